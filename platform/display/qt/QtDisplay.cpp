@@ -339,6 +339,12 @@ private:
   void Learn(int x, int y, int cx, int cy, UINT keep) {
     RECT r;
     if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
+    // A place or size learnt from outside comes after the layer's requests still awaited: one of
+    // them reported later is where the native window stands again (a window manager taking the
+    // window into its frame reports where the frame stood first, then the place asked for), not
+    // an echo to pass over.
+    if (!(keep & SWP_NOMOVE)) RequestedAt.clear();
+    if (!(keep & SWP_NOSIZE)) Requested.clear();
     if (((keep & SWP_NOMOVE) || (r.left == x && r.top == y)) &&
         ((keep & SWP_NOSIZE) || (r.right - r.left == cx && r.bottom - r.top == cy)))
       return;

@@ -790,6 +790,40 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   DestroyWindow(form);
 }
 
+// The native window standing elsewhere for a moment after the layer moved it (a window manager
+// taking it into its frame reports where the frame stood first), then where the layer asked: the
+// layer window ends where the native window is shown, so the pointer meets its controls there.
+TEST_F(QtBackEndOnX, APlaceReportedInPassingLeavesTheWindowWhereItIsShown) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "the test moves the window on the server itself";
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  QWindow* native = Native(dialog);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  auto place = [&](int x, int y) {
+    const uint32_t at[] = {uint32_t(x), uint32_t(y)};
+    xcb_configure_window(C, XWindow(dialog), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    xcb_flush(C);
+  };
+  RECT r{};
+  auto at = [&](int x, int y) {
+    return [&r, dialog, x, y] {
+      GetWindowRect(dialog, &r);
+      return r.left == x && r.top == y;
+    };
+  };
+  // the layer's move is on its way when the window stands at the screen's corner
+  MoveWindow(dialog, 200, 150, 300, 200, TRUE);
+  place(0, 0);
+  ASSERT_TRUE(PumpUntil(at(0, 0))) << r.left << "," << r.top;
+  place(200, 150);
+  EXPECT_TRUE(PumpUntil(at(200, 150))) << r.left << "," << r.top;
+  EXPECT_EQ(ServerPlace(dialog), QPoint(200, 150));
+  EXPECT_EQ(WindowFromPoint(POINT{260, 200}), dialog);
+  DestroyWindow(dialog);
+}
+
 // A window shown while its owner is disabled carries the modal state and is tied to the window it
 // blocks, also when it belongs to the application's hidden window; one whose owner is free is not
 // modal.
