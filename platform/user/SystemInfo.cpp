@@ -132,6 +132,7 @@ void SetDisplay(TDisplay* display) {
   u.InputQueue = CurrentQueue();
   std::vector<TDisplayMonitor> m = Monitors();
   u.Desktop.Window = u.Desktop.Client = m.front().Bounds;
+  u.KnownMonitors = m;
 }
 
 TDisplay* GetDisplay() { return UserState().Display; }

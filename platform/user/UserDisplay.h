@@ -86,6 +86,11 @@ void InjectText(const std::string& utf8);
 void InjectHeldModifiers(bool shift, bool control, bool alt);
 // The desktop gave the application's window `hwnd` the focus, or took it away from the application.
 void NotifyNativeActivate(HWND hwnd, bool active);
+// The desktop's screens or their work areas changed (a screen resized, came or went, a panel took
+// room): the layer reads them afresh, tells every top-level window (WM_DISPLAYCHANGE for screens,
+// WM_SETTINGCHANGE with SPI_SETWORKAREA for work areas) and brings the windows shown that now lie
+// mostly off the work area back onto it; a maximized window takes the new work area.
+void NotifyDisplayChange();
 
 // The layer's clock: real milliseconds by default. A driven clock stands still until advanced;
 // advancing wakes waiting loops so that due timers fire.

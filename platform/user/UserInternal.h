@@ -189,6 +189,8 @@ struct TUserState {
   HWND Active = nullptr, Focus = nullptr, Capture = nullptr, LastActive = nullptr;
   bool AppActive = false;
   TDisplay* Display = nullptr;
+  // The screens as the layer last read them, to tell what a change of the desktop changed.
+  std::vector<TDisplayMonitor> KnownMonitors;
   std::shared_ptr<TQueue> InputQueue;  // the window thread's queue, fed by the display
   // input state
   std::mutex InputLock;
@@ -219,6 +221,10 @@ struct TUserState {
 };
 
 TUserState& UserState();
+namespace user_system {
+// The display's screens, the primary one first (a screen of its own without a display).
+std::vector<TDisplayMonitor> Monitors();
+}  // namespace user_system
 std::shared_ptr<TQueue> CurrentQueue();
 // The live window of a handle, or null.
 TWnd* Wnd(HWND hwnd);

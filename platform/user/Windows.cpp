@@ -1493,3 +1493,72 @@ BOOL ShowOwnedPopups(HWND owner, BOOL show) {
 BOOL BringWindowToTop(HWND hwnd) {
   return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
+
+namespace user_windows {
+// Whether the work areas show less than half of a rectangle.
+bool MostlyOffWorkArea(const RECT& r) {
+  const long area = static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+  if (area <= 0) return false;
+  long shown = 0;
+  for (const TDisplayMonitor& m : user_system::Monitors()) {
+    RECT i = RectIntersect(r, m.WorkArea);
+    if (!RectEmpty(i)) shown += static_cast<long>(i.right - i.left) * (i.bottom - i.top);
+  }
+  return 2 * shown < area;
+}
+
+// The rectangle moved, at its size, onto the work area of the screen nearest to it; one larger
+// than the work area keeps its top-left corner on it.
+RECT OntoWorkArea(const RECT& r) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfo(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info);
+  const RECT& work = info.rcWork;
+  const int cx = r.right - r.left, cy = r.bottom - r.top;
+  const int x = std::max<int>(work.left, std::min<int>(r.left, work.right - cx));
+  const int y = std::max<int>(work.top, std::min<int>(r.top, work.bottom - cy));
+  return RECT{x, y, x + cx, y + cy};
+}
+
+void KeepOnWorkArea(TWnd* w) {
+  HWND h = H(w);
+  if (!(w->Style & WS_VISIBLE) || (w->Style & WS_CHILD) || w->ThreadId != GetCurrentThreadId()) return;
+  // the place a minimized or maximized window is restored to
+  if ((w->Style & (WS_MINIMIZE | WS_MAXIMIZE)) && MostlyOffWorkArea(w->Normal)) w->Normal = OntoWorkArea(w->Normal);
+  RECT now = w->Window, want = now;
+  if (w->Style & WS_MAXIMIZE)
+    want = MaximizedRect(w);
+  else if (!MostlyOffWorkArea(now))
+    return;
+  else if (w->Style & WS_MINIMIZE)
+    want = MinimizedPlace(w);
+  else
+    want = OntoWorkArea(now);
+  if (!Wnd(h) || EqualRect(&want, &now)) return;
+  SetWindowPos(h, nullptr, want.left, want.top, want.right - want.left, want.bottom - want.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+}  // namespace user_windows
+
+void NotifyDisplayChange() {
+  TUserState& u = UserState();
+  const std::vector<TDisplayMonitor> was = u.KnownMonitors, now = user_system::Monitors();
+  u.KnownMonitors = now;
+  u.Desktop.Window = u.Desktop.Client = now.front().Bounds;
+  bool screens = was.size() != now.size(), work = screens;
+  for (size_t i = 0; i < was.size() && i < now.size(); ++i) {
+    screens = screens || !EqualRect(&was[i].Bounds, &now[i].Bounds);
+    work = work || !EqualRect(&was[i].WorkArea, &now[i].WorkArea);
+  }
+  if (!screens && !work) return;
+  if (screens) {
+    const RECT& b = now.front().Bounds;
+    NotifyTopLevelWindows(WM_DISPLAYCHANGE, 32,
+                          MAKELPARAM(static_cast<WORD>(b.right - b.left), static_cast<WORD>(b.bottom - b.top)));
+  }
+  if (work) NotifyTopLevelWindows(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+  std::vector<HWND> tops;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) tops.push_back(h);
+  for (HWND h : tops)
+    if (TWnd* w = Wnd(h)) KeepOnWorkArea(w);
+}

@@ -14,6 +14,11 @@ public:
   std::vector<TDisplayMonitor> Monitors() override;
   // The work area changes as when a panel of the desktop moves; windows are not told.
   void SetWorkArea(const RECT& Work) { FWork = Work; }
+  // The screen takes another size, as when its resolution is set; windows are not told.
+  void SetScreen(const RECT& Bounds, const RECT& Work) {
+    FScreen = Bounds;
+    FWork = Work;
+  }
   // More screens beside the first (the primary one), as when a monitor is plugged in; none
   // removes them all again. Windows are not told.
   void AddScreen(const RECT& Bounds, const RECT& Work) { FMoreScreens.push_back(TDisplayMonitor{Bounds, Work}); }

@@ -338,6 +338,12 @@ private:
   void Learn(int x, int y, int cx, int cy, UINT keep) {
     RECT r;
     if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
+    // A place or size learnt from outside comes after the layer's requests still awaited: one of
+    // them reported later is where the native window stands again (a window manager taking the
+    // window into its frame reports where the frame stood first, then the place asked for), not
+    // an echo to pass over.
+    if (!(keep & SWP_NOMOVE)) RequestedAt.clear();
+    if (!(keep & SWP_NOSIZE)) Requested.clear();
     if (((keep & SWP_NOMOVE) || (r.left == x && r.top == y)) &&
         ((keep & SWP_NOSIZE) || (r.right - r.left == cx && r.bottom - r.top == cy)))
       return;
@@ -388,6 +394,8 @@ struct TQtDisplay::TImpl {
   // A request still on its way: the desktop's reports until then describe an older state.
   bool RequestPending() const { return Requested && IsWindow(Requested) && GetActiveWindow() == Requested; }
   QMetaObject::Connection FocusConn, StateConn;
+  // The receiver of the screens' changes; they end with it.
+  std::unique_ptr<QObject> ScreenWatch;
 
   TNativeWindow* Find(HWND h) {
     auto it = Windows.find(h);
@@ -434,6 +442,24 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         return;
       }
   });
+  // A screen resized, added or taken away, or the room panels leave on it changed: the layer hears
+  // of it once Qt's screens all show the change.
+  FImpl->ScreenWatch = std::make_unique<QObject>();
+  QObject* watch = FImpl->ScreenWatch.get();
+  auto changed = [this] {
+    if (GetDisplay() == this) NotifyDisplayChange();
+  };
+  auto follow = [watch, changed](QScreen* s) {
+    QObject::connect(s, &QScreen::geometryChanged, watch, changed, Qt::QueuedConnection);
+    QObject::connect(s, &QScreen::availableGeometryChanged, watch, changed, Qt::QueuedConnection);
+  };
+  for (QScreen* s : QGuiApplication::screens()) follow(s);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, watch, [follow, changed, watch](QScreen* s) {
+    follow(s);
+    QMetaObject::invokeMethod(watch, changed, Qt::QueuedConnection);
+  });
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, watch, changed, Qt::QueuedConnection);
+  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, watch, changed, Qt::QueuedConnection);
   // only a desktop that gave the application the focus can take it away again
   FImpl->StateConn = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [impl](Qt::ApplicationState s) {
     if (s == Qt::ApplicationActive) impl->SawActive = true;
@@ -456,6 +482,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
 TQtDisplay::~TQtDisplay() {
   QObject::disconnect(FImpl->FocusConn);
   QObject::disconnect(FImpl->StateConn);
+  FImpl->ScreenWatch.reset();
   if (GetDisplay() == this) SetDisplay(nullptr);
   FImpl->Windows.clear();
 }

@@ -257,6 +257,70 @@ TEST_F(SystemTest, TwoScreensAnswerForTheirOwnPointsAndWindows) {
   EXPECT_EQ(MonitorFromPoint(POINT{1500, 850}, MONITOR_DEFAULTTONEAREST), first);
 }
 
+// The screen shrinking while windows are shown: every top-level window is told, with the system's
+// answers already the new ones, and the windows shown that would lie mostly off the work area come
+// back onto it at their size; a maximized one takes the new work area, a hidden one stays put.
+TEST_F(SystemTest, AShrunkenScreenIsToldAndKeepsTheWindowsShownOnTheWorkArea) {
+  FDisplay.SetScreen(RECT{0, 0, 1600, 1000}, RECT{0, 0, 1600, 960});
+  NotifyDisplayChange();
+  const struct {
+    const char* Name;
+    DWORD Style;
+    RECT Was, Want;
+  } cases[] = {
+      {"mostly off", WS_POPUP | WS_VISIBLE, {900, 500, 1300, 800}, {624, 428, 1024, 728}},
+      {"mostly on", WS_POPUP | WS_VISIBLE, {700, 300, 1100, 600}, {700, 300, 1100, 600}},
+      {"larger than the work area", WS_POPUP | WS_VISIBLE, {500, 100, 1600, 1000}, {0, 0, 1100, 900}},
+      {"hidden", WS_POPUP, {1200, 800, 1400, 900}, {1200, 800, 1400, 900}},
+      {"maximized", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {1100, 600, 1500, 900}, {0, 0, 1024, 728}},
+  };
+  std::vector<HWND> windows;
+  int told = 0;
+  for (const auto& c : cases) {
+    const RECT& r = c.Was;
+    windows.push_back(Create(c.Style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, 0,
+                             [&told](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+                               if (msg == WM_DISPLAYCHANGE && GetSystemMetrics(SM_CXSCREEN) == 1024) ++told;
+                               return false;
+                             }));
+    if (std::string(c.Name) == "maximized") ShowWindow(windows.back(), SW_SHOWMAXIMIZED);
+  }
+  Log().clear();
+  FDisplay.SetScreen(RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 728});
+  NotifyDisplayChange();
+  EXPECT_EQ(told, static_cast<int>(std::size(cases)));
+  for (size_t i = 0; i < windows.size(); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    const std::vector<TRecord> display = Only({WM_DISPLAYCHANGE}, windows[i]);
+    ASSERT_EQ(display.size(), 1u);
+    EXPECT_EQ(display[0].LParam, MAKELPARAM(1024, 768));
+    const std::vector<TRecord> setting = Only({WM_SETTINGCHANGE}, windows[i]);
+    ASSERT_EQ(setting.size(), 1u);
+    EXPECT_EQ(setting[0].WParam, static_cast<WPARAM>(SPI_SETWORKAREA));
+    RECT r{};
+    GetWindowRect(windows[i], &r);
+    EXPECT_TRUE(EqualRect(&r, &cases[i].Want)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  }
+  // The maximized window is restored to a place on the screen too.
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof(wp);
+  GetWindowPlacement(windows.back(), &wp);
+  EXPECT_EQ(wp.rcNormalPosition.left, 624);
+  EXPECT_EQ(wp.rcNormalPosition.top, 428);
+  // Only the work area changing: no display change; nothing changing: nothing told.
+  Log().clear();
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, 700});
+  NotifyDisplayChange();
+  EXPECT_TRUE(Only({WM_DISPLAYCHANGE}).empty());
+  EXPECT_EQ(Only({WM_SETTINGCHANGE}, windows[0]).size(), 1u);
+  RECT r{};
+  GetWindowRect(windows.back(), &r);
+  EXPECT_EQ(r.bottom, 700);
+  Log().clear();
+  NotifyDisplayChange();
+  EXPECT_TRUE(Only({WM_DISPLAYCHANGE, WM_SETTINGCHANGE}).empty());
+}
+
 // A layered window that is also transparent is seen but not hit: the mouse reaches what lies below.
 TEST_F(SystemTest, LayeredTransparentWindowsLetTheMouseThrough) {
   HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);

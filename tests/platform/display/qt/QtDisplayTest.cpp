@@ -837,6 +837,103 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   DestroyWindow(form);
 }
 
+// The native window standing elsewhere for a moment after the layer moved it (a window manager
+// taking it into its frame reports where the frame stood first), then where the layer asked: the
+// layer window ends where the native window is shown, so the pointer meets its controls there.
+TEST_F(QtBackEndOnX, APlaceReportedInPassingLeavesTheWindowWhereItIsShown) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "the test moves the window on the server itself";
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  QWindow* native = Native(dialog);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  auto place = [&](int x, int y) {
+    const uint32_t at[] = {uint32_t(x), uint32_t(y)};
+    xcb_configure_window(C, XWindow(dialog), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    xcb_flush(C);
+  };
+  RECT r{};
+  auto at = [&](int x, int y) {
+    return [&r, dialog, x, y] {
+      GetWindowRect(dialog, &r);
+      return r.left == x && r.top == y;
+    };
+  };
+  // the layer's move is on its way when the window stands at the screen's corner
+  MoveWindow(dialog, 200, 150, 300, 200, TRUE);
+  place(0, 0);
+  ASSERT_TRUE(PumpUntil(at(0, 0))) << r.left << "," << r.top;
+  place(200, 150);
+  EXPECT_TRUE(PumpUntil(at(200, 150))) << r.left << "," << r.top;
+  EXPECT_EQ(ServerPlace(dialog), QPoint(200, 150));
+  EXPECT_EQ(WindowFromPoint(POINT{260, 200}), dialog);
+  DestroyWindow(dialog);
+}
+
+// The desktop's work area shrinking while a window is shown on the part it loses (a panel taking
+// the right half of the screen, or the work area set on the root window without a window manager):
+// the layer learns the new work area and the window comes back onto it, where the server shows it.
+TEST_F(QtBackEndOnX, AWindowComesBackOntoAWorkAreaThatShrinks) {
+  const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
+  WaitForWindowManager();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, root), nullptr);
+  ASSERT_NE(g, nullptr);
+  const int width = g->width, height = g->height, half = width / 2;
+  free(g);
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, half + 40, 60, 200,
+                             150, nullptr, nullptr, nullptr, nullptr);
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  QThread::msleep(200);
+  Pump();
+  xcb_connection_t* other = nullptr;
+  if (wm) {
+    // a panel of another program along the right half, keeping windows off it
+    other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    xcb_window_t panel = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, panel, screen->root, int16_t(half), 0, uint16_t(width - half),
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, panel, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    const uint32_t strut[12] = {0, uint32_t(width - half), 0, 0, 0, 0, 0, uint32_t(height - 1), 0, 0, 0, 0};
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, panel, Atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        strut);
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, panel, Atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_map_window(other, panel);
+    xcb_flush(other);
+  } else {
+    const uint32_t area[4] = {0, 0, uint32_t(half), uint32_t(height)};
+    xcb_change_property(C, XCB_PROP_MODE_REPLACE, root, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area);
+    xcb_flush(C);
+  }
+  RECT work{}, r{};
+  EXPECT_TRUE(PumpUntil([&] {
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    return work.right == half;
+  })) << work.right;
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(form, &r);
+    return r.right <= half && ServerPlace(form) == QPoint(r.left, r.top);
+  })) << r.left << "," << r.top << " on the server " << ServerPlace(form).x();
+  EXPECT_EQ(r.right - r.left, 200);
+  if (other) {
+    xcb_disconnect(other);
+  } else {
+    xcb_delete_property(C, root, Atom("_NET_WORKAREA"));
+    xcb_flush(C);
+  }
+  EXPECT_TRUE(PumpUntil([&] {
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    return work.right == width;
+  })) << work.right;
+  DestroyWindow(form);
+}
+
 // A window shown while its owner is disabled carries the modal state and is tied to the window it
 // blocks, also when it belongs to the application's hidden window; one whose owner is free is not
 // modal.
