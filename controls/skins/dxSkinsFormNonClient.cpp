@@ -72,6 +72,10 @@ String MaximizedMDIChildCaption(HWND Frame) {
 
 }  // namespace
 
+void GetCaptionText(const TdxSkinFormNonClientAreaInfo* AInfo, String& AText) {
+  AText = AInfo->MDIChildCaption.empty() ? AInfo->Caption : AInfo->Caption + " - [" + AInfo->MDIChildCaption + "]";
+}
+
 // ---------------------------------------------------------------------------------------------
 // TdxSkinFormNonClientAreaInfo
 
@@ -464,7 +468,8 @@ void TdxSkinFormPainter::PaintNonClient(HDC DC) {
     for (int B = 0; B < dxSkinFormButtonCount; ++B)
       if (I.Buttons.Contains(static_cast<TdxSkinFormButton>(B)))
         PaintCaptionButton(Caption.DC(), I.ButtonRects[B], I.PainterInfo->FormCaptionButtons[Kind][B], B);
-    String Text = I.MDIChildCaption.empty() ? I.Caption : I.Caption + " - [" + I.MDIChildCaption + "]";
+    String Text;
+    GetCaptionText(&I, Text);
     if (!Text.empty()) {
       HGDIOBJ OldFont = SelectObject(Caption.DC(), I.CaptionFont);
       SetBkMode(Caption.DC(), TRANSPARENT);
@@ -949,4 +954,6 @@ void TdxSkinFormController::HandleSetText(TMessage& Message) {
   CallDefaultWndProc(Message);
   FNonClientInfo->Caption = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
   if (IsSkinActive()) FrameChanged();
+  // a child's new caption goes to its frame's title
+  if (IsMDIChild(Handle())) SendMessage(GetParent(GetParent(Handle())), WM_CHILDCHANGED(), 0, reinterpret_cast<LPARAM>(Handle()));
 }

@@ -136,3 +136,38 @@ TEST_F(TSkinFormTest, AnMDIFrameAndItsChildrenPaintThroughTheSkin) {
   EXPECT_EQ(FormController(Kids[0])->NonClientInfo()->BorderWidths.left,
             TdxOffice2007BluePainter::Instance()->PainterSkinInfo()->FormFrameSizes[1].left);
 }
+
+TEST_F(TSkinFormTest, TheFrameTitleFollowsTheMaximizedChildsCaption) {
+  MakeController();
+  TFrameForm* Frame = nullptr;
+  Application->CreateForm(Frame);
+  auto* Kid = CreateForm<TForm>(Application);
+  Kid->SetFormStyle(fsMDIChild);
+  Kid->SetCaption("Clip 3");
+  Kid->SetBounds(0, 0, 260, 170);
+  Kid->Show();
+  Pump();
+  SendMessage(Frame->ClientHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(Kid->Handle()), 0);
+  Pump();
+  auto Title = [&] {
+    String Text;
+    GetCaptionText(FormController(Frame)->NonClientInfo(), Text);
+    return Text;
+  };
+  EXPECT_EQ(Title(), "Frame - [Clip 3]");
+  struct Step {
+    const char* Name;
+    std::function<void()> Run;
+    const char* Title;
+  };
+  const Step Steps[] = {
+      {"the child renamed", [&] { Kid->SetCaption("Renamed"); }, "Frame - [Renamed]"},
+      {"the frame renamed", [&] { Frame->SetCaption("Frame 2"); }, "Frame 2 - [Renamed]"},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Run();
+    Pump();
+    EXPECT_EQ(Title(), S.Title);
+  }
+}
