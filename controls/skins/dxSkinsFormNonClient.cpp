@@ -70,6 +70,15 @@ String MaximizedMDIChildCaption(HWND Frame) {
   return Text;
 }
 
+// Whether a form, or the MDI frame of a child, blends with what lies under it: see-through parts
+// of its frame would show that, so they get the form's background under them.
+bool IsAlphaBlended(HWND AWindow) {
+  if (auto* Form = dynamic_cast<TCustomForm*>(FindControl(AWindow)); Form && Form->AlphaBlend()) return true;
+  if (!TdxSkinWinController::IsMDIChild(AWindow)) return false;
+  auto* Frame = dynamic_cast<TCustomForm*>(FindControl(GetParent(GetParent(AWindow))));
+  return Frame && Frame->AlphaBlend();
+}
+
 }  // namespace
 
 void GetCaptionText(const TdxSkinFormNonClientAreaInfo* AInfo, String& AText) {
@@ -504,9 +513,10 @@ void TdxSkinFormPainter::PaintNonClient(HDC DC) {
     PaintBorder(DC, 0, Left, true);
     PaintBorder(DC, 2, Right, true);
   } else {
-    PaintBorder(DC, 0, Left, false);
-    PaintBorder(DC, 2, Right, false);
-    PaintBorder(DC, 3, Bottom, false);
+    bool Blended = IsAlphaBlended(I.Owner()->Handle());
+    PaintBorder(DC, 0, Left, Blended);
+    PaintBorder(DC, 2, Right, Blended);
+    PaintBorder(DC, 3, Bottom, Blended);
   }
   if (I.HasMenu) {
     RECT Line{I.MenuBand.left, I.MenuBand.bottom - 1, I.MenuBand.right, I.MenuBand.bottom};
