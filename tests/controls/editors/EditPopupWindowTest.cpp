@@ -211,8 +211,6 @@ TEST_F(EditPopupWindowTest, AnOwnerDrawnBorderTakesTheWidthItReports) {
   edit->CloseUp(ccrNone);
 }
 
-}  // namespace
-
 // With a repository item the item's properties drive the popup, yet the handlers of the editor's
 // own properties still run, each before the item's.
 TEST_F(EditPopupWindowTest, ThePopupEventsOfTheEditorsOwnPropertiesFireBesideTheItems) {
@@ -252,3 +250,5 @@ TEST_F(EditPopupWindowTest, ThePopupEventsOfTheEditorsOwnPropertiesFireBesideThe
                                            "item closeup"}));
   edit->SetRepositoryItem(nullptr);
 }
+
+}  // namespace
