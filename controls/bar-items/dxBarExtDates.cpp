@@ -46,8 +46,6 @@ String MonthCaption(TDateTime D) {
   return LongMonthNames[m - 1] + " " + IntToStr(y);
 }
 
-TPoint ClientPoint(LPARAM L) { return TPoint{GET_X_LPARAM(L), GET_Y_LPARAM(L)}; }
-
 }  // namespace
 
 void LoadItemGlyphResource(TdxBarItem* Item, const char* Name);
@@ -618,7 +616,7 @@ void TdxBarDateNavigator::Dispatch(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // Month list
 
-TAMonthListBox::TAMonthListBox(TdxBarDateNavigator* ANavigator) : TCustomControl(nullptr), FNavigator(ANavigator) {
+TAMonthListBox::TAMonthListBox(TdxBarDateNavigator* ANavigator) : TCustomControl(nullptr) {
   SetVisible(false);
   Font()->Assign(ANavigator->Font());
   FTopDate = ShiftMonths(FirstOfMonth(ANavigator->FirstDate()), -3);

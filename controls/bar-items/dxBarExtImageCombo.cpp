@@ -173,10 +173,10 @@ void TdxBarImageCombo::DoClick() {
     TdxBarFinally back{[this] { SetCanvasOverride(nullptr); }};
     Step();
   };
-  list->SetOnDrawItem([=](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+  list->SetOnDrawItem([=, this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
     onList([&] { DrawItem(painter, Index, State, Rect); });
   });
-  list->SetOnMeasureItem([=](TWinControl*, Integer Index, Integer& Height) {
+  list->SetOnMeasureItem([=, this](TWinControl*, Integer Index, Integer& Height) {
     onList([&] { MeasureItemHeight(Index, Height); });
   });
   Integer itemHeight = 0;

@@ -553,7 +553,6 @@ protected:
   void Paint() override;
 
 private:
-  TdxBarDateNavigator* FNavigator;
   TDateTime FTopDate = NullDate;
   Integer FItemIndex = -1, FItemHeight = 0;
   UINT_PTR FTimerId = 0;

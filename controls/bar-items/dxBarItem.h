@@ -54,7 +54,7 @@ public:
   void Loaded() override;
   // What customizing may do to the item's links: at run time reset, delete the link, caption and
   // begin a group.
-  virtual Word SupportedActions() const;
+  Word SupportedActions() const override;
   // While customizing: deleting only links keeps an item that has some; otherwise it goes.
   bool MayDelete(Integer Destruction) override;
   void DeleteSelectableObject(Integer Destruction) override;

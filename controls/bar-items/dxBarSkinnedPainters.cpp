@@ -1625,7 +1625,8 @@ void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integ
   FillRect(DC, &R, SubMenuBackgroundBrush());
   // Entries shown only in the full menu have a darker icon column.
   PaintTwoBandGradient(DC, TRect{R.left, R.top, R.left + IconColumnWidth, R.bottom},
-                       Office11Color(Pale ? o11E0 : E::BarLight), Office11Color(Pale ? o11E1 : E::BarDark),
+                       Pale ? Office11Color(o11E0) : Office11Color(E::BarLight),
+                       Pale ? Office11Color(o11E1) : Office11Color(E::BarDark),
                        TcxGradientDirection::Horizontal);
 }
 

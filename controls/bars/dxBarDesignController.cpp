@@ -15,9 +15,6 @@ TdxBarDesignController* GController = nullptr;
 // None before the bar library starts, nor after it ended.
 bool GControllerFinalized = true;
 
-bool Contains(const std::vector<IdxBarSelectableItem*>& L, IdxBarSelectableItem* I) {
-  return std::find(L.begin(), L.end(), I) != L.end();
-}
 bool ContainsInstance(const std::vector<IdxBarSelectableItem*>& L, TPersistent* O) {
   return std::any_of(L.begin(), L.end(), [O](IdxBarSelectableItem* I) { return I->InstanceObject() == O; });
 }

@@ -14,8 +14,6 @@ double DateSignOf(double V) { return V < 0 ? -1 : 1; }
 
 bool DateIn(const TRect& R, const TPoint& P) { return PtInRect(&R, P) != 0; }
 
-void DateInflate(TRect& R, Integer D) { InflateRect(&R, D, D); }
-
 bool DateHasTime(TDateTime D) { return D != NullDate && TimePortion(D) != 0; }
 
 bool UsesPlatformFormats() {

@@ -40,7 +40,7 @@ void TcxCustomFilterEditHelper::ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomE
   DisplayText = AProperties->DisplayTextOfValue(Value, true);
 }
 
-void TcxCustomFilterEditHelper::FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+void TcxCustomFilterEditHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass AValueTypeClass,
                                                 TcxFilterOperators& Operators, bool AExtended) {
   Operators.reset();
   for (Integer i = 1; i <= (AExtended ? 14 : 10); ++i) Operators.set(static_cast<size_t>(i));

@@ -1498,14 +1498,12 @@ void TcxControl::CNKeyDown(TMessage& Message) {
 
 void TcxControl::WndProc(TMessage& Message) {
   TLinkHolder link(this);
-  // the mouse point of a very wide or high window does not fit the message
-  if (IsMouseMsg(Message.Msg) && Message.Msg != WM_MOUSEWHEEL && HandleAllocated() &&
-      (Width() > 0x8000 || Height() > 0x8000)) {
-    TPoint p = ScreenToClient(GetCursorPosition());
-    Message.LParam = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-  }
+  auto designHit = [&] {
+    TPoint p = MouseMessagePoint(Message);
+    return DesignHitAccepted(p.x, p.y, {ssLeft});
+  };
   if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && !Dragging() &&
-      ((InDesignMode() && DesignHitAccepted(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), {ssLeft})) ||
+      ((InDesignMode() && designHit()) ||
        (!InDesignMode() && DragMode() == dmAutomatic))) {
     // past the class library's automatic drag start: the drag begins only once the mouse moves away
     if (!IsControlMouseMsg(Message)) {
@@ -1522,6 +1520,13 @@ void TcxControl::WndProc(TMessage& Message) {
   if (link.Alive()) AfterSteps(Message);
 }
 
+TPoint TcxControl::MouseMessagePoint(const TMessage& Message) {
+  // the point of a very wide or high window does not fit the message's 16-bit coordinates
+  if (Message.Msg != WM_MOUSEWHEEL && HandleAllocated() && (Width() > 0x8000 || Height() > 0x8000))
+    return ScreenToClient(GetCursorPosition());
+  return TCustomControl::MouseMessagePoint(Message);
+}
+
 void TcxControl::AfterSteps(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
@@ -1535,10 +1540,11 @@ void TcxControl::AfterSteps(TMessage& Message) {
     case WM_RBUTTONUP: FRightButtonReleased = false; break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      CheckDragOnButtonDown(ButtonOfMessage(Message.Msg), GET_X_LPARAM(Message.LParam),
-                            GET_Y_LPARAM(Message.LParam));
+    case WM_MBUTTONDOWN: {
+      TPoint p = MouseMessagePoint(Message);
+      CheckDragOnButtonDown(ButtonOfMessage(Message.Msg), p.x, p.y);
       break;
+    }
     default: break;
   }
 }

@@ -694,6 +694,7 @@ protected:
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  TPoint MouseMessagePoint(const TMessage& Message) override;
   void ScrollBarScrolled(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
 
 private:

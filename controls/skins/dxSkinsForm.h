@@ -175,6 +175,9 @@ private:
   TdxSkinFormController* FOwner;
 };
 
+// The title a skinned form shows: its caption, joined by a maximized MDI child's when there is one.
+void GetCaptionText(const TdxSkinFormNonClientAreaInfo* AInfo, String& AText);
+
 // Draws a skinned form's frame, caption and buttons through element caches, and its background.
 class TdxSkinFormPainter {
 public:

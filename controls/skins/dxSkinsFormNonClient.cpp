@@ -70,7 +70,20 @@ String MaximizedMDIChildCaption(HWND Frame) {
   return Text;
 }
 
+// Whether a form, or the MDI frame of a child, blends with what lies under it: see-through parts
+// of its frame would show that, so they get the form's background under them.
+bool IsAlphaBlended(HWND AWindow) {
+  if (auto* Form = dynamic_cast<TCustomForm*>(FindControl(AWindow)); Form && Form->AlphaBlend()) return true;
+  if (!TdxSkinWinController::IsMDIChild(AWindow)) return false;
+  auto* Frame = dynamic_cast<TCustomForm*>(FindControl(GetParent(GetParent(AWindow))));
+  return Frame && Frame->AlphaBlend();
+}
+
 }  // namespace
+
+void GetCaptionText(const TdxSkinFormNonClientAreaInfo* AInfo, String& AText) {
+  AText = AInfo->MDIChildCaption.empty() ? AInfo->Caption : AInfo->Caption + " - [" + AInfo->MDIChildCaption + "]";
+}
 
 // ---------------------------------------------------------------------------------------------
 // TdxSkinFormNonClientAreaInfo
@@ -464,7 +477,8 @@ void TdxSkinFormPainter::PaintNonClient(HDC DC) {
     for (int B = 0; B < dxSkinFormButtonCount; ++B)
       if (I.Buttons.Contains(static_cast<TdxSkinFormButton>(B)))
         PaintCaptionButton(Caption.DC(), I.ButtonRects[B], I.PainterInfo->FormCaptionButtons[Kind][B], B);
-    String Text = I.MDIChildCaption.empty() ? I.Caption : I.Caption + " - [" + I.MDIChildCaption + "]";
+    String Text;
+    GetCaptionText(&I, Text);
     if (!Text.empty()) {
       HGDIOBJ OldFont = SelectObject(Caption.DC(), I.CaptionFont);
       SetBkMode(Caption.DC(), TRANSPARENT);
@@ -499,9 +513,10 @@ void TdxSkinFormPainter::PaintNonClient(HDC DC) {
     PaintBorder(DC, 0, Left, true);
     PaintBorder(DC, 2, Right, true);
   } else {
-    PaintBorder(DC, 0, Left, false);
-    PaintBorder(DC, 2, Right, false);
-    PaintBorder(DC, 3, Bottom, false);
+    bool Blended = IsAlphaBlended(I.Owner()->Handle());
+    PaintBorder(DC, 0, Left, Blended);
+    PaintBorder(DC, 2, Right, Blended);
+    PaintBorder(DC, 3, Bottom, Blended);
   }
   if (I.HasMenu) {
     RECT Line{I.MenuBand.left, I.MenuBand.bottom - 1, I.MenuBand.right, I.MenuBand.bottom};
@@ -949,4 +964,6 @@ void TdxSkinFormController::HandleSetText(TMessage& Message) {
   CallDefaultWndProc(Message);
   FNonClientInfo->Caption = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
   if (IsSkinActive()) FrameChanged();
+  // a child's new caption goes to its frame's title
+  if (IsMDIChild(Handle())) SendMessage(GetParent(GetParent(Handle())), WM_CHILDCHANGED(), 0, reinterpret_cast<LPARAM>(Handle()));
 }

@@ -393,7 +393,8 @@ UINT RunPopup(HMENU menu, int x, int y, HWND owner, TBarLink* link, bool firstHo
   // The menu stays on the screen of its point: where it does not fit below or right of the
   // point, it opens above or left of it (a minimized window's caption bar lies at the foot).
   const int height = top + kMargin;
-  MONITORINFO mi{sizeof(mi)};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
   if (GetMonitorInfo(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &mi)) {
     const RECT& s = mi.rcMonitor;
     if (y + height > s.bottom) y = std::max<int>(s.top, std::min<int>(y, s.bottom) - height);

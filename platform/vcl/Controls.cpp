@@ -744,8 +744,10 @@ void TControl::DblClick() {
   if (FOnDblClick.Assigned()) FOnDblClick(this);
 }
 
+TPoint TControl::MouseMessagePoint(const TMessage& Message) { return LParamToPoint(Message.LParam); }
+
 void TControl::DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift) {
-  TPoint p = LParamToPoint(Message.LParam);
+  TPoint p = MouseMessagePoint(Message);
   MouseDown(Button, KeysToShiftState(Message.WParam) + Shift, p.x, p.y);
 }
 
@@ -782,18 +784,18 @@ void TControl::WMButtonUp(TMessage& Message, TMouseButton Button) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {
       FControlState.Exclude(csClicked);
-      TPoint p = LParamToPoint(Message.LParam);
+      TPoint p = MouseMessagePoint(Message);
       TRect r = ClientRect();
       if (PtInRect(&r, p)) Click();
     }
   }
-  TPoint p = LParamToPoint(Message.LParam);
+  TPoint p = MouseMessagePoint(Message);
   MouseUp(Button, KeysToShiftState(Message.WParam), p.x, p.y);
 }
 
 void TControl::WMMouseMove(TMessage& Message) {
   DefaultHandler(Message);
-  TPoint p = LParamToPoint(Message.LParam);
+  TPoint p = MouseMessagePoint(Message);
   MouseMove(KeysToShiftState(Message.WParam), p.x, p.y);
 }
 
@@ -1473,10 +1475,10 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
   if (GetCapture() == FHandle) {
     if (CaptureControl && CaptureControl->Parent() == this) control = CaptureControl;
   } else {
-    control = ControlAtPos(LParamToPoint(Message.LParam), false);
+    control = ControlAtPos(MouseMessagePoint(Message), false);
   }
   if (!control) return false;
-  TPoint p = LParamToPoint(Message.LParam);
+  TPoint p = MouseMessagePoint(Message);
   p.x -= control->Left();
   p.y -= control->Top();
   Message.Result = control->Perform(Message.Msg, Message.WParam, PointToLParam(p));

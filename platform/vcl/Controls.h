@@ -511,6 +511,9 @@ protected:
   void DoConstrainedResize(Integer& NewWidth, Integer& NewHeight);
   virtual void AdjustSize();
   virtual void RequestAlign();
+  // The client point of a mouse message; a control too wide or high for the message's 16-bit
+  // coordinates answers its own.
+  virtual TPoint MouseMessagePoint(const TMessage& Message);
   virtual void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);

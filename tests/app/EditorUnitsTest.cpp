@@ -64,7 +64,9 @@ TEST_F(EditorUnitsTest, StartUpRegistersTheEditorsAndShutdownRemovesThem) {
   FinalizeAppUnits();
   for (const TRegistration& r : Registrations()) {
     SCOPED_TRACE(r.Properties->ClassName);
-    if (r.Text) EXPECT_LT(EditPropertiesRegistry()->IndexOfClass(r.Properties), 0);
+    if (r.Text) {
+      EXPECT_LT(EditPropertiesRegistry()->IndexOfClass(r.Properties), 0);
+    }
   }
   EXPECT_FALSE(FilterEditsControllerExists());
   InitializeAppUnits();

@@ -203,7 +203,9 @@ TEST_F(BarEditItemsTest, TypedTextIsStoredByEnterTabOrFocusLossAsTheManagerSays)
     EXPECT_EQ(Changes, c.Stored ? 1 : 0);
     EXPECT_FALSE(EditControl()->Editing());
     EXPECT_FALSE(IsWindowVisible(EditControl()->EditWindowHandle()));
-    if (c.End != Tab) EXPECT_EQ(GetFocus(), Box->Handle());
+    if (c.End != Tab) {
+      EXPECT_EQ(GetFocus(), Box->Handle());
+    }
     // Whatever stays active takes no more keys for the edit.
     if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
     Box->SetFocus();
@@ -251,7 +253,9 @@ TEST_F(BarEditItemsTest, MenuKeysLeaveTheEditForTheBarKeyboard) {
     if (c.Shift) FDisplay.KeyDown(VK_SHIFT);
     FDisplay.KeyDown(c.Key);
     Pump();
-    if (c.Key == VK_MENU) EXPECT_TRUE(EditControl()->Editing());  // Alt acts on its release
+    if (c.Key == VK_MENU) {  // Alt acts on its release
+      EXPECT_TRUE(EditControl()->Editing());
+    }
     EXPECT_EQ(IsBarMenuKeyAlone(), c.MenuKey);
     FDisplay.KeyUp(c.Key);
     if (c.Shift) FDisplay.KeyUp(VK_SHIFT);

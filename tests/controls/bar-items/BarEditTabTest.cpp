@@ -44,7 +44,9 @@ TEST_F(BarEditTabTest, TabEntersAnEditAndArrowsOnlySelectIt) {
     EXPECT_EQ(Window()->SelectedControl(), ControlOf(Find));
     ASSERT_NE(FindControl(), nullptr);
     EXPECT_EQ(FindControl()->Editing(), c.Enters);
-    if (c.Enters) EXPECT_EQ(GetFocus(), FindControl()->EditWindowHandle());
+    if (c.Enters) {
+      EXPECT_EQ(GetFocus(), FindControl()->EditWindowHandle());
+    }
     if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
     Form->SetFocus();
     Pump();

@@ -128,7 +128,9 @@ TEST_F(BarExtEditItemsTest, FontNameComboListsFacesOnceAndCompletesWhileEditing)
   ASSERT_GT(items->Count(), 2);
   Integer trueType = 0;
   for (Integer i = 0; i < items->Count(); ++i) {
-    if (i > 0) EXPECT_LT(AnsiCompareText(items->Strings(i - 1), items->Strings(i)), 0);
+    if (i > 0) {
+      EXPECT_LT(AnsiCompareText(items->Strings(i - 1), items->Strings(i)), 0);
+    }
     trueType += items->Objects(i) != nullptr;
   }
   EXPECT_GT(trueType, 0);

@@ -169,7 +169,9 @@ TEST_F(BarOffice11BarsTest, ADockedToolbarShowsItsOwnGradientOnlyWithASingleBord
           COLORREF dockThere = static_cast<COLORREF>(ColorToRGB(GradientColorAt(
               dockClient, inDock.x, Office11Color(E::DockLight), Office11Color(E::DockDark), TcxGradientDirection::Horizontal)));
           EXPECT_NE(got & 0xFFFFFF, dockThere) << x << "," << y;
-          if (y == client.top + 1) EXPECT_TRUE(Near(got, Office11Color(E::BarLight))) << x << "," << y << ": " << Hex(got);
+          if (y == client.top + 1) {
+            EXPECT_TRUE(Near(got, Office11Color(E::BarLight))) << x << "," << y << ": " << Hex(got);
+          }
         } else {
           EXPECT_TRUE(Near(got, want)) << x << "," << y << ": " << Hex(got) << " for " << Hex(ColorToRGB(want));
         }

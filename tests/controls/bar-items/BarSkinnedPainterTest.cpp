@@ -289,7 +289,9 @@ TEST_F(BarSkinnedPainterTest, ASplitButtonInAMenuHasItsDivider) {
         if (first < 0) first = y;
       }
     EXPECT_EQ(lines, c.Divider ? c.Length : 0);
-    if (c.Divider) EXPECT_EQ(first, c.Top);
+    if (c.Divider) {
+      EXPECT_EQ(first, c.Top);
+    }
     EXPECT_NE(Bitmap->Canvas()->Pixels(97, c.Height / 2), divider);
   }
 }

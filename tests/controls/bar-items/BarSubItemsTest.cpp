@@ -146,7 +146,9 @@ TEST_F(BarSubItemsTest, ADisabledSubItemsCaptionIsEngravedOutsideTheFlatLook) {
         dark += p == rgb(shadow);
       }
     EXPECT_EQ(light > 10, c.Engraved) << light << " highlight pixels";
-    if (c.Engraved) EXPECT_GT(dark, 10) << "the text over the highlight copy";
+    if (c.Engraved) {
+      EXPECT_GT(dark, 10) << "the text over the highlight copy";
+    }
   }
 }
 

@@ -513,8 +513,6 @@ TEST_F(BarCustomizingInPlaceTest, AMenuOfSilentLinksRunsThemWhileCustomizing) {
   EXPECT_TRUE(Manager->IsCustomizing());
 }
 
-}  // namespace
-
 // A toolbar rebuilt while one of its links is chosen keeps that link chosen on its new control,
 // and choosing another toolbar's link afterwards leaves only that one chosen.
 TEST_F(BarCustomizingInPlaceTest, ARebuiltToolbarKeepsItsChosenLinkForTheManager) {
@@ -543,7 +541,7 @@ TEST_F(BarCustomizingInPlaceTest, TheChosenLinksFrameTurnsToDotsWhenTheProgramIs
     const COLORREF text = ColorToRGB(clWindowText);
     Integer n = 0;
     for (Integer x = r.left + 2; x < r.right - 2; ++x)
-      n += FDisplay.ScreenPixel(x, r.top) == (GetRValue(text) << 16 | GetGValue(text) << 8 | GetBValue(text));
+      n += FDisplay.ScreenPixel(x, r.top) == uint32_t(GetRValue(text) << 16 | GetGValue(text) << 8 | GetBValue(text));
     return std::pair<Integer, Integer>{n, r.right - r.left - 4};
   };
   Click(At(cut, 6));
@@ -561,3 +559,5 @@ TEST_F(BarCustomizingInPlaceTest, TheChosenLinksFrameTurnsToDotsWhenTheProgramIs
   Click(At(cut, 6));
   EXPECT_EQ(framed().first, width);
 }
+
+}  // namespace

@@ -203,8 +203,6 @@ TEST_F(BarFontsAndBackgroundsTest, APopupMenuShowsInItsOwnFontAndPicture) {
   EXPECT_EQ(back->Font()->Height(), Manager->Font()->Height());
 }
 
-}  // namespace
-
 // In the flat look the links of a main menu bar stand on the button face and those of other bars on
 // the flat toolbar colour: a spin edit's buttons are filled with it.
 TEST_F(BarFontsAndBackgroundsTest, TheFlatLookGivesAMainMenuBarTheButtonFaceUnderItsLinks) {
@@ -239,3 +237,5 @@ TEST_F(BarFontsAndBackgroundsTest, TheFlatLookGivesAMainMenuBarTheButtonFaceUnde
         << c.Bar->Bar()->Caption().c_str();
   }
 }
+
+}  // namespace

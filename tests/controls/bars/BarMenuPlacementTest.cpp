@@ -157,7 +157,9 @@ TEST_F(BarMenuPlacementTest, KindsOfMenusMayBeNarrowedOrResizedWhereTheyStand) {
     if (!want.right) want.right = want.left + w->Width();
     if (!want.bottom) want.bottom = want.top + w->Height();
     EXPECT_EQ(w->BoundsRect(), want);
-    if (c.Wide && !c.Clips) EXPECT_GT(w->Width(), 1024);
+    if (c.Wide && !c.Clips) {
+      EXPECT_GT(w->Width(), 1024);
+    }
     Menu->ClosePopup();
   }
 }

@@ -1139,7 +1139,9 @@ TEST_F(BarWindowsTest, ASqueezedToolbarOfTheStandardLookKeepsRoomForItsMark) {
     // The links shown end before the mark.
     TRect m = file->MarkRect();
     for (Integer i = 0; i < links->Count(); ++i)
-      if (!IsRectEmpty(&links->GetLink(i)->ItemRect())) EXPECT_LE(links->GetLink(i)->ItemRect().right, m.left) << i;
+      if (!IsRectEmpty(&links->GetLink(i)->ItemRect())) {
+        EXPECT_LE(links->GetLink(i)->ItemRect().right, m.left) << i;
+      }
   }
   file->Update();
   SaveScreen(ScreenBounds(Form), "bar-squeezed-standard-mark");

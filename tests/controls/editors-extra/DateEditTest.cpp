@@ -625,10 +625,10 @@ TEST_F(CxDateEditTest, PickingKeepsTheTime) {
   ASSERT_TRUE(e->IsPopupOpen());
   TcxPopupCalendar* c = e->Calendar();
   Review(c, "calendar-popup-date");
-  Integer col = -1, row = -1;
+  Integer col = -1;
   for (Integer x = 0; x < 7 && col < 0; ++x)
     for (Integer y = 0; y < 6; ++y)
-      if (c->CellDate(x, y) == EncodeDate(2024, 5, 20)) col = x, row = y;
+      if (c->CellDate(x, y) == EncodeDate(2024, 5, 20)) col = x;
   ASSERT_GE(col, 0);
   c->ChangeSelectDate(false, EncodeDate(2024, 5, 20));
   c->HidePopup(c, 4);

@@ -81,7 +81,9 @@ TEST_F(CxMRUEditTest, ConfirmedTextsMoveToTheTop) {
     Enter(e, c.typed);
     EXPECT_EQ(Items(e), c.items);
     EXPECT_EQ(Deleted, c.deleted);
-    if (*c.typed) EXPECT_EQ(NewTexts, c.created);
+    if (*c.typed) {
+      EXPECT_EQ(NewTexts, c.created);
+    }
     delete e;
   }
 }

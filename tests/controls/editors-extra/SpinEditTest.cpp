@@ -204,7 +204,9 @@ TEST_F(CxSpinEditTest, ArrowKeysStepOnlyWithCtrlWhenAskedTo) {
     Pump();
     EXPECT_EQ(e->Value().AsInt64(), c.expected);
     // The button of the key is shown held until the key goes up.
-    if (c.expected != 10) EXPECT_NE(e->KeyPressedButton(), 0);
+    if (c.expected != 10) {
+      EXPECT_NE(e->KeyPressedButton(), 0);
+    }
     FDisplay.KeyUp(c.key);
     if (c.ctrl) FDisplay.KeyUp(VK_CONTROL);
     Pump();
@@ -386,8 +388,12 @@ TEST_F(CxSpinEditTest, ExceptionOnInvalidInputTurnsCorrectionsIntoErrors) {
     bool failed = false;
     e->ActiveProperties()->ValidateDisplayValue(e, nullptr, e->GetDisplayText(), display, error, failed);
     EXPECT_EQ(failed, k.Error);
-    if (k.Error) EXPECT_EQ(error, k.ErrorText);
-    if (k.Shown) EXPECT_EQ(VarToStr(display), k.Shown);
+    if (k.Error) {
+      EXPECT_EQ(error, k.ErrorText);
+    }
+    if (k.Shown) {
+      EXPECT_EQ(VarToStr(display), k.Shown);
+    }
     delete e;
   }
 }

@@ -629,8 +629,6 @@ int FramePixelsOnRow(THeadlessDisplay& display, TcxComboBoxListBox* list, Intege
   return count;
 }
 
-}  // namespace
-
 // The profile box is a fixed list: its open list marks the current row with a focus frame; a list
 // that can be typed into shows none.
 TEST_F(ComboBoxTest, AFixedListFramesItsCurrentRowAndAnEditListDoesNot) {
@@ -861,3 +859,5 @@ TEST_F(ComboBoxTest, TheOpenListIsOneOfTheEditorsWindows) {
   EXPECT_FALSE(combo->OwnsWindow(other->Handle()));
   combo->CloseUp(ccrNone);
 }
+
+}  // namespace

@@ -211,8 +211,6 @@ TEST_F(EditPopupWindowTest, AnOwnerDrawnBorderTakesTheWidthItReports) {
   edit->CloseUp(ccrNone);
 }
 
-}  // namespace
-
 // With a repository item the item's properties drive the popup, yet the handlers of the editor's
 // own properties still run, each before the item's.
 TEST_F(EditPopupWindowTest, ThePopupEventsOfTheEditorsOwnPropertiesFireBesideTheItems) {
@@ -350,3 +348,5 @@ TEST_F(EditPopupWindowTest, TheCloseButtonTakesThePopupsLookAndFeel) {
   EXPECT_EQ(Popup()->PopupViewInfo()->Painter, TcxUltraFlatLookAndFeelPainter::Instance());
   edit->CloseUp(ccrNone);
 }
+
+}  // namespace

@@ -293,6 +293,43 @@ TEST_F(ControlTest, BeyondTheMessageRangeTheCursorPositionIsUsed) {
   EXPECT_EQ(moves[1], (TPoint{33, 44}));
 }
 
+TEST_F(ControlTest, PastTheMessageRangeTheMouseStepsGetTheWholePoint) {
+  TControlForm form;
+  std::vector<std::string> got;
+  auto note = [&](const char* What, Integer X, Integer Y) {
+    got.push_back(std::string(What) + " " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  form.Control->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) {
+    note("down", X, Y);
+  }));
+  form.Control->SetOnMouseMove(TMouseMoveEvent([&](TObject*, TShiftState, Integer X, Integer Y) { note("move", X, Y); }));
+  form.Control->SetOnMouseUp(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) {
+    note("up", X, Y);
+  }));
+  int clicks = 0;
+  form.Control->SetOnClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+  form.Control->SetBounds(10, 10, 40000, 40000);
+  Pump();
+  HWND h = form.Control->Handle();
+  // the message carries the point cut to 16 bits, as the system sends it
+  for (TPoint p : {TPoint{34500, 44}, TPoint{33, 36000}, TPoint{39990, 39990}}) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    TPoint o = form.Control->ClientOrigin();
+    FDisplay.MoveMouse(o.x + p.x, o.y + p.y);
+    Pump();
+    got.clear();
+    clicks = 0;
+    LPARAM cut = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    SendMessage(h, WM_MOUSEMOVE, 0, cut);
+    SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, cut);
+    SendMessage(h, WM_LBUTTONUP, 0, cut);
+    std::string xy = std::to_string(p.x) + "," + std::to_string(p.y);
+    EXPECT_EQ(got, (std::vector<std::string>{"move " + xy, "down " + xy, "up " + xy}));
+    EXPECT_EQ(clicks, 1) << "the release lies inside the control";
+    EXPECT_EQ(form.Control->MouseDownPos(), p);
+  }
+}
+
 TEST_F(ControlTest, AControlFreedInItsEventsIsNotTouchedAgain) {
   {
     TControlForm form;

@@ -136,3 +136,125 @@ TEST_F(TSkinFormTest, AnMDIFrameAndItsChildrenPaintThroughTheSkin) {
   EXPECT_EQ(FormController(Kids[0])->NonClientInfo()->BorderWidths.left,
             TdxOffice2007BluePainter::Instance()->PainterSkinInfo()->FormFrameSizes[1].left);
 }
+
+TEST_F(TSkinFormTest, TheFrameTitleFollowsTheMaximizedChildsCaption) {
+  MakeController();
+  TFrameForm* Frame = nullptr;
+  Application->CreateForm(Frame);
+  auto* Kid = CreateForm<TForm>(Application);
+  Kid->SetFormStyle(fsMDIChild);
+  Kid->SetCaption("Clip 3");
+  Kid->SetBounds(0, 0, 260, 170);
+  Kid->Show();
+  Pump();
+  SendMessage(Frame->ClientHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(Kid->Handle()), 0);
+  Pump();
+  auto Title = [&] {
+    String Text;
+    GetCaptionText(FormController(Frame)->NonClientInfo(), Text);
+    return Text;
+  };
+  EXPECT_EQ(Title(), "Frame - [Clip 3]");
+  struct Step {
+    const char* Name;
+    std::function<void()> Run;
+    const char* Title;
+  };
+  const Step Steps[] = {
+      {"the child renamed", [&] { Kid->SetCaption("Renamed"); }, "Frame - [Renamed]"},
+      {"the frame renamed", [&] { Frame->SetCaption("Frame 2"); }, "Frame 2 - [Renamed]"},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Run();
+    Pump();
+    EXPECT_EQ(Title(), S.Title);
+  }
+}
+
+namespace {
+
+// Makes the skin's side and bottom frame pictures see-through for the life of the object.
+class TSeeThroughFrames {
+public:
+  explicit TSeeThroughFrames(TdxSkinLookAndFeelPainterInfo* AInfo) {
+    for (int Side : {0, 2, 3}) {
+      TdxSkinImage* Image = AInfo->FormFrames[1][Side]->Image();
+      std::span<const Byte> Data = Image->Picture().Data();
+      FSaved.emplace_back(Image, std::vector<Byte>(Data.begin(), Data.end()));
+      TRasterImage Picture;
+      EXPECT_TRUE(DecodePNG(Data.data(), Data.size(), Picture));
+      for (uint32_t& P : Picture.Pixels) P = 0;
+      Picture.HasAlpha = true;
+      std::vector<uint8_t> Clear;
+      EXPECT_TRUE(EncodePNG(Picture, Clear));
+      Image->SetPictureData(std::vector<Byte>(Clear.begin(), Clear.end()));
+    }
+  }
+  ~TSeeThroughFrames() {
+    for (auto& [Image, Data] : FSaved) Image->SetPictureData(Data);
+  }
+
+private:
+  std::vector<std::pair<TdxSkinImage*, std::vector<Byte>>> FSaved;
+};
+
+}  // namespace
+
+TEST_F(TSkinFormTest, SeeThroughBordersOfBlendedFormsShowTheFormsBackground) {
+  MakeController();
+  TdxSkinLookAndFeelPainterInfo* Info = TdxOffice2007BluePainter::Instance()->PainterSkinInfo();
+  TSeeThroughFrames SeeThrough(Info);
+  TFrameForm* Frame = nullptr;
+  Application->CreateForm(Frame);
+  auto* Kid = CreateForm<TForm>(Application);
+  Kid->SetFormStyle(fsMDIChild);
+  Kid->SetBounds(0, 0, 260, 170);
+  Kid->Show();
+  TForm* Plain = NewForm(40, 40, 300, 200);
+  ShowAndPaint(Plain);
+  Pump();
+  const COLORREF Under = RGB(255, 0, 255);
+  // The left, right and bottom border pixels the painter leaves showing what lay under them.
+  auto UnderShowing = [&](TForm* F) {
+    TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+    I->Calculate();
+    TBitmap B;
+    B.SetPixelFormat(pf32bit);
+    B.SetSize(I->Bounds.right, I->Bounds.bottom);
+    HBRUSH Brush = CreateSolidBrush(Under);
+    RECT All{0, 0, I->Bounds.right, I->Bounds.bottom};
+    FillRect(B.Canvas()->Handle(), &All, Brush);
+    DeleteObject(Brush);
+    TdxSkinFormPainter Painter(I);
+    Painter.PaintNonClient(B.Canvas()->Handle());
+    int Showing = 0, Total = 0;
+    for (int Side : {0, 2, 3}) {
+      TRect R = I->BorderRects[Side];
+      if (Side != 3) R.top = I->BorderRects[1].bottom, R.bottom = I->BorderRects[3].top;
+      for (int Y = R.top; Y < R.bottom; ++Y)
+        for (int X = R.left; X < R.right; ++X, ++Total)
+          Showing += (static_cast<COLORREF>(B.Canvas()->Pixels(X, Y)) & 0xFFFFFF) == Under;
+    }
+    EXPECT_GT(Total, 0);
+    return Showing == 0 ? "background" : Showing == Total ? "under" : "mixed";
+  };
+  struct Case {
+    const char* Name;
+    TForm* Form;
+    TForm* Blended;
+    const char* Borders;
+  };
+  const Case Cases[] = {
+      {"a plain form", Plain, nullptr, "under"},
+      {"an MDI child of a plain frame", Kid, nullptr, "under"},
+      {"a blended form", Plain, Plain, "background"},
+      {"an MDI child of a blended frame", Kid, Frame, "background"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Blended) C.Blended->SetAlphaBlend(true);
+    EXPECT_STREQ(UnderShowing(C.Form), C.Borders);
+    if (C.Blended) C.Blended->SetAlphaBlend(false);
+  }
+}

@@ -235,8 +235,12 @@ TEST_F(MessagesTest, TransparentColorKeysTheFormsWindow) {
       if (!layered) continue;
       EXPECT_EQ((flags & LWA_ALPHA) != 0, s.Alpha);
       EXPECT_EQ((flags & LWA_COLORKEY) != 0, s.Key);
-      if (s.Key) EXPECT_EQ(key, RGB(255, 0, 255));
-      if (s.Alpha) EXPECT_EQ(alpha, 100);
+      if (s.Key) {
+        EXPECT_EQ(key, RGB(255, 0, 255));
+      }
+      if (s.Alpha) {
+        EXPECT_EQ(alpha, 100);
+      }
     }
     delete f;
   }

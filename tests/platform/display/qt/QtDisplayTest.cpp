@@ -657,7 +657,7 @@ protected:
   }
   xcb_atom_t Atom(const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(strlen(name)), name), nullptr);
-    xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     return a;
   }
@@ -984,7 +984,7 @@ TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
   Pump();
   auto focus = [&] {
     xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
-    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
     free(f);
     return w;
   };
@@ -1109,7 +1109,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   xcb_flush(other);
   auto focus = [&] {
     xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
-    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
     free(f);
     return w;
   };
@@ -1138,7 +1138,9 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
     if (c.ClickBack) {
       ASSERT_TRUE(PumpUntil([&] { return focus() != XWindow(form); }));
-      if (c.CtrlHeldBack) ASSERT_TRUE(Drive({"keydown", "ctrl"}));
+      if (c.CtrlHeldBack) {
+        ASSERT_TRUE(Drive({"keydown", "ctrl"}));
+      }
       ASSERT_TRUE(Drive({"mousemove", "150", "150", "click", "1", "sleep", "0.2"}));
     }
     ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }));
@@ -1185,7 +1187,7 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
   }
   auto focus = [&] {
     xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
-    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
     free(f);
     return w;
   };
