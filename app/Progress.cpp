@@ -40,6 +40,14 @@ bool StandardFrameProfile() {
   return true;
 }
 
+// A failure of one task names its file, as "name: reason" after the message's heading line.
+void NameTheFile(Exception& E, const String& InputPath) {
+  const String& message = E.Message();
+  const size_t heading = message.find("\r\n");
+  const size_t at = heading == String::npos ? 0 : heading + 2;
+  E.SetMessage(message.substr(0, at) + ExtractFileName(InputPath) + ": " + message.substr(at));
+}
+
 // "name (n).ext" in the folder of Path ("name.ext").
 String NumberedName(const String& Path, Integer n) {
   const String ext = ExtractFileExt(Path);
@@ -228,7 +236,7 @@ bool TFormProgress::TryStart(Integer Index) {
     String refusal = RefuseOutput(input, task, output);
     if (!refusal.empty()) {
       Failed(input);
-      LogCoreMessage(refusal);  // the final box sends the user to the log for the reasons
+      LogCoreMessage(refusal);
       ShowError(refusal);
       return false;
     }
@@ -243,6 +251,11 @@ bool TFormProgress::TryStart(Integer Index) {
       if (Application->MessageBox(text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
     }
     StartTask(input, output, detail, task);
+  } catch (Exception& e) {
+    Failed(input);
+    NameTheFile(e, input);
+    ReportFailure();
+    return false;
   } catch (...) {
     Failed(input);
     ReportFailure();
@@ -350,13 +363,13 @@ void TFormProgress::Finish() {
     ShowInfo(kAllDone);
     return;
   }
-  // The bar counts what was converted; the box names what was not (the log says why).
+  // The bar counts what was converted; the box names what was not (each failure's own box said
+  // why when it happened).
   const Integer count = TaskCount();
   if (pbTatal && count > 0) pbTatal->SetPosition(double(count - Integer(FFailed.size())) * 100 / count);
   String names;
   for (const String& name : FFailed) names += "\r\n" + name;
-  ShowWarning(Format("%d of %d conversion tasks failed:", {Integer(FFailed.size()), count}) + names +
-              "\r\n\r\nThe log shows why.");
+  ShowWarning(Format("%d of %d conversion tasks failed:", {Integer(FFailed.size()), count}) + names);
 }
 
 void TFormProgress::UpdateProgressTimer(TObject*) {
@@ -381,6 +394,12 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     lblFile->SetCaption(ExtractFileName(input));
     finished = MediaConverter->WaitFor(status);
     if (!finished) PlanNextLook(done, length);
+  } catch (Exception& e) {
+    Failed(input);
+    NameTheFile(e, input);
+    ReportFailure();
+    TaskOver();
+    return;
   } catch (...) {
     Failed(input);
     ReportFailure();
@@ -437,14 +456,22 @@ void TFormProgress::UpdatePreviewTimer(TObject*) {
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchBlt(dc, 0, 0, w, h, frame.Canvas()->Handle(), 0, 0, width, height, SRCCOPY);
     ImageReview->Invalidate();
+  } catch (Exception& e) {
+    if (FCurrent >= 0 && FCurrent < TaskCount()) NameTheFile(e, FTasks->Strings(FCurrent));
+    PreviewFailed();
   } catch (...) {
-    // A preview that fails once stays off for this batch; the conversion goes on.
-    const bool running = UpdateProgress && UpdateProgress->Enabled();
-    FPreviewBroken = true;
-    SetTimers(false);
-    Application->HandleException(this);
-    if (running) SetTimers(true);
+    PreviewFailed();
   }
+}
+
+// Called while the failure is being handled.
+void TFormProgress::PreviewFailed() {
+  // A preview that fails once stays off for this batch; the conversion goes on.
+  const bool running = UpdateProgress && UpdateProgress->Enabled();
+  FPreviewBroken = true;
+  SetTimers(false);
+  Application->HandleException(this);
+  if (running) SetTimers(true);
 }
 
 void TFormProgress::btnPauseClick(TObject*) {

@@ -87,6 +87,7 @@ private:
   void Finish();
   // Stops the timers and hands the exception being handled to the application's handler.
   void ReportFailure();
+  void PreviewFailed();
 
   std::unique_ptr<TStringList> FTasks;
   Integer FCurrent = 0;

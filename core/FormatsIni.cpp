@@ -1,8 +1,6 @@
 #include "FormatsIni.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace formatsini_detail {
 String& ConfigFileOverride() {
@@ -59,17 +57,22 @@ bool SettingsTextReadable(const String& text) {
 void ReplaceUnreadableSettings() {
   const String name = ConfigFileName();
   if (!FileExists(name)) return;
+  // What cannot be opened (or is no file, as a pipe) is left to the writes, which find it out.
+  const THandle in = FileOpen(name, fmOpenRead);
+  if (in == INVALID_HANDLE_VALUE) return;
   String text;
-  {
-    std::ifstream in(name, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  char buffer[8192];
+  Integer n;
+  while ((n = FileRead(in, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+  FileClose(in);
   if (SettingsTextReadable(text)) return;
   // A new empty file renamed over the old one: never a half-written mix of the two.
   const String temp = name + ".new";
-  bool written = static_cast<bool>(std::ofstream(temp, std::ios::binary | std::ios::trunc));
+  const THandle made = FileCreate(temp);
+  const bool written = made != INVALID_HANDLE_VALUE;
+  FileClose(made);
   if (!written || std::rename(temp.c_str(), name.c_str()) != 0) {
-    std::remove(temp.c_str());
+    if (written) std::remove(temp.c_str());
     throw Exception("Unable to write to " + name);
   }
 }

@@ -260,10 +260,8 @@ private:
   // the input gave out in the middle while it was read; -1 when there is none.
   std::atomic<int64_t> FVideoHole{-1};
   bool FLengthKnown = true;
-  // Time stamp jumps taken out of the input so far: the amount (100 ns) the time line moved
-  // back, and per stream where its next packet was due (AV_NOPTS_VALUE before its first).
-  std::atomic<int64_t> FJumped{0};
-  std::vector<int64_t> FNextDue;
+  // Time stamp jumps taken out of the input so far.
+  TimeLineMender FMender;
   std::atomic<int64_t> FFramesOut{0};
   std::atomic<int64_t> FSamplesOut{0};
   std::thread FController;

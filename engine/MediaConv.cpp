@@ -556,9 +556,11 @@ bool ConversionJob::EndedShort() const {
         (FSetup.Start + hole) / 1e7);
     return true;
   }
-  // More than a second and more than 2 % missing; a jump taken out of the time stamps shortens
-  // every stream by as much.
-  auto missing = [jumped = FJumped.load()](int64_t expected, int64_t reached) {
+  // More than a second and more than 2 % missing. A range to the end of the input ends where its
+  // time stamps end: a jump ahead taken out of them shortens every stream by as much. A range the
+  // window gives lies on the time line with the jumps taken out, as the probe measures it.
+  const int64_t jumped = FEnd > 0 ? 0 : std::max<int64_t>(0, FMender.Jumped());
+  auto missing = [jumped](int64_t expected, int64_t reached) {
     const int64_t lack = expected - jumped - reached;
     return lack > kRefPerSecond && lack * 50 > expected;
   };
@@ -642,7 +644,7 @@ void ConversionJob::DemuxLoop(bool withVideo) {
   // Streams not converted are not even read (beside segment workers, that is the video).
   for (unsigned i = 0; i < in->nb_streams; ++i)
     if (int(i) != v && int(i) != a) in->streams[i]->discard = AVDISCARD_ALL;
-  FNextDue.assign(in->nb_streams, AV_NOPTS_VALUE);
+  FMender.Reset(in->nb_streams);
   bool videoPast = v < 0, audioPast = a < 0;
   const int64_t margin = 3 * kRefPerSecond;  // reordering and decoder delay after the range end
   AVPacket* pkt = av_packet_alloc();
@@ -667,7 +669,7 @@ void ConversionJob::DemuxLoop(bool withVideo) {
       av_packet_unref(pkt);
       continue;
     }
-    if (in->iformat->flags & AVFMT_TS_DISCONT) MendJump(pkt, in->streams[index]);
+    if (TimeLineMender::MayJump(in)) MendJump(pkt, in->streams[index]);
     int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
     if (FEnd > 0 && ts != AV_NOPTS_VALUE && InputTime(ts, in->streams[index]->time_base) > FEnd + margin) {
       (index == v ? videoPast : audioPast) = true;
@@ -685,26 +687,10 @@ void ConversionJob::DemuxLoop(bool withVideo) {
 }
 
 void ConversionJob::MendJump(AVPacket* pkt, AVStream* st) {
-  // Joined recordings and broadcasts restart their clocks. A stream that jumps far ahead or back
-  // moves the time line of every stream by as much, so the picture and the sound after it stay
-  // together and go on where they were.
-  constexpr int64_t kJumpAhead = 10 * kRefPerSecond, kJumpBack = kRefPerSecond / 10;
-  const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
-  if (ts == AV_NOPTS_VALUE) return;
-  int64_t t = ToRefTime(ts, st->time_base) - FJumped;
-  int64_t& due = FNextDue[size_t(st->index)];
-  if (due != AV_NOPTS_VALUE && (t - due > kJumpAhead || t - due < -kJumpBack)) {
-    Log(LogWarning, "the input's time stamps jump by %.3f s at %.3f s; the jump is taken out", (t - due) / 1e7,
+  int64_t due = 0;
+  if (const int64_t jump = FMender.Mend(pkt, st, &due))
+    Log(LogWarning, "the input's time stamps jump by %.3f s at %.3f s; the jump is taken out", jump / 1e7,
         (due - FInputStart) / 1e7);
-    FJumped += t - due;
-    t = due;
-  }
-  if (const int64_t shift = FJumped) {
-    const int64_t back = FromRefTime(shift, st->time_base);
-    if (pkt->pts != AV_NOPTS_VALUE) pkt->pts -= back;
-    if (pkt->dts != AV_NOPTS_VALUE) pkt->dts -= back;
-  }
-  due = t + (pkt->duration > 0 ? ToRefTime(pkt->duration, st->time_base) : 0);
 }
 
 bool ConversionJob::PullVideo(VideoFeed& feed, const FrameSink& sink) {

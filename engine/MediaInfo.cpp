@@ -13,6 +13,7 @@ namespace engine::info {
 
 std::mutex gInfoLock;
 MediaInput* gInfoInput = nullptr;
+int64_t gInfoDuration = 0;  // of the file opened last, as a conversion makes it
 
 int32_t StreamType(const AVStream* st) {
   if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) return MediaInput::UsableVideo(st) ? 1 : 0;
@@ -46,6 +47,7 @@ uint8_t MediaInfo_OpenFile(const char* path) {
   }
   Log(LogInfo, "probed %s: format %s, duration %.3f s, %u streams", path, ctx->iformat->name,
       gInfoInput->Duration() / 1e7, ctx->nb_streams);
+  gInfoDuration = ConvertedDuration(*gInfoInput);
   return erOK;
 }
 
@@ -53,7 +55,7 @@ uint8_t MediaInfo_GetDur(int64_t* duration) {
   std::lock_guard<std::mutex> guard(gInfoLock);
   if (!duration) return erParams;
   if (!gInfoInput || !gInfoInput->Context()) return erInputFile;
-  *duration = gInfoInput->Duration();
+  *duration = gInfoDuration;
   return erOK;
 }
 

@@ -266,6 +266,66 @@ int64_t MediaInput::Duration() const {
   return best;
 }
 
+void TimeLineMender::Reset(unsigned streams) {
+  FJumped = 0;
+  FNextDue.assign(streams, AV_NOPTS_VALUE);
+}
+
+int64_t TimeLineMender::Mend(AVPacket* pkt, const AVStream* st, int64_t* due) {
+  constexpr int64_t kJumpAhead = 10 * kRefPerSecond, kJumpBack = kRefPerSecond / 10;
+  const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+  if (ts == AV_NOPTS_VALUE || size_t(st->index) >= FNextDue.size()) return 0;
+  int64_t t = ToRefTime(ts, st->time_base) - FJumped;
+  int64_t& next = FNextDue[size_t(st->index)];
+  int64_t jump = 0;
+  if (next != AV_NOPTS_VALUE && (t - next > kJumpAhead || t - next < -kJumpBack)) {
+    jump = t - next;
+    if (due) *due = next;
+    FJumped += jump;
+    t = next;
+  }
+  if (const int64_t shift = FJumped) {
+    const int64_t back = FromRefTime(shift, st->time_base);
+    if (pkt->pts != AV_NOPTS_VALUE) pkt->pts -= back;
+    if (pkt->dts != AV_NOPTS_VALUE) pkt->dts -= back;
+  }
+  next = t + (pkt->duration > 0 ? ToRefTime(pkt->duration, st->time_base) : 0);
+  return jump;
+}
+
+int64_t ConvertedDuration(MediaInput& input) {
+  const int64_t duration = input.Duration();
+  AVFormatContext* ctx = input.Context();
+  if (!TimeLineMender::MayJump(ctx)) return duration;
+  // The streams a conversion reads, read as it reads them: the time line ends where the last
+  // packet of either ends.
+  const int v = input.VideoIndex(), a = input.AudioIndex();
+  for (unsigned i = 0; i < ctx->nb_streams; ++i)
+    if (int(i) != v && int(i) != a) ctx->streams[i]->discard = AVDISCARD_ALL;
+  TimeLineMender mender;
+  mender.Reset(ctx->nb_streams);
+  const int64_t start = ctx->start_time != AV_NOPTS_VALUE ? ToRefTime(ctx->start_time, AVRational{1, AV_TIME_BASE}) : 0;
+  int64_t end = AV_NOPTS_VALUE;
+  AVPacket* pkt = av_packet_alloc();
+  while (pkt && av_read_frame(ctx, pkt) >= 0) {
+    const AVStream* st = ctx->streams[pkt->stream_index];
+    if (pkt->stream_index == v || pkt->stream_index == a) {
+      mender.Mend(pkt, st);
+      const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+      if (ts != AV_NOPTS_VALUE) {
+        const int64_t last = ToRefTime(ts + std::max<int64_t>(pkt->duration, 0), st->time_base);
+        end = end == AV_NOPTS_VALUE ? last : std::max(end, last);
+      }
+    }
+    av_packet_unref(pkt);
+  }
+  av_packet_free(&pkt);
+  if (mender.Jumped() == 0 || end == AV_NOPTS_VALUE || input.ReadError()) return duration;
+  Log(LogInfo, "the time stamps jump by %.3f s in all; %.3f s are converted", mender.Jumped() / 1e7,
+      (end - start) / 1e7);
+  return std::max<int64_t>(0, end - start);
+}
+
 int StreamRotation(const AVStream* st) {
   if (!st) return 0;
   const uint8_t* matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr);

@@ -103,6 +103,32 @@ private:
   std::atomic<int64_t> FDeadline{0};
 };
 
+// Joined recordings and broadcasts restart their clocks. In inputs whose format allows that, a
+// stream that jumps far ahead or back moves the time line of every stream by as much, so that the
+// picture and the sound after it stay together and go on where they were. Conversions read their
+// packets through it, and the probe reads the whole input through it to tell the length a
+// conversion makes.
+class TimeLineMender {
+public:
+  static bool MayJump(const AVFormatContext* ctx) { return ctx && (ctx->iformat->flags & AVFMT_TS_DISCONT); }
+  // Forgets every jump; for an input of that many streams.
+  void Reset(unsigned streams);
+  // Moves the packet's times back by the jumps taken out so far, first taking out a jump this
+  // packet makes. Answers that jump (100 ns, 0 for none); *due is where on the mended time line
+  // the packet was due.
+  int64_t Mend(AVPacket* pkt, const AVStream* st, int64_t* due = nullptr);
+  // The amount (100 ns) the time line moved back so far; read from any thread.
+  int64_t Jumped() const { return FJumped; }
+
+private:
+  std::atomic<int64_t> FJumped{0};
+  std::vector<int64_t> FNextDue;  // per stream, AV_NOPTS_VALUE before its first packet
+};
+
+// The length (100 ns) a conversion of the whole input makes: its duration, less the jumps of its
+// time stamps in inputs that may have them. Reads the input to its end.
+int64_t ConvertedDuration(MediaInput& input);
+
 // The turn a player gives the stream's pictures, from its display matrix: 0, 90, 180 or 270
 // degrees clockwise (a portrait phone clip stores its pictures lying on their side).
 int StreamRotation(const AVStream* st);

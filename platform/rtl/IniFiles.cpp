@@ -13,15 +13,15 @@ namespace inifiles_detail {
 using TLines = std::vector<String>;
 using TView = std::string_view;
 
-// The file's bytes; empty when it cannot be opened.
+// The file's bytes; empty when it cannot be opened (or is no file: a pipe is not waited for).
 String LoadText(const String& fileName) {
   String text;
-  FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (!f) return text;
+  const THandle f = FileOpen(fileName, fmOpenRead);
+  if (f == INVALID_HANDLE_VALUE) return text;
   char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
+  Integer n;
+  while ((n = FileRead(f, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+  FileClose(f);
   return text;
 }
 
@@ -53,21 +53,22 @@ bool WriteAll(int fd, const String& text) {
 
 // A new file renamed over the old one: a write cut short (a full disk, the program killed)
 // leaves the old settings, never half of them. A link is written through, in place, and so is a
-// file in a folder that takes no new files.
+// file in a folder that takes no new files. What is no file (a folder, a pipe, a device) is
+// neither written to nor replaced.
 void SaveLines(const String& fileName, const TLines& lines) {
   String text;
   for (const String& l : lines) text += l + "\r\n";
   struct stat sb {};
   const bool exists = ::lstat(fileName.c_str(), &sb) == 0;
-  if (exists && S_ISDIR(sb.st_mode)) return;
+  if (exists && !S_ISREG(sb.st_mode) && !S_ISLNK(sb.st_mode)) return;
   String temp = fileName + ".XXXXXX";
   const int fd = exists && S_ISLNK(sb.st_mode) ? -1 : ::mkstemp(temp.data());
   if (fd < 0) {
     if (!exists) return;
-    const int in = ::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (in < 0) return;
-    WriteAll(in, text);
-    ::close(in);
+    const THandle in = FileOpen(fileName, fmOpenWrite);
+    if (in == INVALID_HANDLE_VALUE) return;
+    if (::ftruncate(in, 0) == 0) WriteAll(in, text);
+    FileClose(in);
     return;
   }
   ::fchmod(fd, exists ? (sb.st_mode & 07777) : 0644);

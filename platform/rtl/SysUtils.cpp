@@ -692,27 +692,37 @@ String GetModuleName() {
 String GetExeDir() { return ExtractFilePath(GetModuleName()); }
 String ParamStr(Integer index) { return index == 0 ? GetModuleName() : String(); }
 
-THandle FileOpen(const String& fileName, Cardinal mode) {
-  static const int access[] = {O_RDONLY, O_WRONLY, O_RDWR, O_RDONLY};
+namespace {
+// Opens without waiting and keeps only a file: a pipe or a device would wait for another program
+// on open or on every read (a settings file made a pipe would stop the start for good), and a
+// folder opens under Linux but is no file to stream. Those are refused as a file that may not be
+// read is.
+int OpenFileOnly(const String& fileName, int flags, mode_t mode) {
   int fd;
-  do fd = open(fileName.c_str(), access[mode & 3] | O_CLOEXEC);
+  do fd = open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   while (fd < 0 && errno == EINTR);
-  // a folder opens under Linux but is no file to stream
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    errno = EISDIR;
+  if (fd < 0) {
+    if (errno == ENXIO) errno = EACCES;  // a pipe without a reader, a socket
     return INVALID_HANDLE_VALUE;
   }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    close(fd);
+    errno = error;
+    return INVALID_HANDLE_VALUE;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+}  // namespace
+
+THandle FileOpen(const String& fileName, Cardinal mode) {
+  static const int access[] = {O_RDONLY, O_WRONLY, O_RDWR, O_RDONLY};
+  return OpenFileOnly(fileName, access[mode & 3], 0);
 }
 
-THandle FileCreate(const String& fileName) {
-  int fd;
-  do fd = open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
+THandle FileCreate(const String& fileName) { return OpenFileOnly(fileName, O_RDWR | O_CREAT | O_TRUNC, 0666); }
 
 Integer FileRead(THandle handle, void* buffer, Integer count) {
   if (count <= 0) return 0;

@@ -53,6 +53,7 @@ public:
     FServices = new TInitGlobal();
   }
   void TearDown() override {
+    Display().UseDrivenClock(false);
     delete FServices;
     FServices = nullptr;
     SetShellLauncher(FOldLauncher);
@@ -445,7 +446,11 @@ TEST_F(MainTest, BrowseSetsTheOutputFolderAndTheEditIsReadOnly) {
   EXPECT_EQ(VideoList->OutDir(), Folder() / "out/");
 }
 
+// The stand-in player stays where the test puts it, a seek or not: the position timer ticks only
+// when the test calls it (the clock stands still), as the real player reports the place sought at
+// once.
 TEST_F(MainTest, ThePreviewPlaysPausesSeeksAndStopsOnceAtTheEnd) {
+  Display().UseDrivenClock(true);
   TFormMain* f = OpenMain();
   AddFiles({"a.avi"});
   f->FrameFileListFileListDblClick(nullptr);
@@ -491,6 +496,7 @@ TEST_F(MainTest, ThePreviewPlaysPausesSeeksAndStopsOnceAtTheEnd) {
 // A press on the bar beside the marker puts the marker's middle under the pointer and seeks there
 // on release; held, it drags on from there. Without a preview the bar does nothing.
 TEST_F(MainTest, APressOnThePositionBarSeeksThere) {
+  Display().UseDrivenClock(true);
   TFormMain* f = OpenMain();
   AddFiles({"a.avi"});
   FEngines->Calls.clear();

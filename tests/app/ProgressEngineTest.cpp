@@ -145,9 +145,9 @@ TEST_F(ProgressEngineTest, AnInputDeletedAfterAddingFailsAndTheBatchGoesOn) {
   UntilDoneThenClose();
   Convert();
   ASSERT_GE(Boxes.size(), 3u);
-  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\nCannot find input file");
+  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\ngone.mp4: Cannot find input file");
   EXPECT_EQ(Boxes[1].Caption, "Log");
-  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 2 conversion tasks failed:\r\ngone.mp4\r\n\r\nThe log shows why.");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 2 conversion tasks failed:\r\ngone.mp4");
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"kept_mp4.avi"});
   EXPECT_NEAR(ProbeFile(FOut + "kept_mp4.avi").Duration(), 1.0, 0.1);
 }
@@ -267,12 +267,12 @@ TEST_F(ProgressEngineTest, ABatchWritesOverNoneOfItsInputsNorItsOwnOutputs) {
     std::string lastBox;
   } cases[] = {
       {"a default name", {"x.mp4", "x_mp4.avi"}, nullptr, {"alias", "x.mp4", "x_mp4.avi", "x_mp4_avi.avi"},
-       "Warning: 1 of 2 conversion tasks failed:\r\nx.mp4\r\n\r\nThe log shows why."},
+       "Warning: 1 of 2 conversion tasks failed:\r\nx.mp4"},
       {"a typed name", {"a.mp4", "b.avi"}, "b", {"a.mp4", "alias", "b.avi", "b_avi.avi"},
-       "Warning: 1 of 2 conversion tasks failed:\r\na.mp4\r\n\r\nThe log shows why."},
+       "Warning: 1 of 2 conversion tasks failed:\r\na.mp4"},
       {"through a link and a detour", {"x.mp4", "alias/../{dir}/x_mp4.avi"}, nullptr,
        {"alias", "x.mp4", "x_mp4.avi", "x_mp4_avi.avi"},
-       "Warning: 1 of 2 conversion tasks failed:\r\nx.mp4\r\n\r\nThe log shows why."},
+       "Warning: 1 of 2 conversion tasks failed:\r\nx.mp4"},
       {"one input twice", {"x.mp4", "x.mp4"}, nullptr, {"alias", "x.mp4", "x_mp4 (2).avi", "x_mp4.avi"},
        "Information: All conversion tasks have been finished!"},
   };
@@ -338,7 +338,7 @@ TEST_F(ProgressEngineTest, FailedTasksEndTheBatchWithAWarningNamingThem) {
   UntilDoneThenClose();
   Convert();
   EXPECT_EQ(Count("The file has no audio stream to convert"), 1) << ::testing::PrintToString(BoxTexts());
-  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 3 conversion tasks failed:\r\nsilent.avi\r\n\r\nThe log shows why.");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 3 conversion tasks failed:\r\nsilent.avi");
   EXPECT_EQ(Count("All conversion tasks have been finished!"), 0);
   EXPECT_NEAR(FForm->pbTatal->Position(), 200.0 / 3, 0.01);
   std::vector<std::string> files = OutFiles();

@@ -381,7 +381,7 @@ TEST_F(ProgressTest, AFailedStartIsReportedWithTimersOffAndTheBatchGoesOnOrEnds)
   Add("/in/b.mov", Task("b"));
   Start();
   ASSERT_GE(Boxes.size(), 2u);
-  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\nCannot create output file");
+  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\na.mov: Cannot create output file");
   EXPECT_FALSE(Boxes[0].TimersOn);
   EXPECT_EQ(Boxes[1].Caption, "Log");
   EXPECT_FALSE(Boxes[1].TimersOn);
@@ -398,7 +398,7 @@ TEST_F(ProgressTest, AFailedStartIsReportedWithTimersOffAndTheBatchGoesOnOrEnds)
   EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
   EXPECT_FALSE(FForm->UpdateProgress->Enabled());
   EXPECT_FALSE(FForm->UpdatePreview->Enabled());
-  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 1 conversion tasks failed:\r\na.mov\r\n\r\nThe log shows why.");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 1 conversion tasks failed:\r\na.mov");
 }
 
 TEST_F(ProgressTest, AFailedConversionIsReportedNamingTheFileAndTheBatchGoesOn) {
@@ -555,7 +555,7 @@ TEST_F(ProgressTest, FailuresWhilePollingAreReportedAndTheBatchGoesOn) {
   SetEngineLibrary(lib);
   Tick(1500);
   ASSERT_EQ(Boxes.size(), 2u);
-  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\nCannot support output parameters in this format");
+  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\na.avi: Cannot support output parameters in this format");
   EXPECT_FALSE(Boxes[0].TimersOn);
   EXPECT_EQ(Boxes[1].Caption, "Log");
   EXPECT_TRUE(FForm->UpdateProgress->Enabled()) << "the conversion goes on";
@@ -567,7 +567,7 @@ TEST_F(ProgressTest, FailuresWhilePollingAreReportedAndTheBatchGoesOn) {
   SetEngineLibrary(lib);
   Tick();
   ASSERT_GE(Boxes.size(), 4u);
-  EXPECT_EQ(BoxTexts()[2], "Error: Converting occured exception\r\nCannot find/open decoder");
+  EXPECT_EQ(BoxTexts()[2], "Error: Converting occured exception\r\na.avi: Cannot find/open decoder");
   EXPECT_EQ(FForm->Current(), 1) << "the next task started";
   EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 2u);
 }
@@ -587,7 +587,7 @@ TEST_F(ProgressTest, AnUnresolvableProfileFailsEachTaskAndTheBatchEnds) {
   EXPECT_EQ(Count("Error"), 2);
   EXPECT_EQ(Count("Log"), 2);
   EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
-  EXPECT_EQ(BoxTexts().back(), "Warning: 2 of 2 conversion tasks failed:\r\na.avi\r\nb.avi\r\n\r\nThe log shows why.");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 2 of 2 conversion tasks failed:\r\na.avi\r\nb.avi");
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include "VideoEdit.h"
 
 #include "EngineLibrary.h"
+#include "FifoGuard.h"
 #include "FakeEngines.h"
 #include "Global.h"
+#include "TaskConf.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
 #include "StdCtl.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,9 +159,19 @@ TEST_P(StartupSignalTest, EndsTheRunAsAClose) {
 INSTANTIATE_TEST_SUITE_P(Signals, StartupSignalTest, ::testing::Values(SIGTERM, SIGINT),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
 
-// Settings that cannot be saved are lost: the user hears it once, when the program ends.
-TEST_F(StartupTest, SettingsThatCannotBeSavedAreToldOnceAtTheEnd) {
-  ForceDirectories(SettingsFile());  // a folder where the file should be
+// Settings that cannot be saved are lost: the user hears it once, when the program ends. A pipe
+// in place of the file is neither waited for (the program starts with the defaults) nor replaced.
+class StartupUnsavedTest : public StartupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartupUnsavedTest, SettingsThatCannotBeSavedAreToldOnceAtTheEnd) {
+  const bool pipe = GetParam();
+  std::unique_ptr<FifoGuard> guard;
+  if (pipe) {
+    guard = std::make_unique<FifoGuard>(SettingsFile());
+    ASSERT_TRUE(guard->Made());
+  } else {
+    ForceDirectories(SettingsFile());  // a folder where the file should be
+  }
   static int errorBoxes = 0;
   errorBoxes = 0;
   HHOOK hook = SetWindowsHookEx(
@@ -174,8 +187,12 @@ TEST_F(StartupTest, SettingsThatCannotBeSavedAreToldOnceAtTheEnd) {
       },
       0);
   TScenario& s = Display();
+  String outDir;
   s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
-  s.Do("close it", [] { PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0); });
+  s.Do("close it", [&] {
+    outDir = VideoList->OutDir();
+    PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0);
+  });
   const String text = "The settings could not be saved: Unable to write to " + SettingsFile() +
                       "\r\nThe changes made in this session are lost.";
   s.WaitFor("the box", [&] { return FindBox("Error", text) != nullptr; });
@@ -186,7 +203,15 @@ TEST_F(StartupTest, SettingsThatCannotBeSavedAreToldOnceAtTheEnd) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(errorBoxes, 1);
   EXPECT_EQ(VideoList, nullptr);
+  EXPECT_EQ(outDir, TConfIni().GetDefaultDir());
+  if (pipe) {
+    EXPECT_FALSE(guard->Released()) << "the program waited on the pipe";
+    EXPECT_TRUE(guard->StillAPipe());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(InPlaceOfTheFile, StartupUnsavedTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "APipe" : "AFolder"; });
 
 TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
   FEngines->Results["CodecMgrInit"] = 1;

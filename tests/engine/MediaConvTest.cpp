@@ -819,8 +819,11 @@ TEST(MediaConvTest, AJumpInTheTimeStampsKeepsPictureAndSoundTogether) {
   std::string dir = FreshDir("joined");
   const std::string joined = dir + "/joined.ts";
   WriteFile(joined, ReadFile(first) + ReadFile(second));
-  // The window asks for the probed length (jump included); a length of 0 goes to the end.
-  const auto probed = int64_t(ProbeFile(joined).Duration() * 1e7);
+  // The window asks for the probed length (the jump left out); a length of 0 goes to the end.
+  ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
+  int64_t probed = 0;
+  ASSERT_EQ(MediaInfo_GetDur(&probed), 0);
+  EXPECT_NEAR(probed / 1e7, 10.0, 0.15) << "the length converted";
   for (bool soundOnly : {false, true}) {
     Task t = Mp4Task(dir);
     t.Input = joined;
@@ -834,6 +837,46 @@ TEST(MediaConvTest, AJumpInTheTimeStampsKeepsPictureAndSoundTogether) {
     if (soundOnly) continue;
     EXPECT_NEAR(StreamDuration(t.Output, "v"), StreamDuration(t.Output, "a"), 0.1) << "the streams end together";
     EXPECT_NEAR(FirstDarkFrame(t.Output, 60), sound, 0.1) << "the second clip's picture starts with its sound";
+  }
+}
+
+
+// Clips joined with the second one's clock running on from elsewhere convert whole over the
+// length the probe gives, and a range past that length is told as an input that ended early.
+TEST(MediaConvTest, JoinedClipsConvertOverTheLengthTheProbeGives) {
+  auto clip = [](const std::string& name, const char* colour, double offset) {
+    return MakeClip(name, std::string("-f lavfi -i color=c=") + colour +
+                              ":size=160x120:rate=25:duration=4 "
+                              "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
+                              "-ac 2 -t 4 -c:v mpeg2video -c:a mp2 -output_ts_offset " +
+                              std::to_string(offset) + " -f mpegts");
+  };
+  struct Case {
+    const char* name;
+    double first, second;  // where each clip's time stamps begin, s
+    int64_t more;          // asked beyond the probed length, 100 ns
+    int status;
+  } cases[] = {
+      {"back to the start", 20, 0, 0, 0},
+      {"on from 30 s, four seconds too many", 0, 30, 40000000, 9},
+  };
+  const std::string dir = FreshDir("joined-lengths");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string joined = dir + "/joined.ts";
+    WriteFile(joined, ReadFile(clip("lengths-a.ts", "white", c.first)) + ReadFile(clip("lengths-b.ts", "black", c.second)));
+    ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
+    int64_t probed = 0;
+    ASSERT_EQ(MediaInfo_GetDur(&probed), 0);
+    Task t = Mp4Task(dir);
+    t.Input = joined;
+    t.Crop[2] = t.Crop[3] = 0;
+    t.Length = probed + c.more;
+    EXPECT_EQ(Convert(t), c.status);
+    if (c.status != 0) continue;
+    EXPECT_NEAR(StreamDuration(t.Output, "v"), probed / 1e7, 0.1);
+    EXPECT_NEAR(StreamDuration(t.Output, "a"), probed / 1e7, 0.1);
+    std::remove(t.Output.c_str());
   }
 }
 

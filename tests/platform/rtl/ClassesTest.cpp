@@ -1,5 +1,6 @@
 #include "Classes.h"
 
+#include "FifoGuard.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,24 @@ TEST(StreamTest, MemoryStringAndFileStreams) {
   String missing = tmp / "no/such.bin";
   EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream s(missing, fmCreate); }).rfind("Cannot create file \"" + missing + "\"", 0), 0u);
   EXPECT_THROW(TFileStream(tmp.Path(), fmOpenRead), EFOpenError);
+}
+
+// A pipe opens at once and is refused as a file that may not be read is, for reading, writing
+// and creating alike: nothing waits for the other end.
+TEST(StreamTest, APipeIsRefusedWithoutWaiting) {
+  TempDir tmp;
+  const String name = tmp / "pipe";
+  FifoGuard pipe(name);
+  ASSERT_TRUE(pipe.Made());
+  const String refused = "Cannot open file \"" + name + "\". Permission denied";
+  EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream s(name, fmOpenRead); }), refused);
+  EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream s(name, fmOpenWrite); }), refused);
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream s(name, fmCreate); }),
+            "Cannot create file \"" + name + "\". Permission denied");
+  TStringList list;
+  EXPECT_THROW(list.LoadFromFile(name), EFOpenError);
+  EXPECT_FALSE(pipe.Released()) << "an open waited on the pipe";
+  EXPECT_TRUE(pipe.StillAPipe());
 }
 
 TEST(StreamTest, ResourceStream) {

@@ -1,5 +1,6 @@
 #include "IniFiles.h"
 
+#include "FifoGuard.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,27 @@ TEST(IniFileTest, ReadsCaseInsensitivelyWithDefaults) {
   EXPECT_EQ(keys.CommaText(), "Format,VCodec,Size,Hex,Quoted");
   ini.ReadSections(&sections);
   EXPECT_EQ(sections.CommaText(), "Formats,Files");
+}
+
+// A pipe in place of the file, or behind a link to it, reads as an empty file without waiting
+// for the other end, and a write leaves it as it is (a write that fails, as the file says of
+// none).
+TEST(IniFileTest, APipeReadsAsEmptyAndIsNeitherWaitedForNorReplaced) {
+  TempDir tmp;
+  const String name = tmp / "configure.ini";
+  FifoGuard pipe(name);
+  ASSERT_TRUE(pipe.Made());
+  const String link = tmp / "link.ini";
+  ASSERT_EQ(symlink(name.c_str(), link.c_str()), 0);
+  for (const String& path : {name, link}) {
+    SCOPED_TRACE(path);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Formats", "Format", -1), -1);
+    ini.WriteInteger("Formats", "Format", 3);
+    EXPECT_EQ(ini.ReadInteger("Formats", "Format", -1), -1);
+  }
+  EXPECT_FALSE(pipe.Released()) << "the settings waited on the pipe";
+  EXPECT_TRUE(pipe.StillAPipe());
 }
 
 TEST(IniFileTest, WritesAtOnceKeepingTheRest) {
