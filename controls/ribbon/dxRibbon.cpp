@@ -89,6 +89,8 @@ void UndockBar(TdxBar* ABar) {
   const bool visible = ABar->Visible();
   ABar->SetVisible(false);
   ABar->SetDockControl(nullptr);
+  // Docking it again from a floating window must not lead back into the ribbon.
+  ABar->SetDockedDockControl(nullptr);
   ABar->SetDockedDockingStyle(dsNone);
   ABar->SetDockingStyle(dsNone);
   ABar->SetVisible(visible);
