@@ -813,6 +813,11 @@ TdxRibbonController* TdxCustomRibbon::CreateController() { return new TdxRibbonC
 TdxRibbonQuickAccessToolbar* TdxCustomRibbon::CreateQuickAccessToolbar() { return new TdxRibbonQuickAccessToolbar(this); }
 TdxRibbonViewInfo* TdxCustomRibbon::CreateViewInfo() { return new TdxRibbonViewInfo(this); }
 
+void TdxCustomRibbon::AfterConstruction() {
+  TcxControl::AfterConstruction();
+  FViewInfo.reset(CreateViewInfo());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Platform overrides
 
