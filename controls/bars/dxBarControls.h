@@ -1569,6 +1569,8 @@ public:
     if (OnPaintBar.Assigned()) OnPaintBar(this, Canvas, R);
   }
   void SetItemLinks(TdxBarItemLinks* Value);
+  TdxBarItemOptions* ItemOptions() const { return FItemLinks->ItemOptions(); }
+  void SetItemOptions(TdxBarItemOptions* Value) { FItemLinks->ItemOptions()->Assign(Value); }
   bool UseRecentItems() const { return FItemLinks->UseRecentItems(); }
   void SetUseRecentItems(bool Value) { FItemLinks->SetUseRecentItems(Value); }
   // The menu's own font: the manager's until assigned (which sets UseOwnFont); switching

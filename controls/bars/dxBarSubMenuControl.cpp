@@ -1059,10 +1059,16 @@ VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {
   using T = TdxBarPopupMenu;
   c.Property("BackgroundBitmap", &T::BackgroundBitmap, &T::SetBackgroundBitmap)
       .Stored([](const T& m) { return !m.BackgroundBitmap()->Empty(); });
+  c.Property("BarManager", &T::BarManager, &T::SetBarManager);
+  c.Property("BarSize", &T::BarSize, &T::SetBarSize).Default(0);
   c.Property("ItemLinks", &T::ItemLinks, &T::SetItemLinks);
+  c.Property("ItemOptions", &T::ItemOptions, &T::SetItemOptions);
   c.Property("UseOwnFont", &T::UseOwnFont, &T::SetUseOwnFont).Default(false);
   c.Property("Font", &T::Font, &T::SetFont).Stored([](const T& m) { return m.UseOwnFont(); });
   c.Property("UseRecentItems", &T::UseRecentItems, &T::SetUseRecentItems).Default(false);
+  c.Property("OnCloseUp", &T::OnCloseUp, &T::OnCloseUp);
+  c.Property("OnPaintBar", &T::OnPaintBar, &T::OnPaintBar);
+  c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
 }
 
 void TdxBarPopupMenu::Loaded() {

@@ -588,6 +588,12 @@ public:
   virtual void CloseByModalResult() { ClosePopup(); }
   // True discards the click that closes the popup (the popup closes all the same).
   virtual bool SwallowsClosingClick(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift);
+  // Asked for a click outside the popup (not on its owner): True keeps the popup open and the
+  // click goes no further. Nothing keeps a popup open by default.
+  virtual bool KeepsOpenOnMouseAt(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift) {
+    (void)AWnd, (void)AMsg, (void)P, (void)AShift;
+    return false;
+  }
   virtual void PopupStyleChanged(TObject*) {}
   // Run when the mouse enters or leaves the popup or one of its controls; nothing by default.
   virtual void DoMouseEnter(TControl*) {}

@@ -304,11 +304,20 @@ void SwallowNextMessage(HWND AWnd) {
 bool HandlePopupMouseDown(HWND AWnd, UINT AMsg, const TPoint& P) {
   bool Result = true;
   const TShiftState Shift = CurrentShiftState();
+  // Each popup is asked once whether it stays open; one that does eats the click.
+  std::vector<TcxCustomPopupWindow*> Asked, Kept;
+  auto keeps = [&](TcxCustomPopupWindow* W) {
+    Asked.push_back(W);
+    if (!W->KeepsOpenOnMouseAt(AWnd, AMsg, P, Shift)) return false;
+    Kept.push_back(W);
+    Result = false;
+    return true;
+  };
   bool Again = true;
   while (Again) {
     Again = false;
     for (TcxCustomPopupWindow* W : std::vector<TcxCustomPopupWindow*>(PopupList())) {
-      if (!IsPopupWindowOpen(W)) continue;
+      if (!IsPopupWindowOpen(W) || std::find(Kept.begin(), Kept.end(), W) != Kept.end()) continue;
       if (W->TakesFocus() && (!Screen || Screen->ActiveForm() != W)) continue;
       if (ControlOwnsWindow(W, AWnd, true)) continue;
       TControl* Owner = W->OwnerControl();
@@ -321,6 +330,7 @@ bool HandlePopupMouseDown(HWND AWnd, UINT AMsg, const TPoint& P) {
           const TRect R{TL.x, TL.y, TL.x + Owner->Width(), TL.y + Owner->Height()};
           OwnerClick = PtInRect(&R, P);
         }
+        if (!OwnerClick && keeps(W)) continue;
         if (OwnerClick && W->SwallowsClosingClick(AWnd, AMsg, P, Shift)) W->FClosedByOwnerClick = true;
         {
           TTransitionGuard Transition;
@@ -340,11 +350,15 @@ bool HandlePopupMouseDown(HWND AWnd, UINT AMsg, const TPoint& P) {
       }
       if (Form && Form->FormStyle() == fsMDIChild && Application && Application->MainForm() &&
           ControlOwnsWindow(Application->MainForm(), AWnd, true)) {
+        if (keeps(W)) continue;
         Result = Result && !W->SwallowsClosingClick(AWnd, AMsg, P, Shift);
         W->ClosePopup();
         Again = true;
         break;
       }
+      // A click on a window of its own: the activation it brings closes the popup, unless the
+      // popup keeps open and the click is eaten.
+      if (std::find(Asked.begin(), Asked.end(), W) == Asked.end()) keeps(W);
     }
   }
   return Result;

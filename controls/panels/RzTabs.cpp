@@ -1281,7 +1281,8 @@ void TRzCustomTabControl::PaintTabsAndCards(TCanvas* C) {
         s = i - 1;
         break;
       }
-    if (s <= 0) s = n - 1;
+    // The walk goes down from the tab before the front row's first, so it ends on the front row.
+    if (s < 0) s = n - 1;
     Integer c = FRowCount - 1;
     for (Integer k = 0; k < n; ++k) {
       Integer i = ((s - k) % n + n) % n;

@@ -89,6 +89,8 @@ void UndockBar(TdxBar* ABar) {
   const bool visible = ABar->Visible();
   ABar->SetVisible(false);
   ABar->SetDockControl(nullptr);
+  // Docking it again from a floating window must not lead back into the ribbon.
+  ABar->SetDockedDockControl(nullptr);
   ABar->SetDockedDockingStyle(dsNone);
   ABar->SetDockingStyle(dsNone);
   ABar->SetVisible(visible);
@@ -810,6 +812,11 @@ TdxRibbonApplicationButton* TdxCustomRibbon::CreateApplicationButton() { return 
 TdxRibbonController* TdxCustomRibbon::CreateController() { return new TdxRibbonController(this); }
 TdxRibbonQuickAccessToolbar* TdxCustomRibbon::CreateQuickAccessToolbar() { return new TdxRibbonQuickAccessToolbar(this); }
 TdxRibbonViewInfo* TdxCustomRibbon::CreateViewInfo() { return new TdxRibbonViewInfo(this); }
+
+void TdxCustomRibbon::AfterConstruction() {
+  TcxControl::AfterConstruction();
+  FViewInfo.reset(CreateViewInfo());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Platform overrides

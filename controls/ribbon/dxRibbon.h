@@ -17,6 +17,7 @@
 #include "dxFading.h"
 #include "dxRibbonSkins.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -521,6 +522,9 @@ private:
 // ---------------------------------------------------------------------------------------------
 // View info
 
+// Makes the header view info of one tab.
+using TdxRibbonTabViewInfoClass = std::function<TdxRibbonTabViewInfo*(TdxRibbonTab* ATab)>;
+
 class TdxRibbonViewInfo : public TObject {
 public:
   explicit TdxRibbonViewInfo(TdxCustomRibbon* ARibbon);
@@ -554,13 +558,31 @@ public:
   virtual TRect GetGroupsAreaContentBounds() const;
   virtual TRect GetGroupsAreaMargins() const { return TRect{4, 3, 4, 4}; }
   virtual Integer GetCaptionHeight() const;
+  // The application button: its cell at the ribbon's origin, its face centred in the cell, the
+  // button's size scaled to the screen and the part of the caption it takes from the form.
+  virtual TRect GetApplicationButtonBounds() const;
+  virtual TSize GetApplicationButtonBaseSize() const { return TSize{42, 42}; }
+  virtual TRect GetApplicationButtonFaceRect() const;
+  virtual TRect GetApplicationButtonMargins() const;
+  // A region the caller deletes; none while the button is not shown.
+  virtual HRGN CreateApplicationButtonRegion() const;
+  virtual TSize GetApplicationButtonSize() const;
+  virtual Byte GetApplicationButtonState() const;
+  virtual String GetFormCaption() const;
+  virtual String GetDocumentName() const;
+  virtual TRect GetCaptionAreaBounds() const;
+  virtual TRect GetCaptionTextBounds() const;
+  virtual Integer GetQuickAccessToolbarHeight() const;
+  virtual Integer GetQuickAccessToolbarLeft() const;
+  virtual Integer GetQuickAccessToolbarTop() const;
+  virtual Integer GetQuickAccessToolbarWidth() const;
+  virtual TdxRibbonTabViewInfoClass TabViewInfoClass() const;
   virtual TRect GetQuickAccessToolbarMargins() const;
   Integer GetQuickAccessToolbarOverlap() const;
   Integer GetTopOffset() const;
   Integer GetScrollButtonWidth() const;
   Byte GetPartState(Byte APart) const;
   Byte GetMDIButtonState(Integer AIndex) const { return GetPartState(Byte(dxRibbonHit::MDIMinimize + AIndex)); }
-  Byte GetApplicationButtonState() const;
   // Fonts.DocumentNameColor, or by default the scheme's for an active or inactive form.
   TColor GetDocumentNameColor(bool AActive) const;
   String GetCaptionText() const;
@@ -866,6 +888,8 @@ public:
   void SetOnTabGroupExpanded(const TdxRibbonTabGroupNotifyEvent& Value) { FOnTabGroupExpanded = Value; }
 
   // Platform and control overrides
+  // A descendant's view info is made once the whole ribbon exists.
+  void AfterConstruction() override;
   void Loaded() override;
   void ReadState(TReader& Reader) override;
   void SetName(const String& NewName) override;

@@ -705,6 +705,23 @@ TdxRibbonQuickAccessBarControl* TdxRibbonQuickAccessBarControlAccessibilityHelpe
   return static_cast<TdxRibbonQuickAccessBarControl*>(BarControl());
 }
 
+TcxAccessibilityHelper* TdxRibbonQuickAccessBarControlAccessibilityHelper::ChildAccessibility(Integer AIndex) {
+  TdxRibbonQuickAccessBarControl* b = QuickAccessBar();
+  if (b && AIndex == ItemCount() && b->ShowsMark()) return b->MarkAccessibilityHelper();
+  return TCustomdxBarControlAccessibilityHelper::ChildAccessibility(AIndex);
+}
+
+Integer TdxRibbonQuickAccessBarControlAccessibilityHelper::ChildObjectCount() {
+  TdxRibbonQuickAccessBarControl* b = QuickAccessBar();
+  return ItemCount() + (b && b->ShowsMark() ? 1 : 0);
+}
+
+Integer TdxRibbonQuickAccessBarControlAccessibilityHelper::IndexOfChild(TcxAccessibilityHelper* AChild) {
+  TdxRibbonQuickAccessBarControl* b = QuickAccessBar();
+  if (AChild && b && b->ShowsMark() && AChild == b->MarkAccessibilityHelper()) return ItemCount();
+  return TCustomdxBarControlAccessibilityHelper::IndexOfChild(AChild);
+}
+
 TcxAccessibilityHelper* TdxRibbonQuickAccessBarControlAccessibilityHelper::ParentAccessibility() {
   TdxRibbonQuickAccessBarControl* b = QuickAccessBar();
   if (!b) return nullptr;

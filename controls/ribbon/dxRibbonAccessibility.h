@@ -172,6 +172,10 @@ class TdxRibbonQuickAccessBarControlAccessibilityHelper : public TdxBarControlAc
 public:
   explicit TdxRibbonQuickAccessBarControlAccessibilityHelper(TdxRibbonQuickAccessBarControl* AOwner);
   TdxRibbonQuickAccessBarControl* QuickAccessBar();
+  // The item controls, then the mark while the bar shows one.
+  TcxAccessibilityHelper* ChildAccessibility(Integer AIndex) override;
+  Integer ChildObjectCount() override;
+  Integer IndexOfChild(TcxAccessibilityHelper* AChild) override;
   void CollectChildKeyTips(TdxBarKeyTipDataList& AList) override;
   TcxAccessibilityHelper* ParentAccessibility() override;
   // Leaving the overflow popup's key tips closes the popup and shows the toolbar's again.

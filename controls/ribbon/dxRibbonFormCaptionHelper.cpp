@@ -154,9 +154,8 @@ HRGN TdxRibbonFormCaptionHelper::CaptionBandRegion() {
 }
 
 HRGN TdxRibbonFormCaptionHelper::ApplicationButtonRegion() {
-  if (IsMinimized() || !FRibbon->ViewInfo()->HasApplicationButton()) return nullptr;
-  const TRect r = FRibbon->ViewInfo()->ApplicationButtonBounds();
-  return CreateEllipticRgn(r.left, r.top, r.right + 1, r.bottom + 1);
+  if (IsMinimized()) return nullptr;
+  return FRibbon->ViewInfo()->CreateApplicationButtonRegion();
 }
 
 void TdxRibbonFormCaptionHelper::FreeRegions() {

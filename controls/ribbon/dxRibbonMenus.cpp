@@ -15,10 +15,9 @@ TdxRibbonPopupMenu* TdxRibbonPopupMenuControl::RibbonPopupMenu() const {
 }
 
 TdxBarPainter* TdxRibbonPopupMenuControl::Painter() const {
-  // A menu opened from a bar draws as that bar; a free one in its ribbon's scheme.
-  if (!ParentBar())
-    if (TdxRibbonPopupMenu* menu = RibbonPopupMenu(); menu && menu->Ribbon() && menu->Ribbon()->BarPainter())
-      return menu->Ribbon()->BarPainter();
+  // With a ribbon the menu draws in its scheme, also when it opens from a bar drawn otherwise.
+  if (TdxRibbonPopupMenu* menu = RibbonPopupMenu(); menu && menu->Ribbon() && menu->Ribbon()->BarPainter())
+    return menu->Ribbon()->BarPainter();
   return TdxBarSubMenuControl::Painter();
 }
 
@@ -113,11 +112,13 @@ void TdxRibbonApplicationMenuControl::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TdxBarApplicationMenu) {
   using T = TdxBarApplicationMenu;
-  c.Property("BarSize", &T::BarSize, &T::SetBarSize).Default(0);
+  c.Property("ExtraPaneEvents", &T::ExtraPaneEvents, &T::ExtraPaneEvents);
   // The pane's settings are stored with ExtraPane; these name them directly.
   c.Property("ExtraPaneWidthRatio", &T::ExtraPaneWidthRatio, &T::SetExtraPaneWidthRatio).Stored(false);
   c.Property("ExtraPaneSize", &T::ExtraPaneSize, &T::SetExtraPaneSize).Stored(false);
+  c.Property("ExtraPaneItems", &T::ExtraPaneItems, &T::SetExtraPaneItems).Stored(false);
   c.Property("ExtraPaneHeader", &T::ExtraPaneHeader, &T::SetExtraPaneHeader).Stored(false);
+  c.Property("OnExtraPaneItemClick", &T::OnExtraPaneItemClick, &T::SetOnExtraPaneItemClick);
 }
 
 TdxBarSubMenuControl* TdxBarApplicationMenu::CreateSubMenuControl() {

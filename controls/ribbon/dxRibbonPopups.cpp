@@ -91,15 +91,20 @@ void TdxRibbonTabGroupsPopupWindow::ShowGroups() {
 }
 
 bool TdxRibbonTabGroupsPopupWindow::SwallowsClosingClick(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift) {
-  if (FRibbon->HandleAllocated() && AWnd == FRibbon->Handle()) {
-    const TPoint client = FRibbon->ScreenToClient(P);
-    TdxRibbonHitInfo hit;
-    FRibbon->ViewInfo()->HitTest(client.x, client.y, hit);
-    return AMsg == WM_LBUTTONDOWN && hit.Kind == dxRibbonHit::Tab && hit.Tab == FRibbon->ActiveTab();
-  }
+  (void)AShift;
+  if (!FRibbon->HandleAllocated() || AWnd != FRibbon->Handle()) return false;
+  const TPoint client = FRibbon->ScreenToClient(P);
+  TdxRibbonHitInfo hit;
+  FRibbon->ViewInfo()->HitTest(client.x, client.y, hit);
+  return AMsg == WM_LBUTTONDOWN && hit.Kind == dxRibbonHit::Tab && hit.Tab == FRibbon->ActiveTab();
+}
+
+bool TdxRibbonTabGroupsPopupWindow::KeepsOpenOnMouseAt(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift) {
+  (void)AMsg;
+  // The ribbon, its form and the windows inside the ribbon never keep it open.
   TCustomForm* form = FRibbon->ParentForm();
   if ((form && form->HandleAllocated() && AWnd == form->Handle()) ||
-      (FRibbon->HandleAllocated() && IsChild(FRibbon->Handle(), AWnd)))
+      (FRibbon->HandleAllocated() && (AWnd == FRibbon->Handle() || IsChild(FRibbon->Handle(), AWnd))))
     return false;
   return !FRibbon->DoHideMinimizedByClick(static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AWnd)), AShift, P);
 }

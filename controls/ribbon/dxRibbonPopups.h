@@ -21,9 +21,11 @@ public:
   void DoShowing() override;
   void DoClosed() override;
   // A left press on the active tab's header is the ribbon's: it closes the popup without the
-  // ribbon opening it again. Any other press in the ribbon or its form closes it; a press in
-  // another window asks the ribbon's OnHideMinimizedByClick.
+  // ribbon opening it again.
   bool SwallowsClosingClick(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift) override;
+  // Any press in the ribbon or its form closes it; a press in another window asks the ribbon's
+  // OnHideMinimizedByClick, and the popup stays open when that disallows it.
+  bool KeepsOpenOnMouseAt(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift) override;
 
   // Screen coordinates: under the tab row, or above it when the work area ends too soon.
   void GetPopupBounds(TRect& R);

@@ -84,7 +84,8 @@ void TdxRibbonTabGroup::ReleaseToolbar() {
       if (other == tab || other->IsDestroying()) continue;
       for (Integer j = 0; j < other->Groups()->Count(); ++j)
         if (other->Groups()->Items(j)->ToolBar() == bar) {
-          other->Groups()->Items(j)->DockToolbar(bar);
+          // Straight into that tab: the group's own docking would leave it where it still lies.
+          MoveBarToDockControl(bar, other->DockControl());
           return;
         }
     }

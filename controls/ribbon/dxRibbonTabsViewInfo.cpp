@@ -96,8 +96,9 @@ void TdxRibbonTabsViewInfo::Clear() { FItems.clear(); }
 void TdxRibbonTabsViewInfo::Rebuild() {
   Clear();
   TdxRibbonTabCollection* tabs = FOwner->Ribbon()->Tabs();
+  const TdxRibbonTabViewInfoClass make = FOwner->TabViewInfoClass();
   for (Integer i = 0; i < tabs->Count(); ++i)
-    if (tabs->Items(i)->Visible()) FItems.push_back(std::make_unique<TdxRibbonTabViewInfo>(tabs->Items(i)));
+    if (tabs->Items(i)->Visible()) FItems.emplace_back(make(tabs->Items(i)));
 }
 
 TdxRibbonTabViewInfo* TdxRibbonTabsViewInfo::FindItem(const TdxRibbonTab* ATab) const {

@@ -107,14 +107,40 @@ void TdxRibbonViewInfo::Calculate(const TRect& ABounds) {
 
 void TdxRibbonViewInfo::CalculateApplicationButton() {
   if (HasApplicationButton()) {
-    const Integer size = ScaleToScreen(42);
-    FApplicationButtonBounds = TRect{0, 0, size + ScaleToScreen(4) + ScaleToScreen(4), size + ScaleToScreen(10)};
-    const Integer dx = (FApplicationButtonBounds.right - size) / 2;
-    const Integer dy = (FApplicationButtonBounds.bottom - size) / 2;
-    FApplicationButtonFace = TRect{dx, dy, dx + size, dy + size};
+    FApplicationButtonBounds = GetApplicationButtonBounds();
+    FApplicationButtonFace = GetApplicationButtonFaceRect();
   } else {
     FApplicationButtonBounds = FApplicationButtonFace = TRect{};
   }
+}
+
+TSize TdxRibbonViewInfo::GetApplicationButtonSize() const {
+  const TSize base = GetApplicationButtonBaseSize();
+  return TSize{ScaleToScreen(base.cx), ScaleToScreen(base.cy)};
+}
+
+TRect TdxRibbonViewInfo::GetApplicationButtonMargins() const {
+  return TRect{ScaleToScreen(4), ScaleToScreen(10), ScaleToScreen(4), ScaleToScreen(0)};
+}
+
+TRect TdxRibbonViewInfo::GetApplicationButtonBounds() const {
+  const TSize size = GetApplicationButtonSize();
+  const TRect m = GetApplicationButtonMargins();
+  return TRect{0, 0, size.cx + m.left + m.right, size.cy + m.top + m.bottom};
+}
+
+TRect TdxRibbonViewInfo::GetApplicationButtonFaceRect() const {
+  const TSize size = GetApplicationButtonSize();
+  const TRect cell = GetApplicationButtonBounds();
+  const Integer dx = (GetRectWidth(cell) - size.cx) / 2;
+  const Integer dy = (GetRectHeight(cell) - size.cy) / 2;
+  return TRect{cell.left + dx, cell.top + dy, cell.left + dx + size.cx, cell.top + dy + size.cy};
+}
+
+HRGN TdxRibbonViewInfo::CreateApplicationButtonRegion() const {
+  if (!HasApplicationButton()) return nullptr;
+  const TRect& r = FApplicationButtonBounds;
+  return CreateRectRgn(r.left, r.top, r.right, r.bottom);
 }
 
 TSize TdxRibbonViewInfo::GetQuickAccessToolbarSize() {
@@ -157,23 +183,34 @@ Integer TdxRibbonViewInfo::GetQuickAccessToolbarMaxWidth() const {
   return std::max(right - left, 0);
 }
 
-TRect TdxRibbonViewInfo::GetQuickAccessToolbarBounds() const {
+Integer TdxRibbonViewInfo::GetQuickAccessToolbarLeft() const {
+  if (IsQuickAccessToolbarBelow()) return FBounds.left;
+  if (HasApplicationButton()) return FApplicationButtonBounds.right - GetQuickAccessToolbarOverlap();
+  if (TdxRibbonFormCaptionHelper* helper = FHasCaption ? FRibbon->FormCaptionHelper() : nullptr)
+    return helper->TextRect().left + 4;
+  return FBounds.left + 2;
+}
+
+Integer TdxRibbonViewInfo::GetQuickAccessToolbarTop() const {
+  if (!IsQuickAccessToolbarBelow()) return 0;
+  return GetCaptionHeight() + GetTabRowHeight() + GetGroupsAreaHeight(false) - (GetTabRowHeight() > 0 ? 1 : 0);
+}
+
+Integer TdxRibbonViewInfo::GetQuickAccessToolbarWidth() const {
+  if (IsQuickAccessToolbarBelow()) return FBounds.right;
   const TRect m = GetQuickAccessToolbarMargins();
-  Integer left, top, width;
-  if (IsQuickAccessToolbarBelow()) {
-    left = FBounds.left;
-    top = GetCaptionHeight() + GetTabRowHeight() + GetGroupsAreaHeight(false) - (GetTabRowHeight() > 0 ? 1 : 0);
-    width = FBounds.right;
-  } else {
-    TdxRibbonFormCaptionHelper* helper = FHasCaption ? FRibbon->FormCaptionHelper() : nullptr;
-    left = HasApplicationButton() ? FApplicationButtonBounds.right - GetQuickAccessToolbarOverlap()
-           : helper               ? helper->TextRect().left + 4
-                                  : FBounds.left + 2;
-    top = 0;
-    width = FToolbarSize.cx + m.left + m.right;
-  }
-  const Integer height = FToolbarSize.cy + m.top + m.bottom;
-  return TRect{left, top, left + width, top + height};
+  return FToolbarSize.cx + m.left + m.right;
+}
+
+Integer TdxRibbonViewInfo::GetQuickAccessToolbarHeight() const {
+  const TRect m = GetQuickAccessToolbarMargins();
+  return FToolbarSize.cy + m.top + m.bottom;
+}
+
+TRect TdxRibbonViewInfo::GetQuickAccessToolbarBounds() const {
+  const Integer left = GetQuickAccessToolbarLeft();
+  const Integer top = GetQuickAccessToolbarTop();
+  return TRect{left, top, left + GetQuickAccessToolbarWidth(), top + GetQuickAccessToolbarHeight()};
 }
 
 TRect TdxRibbonViewInfo::GetQuickAccessToolbarDockBounds() const {
@@ -196,11 +233,13 @@ void TdxRibbonViewInfo::CalculateQuickAccessToolbar() {
   }
 }
 
-void TdxRibbonViewInfo::CalculateCaption() {
-  FCaptionTextBounds = TRect{};
-  if (!FHasCaption) return;
+void TdxRibbonViewInfo::CalculateCaption() { FCaptionTextBounds = FHasCaption ? GetCaptionTextBounds() : TRect{}; }
+
+TRect TdxRibbonViewInfo::GetCaptionAreaBounds() const {
+  TdxRibbonFormCaptionHelper* helper = FHasCaption ? FRibbon->FormCaptionHelper() : nullptr;
+  if (!helper) return TRect{};
   // The caption strip the helper leaves free, past the toolbar or the application button.
-  TRect area = FRibbon->FormCaptionHelper()->TextRect();
+  TRect area = helper->TextRect();
   if (!FRibbon->Hidden()) {
     if (IsQuickAccessToolbarInCaption())
       area.left = std::max<Integer>(area.left, FToolbarBounds.right);
@@ -208,6 +247,11 @@ void TdxRibbonViewInfo::CalculateCaption() {
       area.left = std::max<Integer>(area.left, FApplicationButtonBounds.right);
   }
   area.bottom = GetCaptionHeight();
+  return area;
+}
+
+TRect TdxRibbonViewInfo::GetCaptionTextBounds() const {
+  TRect area = GetCaptionAreaBounds();
   area.left += 4;
   area.right -= 4;
   TcxScreenCanvas canvas;
@@ -215,12 +259,12 @@ void TdxRibbonViewInfo::CalculateCaption() {
   const Integer w = canvas.WidthOfText(GetCaptionText()) + (FUsesGlass ? 20 : 0);
   TRect centred{FBounds.left + 4, area.top, FBounds.right - 4, area.bottom};
   const Integer free = GetRectWidth(centred) - w;
-  FCaptionTextBounds = area;
   if (free >= 0) {
     centred.left += free / 2;
     centred.right -= free / 2 - 1;
-    if (RectContainsRect(area, centred)) FCaptionTextBounds = centred;
+    if (RectContainsRect(area, centred)) return centred;
   }
+  return area;
 }
 
 Integer TdxRibbonViewInfo::GetCaptionHeight() const { return FHasCaption ? FRibbon->CaptionAreaHeight() : 0; }
@@ -387,11 +431,18 @@ TColor TdxRibbonViewInfo::GetDocumentNameColor(bool AActive) const {
   return FRibbon->ColorScheme()->GetPartColor(10131, AActive ? 0 : 1);
 }
 
-String TdxRibbonViewInfo::GetCaptionText() const {
+String TdxRibbonViewInfo::GetDocumentName() const { return FRibbon->DocumentName(); }
+
+String TdxRibbonViewInfo::GetFormCaption() const {
   TCustomForm* form = FHasCaption ? FRibbon->ParentForm() : nullptr;
   const String caption = form ? form->Caption() : String();
-  if (FRibbon->DocumentName().empty()) return caption;
-  return caption.empty() ? FRibbon->DocumentName() : FRibbon->DocumentName() + " - " + caption;
+  return caption.empty() || GetDocumentName().empty() ? caption : " - " + caption;
+}
+
+String TdxRibbonViewInfo::GetCaptionText() const { return GetDocumentName() + GetFormCaption(); }
+
+TdxRibbonTabViewInfoClass TdxRibbonViewInfo::TabViewInfoClass() const {
+  return [](TdxRibbonTab* ATab) { return new TdxRibbonTabViewInfo(ATab); };
 }
 
 void TdxRibbonViewInfo::InvalidateHelpButton() { FRibbon->InvalidateRectIfHandle(FHelpButtonBounds, false); }

@@ -21,10 +21,16 @@ VC_IMPLEMENT_CLASS(TdxStatusBarTextPanelStyle) {
       .Default(false);
   c.Property("EllipsisType", &TdxStatusBarTextPanelStyle::EllipsisType, &TdxStatusBarTextPanelStyle::SetEllipsisType)
       .Default(dxetNone);
+  c.Property("Color", &TdxStatusBarTextPanelStyle::Color, &TdxStatusBarTextPanelStyle::SetColor)
+      .TypeName("TColor")
+      .Stored([](const TdxStatusBarTextPanelStyle& s) { return s.IsColorStored(); });
+  c.Property("Font", &TdxStatusBarTextPanelStyle::Font, &TdxStatusBarTextPanelStyle::SetFont)
+      .Stored([](const TdxStatusBarTextPanelStyle& s) { return s.IsFontStored(); });
   c.Property("ImageIndex", &TdxStatusBarTextPanelStyle::ImageIndex, &TdxStatusBarTextPanelStyle::SetImageIndex)
       .Default(-1);
   c.Property("ParentFont", &TdxStatusBarTextPanelStyle::ParentFont, &TdxStatusBarTextPanelStyle::SetParentFont)
       .Default(true);
+  c.Property("OnGetText", &TdxStatusBarTextPanelStyle::OnGetText, &TdxStatusBarTextPanelStyle::SetOnGetText);
 }
 VC_IMPLEMENT_CLASS(TdxStatusBarStateIndicatorItem) {
   c.Property("IndicatorType", &TdxStatusBarStateIndicatorItem::IndicatorType,
@@ -35,25 +41,46 @@ VC_IMPLEMENT_CLASS(TdxStatusBarStateIndicatorItem) {
 }
 VC_IMPLEMENT_CLASS(TdxStatusBarStateIndicators) {}
 VC_IMPLEMENT_CLASS(TdxStatusBarStateIndicatorPanelStyle) {
+  c.Property("Color", &TdxStatusBarStateIndicatorPanelStyle::Color, &TdxStatusBarStateIndicatorPanelStyle::SetColor)
+      .TypeName("TColor")
+      .Stored([](const TdxStatusBarStateIndicatorPanelStyle& s) { return s.IsColorStored(); });
+  c.Property("Indicators", &TdxStatusBarStateIndicatorPanelStyle::Indicators,
+             &TdxStatusBarStateIndicatorPanelStyle::SetIndicators);
   c.Property("Spacing", &TdxStatusBarStateIndicatorPanelStyle::Spacing,
              &TdxStatusBarStateIndicatorPanelStyle::SetSpacing)
       .Default(4);
 }
 VC_IMPLEMENT_CLASS(TdxStatusBarKeyStateAppearance) {
+  c.Property("ActiveFontColor", &TdxStatusBarKeyStateAppearance::ActiveFontColor,
+             &TdxStatusBarKeyStateAppearance::SetActiveFontColor)
+      .TypeName("TColor")
+      .Default(clWindowText);
+  c.Property("InactiveFontColor", &TdxStatusBarKeyStateAppearance::InactiveFontColor,
+             &TdxStatusBarKeyStateAppearance::SetInactiveFontColor)
+      .TypeName("TColor")
+      .Default(clBtnShadow);
   c.Property("ActiveCaption", &TdxStatusBarKeyStateAppearance::ActiveCaption,
              &TdxStatusBarKeyStateAppearance::SetActiveCaption);
   c.Property("InactiveCaption", &TdxStatusBarKeyStateAppearance::InactiveCaption,
              &TdxStatusBarKeyStateAppearance::SetInactiveCaption);
 }
 VC_IMPLEMENT_CLASS(TdxStatusBarKeyboardStatePanelStyle) {
-  c.Property("FullRect", &TdxStatusBarKeyboardStatePanelStyle::FullRect,
-             &TdxStatusBarKeyboardStatePanelStyle::SetFullRect)
-      .Default(false);
+  using T = TdxStatusBarKeyboardStatePanelStyle;
+  c.Property("CapsLockKeyAppearance", &T::CapsLockKeyAppearance);
+  c.Property("FullRect", &T::FullRect, &T::SetFullRect).Default(false);
+  c.Property("InsertKeyAppearance", &T::InsertKeyAppearance);
+  c.Property("KeyboardStates", &T::KeyboardStates, &T::SetKeyboardStates)
+      .Stored([](const T& s) {
+        return s.KeyboardStates() != TdxStatusBarKeyboardStates{dxksCapsLock, dxksNumLock, dxksScrollLock, dxksInsert};
+      });
+  c.Property("NumLockKeyAppearance", &T::NumLockKeyAppearance);
+  c.Property("ScrollLockKeyAppearance", &T::ScrollLockKeyAppearance);
 }
 VC_IMPLEMENT_CLASS(TdxStatusBarContainerPanelStyle) {
   c.Property("AlignControl", &TdxStatusBarContainerPanelStyle::AlignControl,
              &TdxStatusBarContainerPanelStyle::SetAlignControl)
       .Default(true);
+  c.Property("Container", &TdxStatusBarContainerPanelStyle::Container, &TdxStatusBarContainerPanelStyle::SetContainer);
 }
 VC_IMPLEMENT_CLASS(TdxStatusBarContainerControl) {}
 
@@ -725,6 +752,8 @@ void TdxStatusBarContainerPanelStyle::SetContainer(TdxStatusBarContainerControl*
   if (FContainer == Value) return;
   if (Value) {
     if (Value->PanelStyle() && Value->PanelStyle() != this) Value->PanelStyle()->ContainerGone();
+    // The container given up no longer answers to this style, which may go before it.
+    if (FContainer) FContainer->SetPanelStyle(nullptr);
     FContainer = Value;
     Value->SetPanelStyle(this);
   } else {

@@ -313,6 +313,29 @@ TEST_F(TabPaintTest, ImagesSitBesideTheCaption) {
   EXPECT_LT(redRight, (b0.left + b0.right) / 2);
 }
 
+// Back rows are painted before the front row, whichever tab the front row starts with: a tab of a
+// back row painted later would cover the tabs in front of it.
+TEST_F(TabPaintTest, TabsOfBackRowsArePaintedBeforeTheFrontRow) {
+  auto* t = Shown({"A very long first caption", "B", "C"});
+  t->SetShowShadow(false);
+  t->SetMultiLine(true);
+  t->RecalculateLayout();
+  const TRect wide = t->TabBounds(0);
+  const TRect narrow = t->TabBounds(1);
+  // Room for the long tab alone, or for the two short ones.
+  t->SetWidth(std::max<Integer>(wide.right - wide.left, 2 * (narrow.right - narrow.left)) + 12);
+  t->SetTabIndex(1);
+  t->RecalculateLayout();
+  ASSERT_EQ(2, t->RowCount());
+  ASSERT_EQ(1, t->Tabs()->Items(0)->Row);
+  ASSERT_EQ(0, t->Tabs()->Items(1)->Row);
+  ASSERT_EQ(0, t->Tabs()->Items(2)->Row);
+  std::vector<Integer> painted;
+  t->SetOnPaintTabBackground([&](TObject*, TCanvas*, Integer i, const TRect&, bool&) { painted.push_back(i); });
+  t->Repaint();
+  EXPECT_EQ((std::vector<Integer>{0, 2, 1}), painted) << "the back row's tab first, the selected tab last";
+}
+
 TEST_F(TabPaintTest, AHandledTabBackgroundIsLeftUnfilledButOutlined) {
   auto* t = Shown({"One", "Two"});
   t->SetTabIndex(0);

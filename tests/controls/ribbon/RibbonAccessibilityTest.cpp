@@ -91,6 +91,27 @@ TEST_F(RibbonAccessibility, TheRibbonHasTwoChildrenAndAThirdWithAnApplicationBut
   EXPECT_EQ(Ribbon->ActiveTab()->AccessibilityHelper(), Ribbon->Tabs()->AccessibilityHelper()->NavChild(0));
 }
 
+// Accessibility clients find the toolbar's mark as its last child, and no mark while none shows.
+TEST_F(RibbonAccessibility, TheQuickAccessToolbarsMarkIsItsLastChild) {
+  Form->Show();
+  ShowQuick(2);
+  TdxBarControl* bar = Ribbon->QuickAccessToolbar()->Toolbar()->GetBarControl();
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(bar->ShowsMark());
+  TdxBarAccessibilityHelper* helper = bar->AccessibilityHelper();
+  TdxBarAccessibilityHelper* mark = bar->MarkAccessibilityHelper();
+  ASSERT_EQ(3, helper->ChildObjectCount());
+  EXPECT_EQ(mark, helper->ChildAccessibility(2));
+  EXPECT_EQ(2, helper->IndexOfChild(mark));
+  EXPECT_EQ(0, helper->IndexOfChild(helper->ChildAccessibility(0)));
+  EXPECT_EQ(helper, mark->ParentAccessibility());
+  Ribbon->SetPopupMenuItems(TdxRibbonPopupMenuItems());
+  Pump();
+  ASSERT_FALSE(bar->ShowsMark());
+  EXPECT_EQ(2, helper->ChildObjectCount());
+  EXPECT_EQ(-1, helper->IndexOfChild(mark));
+}
+
 TEST_F(RibbonAccessibility, TheRibbonOffersOneKeyTipWindowsManagerToItsParts) {
   Form->Show();
   Pump();

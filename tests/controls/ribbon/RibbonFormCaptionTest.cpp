@@ -302,6 +302,27 @@ TEST_F(RibbonFormCaption, TheCaptionLetsClicksThroughToTheFormExceptOnTheApplica
   EXPECT_FALSE(h->IsInCaption(below));
 }
 
+// The application button keeps its whole cell from the form: the corners around its round face too.
+TEST_F(RibbonFormCaption, TheApplicationButtonsWholeCellKeepsClicksFromTheForm) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonViewInfo* vi = r->ViewInfo();
+  ASSERT_TRUE(vi->HasApplicationButton());
+  const TRect cell = vi->ApplicationButtonBounds();
+  const Integer caption = r->CaptionAreaHeight();
+  ASSERT_GT(caption, 4);
+  for (const TPoint& p : {TPoint{cell.left + 1, 1}, TPoint{cell.right - 2, 1}, TPoint{cell.left + 1, caption - 2},
+                          TPoint{(cell.left + cell.right) / 2, caption / 2}}) {
+    const TPoint s = r->ClientToScreen(p);
+    EXPECT_NE(HTTRANSPARENT, r->Perform(WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y))) << p.x << "," << p.y;
+  }
+  HRGN region = vi->CreateApplicationButtonRegion();
+  ASSERT_NE(nullptr, region);
+  RECT box{};
+  EXPECT_EQ(SIMPLEREGION, GetRgnBox(region, &box));
+  EXPECT_EQ(cell, TRect(box));
+  DeleteObject(region);
+}
+
 // A form's frame as the platform draws it for its border, its caption left out; none minimized.
 TEST_F(RibbonFormCaption, FormFrameSizesAreThePlatformsFrameWithoutTheCaption) {
   const Integer caption = GetSystemMetrics(SM_CYCAPTION);

@@ -5,6 +5,7 @@
 #include "dxBarExtItems.h"
 #include "dxRibbonMenus.h"
 #include "dxRibbonPainter.h"
+#include "Streaming.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,24 @@ TEST_F(RibbonMenus, APopupMenuDrawsInItsRibbonsSchemeAndForgetsAFreedRibbon) {
   popup->ClosePopup();
 }
 
+TEST_F(RibbonMenus, APopupMenuOpenedFromAPlainToolbarStillDrawsInItsRibbonsScheme) {
+  TdxBar* plain = Toolbar("Plain");
+  plain->SetDockingStyle(dsTop);
+  plain->SetVisible(true);
+  Pump();
+  TdxBarControl* toolbar = plain->GetBarControl();
+  ASSERT_NE(nullptr, toolbar);
+  ASSERT_NE(static_cast<TdxBarPainter*>(Ribbon->BarPainter()), toolbar->Painter());
+  auto* popup = new TdxRibbonPopupMenu(Form);
+  popup->SetRibbon(Ribbon);
+  popup->ItemLinks()->AddItemLink(Menu->ItemLinks()->GetLink(0)->Item());
+  popup->PopupNoWait(200, 200, toolbar);
+  ASSERT_TRUE(popup->IsShown());
+  ASSERT_EQ(toolbar, popup->SubMenuControl()->ParentBar());
+  EXPECT_EQ(static_cast<TdxBarPainter*>(Ribbon->BarPainter()), popup->SubMenuControl()->Painter());
+  popup->ClosePopup();
+}
+
 TEST_F(RibbonMenus, MenuGroupsStandTheSchemesSeparatorApart) {
   EXPECT_EQ(2, Ribbon->BarPainter()->MenuGroupSeparatorHeight());
   auto* popup = new TdxRibbonPopupMenu(Form);
@@ -350,6 +369,65 @@ TEST_F(RibbonMenus, TheButtonsKeyTipOpensTheMenuShowingItsEntriesKeyTips) {
   EXPECT_EQ(std::vector<String>{"Save"}, clicks.Log);
   EXPECT_FALSE(Menu->IsShown());
   nav->LeaveKeyboardNavigation();
+}
+
+// A form whose methods a layout binds the application menu's events to.
+class TMenuLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TMenuLayoutForm, TForm)
+public:
+  explicit TMenuLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Noted(TObject*) {}
+  void BarPainted(TObject*, TCanvas*, const TRect&) {}
+  void PaneClicked(TObject*, Integer) {}
+};
+VC_IMPLEMENT_CLASS(TMenuLayoutForm) {
+  c.Method("Noted", &TMenuLayoutForm::Noted);
+  c.Method("BarPainted", &TMenuLayoutForm::BarPainted);
+  c.Method("PaneClicked", &TMenuLayoutForm::PaneClicked);
+}
+
+class RibbonMenuLayout : public TRibbonTest {};
+
+// Every property the application menu publishes can be named in a layout, events included.
+TEST_F(RibbonMenuLayout, TheApplicationMenusPublishedPropertiesLoadFromALayout) {
+  for (const char* name : {"BackgroundBitmap", "BarManager", "BarSize", "Buttons", "ExtraPane", "ExtraPaneEvents",
+                           "Font", "ItemLinks", "ItemOptions", "UseOwnFont", "OnCloseUp", "OnPaintBar", "OnPopup",
+                           "ExtraPaneWidthRatio", "ExtraPaneSize", "ExtraPaneItems", "ExtraPaneHeader",
+                           "OnExtraPaneItemClick"})
+    EXPECT_TRUE(IsPublishedProp(TdxBarApplicationMenu::StaticClass(), name)) << name;
+  RegisterClass(TMenuLayoutForm::StaticClass());
+  auto* form = static_cast<TMenuLayoutForm*>(ReadComponentFromText(
+      "object MenuForm: TMenuLayoutForm\n"
+      "  object MenuBars: TdxBarManager\n    Categories.Strings = ('Default')\n  end\n"
+      "  object AppMenu: TdxBarApplicationMenu\n"
+      "    BarManager = MenuBars\n"
+      "    BarSize = 12\n"
+      "    ItemOptions.ShowDescriptions = False\n"
+      "    ExtraPaneEvents = Noted\n"
+      "    ExtraPaneItems = <\n      item\n        Text = 'report.txt'\n      end>\n"
+      "    ExtraPaneHeader = 'Recent'\n"
+      "    OnCloseUp = Noted\n"
+      "    OnPaintBar = BarPainted\n"
+      "    OnPopup = Noted\n"
+      "    OnExtraPaneItemClick = PaneClicked\n"
+      "  end\n"
+      "end\n",
+      nullptr));
+  ASSERT_NE(nullptr, form);
+  auto* menu = static_cast<TdxBarApplicationMenu*>(form->FindComponent("AppMenu"));
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(form->FindComponent("MenuBars"), menu->BarManager());
+  EXPECT_EQ(12, menu->BarSize());
+  EXPECT_FALSE(menu->ItemOptions()->ShowDescriptions());
+  ASSERT_EQ(1, menu->ExtraPaneItems()->Count());
+  EXPECT_EQ("report.txt", menu->ExtraPaneItems()->GetItem(0)->Text());
+  EXPECT_EQ("Recent", menu->ExtraPaneHeader());
+  EXPECT_TRUE(menu->ExtraPaneEvents.Assigned());
+  EXPECT_TRUE(menu->OnCloseUp.Assigned());
+  EXPECT_TRUE(menu->OnPaintBar.Assigned());
+  EXPECT_TRUE(menu->OnPopup.Assigned());
+  EXPECT_TRUE(menu->OnExtraPaneItemClick().Assigned());
+  delete form;
 }
 
 }  // namespace ribbon_menus_test

@@ -251,6 +251,36 @@ TEST_F(RibbonModelTest, NilRemovesTheGroupAndFreeingAToolbarRemovesEveryGroupOfI
   EXPECT_EQ(0, t2->Groups()->Count());
 }
 
+// A toolbar let go by one tab moves to the next tab that holds it, else it leaves the ribbon and
+// forgets the ribbon as the place it was docked in.
+TEST_F(RibbonModelTest, AReleasedToolbarMovesToAnotherTabOrLeavesTheRibbonWhole) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* t1 = r->Tabs()->Add();
+  TdxRibbonTab* t2 = r->Tabs()->Add();
+  t1->SetActive(true);
+  TdxBar* file = Toolbar("File");
+  file->SetVisible(true);
+  t1->Groups()->Add()->SetToolBar(file);
+  t2->Groups()->Add()->SetToolBar(file);
+  ASSERT_EQ(t1->DockControl(), file->DockControl());
+  t1->Groups()->Items(0)->SetToolBar(nullptr);
+  EXPECT_EQ(t2->DockControl(), file->DockControl()) << "the other tab's group gets it";
+  EXPECT_TRUE(file->Visible());
+
+  Form->Show();
+  Pump();
+  t2->SetActive(true);
+  Pump();
+  ASSERT_EQ(t2->DockControl(), file->DockControl());
+  ASSERT_NE(nullptr, file->GetBarControl());
+  file->GetBarControl()->StoreBarPosition();
+  t2->Groups()->Items(0)->SetToolBar(nullptr);
+  EXPECT_EQ(nullptr, file->DockControl());
+  EXPECT_EQ(nullptr, file->DockedDockControl()) << "no way back into the ribbon";
+  EXPECT_EQ(dsNone, file->DockedDockingStyle());
+  EXPECT_EQ(dsNone, file->DockingStyle());
+}
+
 TEST_F(RibbonModelTest, TheQuickAccessToolbarTakesItsToolbarFromEveryGroup) {
   TdxRibbon* r = NewRibbon();
   TdxRibbonTab* t1 = r->Tabs()->Add();

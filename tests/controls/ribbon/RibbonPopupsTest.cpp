@@ -223,21 +223,62 @@ TEST_F(RibbonPopups, OtherWindowsCloseThePopupUnlessTheRibbonSaysNo) {
   const TPoint p{710, 510};
   struct Case {
     bool Allow;
-    bool Swallowed;
+    bool KeptOpen;
   } cases[] = {{true, false}, {false, true}};
   for (const Case& c : cases) {
     bool allow = c.Allow;
     r->SetOnHideMinimizedByClick(TdxRibbonHideMinimizedByClickEvent(
         [&](TdxCustomRibbon*, Cardinal, TShiftState, const TPoint&, bool& AAllow) { AAllow = allow; }));
-    EXPECT_EQ(c.Swallowed, popup->SwallowsClosingClick(other, WM_LBUTTONDOWN, p, TShiftState()));
+    EXPECT_EQ(c.KeptOpen, popup->KeepsOpenOnMouseAt(other, WM_LBUTTONDOWN, p, TShiftState()));
+    EXPECT_FALSE(popup->SwallowsClosingClick(other, WM_LBUTTONDOWN, p, TShiftState()));
   }
   // The ribbon's form and the ribbon's own children never keep it open.
+  EXPECT_FALSE(popup->KeepsOpenOnMouseAt(Form->Handle(), WM_LBUTTONDOWN, p, TShiftState()));
+  EXPECT_FALSE(popup->KeepsOpenOnMouseAt(r->Handle(), WM_LBUTTONDOWN, p, TShiftState()));
   EXPECT_FALSE(popup->SwallowsClosingClick(Form->Handle(), WM_LBUTTONDOWN, p, TShiftState()));
   const TPoint tab = r->ClientToScreen(TabCentre(r, 0));
   EXPECT_TRUE(popup->SwallowsClosingClick(r->Handle(), WM_LBUTTONDOWN, tab, TShiftState()));
   EXPECT_FALSE(popup->SwallowsClosingClick(r->Handle(), WM_RBUTTONDOWN, tab, TShiftState()));
   EXPECT_FALSE(popup->SwallowsClosingClick(r->Handle(), WM_LBUTTONDOWN, r->ClientToScreen(TabCentre(r, 1)), TShiftState()));
   DestroyWindow(other);
+}
+
+// A click elsewhere asks the ribbon's handler, and the popup stays open exactly when it says no:
+// on another control of the form and on another window alike.
+TEST_F(RibbonPopups, ClicksElsewhereLeaveThePopupOpenWhenTheHandlerDisallowsThem) {
+  TdxRibbon* r = MinimizedRibbon();
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(20, Form->ClientHeight() - 40, 120, 24);
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(700, 500, 200, 150);
+  other->Show();
+  Pump();
+  Integer asked = 0;
+  bool allow = true;
+  r->SetOnHideMinimizedByClick(TdxRibbonHideMinimizedByClickEvent(
+      [&](TdxCustomRibbon*, Cardinal, TShiftState, const TPoint&, bool& AAllow) {
+        ++asked;
+        AAllow = allow;
+      }));
+  struct TCase {
+    const char* Where;
+    bool Allow;
+  } cases[] = {{"edit", false}, {"edit", true}, {"other", false}, {"other", true}};
+  for (const TCase& c : cases) {
+    allow = c.Allow;
+    asked = 0;
+    if (!r->IsTabGroupsPopupOpen()) ClickTab(r, 0);
+    ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+    AdvanceClock(1000);
+    if (String(c.Where) == "edit")
+      ClickAt(edit, 10, 10);
+    else
+      ClickAt(other, 100, 75);
+    EXPECT_EQ(1, asked) << c.Where << " " << c.Allow;
+    EXPECT_EQ(!c.Allow, r->IsTabGroupsPopupOpen()) << c.Where << " " << c.Allow;
+  }
+  delete other;
 }
 
 // A ribbon of one tab with groups of large buttons, on a form that wide.

@@ -153,6 +153,58 @@ TEST_F(RibbonViewInfoTest, HitTestsFindHelpTabsAndTheApplicationButton) {
   EXPECT_NE(dxRibbonHit::ApplicationButton, info.Kind);
 }
 
+// A ribbon whose view info changes each part a descendant may change.
+class TOwnTabViewInfo : public TdxRibbonTabViewInfo {
+public:
+  using TdxRibbonTabViewInfo::TdxRibbonTabViewInfo;
+};
+
+class TOwnViewInfo : public TdxRibbonViewInfo {
+public:
+  using TdxRibbonViewInfo::TdxRibbonViewInfo;
+  TSize GetApplicationButtonBaseSize() const override { return TSize{30, 30}; }
+  TRect GetApplicationButtonMargins() const override { return TRect{2, 2, 2, 2}; }
+  String GetDocumentName() const override { return "Draft"; }
+  String GetFormCaption() const override { return " (read only)"; }
+  Integer GetQuickAccessToolbarLeft() const override { return TdxRibbonViewInfo::GetQuickAccessToolbarLeft() + 10; }
+  Integer GetQuickAccessToolbarTop() const override { return 3; }
+  TdxRibbonTabViewInfoClass TabViewInfoClass() const override {
+    return [](TdxRibbonTab* ATab) { return new TOwnTabViewInfo(ATab); };
+  }
+};
+
+class TOwnViewInfoRibbon : public TdxRibbon {
+  VC_DECLARE_CLASS(TOwnViewInfoRibbon, TdxRibbon)
+public:
+  explicit TOwnViewInfoRibbon(TComponent* AOwner) : TdxRibbon(AOwner) {}
+  TdxRibbonViewInfo* CreateViewInfo() override { return new TOwnViewInfo(this); }
+};
+VC_IMPLEMENT_CLASS(TOwnViewInfoRibbon) {}
+
+TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheToolbarAndTheTabs) {
+  auto* r = static_cast<TOwnViewInfoRibbon*>(TOwnViewInfoRibbon::StaticClass()->NewComponent(Form));
+  r->SetName("Ribbon");
+  r->SetParent(Form);
+  r->SetBarManager(Manager);
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  r->Tabs()->Add()->SetCaption("Home");
+  Form->Show();
+  Pump();
+  TdxRibbonViewInfo* vi = r->ViewInfo();
+  ASSERT_NE(nullptr, dynamic_cast<TOwnViewInfo*>(vi));
+  ASSERT_TRUE(vi->HasApplicationButton());
+  EXPECT_EQ((TRect{0, 0, 34, 34}), vi->ApplicationButtonBounds());
+  EXPECT_EQ((TRect{2, 2, 32, 32}), vi->ApplicationButtonFace());
+  EXPECT_EQ("Draft (read only)", vi->GetCaptionText());
+  // The toolbar starts past the button less its overlap, and ten more.
+  EXPECT_EQ(34 - vi->GetQuickAccessToolbarOverlap() + 10, vi->QuickAccessToolbarBounds().left);
+  EXPECT_EQ(3, vi->QuickAccessToolbarBounds().top);
+  ASSERT_EQ(1, vi->TabsViewInfo()->Count());
+  EXPECT_NE(nullptr, dynamic_cast<TOwnTabViewInfo*>(vi->TabsViewInfo()->Items(0)));
+}
+
 TEST_F(RibbonViewInfoTest, TabHeadersSqueezeFadeTheirSeparatorsAndScroll) {
   TdxRibbon* r = TabbedRibbon({"Home", "Insert", "Page Layout"});
   TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();

@@ -3,6 +3,7 @@
 #include "RibbonTestUtil.h"
 #include "cxGeometry.h"
 #include "dxStatusBar.h"
+#include "Streaming.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,23 @@ TEST_F(StatusBarStyles, ContainersTakeThePanelAndStretchTheirControls) {
   EXPECT_EQ(nullptr, panel->PanelStyle()) << "the panel dropped the style of its container";
 }
 
+// A container given up for another no longer points at the style, which may go first.
+TEST_F(StatusBarStyles, AContainerReplacedByAnotherOutlivesItsFormerStyle) {
+  auto* box = AddPanel<TdxStatusBarContainerPanelStyle>(100);
+  TdxStatusBarContainerControl* first = box->Container();
+  ASSERT_NE(nullptr, first);
+  auto* second = new TdxStatusBarContainerControl(Form);
+  second->SetParent(Bar);
+  box->SetContainer(second);
+  EXPECT_EQ(second, box->Container());
+  EXPECT_EQ(box, second->PanelStyle());
+  EXPECT_EQ(nullptr, first->PanelStyle());
+  TdxStatusBarPanel* panel = box->Owner();
+  panel->SetPanelStyleClass(nullptr);
+  delete first;
+  EXPECT_EQ(nullptr, panel->PanelStyle());
+}
+
 TEST_F(StatusBarStyles, AssigningAStyleCopiesItsSettings) {
   auto* a = AddPanel<TdxStatusBarTextPanelStyle>();
   auto* b = AddPanel<TdxStatusBarTextPanelStyle>();
@@ -379,6 +397,97 @@ TEST_F(StatusBarStyles, AssigningAStyleCopiesItsSettings) {
   b->Assign(a);
   EXPECT_TRUE(b->ParentFont());
   EXPECT_EQ(Bar->Font()->Size(), b->Font()->Size());
+}
+
+// A status bar with one panel of each style, which a layout reaches by the style's name.
+class TLayoutStatusBar : public THostStatusBar {
+  VC_DECLARE_CLASS(TLayoutStatusBar, TdxCustomStatusBar)
+public:
+  explicit TLayoutStatusBar(TComponent* AOwner) : THostStatusBar(AOwner) {
+    for (TClass style : {TdxStatusBarTextPanelStyle::StaticClass(), TdxStatusBarStateIndicatorPanelStyle::StaticClass(),
+                         TdxStatusBarKeyboardStatePanelStyle::StaticClass(), TdxStatusBarContainerPanelStyle::StaticClass()})
+      Panels()->Add()->SetPanelStyleClass(style);
+  }
+  TdxStatusBarPanelStyle* Style(Integer Index) const { return Panels()->Items(Index)->PanelStyle(); }
+  TdxStatusBarPanelStyle* TextStyle() const { return Style(0); }
+  TdxStatusBarPanelStyle* IndicatorStyle() const { return Style(1); }
+  TdxStatusBarPanelStyle* KeyboardStyle() const { return Style(2); }
+  TdxStatusBarPanelStyle* ContainerStyle() const { return Style(3); }
+};
+VC_IMPLEMENT_CLASS(TLayoutStatusBar) {
+  c.Property("TextStyle", &TLayoutStatusBar::TextStyle);
+  c.Property("IndicatorStyle", &TLayoutStatusBar::IndicatorStyle);
+  c.Property("KeyboardStyle", &TLayoutStatusBar::KeyboardStyle);
+  c.Property("ContainerStyle", &TLayoutStatusBar::ContainerStyle);
+}
+
+class TStatusLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TStatusLayoutForm, TForm)
+public:
+  explicit TStatusLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void GotText(TObject*, const TRect&, String& AText) { AText = "from the form"; }
+};
+VC_IMPLEMENT_CLASS(TStatusLayoutForm) { c.Method("GotText", &TStatusLayoutForm::GotText); }
+
+// Each style publishes the names its panels are described by, and a layout naming them loads.
+TEST_F(StatusBarStyles, EachStylesPublishedNamesLoadFromALayout) {
+  struct TCase {
+    TClass Class;
+    std::vector<const char*> Names;
+  } cases[] = {
+      {TdxStatusBarTextPanelStyle::StaticClass(),
+       {"Alignment", "AutoHint", "Color", "EllipsisType", "Font", "ImageIndex", "ParentFont", "OnGetText"}},
+      {TdxStatusBarStateIndicatorPanelStyle::StaticClass(), {"Color", "Indicators", "Spacing"}},
+      {TdxStatusBarStateIndicatorItem::StaticClass(), {"IndicatorType", "Visible"}},
+      {TdxStatusBarKeyboardStatePanelStyle::StaticClass(),
+       {"FullRect", "KeyboardStates", "CapsLockKeyAppearance", "NumLockKeyAppearance", "ScrollLockKeyAppearance",
+        "InsertKeyAppearance"}},
+      {TdxStatusBarKeyStateAppearance::StaticClass(),
+       {"ActiveFontColor", "InactiveFontColor", "ActiveCaption", "InactiveCaption"}},
+      {TdxStatusBarContainerPanelStyle::StaticClass(), {"AlignControl", "Container"}},
+  };
+  for (const TCase& c : cases)
+    for (const char* name : c.Names) EXPECT_TRUE(IsPublishedProp(c.Class, name)) << c.Class->ClassName << "." << name;
+
+  RegisterClasses({TStatusLayoutForm::StaticClass(), TLayoutStatusBar::StaticClass()});
+  auto* form = static_cast<TStatusLayoutForm*>(ReadComponentFromText(
+      "object StatusForm: TStatusLayoutForm\n"
+      "  object Status: TLayoutStatusBar\n"
+      "    TextStyle.Color = clRed\n"
+      "    TextStyle.Font.Name = 'Verdana'\n"
+      "    TextStyle.OnGetText = GotText\n"
+      "    IndicatorStyle.Color = clYellow\n"
+      "    IndicatorStyle.Indicators = <\n      item\n        IndicatorType = sitGreen\n      end>\n"
+      "    KeyboardStyle.KeyboardStates = [dxksCapsLock, dxksInsert]\n"
+      "    KeyboardStyle.CapsLockKeyAppearance.ActiveFontColor = clBlue\n"
+      "    KeyboardStyle.InsertKeyAppearance.InactiveFontColor = clGreen\n"
+      "    ContainerStyle.Container = Box\n"
+      "    object Box: TdxStatusBarContainerControl\n    end\n"
+      "  end\n"
+      "end\n",
+      nullptr));
+  ASSERT_NE(nullptr, form);
+  auto* bar = static_cast<TLayoutStatusBar*>(form->FindComponent("Status"));
+  ASSERT_NE(nullptr, bar);
+  auto* text = static_cast<TdxStatusBarTextPanelStyle*>(bar->TextStyle());
+  EXPECT_EQ(clRed, text->Color());
+  EXPECT_EQ("Verdana", text->Font()->Name());
+  EXPECT_FALSE(text->ParentFont());
+  String got;
+  ASSERT_TRUE(text->OnGetText().Assigned());
+  text->OnGetText()(text, TRect{}, got);
+  EXPECT_EQ("from the form", got);
+  auto* lamps = static_cast<TdxStatusBarStateIndicatorPanelStyle*>(bar->IndicatorStyle());
+  EXPECT_EQ(clYellow, lamps->Color());
+  ASSERT_EQ(1, lamps->Indicators()->Count());
+  EXPECT_EQ(sitGreen, lamps->Indicators()->Items(0)->IndicatorType());
+  auto* keys = static_cast<TdxStatusBarKeyboardStatePanelStyle*>(bar->KeyboardStyle());
+  EXPECT_EQ((TdxStatusBarKeyboardStates{dxksCapsLock, dxksInsert}), keys->KeyboardStates());
+  EXPECT_EQ(clBlue, keys->CapsLockKeyAppearance()->ActiveFontColor());
+  EXPECT_EQ(clGreen, keys->InsertKeyAppearance()->InactiveFontColor());
+  auto* box = static_cast<TdxStatusBarContainerPanelStyle*>(bar->ContainerStyle());
+  EXPECT_EQ(form->FindComponent("Box"), box->Container());
+  delete form;
 }
 
 }  // namespace statusbar_styles_test
