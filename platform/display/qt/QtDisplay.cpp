@@ -225,6 +225,22 @@ uint32_t WmState(xcb_window_t w) {
   return state;
 }
 
+// Asks the window manager to iconify a mapped window.
+void Iconify(xcb_window_t w) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return;
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = w;
+  m.type = Atom(c, "WM_CHANGE_STATE");
+  m.data.data32[0] = kIconicState;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&m));
+  xcb_flush(c);
+}
+
 // The window types the window manager names as supported on the root window (_NET_SUPPORTED).
 bool WindowManagerSupports(xcb_connection_t* c, xcb_atom_t type) {
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -523,6 +539,10 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
           QTimer::singleShot(0, &impl->Context, [hwnd = h] {
             if (IsWindow(hwnd) && IsIconic(hwnd) && IsWindowVisible(hwnd)) NotifyNativeActivate(hwnd, true);
           });
+      } else if (state == kNormalState && IsWindow(h) && IsIconic(h) && IsWindowVisible(h) && impl->Wm->Runs()) {
+        // A window manager starting takes a caption bar as a normal window, and one busy starting
+        // may pass over the request to iconify it: it is asked again.
+        Iconify(x);
       }
       return;
     }
@@ -546,7 +566,9 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
           return;
         // windows the layer keeps inactive do not become active through the desktop either
         if (w->flags() & Qt::WindowDoesNotAcceptFocus) return;
-        if (GetActiveWindow() != h) NotifyNativeActivate(h, true);
+        // A window manager gives back what it iconified through its state, never by the focus
+        // alone: the focus may come from before it iconified the window.
+        if (GetActiveWindow() != h && !(IsIconic(h) && impl->Wm->Runs())) NotifyNativeActivate(h, true);
         // The layer may hand the activation on (a disabled window to its modal one): the desktop's
         // focus follows, or keys would go to a window the user cannot use.
         if (HWND a = GetActiveWindow(); a && a != h)
