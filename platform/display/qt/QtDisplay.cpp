@@ -566,9 +566,9 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
           return;
         // windows the layer keeps inactive do not become active through the desktop either
         if (w->flags() & Qt::WindowDoesNotAcceptFocus) return;
-        // A window manager gives back what it iconified through its state, never by the focus
-        // alone: the focus may come from before it iconified the window.
-        if (GetActiveWindow() != h && !(IsIconic(h) && impl->Wm->Runs())) NotifyNativeActivate(h, true);
+        // A minimized window comes back through the window manager's state or its caption bar,
+        // never by the focus alone: the focus may come from before it was minimized.
+        if (GetActiveWindow() != h && !IsIconic(h)) NotifyNativeActivate(h, true);
         // The layer may hand the activation on (a disabled window to its modal one): the desktop's
         // focus follows, or keys would go to a window the user cannot use.
         if (HWND a = GetActiveWindow(); a && a != h)
