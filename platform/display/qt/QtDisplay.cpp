@@ -4,6 +4,7 @@
 #include "ImageCodecs.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,27 +106,6 @@ Qt::CursorShape CursorShape(const std::string& name) {
   return it == shapes.end() ? Qt::ArrowCursor : it->second;
 }
 
-// Whether a window manager runs on the X screen (it names its check window on the root window):
-// only then does an iconified window stay within the user's reach, on its task bar or menu.
-bool WindowManagerRuns() {
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c) return false;
-  static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-  if (!atom) return false;
-  bool runs = false;
-  if (atom->atom != XCB_ATOM_NONE) {
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* p =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    runs = p && p->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(p) >= 4;
-    free(p);
-  }
-  free(atom);
-  return runs;
-}
-
 xcb_connection_t* X11Connection() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
@@ -141,6 +122,123 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     free(r);
   }
   return atoms[name] = a;
+}
+
+// Whether a window manager runs on the X screen: only then does an iconified window stay within
+// the user's reach, on its task bar or menu. A window manager names a check window of its own on
+// the root window, and that window names itself; a window manager that ended (killed or not)
+// leaves the name on the root window behind, naming a window gone. The answer is kept until the
+// root window's name changes or the check window goes.
+class TWindowManagerWatch : public QAbstractNativeEventFilter {
+public:
+  TWindowManagerWatch(std::function<void()> changed, std::function<void(xcb_window_t)> stateChanged)
+      : FChanged(std::move(changed)), FStateChanged(std::move(stateChanged)) {}
+  bool Runs() {
+    if (FKnown) return FRuns;
+    xcb_connection_t* c = X11Connection();
+    if (!c) return false;
+    FKnown = true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    FAtom = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    FState = Atom(c, "WM_STATE");
+    if (!FWatching) {
+      // changes of the root window's properties reach this connection (kept with what it asks already)
+      FWatching = true;
+      if (xcb_get_window_attributes_reply_t* a =
+              xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr)) {
+        if (!(a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+          const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+          xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        }
+        free(a);
+      }
+      QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    FCheck = CheckWindow(c, root);
+    FRuns = false;
+    if (FCheck != XCB_WINDOW_NONE) {
+      // told when the check window goes; a window already gone refuses the request
+      const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+      xcb_generic_error_t* e =
+          xcb_request_check(c, xcb_change_window_attributes_checked(c, FCheck, XCB_CW_EVENT_MASK, &mask));
+      FRuns = !e && CheckWindow(c, FCheck) == FCheck;
+      free(e);
+    }
+    return FRuns;
+  }
+  ~TWindowManagerWatch() override {
+    if (FWatching && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (!FKnown || type != "xcb_generic_event_t") return false;
+    auto* e = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t kind = e->response_type & 0x7F;
+    bool again = false;
+    if (kind == XCB_PROPERTY_NOTIFY) {
+      auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+      again = p->atom == FAtom;
+      if (p->atom == FState && FStateChanged) FStateChanged(p->window);
+    }
+    else if (kind == XCB_DESTROY_NOTIFY)
+      again = FCheck != XCB_WINDOW_NONE && reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == FCheck;
+    if (again) {
+      const bool was = FRuns;
+      FKnown = false;
+      if (Runs() != was && FChanged) FChanged();
+    }
+    return false;
+  }
+
+private:
+  // The window named by a window's _NET_SUPPORTING_WM_CHECK, none if none or the window is gone.
+  xcb_window_t CheckWindow(xcb_connection_t* c, xcb_window_t w) {
+    xcb_generic_error_t* e = nullptr;
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, FAtom, XCB_ATOM_WINDOW, 0, 1), &e);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (p && p->type == XCB_ATOM_WINDOW && p->format == 32 && xcb_get_property_value_length(p) >= 4)
+      named = *static_cast<const xcb_window_t*>(xcb_get_property_value(p));
+    free(p);
+    free(e);
+    return named;
+  }
+  std::function<void()> FChanged;
+  std::function<void(xcb_window_t)> FStateChanged;
+  bool FKnown = false, FRuns = false, FWatching = false;
+  xcb_atom_t FAtom = XCB_ATOM_NONE, FState = XCB_ATOM_NONE;
+  xcb_window_t FCheck = XCB_WINDOW_NONE;
+};
+
+// The window manager's state of a window (WM_STATE): normal, iconic, or 0 when it has none.
+const uint32_t kNormalState = 1, kIconicState = 3;
+uint32_t WmState(xcb_window_t w) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return 0;
+  const xcb_atom_t a = Atom(c, "WM_STATE");
+  xcb_generic_error_t* e = nullptr;
+  xcb_get_property_reply_t* p = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, a, 0, 1), &e);
+  uint32_t state = 0;
+  if (p && p->format == 32 && xcb_get_property_value_length(p) >= 4)
+    state = *static_cast<const uint32_t*>(xcb_get_property_value(p));
+  free(p);
+  free(e);
+  return state;
+}
+
+// Asks the window manager to iconify a mapped window.
+void Iconify(xcb_window_t w) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return;
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = w;
+  m.type = Atom(c, "WM_CHANGE_STATE");
+  m.data.data32[0] = kIconicState;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&m));
+  xcb_flush(c);
 }
 
 // The window types the window manager names as supported on the root window (_NET_SUPPORTED).
@@ -183,8 +281,9 @@ void SetNetState(xcb_connection_t* c, QWindow* w, const char* name, bool on) {
 
 // A window once iconified keeps "iconic" as the state it asks to be mapped in (WM_HINTS) after
 // the window manager brought it back: mapped again, it would open iconified, taking its owner
-// along. An unmapped window to be shown asks for the normal state.
-void AskToMapNormal(xcb_connection_t* c, QWindow* w) {
+// along. A window hidden while iconified keeps it the other way round. An unmapped window to be
+// shown asks for the state it is to be shown in.
+void AskToMapAs(xcb_connection_t* c, QWindow* w, bool iconic) {
   const xcb_window_t win = static_cast<xcb_window_t>(w->winId());
   xcb_get_property_reply_t* p = xcb_get_property_reply(
       c, xcb_get_property(c, 0, win, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
@@ -192,8 +291,10 @@ void AskToMapNormal(xcb_connection_t* c, QWindow* w) {
     std::vector<uint32_t> hints(static_cast<const uint32_t*>(xcb_get_property_value(p)),
                                 static_cast<const uint32_t*>(xcb_get_property_value(p)) + xcb_get_property_value_length(p) / 4);
     const uint32_t kStateHint = 1u << 1, kNormal = 1, kIconic = 3;
-    if ((hints[0] & kStateHint) && hints[2] == kIconic) {
-      hints[2] = kNormal;
+    const uint32_t want = iconic ? kIconic : kNormal;
+    if (!(hints[0] & kStateHint) || hints[2] != want) {
+      hints[0] |= kStateHint;
+      hints[2] = want;
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
                           uint32_t(hints.size()), hints.data());
       xcb_flush(c);
@@ -264,6 +365,10 @@ public:
   std::vector<QPoint> RequestedAt;
   // The place and size the layer last gave the native window or learnt from it.
   QRect Given;
+  // The window manager has the window iconified (its WM_STATE says so): only from there does the
+  // window shown normal again mean the user brought it back; a change on its way from before the
+  // window manager iconified it would take the minimized window back out of its hands.
+  bool Iconified = false;
   void Request(const QSize& s) { Remember(Requested, s); }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
@@ -396,6 +501,10 @@ struct TQtDisplay::TImpl {
   QMetaObject::Connection FocusConn, StateConn;
   // The receiver of the screens' changes; they end with it.
   std::unique_ptr<QObject> ScreenWatch;
+  // Whether a window manager runs; when one comes or goes, the minimized windows change hands.
+  std::unique_ptr<TWindowManagerWatch> Wm;
+  QObject Context;
+  bool Resettling = false;
 
   TNativeWindow* Find(HWND h) {
     auto it = Windows.find(h);
@@ -412,6 +521,39 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   }
   FImpl->Thread = QThread::currentThread();
   TImpl* impl = FImpl.get();
+  // A window manager that starts takes the layer's caption bars and iconifies them; one that ends
+  // leaves what it iconified to the layer's caption bars, or they would stay out of reach.
+  FImpl->Wm = std::make_unique<TWindowManagerWatch>([this, impl] {
+    if (impl->Resettling) return;
+    impl->Resettling = true;
+    QTimer::singleShot(0, &impl->Context, [this, impl] {
+      impl->Resettling = false;
+      std::vector<HWND> minimized;
+      for (auto& [h, w] : impl->Windows)
+        if (IsWindow(h) && IsIconic(h) && IsWindowVisible(h)) minimized.push_back(h);
+      for (HWND h : minimized) WindowChanged(h);
+    });
+  }, [impl](xcb_window_t x) {
+    // a window the desktop brings back from being iconified is restored in the layer as well
+    for (auto& [h, w] : impl->Windows) {
+      if (!w->handle() || static_cast<xcb_window_t>(w->winId()) != x) continue;
+      const uint32_t state = WmState(x);
+      if (state == kIconicState) {
+        w->Iconified = true;
+      } else if (w->Iconified) {
+        w->Iconified = false;
+        if (state == kNormalState)
+          QTimer::singleShot(0, &impl->Context, [hwnd = h] {
+            if (IsWindow(hwnd) && IsIconic(hwnd) && IsWindowVisible(hwnd)) NotifyNativeActivate(hwnd, true);
+          });
+      } else if (state == kNormalState && IsWindow(h) && IsIconic(h) && IsWindowVisible(h) && impl->Wm->Runs()) {
+        // A window manager starting takes a caption bar as a normal window, and one busy starting
+        // may pass over the request to iconify it: it is asked again.
+        Iconify(x);
+      }
+      return;
+    }
+  });
   FImpl->FocusConn = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [impl](QWindow* w) {
     for (auto& [h, nw] : impl->Windows)
       if (nw.get() == w) {
@@ -431,7 +573,9 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
           return;
         // windows the layer keeps inactive do not become active through the desktop either
         if (w->flags() & Qt::WindowDoesNotAcceptFocus) return;
-        if (GetActiveWindow() != h) NotifyNativeActivate(h, true);
+        // A minimized window comes back through the window manager's state or its caption bar,
+        // never by the focus alone: the focus may come from before it was minimized.
+        if (GetActiveWindow() != h && !IsIconic(h)) NotifyNativeActivate(h, true);
         // The layer may hand the activation on (a disabled window to its modal one): the desktop's
         // focus follows, or keys would go to a window the user cannot use.
         if (HWND a = GetActiveWindow(); a && a != h)
@@ -523,10 +667,6 @@ std::vector<TDisplayMonitor> TQtDisplay::Monitors() {
 void TQtDisplay::WindowCreated(HWND hwnd) {
   if (FImpl->Find(hwnd)) return;
   FImpl->Windows[hwnd] = std::make_unique<TNativeWindow>(hwnd);
-  // a window the desktop brings back from being iconified is restored in the layer as well
-  QObject::connect(FImpl->Windows[hwnd].get(), &QWindow::windowStateChanged, [hwnd](Qt::WindowState state) {
-    if (state != Qt::WindowMinimized && IsWindow(hwnd) && IsIconic(hwnd)) NotifyNativeActivate(hwnd, true);
-  });
   WindowChanged(hwnd);
 }
 
@@ -573,7 +713,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   if (w->TypeAtom != typeAtom) {
     w->TypeAtom = typeAtom;
     w->TypeWritten = false;
-    w->Bypass = type >= WDT_POPUPMENU && x && WindowManagerRuns() && !WindowManagerSupports(x, Atom(x, typeAtom));
+    w->Bypass = type >= WDT_POPUPMENU && x && FImpl->Wm->Runs() && !WindowManagerSupports(x, Atom(x, typeAtom));
   }
   if (w->Bypass) flags |= Qt::BypassWindowManagerHint;
   if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -621,7 +761,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // A minimized window: the desktop's window manager iconifies it and keeps it on offer; without
   // one the layer's caption bar stands in, shown where the layer placed it.
   bool iconic = IsIconic(hwnd) && IsWindowVisible(hwnd);
-  bool iconify = iconic && WindowManagerRuns();
+  bool iconify = iconic && FImpl->Wm->Runs();
   RECT r;
   GetWindowRect(hwnd, &r);
   QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
@@ -686,14 +826,20 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   }
   // The window manager reads the modal state when the window is mapped.
   if (x && visible && !w->isVisible() && w->handle()) SetNetState(x, w, "_NET_WM_STATE_MODAL", modal);
+  // A window hidden while iconified still counts as minimized to Qt: shown again minimized, it is
+  // mapped iconic all the same, or it would stay withdrawn, in nobody's reach.
   if (iconify) {
-    if (!(w->windowStates() & Qt::WindowMinimized)) w->showMinimized();
+    if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
+    if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) w->showMinimized();
     return;
   }
   if (visible && (!w->isVisible() || (w->windowStates() & Qt::WindowMinimized))) {
-    if (x && !w->isVisible() && w->handle()) AskToMapNormal(x, w);
+    if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, false);
+    w->Iconified = false;
     w->showNormal();
   } else if (!visible && w->isVisible()) {
+    // the window manager lets go of a window hidden while iconified: no news of the user's
+    w->Iconified = false;
     w->hide();
   }
   if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) &&

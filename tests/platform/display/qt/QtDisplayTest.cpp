@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -678,13 +680,80 @@ protected:
     free(r);
     return name;
   }
+  // A window manager names a check window on the root window that names itself; one that ended
+  // leaves the name behind, naming a window gone.
   bool WindowManagerRuns() {
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-    return !Property(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+    const std::vector<uint32_t> check = Property(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    if (check.empty()) return false;
+    xcb_generic_error_t* e = nullptr;
+    xcb_get_property_reply_t* p = xcb_get_property_reply(
+        C, xcb_get_property(C, 0, check[0], Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), &e);
+    const bool runs = p && p->format == 32 && xcb_get_property_value_length(p) == 4 &&
+                      *static_cast<const uint32_t*>(xcb_get_property_value(p)) == check[0];
+    free(p);
+    free(e);
+    return runs;
   }
+  // A window manager of the test's own on a display without one, ended (or killed) when the test
+  // says so or at its end.
+  struct TOwnWindowManager {
+    pid_t Pid = 0;
+    void End(int signal = SIGTERM) {
+      if (Pid <= 0) return;
+      kill(Pid, signal);
+      int status = 0;
+      waitpid(Pid, &status, 0);
+      Pid = 0;
+    }
+    ~TOwnWindowManager() { End(); }
+  };
+  static bool HaveOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
+  // Starts openbox and waits until it manages windows.
+  bool StartWindowManager(TOwnWindowManager& wm) {
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    char name[] = "openbox";
+    char* argv[] = {name, nullptr};
+    const bool spawned = posix_spawnp(&wm.Pid, "openbox", &quiet, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    if (!spawned) wm.Pid = 0;
+    return spawned && WindowManagerTakes();
+  }
+  // Waits until the display's window manager manages windows: it names itself on the root window
+  // well before it has taken over the windows there, so a window of its own is mapped and waited on.
   void WaitForWindowManager() {
-    const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
-    for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+    if (std::string(getenv("VC_QT_ON_X")) == "wm") WindowManagerTakes();
+  }
+  bool WindowManagerTakes() {
+    for (int i = 0; i < 100 && !WindowManagerRuns(); ++i) QThread::msleep(100);
+    if (!WindowManagerRuns()) return false;
+    xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(probe)) {
+      xcb_disconnect(probe);
+      return false;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(probe)).data;
+    xcb_window_t w = xcb_generate_id(probe);
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    // (mapped again now and then: one starting may pass over a window mapped meanwhile)
+    bool managed = false;
+    for (int i = 0; i < 300 && !managed; ++i) {
+      if (i % 20 == 0) {
+        xcb_unmap_window(probe, w);
+        xcb_map_window(probe, w);
+        xcb_flush(probe);
+      }
+      const std::vector<uint32_t> state = Property(w, "WM_STATE", Atom("WM_STATE"));
+      managed = !state.empty() && state[0] == 1;
+      if (!managed) QThread::msleep(50);
+    }
+    xcb_destroy_window(probe, w);
+    xcb_disconnect(probe);
+    return managed;
   }
   // Pumps until the condition holds, at most about five seconds.
   template <class F>
@@ -697,6 +766,25 @@ protected:
     return done();
   }
   xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
+  // The window manager's state of a window: 1 normal, 3 iconic, 0 none.
+  uint32_t WmState(HWND h) {
+    const std::vector<uint32_t> v = Property(XWindow(h), "WM_STATE", Atom("WM_STATE"));
+    return v.empty() ? 0u : v[0];
+  }
+  // The native window's place and size on the screen, and whether it is mapped where it can be seen.
+  QRect ServerRect(HWND h) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(h)), nullptr);
+    QRect r = g ? QRect(ServerPlace(h), QSize(g->width, g->height)) : QRect();
+    free(g);
+    return r;
+  }
+  bool Viewable(HWND h) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, XWindow(h)), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return viewable;
+  }
   // Runs xdotool with the words given, pumping meanwhile: the window manager and the program see
   // the input as a user's. False where xdotool is missing or failed.
   bool Drive(std::vector<std::string> words, const std::function<void()>& meanwhile = {}) {
@@ -1218,6 +1306,95 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
   Pump();
 }
 
+// A minimized form stays within the user's reach whether a window manager runs, ran and ended, or
+// starts meanwhile: a running one iconifies it and brings it back; without one it is the layer's
+// caption bar, shown where the layer has it, that brings the form back.
+TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts and ends a window manager of its own";
+  if (!HaveOpenbox()) GTEST_SKIP() << "openbox is not installed";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  enum TStep { Start, End, Kill, Minimize };
+  const struct {
+    const char* Name;
+    std::vector<TStep> Steps;
+  } cases[] = {
+      {"minimized after a window manager ended", {Start, End, Minimize}},
+      {"minimized after a window manager was killed", {Start, Kill, Minimize}},
+      {"the window manager ending while it has the form iconified", {Start, Minimize, End}},
+      {"the window manager killed while it has the form iconified", {Start, Minimize, Kill}},
+      {"a window manager starting while the form is a caption bar", {Minimize, Start}},
+      {"one starting and ending again", {Minimize, Start, End}},
+  };
+  const QRect normal(20, 20, 300, 200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal.x(),
+                               normal.y(), normal.width(), normal.height(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    TOwnWindowManager wm;
+    for (TStep step : c.Steps) {
+      switch (step) {
+        case Start: ASSERT_TRUE(StartWindowManager(wm)); break;
+        case End: wm.End(SIGTERM); break;
+        case Kill: wm.End(SIGKILL); break;
+        case Minimize: ShowWindow(form, SW_MINIMIZE); break;
+      }
+      Pump();
+    }
+    ASSERT_TRUE(IsIconic(form));
+    if (wm.Pid) {
+      // iconified, and brought back by the window manager (its window list, a task bar)
+      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; })) << WmState(form);
+      ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))}));
+      EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && WmState(form) == 1; }));
+    } else {
+      // the caption bar at the foot of the screen, where the native window is
+      RECT r{};
+      GetWindowRect(form, &r);
+      const QRect bar(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      ASSERT_EQ(bar.size(), QSize(GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED)));
+      ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form) == bar; }))
+          << "at " << ServerRect(form).x() << "," << ServerRect(form).y() << " " << ServerRect(form).width() << "x"
+          << ServerRect(form).height();
+      // and a click on it brings the form back
+      ASSERT_TRUE(Drive({"mousemove", std::to_string(bar.center().x()), std::to_string(bar.center().y()), "click", "1"}));
+      EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form); }));
+    }
+    RECT r{};
+    GetWindowRect(form, &r);
+    EXPECT_EQ(QSize(r.right - r.left, r.bottom - r.top), normal.size());
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == normal.size(); }));
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A window hidden while the window manager has it iconified, and shown again still minimized, is
+// iconified again, on offer in the window manager's list, not left withdrawn out of everyone's reach.
+TEST_F(QtBackEndOnX, AWindowHiddenWhileIconifiedAndShownAgainMinimizedIsIconified) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  for (int show : {SW_SHOW, SW_SHOWMINNOACTIVE}) {
+    SCOPED_TRACE(show);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1 && Native(form)->isActive(); }));
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; }));
+    ShowWindow(form, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 0 && !Native(form)->isVisible(); }));
+    ASSERT_FALSE(IsWindowVisible(form));
+    ShowWindow(form, show);
+    ASSERT_TRUE(IsIconic(form));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(form) == 3; })) << WmState(form);
+    ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))}));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(form) == 1 && !IsIconic(form); }));
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
 // A dialog minimized once (the window manager iconifies its owner with it) and brought back by the
 // window manager opens again shown and active, its owner shown with it.
 TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
@@ -1252,7 +1429,8 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
     ASSERT_TRUE(PumpUntil([&] { return state(dialog) == 3 && state(form) == 3; }));
     // the window manager brings it back (its window list, a task bar)
     ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(dialog))}));
-    ASSERT_TRUE(PumpUntil([&] { return state(dialog) == 1; }));
+    // the user closes it once the program shows it back
+    ASSERT_TRUE(PumpUntil([&] { return state(dialog) == 1 && !IsIconic(dialog); }));
     ShowWindow(dialog, SW_HIDE);
     EnableWindow(form, TRUE);
     // the user opens it again a moment later
