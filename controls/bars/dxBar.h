@@ -651,6 +651,8 @@ public:
   void WriteLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind);
   // Stored links replace the list; links of items new since the layout was stored stay.
   void ReadLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind);
+  // The stored "most recently used" marks of the links of a dotted section, by index.
+  void ReadLinkValues(TCustomIniFile* Ini, const String& Section);
 
   bool IsLayoutReading() const { return FLayoutReading; }
   void SetLayoutReading(bool Value) { FLayoutReading = Value; }
