@@ -126,7 +126,8 @@ public:
 
   // What the item tells its controls.
   virtual void CaptionChanged() { RebuildOwnerBar(); }
-  virtual void EnabledChanged() { RepaintControl(); }
+  // A control disabled while its bar window has it selected stops being the selection.
+  virtual void EnabledChanged();
   virtual void GlyphChanged() { RebuildOwnerBar(); }
   virtual void HotGlyphChanged() { RepaintControl(); }
   virtual void LargeGlyphChanged() { RebuildOwnerBar(); }

@@ -894,6 +894,15 @@ void TdxBarButtonLikeControl::KeyDown(Word& Key) {
   OpenDropDown(false);
 }
 
+void TdxBarItemControl::EnabledChanged() {
+  if (TCustomdxBarControl* bar = Parent(); bar && !IsItemEnabled() && bar->SelectedControl() == this) {
+    TObjectLinkGuard self(this);
+    bar->SelectItemControl(nullptr);
+    if (!self.Alive()) return;
+  }
+  RepaintControl();
+}
+
 void TdxBarItemControl::SelectInOwner(bool) {
   if (TCustomdxBarControl* bar = Parent()) {
     bar->SetDowned(false);

@@ -235,6 +235,47 @@ TEST_F(BarEditItemsTest, OnlyTheValueAreaStartsEditing) {
   EXPECT_TRUE(EditControl()->Editing());
 }
 
+// An item disabled while its control is the bar's selection takes the control out of it: an edit
+// being typed into, and a button the keyboard chose (two links share its accelerator, so Alt and
+// the letter only select it).
+TEST_F(BarEditItemsTest, AControlDisabledWhileSelectedStopsBeingTheSelection) {
+  auto* open = Add<TdxBarButton>("Open");
+  open->SetCaption("&Open");
+  auto* options = Add<TdxBarButton>("Options");
+  options->SetCaption("&Options");
+  Bar->ItemLinks()->AddItemLink(open);
+  Bar->ItemLinks()->AddItemLink(options);
+  Pump();
+  struct TCase {
+    TdxBarItem* Item;
+    bool ByKeyboard;
+  } cases[] = {{Edit, false}, {open, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item->Name());
+    c.Item->SetEnabled(true);
+    if (c.ByKeyboard) {
+      FDisplay.KeyDown(VK_MENU);
+      FDisplay.Key('O');
+      FDisplay.KeyUp(VK_MENU);
+    } else {
+      ClickValue(c.Item);
+    }
+    Pump();
+    TdxBarItemControl* control = ControlOf(c.Item);
+    ASSERT_EQ(Window()->SelectedControl(), control);
+    ASSERT_TRUE(control->IsSelected());
+    c.Item->SetEnabled(false);
+    Pump();
+    EXPECT_EQ(Window()->SelectedControl(), nullptr);
+    EXPECT_FALSE(control->IsSelected());
+    control->CalcDrawParams(true);
+    EXPECT_FALSE(control->DrawParams()->DrawSelected);
+    FDisplay.Key(VK_ESCAPE);
+    Box->SetFocus();
+    Pump();
+  }
+}
+
 // Alt alone and F10 end editing, close the bar and reach the bar keyboard handling (F10 starts a
 // menu key there); Shift+F10 only ends editing.
 TEST_F(BarEditItemsTest, MenuKeysLeaveTheEditForTheBarKeyboard) {
