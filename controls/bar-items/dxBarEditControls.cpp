@@ -66,6 +66,23 @@ void TdxBarWinControl::EnabledChanged() {
   if (self.Alive()) TdxBarItemControl::EnabledChanged();
 }
 
+void TdxBarWinControl::SelectInOwner(bool Selected, bool& Handled) {
+  if (!FEditing || !Selected) return TdxBarItemControl::SelectInOwner(Selected, Handled);
+  Handled = true;
+  HWND e = EditWindowHandle();
+  TCustomdxBarControl* bar = Parent();
+  if (!e || !bar || !bar->HandleAllocated()) return;
+  POINT p{};
+  GetCursorPos(&p);
+  POINT local = p;
+  ScreenToClient(bar->Handle(), &local);
+  TRect edit = EditRect();
+  if (PtInRect(&edit, TPoint{local.x, local.y})) return;
+  ScreenToClient(e, &p);
+  WPARAM keys = MK_LBUTTON | (KeyHeld(VK_SHIFT) ? MK_SHIFT : 0) | (KeyHeld(VK_CONTROL) ? MK_CONTROL : 0);
+  SendMessage(e, WM_LBUTTONDOWN, keys, MAKELPARAM(p.x, p.y));
+}
+
 bool TdxBarWinControl::OwnsWindow(HWND Wnd) const {
   HWND e = EditWindowHandle();
   return e && Wnd && (Wnd == e || IsChild(e, Wnd));

@@ -211,6 +211,9 @@ public:
   void ControlEnter(bool ByMouse, Word Key) override;
   void ControlInactivate(bool AtOnce) override;
   void EnabledChanged() override;
+  // A press beside the edit window while editing goes to that window: the bar neither selects
+  // nor enters the control again, which would select the whole text being typed.
+  void SelectInOwner(bool Selected, bool& Handled) override;
   bool OwnsWindow(HWND Wnd) const override;
   bool AnswerEditColor(HWND Wnd, HDC DC, LRESULT& Result) override;
 

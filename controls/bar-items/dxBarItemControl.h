@@ -183,8 +183,9 @@ public:
   virtual void ControlInactivate(bool) { FActive = false; }
   virtual void ControlEnter(bool, Word) {}
   // A press on the control in an active toolbar (Selected: the bar has it selected already): the
-  // bar stops being downed and selects it.
-  virtual void SelectInOwner(bool Selected);
+  // bar stops being downed and selects it. A control that took the press itself sets Handled,
+  // and the bar then does nothing more with it.
+  virtual void SelectInOwner(bool Selected, bool& Handled);
   // The toolbar holding the control starts (true) or ends (false) a move with the pointer: a
   // control with a window of its own leaves it meanwhile and takes it back after. Item controls
   // here own no window.
@@ -410,7 +411,7 @@ public:
   bool IsDropDownKey(Word Key) const override;
   // A press on the selected control whose drop-down the downed bar shows ends the keyboard's hold
   // on the bar.
-  void SelectInOwner(bool Selected) override;
+  void SelectInOwner(bool Selected, bool& Handled) override;
   // The drop-down key opens the drop-down as the keyboard does: its menu starts on its first link.
   void KeyDown(Word& Key) override;
   bool IsDroppedDown() const override { return FDroppedDown; }
@@ -463,7 +464,7 @@ public:
   void ControlEnter(bool ByMouse, Word Key) override;
   // A press on the button part while its menu is open: a bar whose behaviour asks for it (bit 9)
   // first gives up the keyboard's hold, and then takes the button as a press does.
-  void SelectInOwner(bool Selected) override;
+  void SelectInOwner(bool Selected, bool& Handled) override;
   // With Flag the open menu closes too.
   void DropDownClosed(bool Flag) override;
   // Opens the drop-down menu below the button (beside it in menus and vertical bars).

@@ -903,15 +903,15 @@ void TdxBarItemControl::EnabledChanged() {
   RepaintControl();
 }
 
-void TdxBarItemControl::SelectInOwner(bool) {
+void TdxBarItemControl::SelectInOwner(bool, bool&) {
   if (TCustomdxBarControl* bar = Parent()) {
     bar->SetDowned(false);
     bar->SelectItemControl(this);
   }
 }
 
-void TdxBarButtonLikeControl::SelectInOwner(bool Selected) {
-  if (!Selected) return TdxBarItemControl::SelectInOwner(Selected);
+void TdxBarButtonLikeControl::SelectInOwner(bool Selected, bool& Handled) {
+  if (!Selected) return TdxBarItemControl::SelectInOwner(Selected, Handled);
   if (TCustomdxBarControl* bar = Parent(); bar && bar->Downed() && IsDroppedDown()) bar->DeactivateIfFocused();
 }
 
@@ -1065,10 +1065,10 @@ void TdxBarButtonControl::ControlEnter(bool, Word) {
   if (toolbar || IsDropDown()) RepaintControl();
 }
 
-void TdxBarButtonControl::SelectInOwner(bool Selected) {
+void TdxBarButtonControl::SelectInOwner(bool Selected, bool& Handled) {
   TCustomdxBarControl* bar = Parent();
   if (!Selected || !bar || !bar->Downed() || !IsDroppedDown() || HotPartIndex() != 0)
-    return TdxBarButtonLikeControl::SelectInOwner(Selected);
+    return TdxBarButtonLikeControl::SelectInOwner(Selected, Handled);
   TObjectLinkGuard alive(bar);
   if ((bar->BehaviorOptions() & (1 << 9)) && bar->IsFocusedBarControl()) bar->DeactivateBar();
   if (!alive.Alive() || !bar->ContainsItemControl(this)) return;

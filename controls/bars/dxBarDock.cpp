@@ -1077,13 +1077,14 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     // An active bar lets the control decide, unless its behaviour (bit 5) leaves that to the bar
     // the keyboard holds.
     TObjectLinkGuard self(this);
+    bool handled = false;
     if (FActive && (!(BehaviorOptions() & (1 << 5)) || IsFocusedBarControl())) {
-      AControl->SelectInOwner(AControl == SelectedControl());
+      AControl->SelectInOwner(AControl == SelectedControl(), handled);
     } else {
       SelectItemControl(AControl);
       SetActiveState(true);
     }
-    if (!self.Alive() || !ContainsItemControl(AControl)) return;
+    if (!self.Alive() || !ContainsItemControl(AControl) || handled) return;
     FDowned = FActive;
   } else if (Button == mbLeft && AControl) {
     SetActiveState(false);

@@ -235,6 +235,41 @@ TEST_F(BarEditItemsTest, OnlyTheValueAreaStartsEditing) {
   EXPECT_TRUE(EditControl()->Editing());
 }
 
+// A press on the caption part of an edit being typed into leaves the typing as it is: the text
+// is not selected as a whole, so the next key adds to it instead of replacing it.
+TEST_F(BarEditItemsTest, APressBesideTheEditWindowKeepsWhatWasTyped) {
+  Edit->SetShowCaption(true);
+  Pump();
+  ClickValue(Edit);
+  ASSERT_TRUE(EditControl()->Editing());
+  for (char c : String("abc")) FDisplay.Key(static_cast<UINT>(toupper(c)));
+  Pump();
+  ASSERT_EQ(EditControl()->GetEditText(), "abc");
+  TRect r = EditControl()->Bounds();
+  for (int press = 0; press < 2; ++press) {
+    ClickAt(Window(), r.left + 4, (r.top + r.bottom) / 2);
+    EXPECT_TRUE(EditControl()->Editing());
+    EXPECT_EQ(Window()->SelectedControl(), EditControl());
+  }
+  FDisplay.Key('D');
+  Pump();
+  EXPECT_EQ(EditControl()->GetEditText(), "abcd");
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Edit->Text(), "abcd");
+  // The combo's button beside its edit window opens the list with one press and closes it with
+  // the next, while the combo edits.
+  ClickValue(Combo, 40);
+  ASSERT_TRUE(ComboControl()->Editing());
+  for (bool shown : {true, false}) {
+    TPoint b = ComboButtonScreenPoint();
+    FDisplay.Click(b.x, b.y);
+    Pump();
+    EXPECT_EQ(ListShown(), shown);
+    EXPECT_TRUE(ComboControl()->Editing());
+  }
+}
+
 // An item disabled while its control is the bar's selection takes the control out of it: an edit
 // being typed into, and a button the keyboard chose (two links share its accelerator, so Alt and
 // the letter only select it).
