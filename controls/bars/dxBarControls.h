@@ -843,6 +843,9 @@ public:
   void SetCloseButtonState(Integer Value);
   // Holds the pressed close button until the release; true when released on it.
   bool PressCloseButton(TPoint ScreenPoint);
+  // Unless the manager hides floating bars while its form is inactive, that form (the top one)
+  // becomes the active window: a press on a floating bar belongs to it.
+  void ActivateManagerForm();
   // No popup window hosts the bar, also through the window it was opened for or owned by.
   virtual bool IsNotInPopupWindow();
   // One begin-group line of the view info: across the bar (Horizontal) or beside a link.
