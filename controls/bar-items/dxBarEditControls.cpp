@@ -4,6 +4,7 @@
 #include "dxBarEditItems.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarRoutines.h"
 #include "StdCtl.h"
 #include "cxGraphics.h"
 
@@ -64,6 +65,14 @@ void TdxBarWinControl::EnabledChanged() {
   TControlGuard self(this);
   SetEditing(false);
   if (self.Alive()) TdxBarItemControl::EnabledChanged();
+}
+
+bool TdxBarWinControl::AcceptsManagerFocus(TdxBarManager* AManager) const {
+  if (!TdxBarItemControl::AcceptsManagerFocus(AManager)) return false;
+  TdxBarManager* own = Item() ? Item()->BarManager() : nullptr;
+  if (AManager == own) return true;
+  TCustomForm* form = AManager ? AManager->GetFormUpToMDIChild() : nullptr;
+  return own && IsMDIFrameForm(form) && IsMDIChildForm(own->GetFormUpToMDIChild()) && !FLoadingText;
 }
 
 void TdxBarWinControl::SelectInOwner(bool Selected, bool& Handled) {

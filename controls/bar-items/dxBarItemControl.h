@@ -170,6 +170,12 @@ public:
   // first opened (a menu closed meanwhile opens again).
   virtual bool AcceptsDblClick() const { return OpensSubMenu() && IsDroppedDown(); }
   virtual bool OpensSubMenu() const { return false; }
+  // Whether the control's bar window may close as AManager's form loses the activation.
+  virtual bool AcceptsManagerFocus(TdxBarManager* AManager) const {
+    (void)AManager;
+    return AllowsFocusTransfer();
+  }
+  virtual bool AllowsFocusTransfer() const { return true; }
   // The item belongs to the manager of the link's list (or that list's form inherits it): only
   // then is it offered for customizing through this control.
   virtual bool BelongsToOwnManager() const;

@@ -270,6 +270,51 @@ TEST_F(BarEditItemsTest, APressBesideTheEditWindowKeepsWhatWasTyped) {
   }
 }
 
+// An edit being typed into closes with its bar as the bar's form loses the activation; an edit
+// of another manager's form (merged into this bar) keeps its bar open and goes on editing.
+TEST_F(BarEditItemsTest, AnEditOfAnotherManagerKeepsItsBarOpenAsTheFormLosesTheActivation) {
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(400, 300, 160, 90);
+  auto* otherManager = new TdxBarManager(other);
+  auto* remote = static_cast<TdxBarEdit*>(otherManager->AddItem(TdxBarEdit::StaticClass()));
+  remote->SetName("Remote");
+  TdxBar* otherBar = otherManager->Bars()->Add();
+  otherBar->ItemLinks()->AddItemLink(remote);
+  Bar->Merge(otherBar);
+  other->Show();
+  SetActiveWindow(Form->Handle());
+  Pump();
+  ASSERT_NE(remote->Links(0), nullptr);
+  struct TCase {
+    TdxBarItem* Item;
+    bool StaysOpen;
+  } cases[] = {{Edit, false}, {remote, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item->Name());
+    TdxBarItemLink* link = nullptr;
+    for (Integer i = 0; i < Bar->ItemLinks()->Count(); ++i)
+      if (Bar->ItemLinks()->GetLink(i)->Item() == c.Item) link = Bar->ItemLinks()->GetLink(i);
+    ASSERT_NE(link, nullptr);
+    auto* control = dynamic_cast<TdxBarEditControl*>(link->Control());
+    ASSERT_NE(control, nullptr);
+    TRect r = control->Bounds();
+    ClickAt(Window(), r.right - 20, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(control->Editing());
+    ASSERT_EQ(GetActiveBarControl(), Window());
+    // The form hears that another form took the activation.
+    SendMessage(Form->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other->Handle()));
+    Pump();
+    EXPECT_EQ(control->Editing(), c.StaysOpen);
+    EXPECT_EQ(GetActiveBarControl() == Window(), c.StaysOpen);
+    if (GetActiveBarControl()) GetActiveBarControl()->CloseBar();
+    SendMessage(Form->Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    Box->SetFocus();
+    Pump();
+  }
+  Bar->ItemLinks()->RemoveMergedLinks(otherBar);
+  delete other;
+}
+
 // An item disabled while its control is the bar's selection takes the control out of it: an edit
 // being typed into, and a button the keyboard chose (two links share its accelerator, so Alt and
 // the letter only select it).
