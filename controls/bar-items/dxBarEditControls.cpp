@@ -4,6 +4,7 @@
 #include "dxBarEditItems.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarRoutines.h"
 #include "StdCtl.h"
 #include "cxGraphics.h"
 
@@ -64,6 +65,31 @@ void TdxBarWinControl::EnabledChanged() {
   TControlGuard self(this);
   SetEditing(false);
   if (self.Alive()) TdxBarItemControl::EnabledChanged();
+}
+
+bool TdxBarWinControl::AcceptsManagerFocus(TdxBarManager* AManager) const {
+  if (!TdxBarItemControl::AcceptsManagerFocus(AManager)) return false;
+  TdxBarManager* own = Item() ? Item()->BarManager() : nullptr;
+  if (AManager == own) return true;
+  TCustomForm* form = AManager ? AManager->GetFormUpToMDIChild() : nullptr;
+  return own && IsMDIFrameForm(form) && IsMDIChildForm(own->GetFormUpToMDIChild()) && !FLoadingText;
+}
+
+void TdxBarWinControl::SelectInOwner(bool Selected, bool& Handled) {
+  if (!FEditing || !Selected) return TdxBarItemControl::SelectInOwner(Selected, Handled);
+  Handled = true;
+  HWND e = EditWindowHandle();
+  TCustomdxBarControl* bar = Parent();
+  if (!e || !bar || !bar->HandleAllocated()) return;
+  POINT p{};
+  GetCursorPos(&p);
+  POINT local = p;
+  ScreenToClient(bar->Handle(), &local);
+  TRect edit = EditRect();
+  if (PtInRect(&edit, TPoint{local.x, local.y})) return;
+  ScreenToClient(e, &p);
+  WPARAM keys = MK_LBUTTON | (KeyHeld(VK_SHIFT) ? MK_SHIFT : 0) | (KeyHeld(VK_CONTROL) ? MK_CONTROL : 0);
+  SendMessage(e, WM_LBUTTONDOWN, keys, MAKELPARAM(p.x, p.y));
 }
 
 bool TdxBarWinControl::OwnsWindow(HWND Wnd) const {

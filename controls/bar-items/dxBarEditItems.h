@@ -211,6 +211,12 @@ public:
   void ControlEnter(bool ByMouse, Word Key) override;
   void ControlInactivate(bool AtOnce) override;
   void EnabledChanged() override;
+  // A press beside the edit window while editing goes to that window: the bar neither selects
+  // nor enters the control again, which would select the whole text being typed.
+  void SelectInOwner(bool Selected, bool& Handled) override;
+  // An edit of another manager keeps its bar open as that manager's form loses the activation,
+  // unless it sits on an MDI child whose main form it is.
+  bool AcceptsManagerFocus(TdxBarManager* AManager) const override;
   bool OwnsWindow(HWND Wnd) const override;
   bool AnswerEditColor(HWND Wnd, HDC DC, LRESULT& Result) override;
 

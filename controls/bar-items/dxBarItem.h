@@ -207,8 +207,10 @@ public:
   void SetName(const String& NewName) override;
   virtual void BarManagerAssigned() {}
 
-  // The item's own part of a stored layout; sub-items store their links here.
+  // The item's own part of a stored layout; sub-items store their links here. ReadLayout reads
+  // the whole part back from a store of the dotted kind, the items below included.
   virtual void WriteLayout(TCustomIniFile*, const String&, Integer) {}
+  virtual void ReadLayout(TCustomIniFile*, const String&) {}
   virtual void ReadLayoutLinks(TCustomIniFile*, const String&, Integer) {}
   virtual void ReadLayoutLinkValues(TCustomIniFile*, const String&, Integer) {}
 

@@ -126,7 +126,8 @@ public:
 
   // What the item tells its controls.
   virtual void CaptionChanged() { RebuildOwnerBar(); }
-  virtual void EnabledChanged() { RepaintControl(); }
+  // A control disabled while its bar window has it selected stops being the selection.
+  virtual void EnabledChanged();
   virtual void GlyphChanged() { RebuildOwnerBar(); }
   virtual void HotGlyphChanged() { RepaintControl(); }
   virtual void LargeGlyphChanged() { RebuildOwnerBar(); }
@@ -169,6 +170,12 @@ public:
   // first opened (a menu closed meanwhile opens again).
   virtual bool AcceptsDblClick() const { return OpensSubMenu() && IsDroppedDown(); }
   virtual bool OpensSubMenu() const { return false; }
+  // Whether the control's bar window may close as AManager's form loses the activation.
+  virtual bool AcceptsManagerFocus(TdxBarManager* AManager) const {
+    (void)AManager;
+    return AllowsFocusTransfer();
+  }
+  virtual bool AllowsFocusTransfer() const { return true; }
   // The item belongs to the manager of the link's list (or that list's form inherits it): only
   // then is it offered for customizing through this control.
   virtual bool BelongsToOwnManager() const;
@@ -182,8 +189,9 @@ public:
   virtual void ControlInactivate(bool) { FActive = false; }
   virtual void ControlEnter(bool, Word) {}
   // A press on the control in an active toolbar (Selected: the bar has it selected already): the
-  // bar stops being downed and selects it.
-  virtual void SelectInOwner(bool Selected);
+  // bar stops being downed and selects it. A control that took the press itself sets Handled,
+  // and the bar then does nothing more with it.
+  virtual void SelectInOwner(bool Selected, bool& Handled);
   // The toolbar holding the control starts (true) or ends (false) a move with the pointer: a
   // control with a window of its own leaves it meanwhile and takes it back after. Item controls
   // here own no window.
@@ -409,7 +417,7 @@ public:
   bool IsDropDownKey(Word Key) const override;
   // A press on the selected control whose drop-down the downed bar shows ends the keyboard's hold
   // on the bar.
-  void SelectInOwner(bool Selected) override;
+  void SelectInOwner(bool Selected, bool& Handled) override;
   // The drop-down key opens the drop-down as the keyboard does: its menu starts on its first link.
   void KeyDown(Word& Key) override;
   bool IsDroppedDown() const override { return FDroppedDown; }
@@ -462,7 +470,7 @@ public:
   void ControlEnter(bool ByMouse, Word Key) override;
   // A press on the button part while its menu is open: a bar whose behaviour asks for it (bit 9)
   // first gives up the keyboard's hold, and then takes the button as a press does.
-  void SelectInOwner(bool Selected) override;
+  void SelectInOwner(bool Selected, bool& Handled) override;
   // With Flag the open menu closes too.
   void DropDownClosed(bool Flag) override;
   // Opens the drop-down menu below the button (beside it in menus and vertical bars).

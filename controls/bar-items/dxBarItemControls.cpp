@@ -894,15 +894,24 @@ void TdxBarButtonLikeControl::KeyDown(Word& Key) {
   OpenDropDown(false);
 }
 
-void TdxBarItemControl::SelectInOwner(bool) {
+void TdxBarItemControl::EnabledChanged() {
+  if (TCustomdxBarControl* bar = Parent(); bar && !IsItemEnabled() && bar->SelectedControl() == this) {
+    TObjectLinkGuard self(this);
+    bar->SelectItemControl(nullptr);
+    if (!self.Alive()) return;
+  }
+  RepaintControl();
+}
+
+void TdxBarItemControl::SelectInOwner(bool, bool&) {
   if (TCustomdxBarControl* bar = Parent()) {
     bar->SetDowned(false);
     bar->SelectItemControl(this);
   }
 }
 
-void TdxBarButtonLikeControl::SelectInOwner(bool Selected) {
-  if (!Selected) return TdxBarItemControl::SelectInOwner(Selected);
+void TdxBarButtonLikeControl::SelectInOwner(bool Selected, bool& Handled) {
+  if (!Selected) return TdxBarItemControl::SelectInOwner(Selected, Handled);
   if (TCustomdxBarControl* bar = Parent(); bar && bar->Downed() && IsDroppedDown()) bar->DeactivateIfFocused();
 }
 
@@ -1056,10 +1065,10 @@ void TdxBarButtonControl::ControlEnter(bool, Word) {
   if (toolbar || IsDropDown()) RepaintControl();
 }
 
-void TdxBarButtonControl::SelectInOwner(bool Selected) {
+void TdxBarButtonControl::SelectInOwner(bool Selected, bool& Handled) {
   TCustomdxBarControl* bar = Parent();
   if (!Selected || !bar || !bar->Downed() || !IsDroppedDown() || HotPartIndex() != 0)
-    return TdxBarButtonLikeControl::SelectInOwner(Selected);
+    return TdxBarButtonLikeControl::SelectInOwner(Selected, Handled);
   TObjectLinkGuard alive(bar);
   if ((bar->BehaviorOptions() & (1 << 9)) && bar->IsFocusedBarControl()) bar->DeactivateBar();
   if (!alive.Alive() || !bar->ContainsItemControl(this)) return;

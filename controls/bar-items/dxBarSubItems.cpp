@@ -135,6 +135,33 @@ void TCustomdxBarSubItem::ShowSubMenu(bool ByMouse) {
 
 void TCustomdxBarSubItem::ItemLinksChanged(TObject*) {}
 
+void TCustomdxBarSubItem::WriteLayout(TCustomIniFile* Ini, const String& Base, Integer StoringKind) {
+  if (!Name().empty()) FItemLinks->WriteLayout(Ini, LayoutSectionName(Base), StoringKind);
+}
+
+void TCustomdxBarSubItem::ReadLayout(TCustomIniFile* Ini, const String& Base) {
+  // A menu met again below itself is read once.
+  if (FReadingLayout) return;
+  FReadingLayout = true;
+  TdxBarFinally done{[this] { FReadingLayout = false; }};
+  ReadLayoutLinks(Ini, Base, 0);
+  ReadLayoutLinkValues(Ini, Base, 0);
+  FItemLinks->ReadItemsLayout(Ini, Base);
+}
+
+void TCustomdxBarSubItem::ReadLayoutLinks(TCustomIniFile* Ini, const String& Base, Integer StoringKind) {
+  if (Name().empty()) return;
+  // A store that holds no section for the menu leaves its links as they are.
+  String section = LayoutSectionName(Base);
+  if (Ini->ReadInteger(section, "ItemLinkCount", -1) < 0) return;
+  FItemLinks->ReadLayout(Ini, section, StoringKind);
+}
+
+void TCustomdxBarSubItem::ReadLayoutLinkValues(TCustomIniFile* Ini, const String& Base, Integer) {
+  if (Name().empty()) return;
+  FItemLinks->ReadLinkValues(Ini, LayoutSectionName(Base));
+}
+
 VC_IMPLEMENT_CLASS(TdxBarSubItem) {
   using T = TdxBarSubItem;
   c.Property("AllowCustomizing", &T::AllowCustomizing, &T::SetAllowCustomizing).Default(true);

@@ -61,6 +61,14 @@ public:
   // Opens the sub-menu from the first link shown on a bar window.
   void ShowSubMenu(bool ByMouse);
 
+  // The links in a layout section of their own, named after the item: what the user changed in
+  // the menu while customizing comes back with the layout. An item without a name stores nothing.
+  String LayoutSectionName(const String& Base) const { return Base + "SubItem_" + Name(); }
+  void WriteLayout(TCustomIniFile* Ini, const String& Base, Integer StoringKind) override;
+  void ReadLayout(TCustomIniFile* Ini, const String& Base) override;
+  void ReadLayoutLinks(TCustomIniFile* Ini, const String& Base, Integer StoringKind) override;
+  void ReadLayoutLinkValues(TCustomIniFile* Ini, const String& Base, Integer StoringKind) override;
+
 protected:
   void ItemLinksChanged(TObject* Sender);
 
@@ -72,6 +80,7 @@ private:
   // Read before the manager's bars are: applied when loading ends.
   Integer FLoadedDetachingBar = -1;
   bool FLinksSilent = false;
+  bool FReadingLayout = false;
   TNotifyEvent FOnCloseUp, FOnDetaching, FOnPopup;
   TdxBarPaintSubMenuBarEvent FOnPaintBar;
 };

@@ -651,6 +651,8 @@ public:
   void WriteLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind);
   // Stored links replace the list; links of items new since the layout was stored stay.
   void ReadLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind);
+  // The stored "most recently used" marks of the links of a dotted section, by index.
+  void ReadLinkValues(TCustomIniFile* Ini, const String& Section);
 
   bool IsLayoutReading() const { return FLayoutReading; }
   void SetLayoutReading(bool Value) { FLayoutReading = Value; }
@@ -1514,8 +1516,13 @@ public:
   // While the customizing dialog runs, floating bars take no input; each one disabled here comes back.
   void DisableFloatingBars();
   void EnableFloatingBars();
-  // A new toolbar "Custom N" floating beside the owner (or the main menu, docked on row 0).
-  TdxBar* AddToolbar(bool AsMainMenu = false);
+  // A new toolbar "Custom N" floating beside the owner (or the main menu, docked on row 0); with
+  // AskName the user names it first and may cancel (null then).
+  TdxBar* AddToolbar(bool AsMainMenu = false, bool AskName = false);
+  // The user renames the bar in the name dialog; true when confirmed.
+  bool RenameToolbar(TdxBar* ABar);
+  // The bar goes back to the form's layout when the user confirms; true then.
+  bool ResetToolbar(TdxBar* ABar);
   const TdxBarEvent& OnBarAdd() const { return FOnBarAdd; }
   void SetOnBarAdd(const TdxBarEvent& Value) { FOnBarAdd = Value; }
   const TdxBarEvent& OnBarBeforeReset() const { return FOnBarBeforeReset; }

@@ -741,6 +741,14 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   }
 }
 
+bool TCustomdxBarControl::AllowsManagerFocus(TdxBarManager* AManager, HWND Wnd) const {
+  if (AManager && AManager->IsCustomizing() && dynamic_cast<TdxBarCustomizingForm*>(AManager->Owner()) &&
+      (!HandleAllocated() || Wnd != const_cast<TCustomdxBarControl*>(this)->Handle()))
+    return true;
+  TdxBarItemControl* c = SelectedControl();
+  return !c || c->AcceptsManagerFocus(AManager);
+}
+
 void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
   if (!AControl || !AControl->IsItemEnabled() || !AControl->CanBeActivated()) return;
   TObjectLinkGuard self(this);

@@ -420,12 +420,10 @@ public:
   // A button press inside the open chain (Wnd, possibly a window hosted in the bar), as the
   // mouse hook sees it before the window does; the chain stays open.
   virtual void HookedMessage(UINT Msg, HWND Wnd, TPoint ScreenPoint) { (void)Msg, (void)Wnd, (void)ScreenPoint; }
-  // Whether the window closes as its manager's form loses the activation to Wnd; an item that
-  // edits in place (a later stage) may refuse.
-  virtual bool AllowsManagerFocus(HWND Wnd) const {
-    (void)Wnd;
-    return true;
-  }
+  // Whether the window closes as AManager's form loses the activation to Wnd: always while that
+  // manager customizes from the customizing form itself and Wnd is another window; otherwise
+  // unless the selected control refuses (an edit of another manager being typed into).
+  virtual bool AllowsManagerFocus(TdxBarManager* AManager, HWND Wnd) const;
   // Where a window Height high opened for OwnerRect (screen coordinates) goes: moved up to end
   // at the client top when the work area below Pos is too low for it.
   virtual void AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height);
@@ -843,6 +841,9 @@ public:
   void SetCloseButtonState(Integer Value);
   // Holds the pressed close button until the release; true when released on it.
   bool PressCloseButton(TPoint ScreenPoint);
+  // Unless the manager hides floating bars while its form is inactive, that form (the top one)
+  // becomes the active window: a press on a floating bar belongs to it.
+  void ActivateManagerForm();
   // No popup window hosts the bar, also through the window it was opened for or owned by.
   virtual bool IsNotInPopupWindow();
   // One begin-group line of the view info: across the bar (Horizontal) or beside a link.

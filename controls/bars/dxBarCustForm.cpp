@@ -965,19 +965,12 @@ void TdxBarCustomizingForm::lbBarsListKeyDown(TObject*, Word& Key, TShiftState) 
 }
 
 void TdxBarCustomizingForm::aNewToolBarExecute(TObject*) {
-  String name = FBarManager->MakeUniqueBarCaption(ResolveResString(dxSBAR_CUSTOMTOOLBARNAME));
-  if (!ExecuteBarNameDialog(name, 0, 0, nullptr, FBarManager)) return;
-  TdxBar* bar = FBarManager->AddToolbar();
-  bar->SetCaption(name);
-  SelectExclusively(bar);
+  if (TdxBar* bar = FBarManager->AddToolbar(false, true)) SelectExclusively(bar);
 }
 
 void TdxBarCustomizingForm::aRenameToolBarExecute(TObject*) {
   std::vector<TObject*> sel = SelectedObjects(lbBarsList);
-  auto* bar = sel.size() == 1 ? dynamic_cast<TdxBar*>(sel[0]) : nullptr;
-  if (!bar) return;
-  String name = bar->Caption();
-  if (ExecuteBarNameDialog(name, 0, 1, bar, FBarManager)) bar->SetCaption(name);
+  if (sel.size() == 1) FBarManager->RenameToolbar(dynamic_cast<TdxBar*>(sel[0]));
 }
 
 void TdxBarCustomizingForm::aDeleteToolBarExecute(TObject*) {
@@ -991,8 +984,7 @@ void TdxBarCustomizingForm::aDeleteToolBarExecute(TObject*) {
 
 void TdxBarCustomizingForm::aResetToolBarExecute(TObject*) {
   std::vector<TObject*> sel = SelectedObjects(lbBarsList);
-  if (sel.size() == 1)
-    if (auto* bar = dynamic_cast<TdxBar*>(sel[0])) bar->ResetWithConfirmation();
+  if (sel.size() == 1) FBarManager->ResetToolbar(dynamic_cast<TdxBar*>(sel[0]));
   if (HandleAllocated()) BringWindowToTop(Handle());
 }
 

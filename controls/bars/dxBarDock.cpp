@@ -1036,6 +1036,12 @@ void TdxDockControl::ShowToolbarsPopup() {
 }
 
 void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  // A press on a floating toolbar makes its program's form the active one.
+  if (Button == mbLeft && FDockingStyle == dsNone && !IsTemporaryBar()) {
+    TObjectLinkGuard self(this);
+    ActivateManagerForm();
+    if (!self.Alive()) return;
+  }
   if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
     TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
     return;
@@ -1077,13 +1083,14 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     // An active bar lets the control decide, unless its behaviour (bit 5) leaves that to the bar
     // the keyboard holds.
     TObjectLinkGuard self(this);
+    bool handled = false;
     if (FActive && (!(BehaviorOptions() & (1 << 5)) || IsFocusedBarControl())) {
-      AControl->SelectInOwner(AControl == SelectedControl());
+      AControl->SelectInOwner(AControl == SelectedControl(), handled);
     } else {
       SelectItemControl(AControl);
       SetActiveState(true);
     }
-    if (!self.Alive() || !ContainsItemControl(AControl)) return;
+    if (!self.Alive() || !ContainsItemControl(AControl) || handled) return;
     FDowned = FActive;
   } else if (Button == mbLeft && AControl) {
     SetActiveState(false);
@@ -1183,10 +1190,19 @@ void TdxBarControl::SetCloseButtonState(Integer Value) {
 
 bool TdxBarControl::IsNotInPopupWindow() { return !FindHostPopupWindow(this, true); }
 
+void TdxBarControl::ActivateManagerForm() {
+  TdxBarManager* m = BarManager();
+  if (!m || m->HideFloatingBarsWhenInactive()) return;
+  if (TCustomForm* form = m->GetTopForm(); form && form->HandleAllocated() && GetActiveWindow() != form->Handle())
+    SetActiveWindow(form->Handle());
+}
+
 bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
   // Closing the active chain would also close a popup window the bar lies in.
   if (IsNotInPopupWindow()) CloseBar();
   TObjectLinkGuard self(this);
+  if (!self.Alive() || !HandleAllocated()) return false;
+  ActivateManagerForm();
   if (!self.Alive() || !HandleAllocated()) return false;
   auto onButton = [this](TPoint ScreenPoint) {
     RECT w{};

@@ -708,7 +708,7 @@ void TdxBarManager::ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND
   if (!Show) {
     if (OtherWindow && top && GetParent(OtherWindow) == top) return;
     // An open menu closes as the form loses the activation.
-    if (TCustomdxBarControl* bar = ActiveBarOf(this); bar && bar->AllowsManagerFocus(OtherWindow)) bar->CloseBar();
+    if (TCustomdxBarControl* bar = ActiveBarOf(this); bar && bar->AllowsManagerFocus(this, OtherWindow)) bar->CloseBar();
     // So does keyboard navigation.
     if (TdxBarNavigationController* nav = GetBarNavigationController();
         nav && (nav->KeyboardNavigating() || nav->KeyTipDelayRunning() || nav->KeyTipsShown()))

@@ -441,8 +441,10 @@ bool TdxBar::ResetWithConfirmation() {
   return true;
 }
 
-void TdxBar::ReadLinksFromLayout(TCustomIniFile* Ini, const String& Section) {
+void TdxBarItemLinks::ReadLinkValues(TCustomIniFile* Ini, const String& Section) {
   Integer n = Ini->ReadInteger(Section, "ItemLinkCount", 0);
-  for (Integer k = 0; k < n && k < FItemLinks->Count(); ++k)
-    FItemLinks->GetLink(k)->SetMostRecentlyUsed(Ini->ReadBool(LinkSectionName(Section, 0, k), "MostRecentlyUsed", true));
+  for (Integer k = 0; k < n && k < Count(); ++k)
+    GetLink(k)->SetMostRecentlyUsed(Ini->ReadBool(LinkSectionName(Section, 0, k), "MostRecentlyUsed", true));
 }
+
+void TdxBar::ReadLinksFromLayout(TCustomIniFile* Ini, const String& Section) { FItemLinks->ReadLinkValues(Ini, Section); }

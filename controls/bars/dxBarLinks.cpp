@@ -633,7 +633,7 @@ bool TdxBarItemLinks::LeadsToOwner(IdxBarLinksOwner* AOwner) const {
 
 void TdxBarItemLinks::ReadItemsLayout(TCustomIniFile* Ini, const String& BaseName) {
   for (Integer i = 0; i < Count(); ++i)
-    if (TdxBarItem* item = GetLink(i)->Item()) item->ReadLayoutLinks(Ini, BaseName, 0);
+    if (TdxBarItem* item = GetLink(i)->Item()) item->ReadLayout(Ini, BaseName);
 }
 
 bool TdxBarItemLinks::IsNotToolbarLinks() const { return !dynamic_cast<TdxBar*>(GetOwnerComponent()); }

@@ -1193,14 +1193,16 @@ TdxBarManager* TdxBarManager::GetParentBarManager() const {
   return nullptr;
 }
 
-TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu) {
+TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu, bool AskName) {
+  String caption = MakeUniqueBarCaption(ResolveResString(dxSBAR_CUSTOMTOOLBARNAME));
+  if (AskName && !ExecuteBarNameDialog(caption, 0, 0, nullptr, this)) return nullptr;
   BeginUpdate();
   TdxBarFinally end{[this] { EndUpdate(); }};
   FBars->HoldChanges();
   // The collection's listeners hear of the new bar once it is set up.
   TdxBarFinally release{[this] { FBars->ReleaseChanges(true); }};
   TdxBar* bar = FBars->Add();
-  bar->SetCaption(MakeUniqueBarCaption(ResolveResString(dxSBAR_CUSTOMTOOLBARNAME)));
+  bar->SetCaption(caption);
   if (auto* owner = dynamic_cast<TControl*>(Owner())) {
     TPoint origin = owner->Parent() ? owner->Parent()->ClientToScreen(TPoint{owner->Left(), owner->Top()})
                                     : TPoint{owner->Left(), owner->Top()};
@@ -1227,6 +1229,16 @@ TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu) {
   if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(bar, 2);
   return bar;
 }
+
+bool TdxBarManager::RenameToolbar(TdxBar* ABar) {
+  if (!ABar) return false;
+  String caption = ABar->Caption();
+  if (!ExecuteBarNameDialog(caption, 0, 1, ABar, this)) return false;
+  ABar->SetCaption(caption);
+  return true;
+}
+
+bool TdxBarManager::ResetToolbar(TdxBar* ABar) { return ABar && ABar->ResetWithConfirmation(); }
 
 void TdxBarManager::SetAutoHideEmptyBars(bool Value) {
   FAutoHideEmptyBars = Value;

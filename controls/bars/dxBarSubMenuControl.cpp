@@ -167,6 +167,9 @@ void TdxBarSubMenuControl::ExpandTimerFired(UINT_PTR Id) {
 void TdxBarSubMenuControl::ChangeMarkState(Integer State) {
   TdxBarManager* m = BarManager();
   if (!m || IsCustomizing() || !RecentFirstStyle() || (State != 0 && !ShowsMark())) return;
+  // The button does not light under an edit being typed into.
+  if (TdxBarItemControl* s = SelectedControl(); State == 1 && s && s->IsWindowedControl() && s->IsEditingNow())
+    State = 0;
   bool changed = State != FMarkState;
   if (changed) {
     FMarkState = State;

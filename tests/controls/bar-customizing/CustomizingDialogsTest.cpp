@@ -71,6 +71,44 @@ TEST_F(CustomizingDialogsTest, TheNameDialogGivesTheTypedNameAndNeedsOne) {
   EXPECT_EQ(name, "Custom 12");
 }
 
+// The manager adds, renames and resets toolbars through the user's answers: a new toolbar named
+// in the dialog, none when it is cancelled; a rename only on OK; a reset only after its question.
+TEST_F(CustomizingDialogsTest, TheManagerAddsRenamesAndResetsToolbarsAsTheUserAnswers) {
+  TdxBar* standard = AddBar("Standard");
+  standard->ItemLinks()->AddItemLink(AddButton("Open", 0));
+  Manager->SaveInitialState();
+  Integer bars = Manager->Bars()->Count();
+  AtNextModal([this] { FDisplay.Key(VK_ESCAPE); });
+  EXPECT_EQ(Manager->AddToolbar(false, true), nullptr);
+  EXPECT_EQ(Manager->Bars()->Count(), bars);
+  AtNextModal([this] {
+    FDisplay.Type("Tools");
+    FDisplay.Key(VK_RETURN);
+  });
+  TdxBar* tools = Manager->AddToolbar(false, true);
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(tools->Caption(), "Tools");
+  EXPECT_TRUE(tools->Visible());
+  EXPECT_EQ(Manager->AddToolbar()->Caption(), "Custom 1") << "without asking the proposed name stays";
+
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+    AtNextModal([this, confirm] {
+      FDisplay.Type("Own");
+      FDisplay.Key(confirm ? VK_RETURN : VK_ESCAPE);
+    });
+    EXPECT_EQ(Manager->RenameToolbar(tools), confirm);
+    EXPECT_EQ(tools->Caption(), confirm ? "Own" : "Tools");
+
+    delete standard->ItemLinks()->GetLink(0);
+    Answer(confirm ? VK_RETURN : VK_ESCAPE);
+    EXPECT_EQ(Manager->ResetToolbar(standard), confirm);
+    EXPECT_EQ(standard->ItemLinks()->Count(), confirm ? 1 : 0);
+    AdvanceClock(20);
+    Pump();
+  }
+}
+
 TEST_F(CustomizingDialogsTest, TheAddItemDialogStartsInAValidCategory) {
   Manager->Categories()->Add("File");
   struct TCase {

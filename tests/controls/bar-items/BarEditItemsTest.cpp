@@ -237,6 +237,127 @@ TEST_F(BarEditItemsTest, OnlyTheValueAreaStartsEditing) {
   EXPECT_TRUE(EditControl()->Editing());
 }
 
+// A press on the caption part of an edit being typed into leaves the typing as it is: the text
+// is not selected as a whole, so the next key adds to it instead of replacing it.
+TEST_F(BarEditItemsTest, APressBesideTheEditWindowKeepsWhatWasTyped) {
+  Edit->SetShowCaption(true);
+  Pump();
+  ClickValue(Edit);
+  ASSERT_TRUE(EditControl()->Editing());
+  for (char c : String("abc")) FDisplay.Key(static_cast<UINT>(toupper(c)));
+  Pump();
+  ASSERT_EQ(EditControl()->GetEditText(), "abc");
+  TRect r = EditControl()->Bounds();
+  for (int press = 0; press < 2; ++press) {
+    ClickAt(Window(), r.left + 4, (r.top + r.bottom) / 2);
+    EXPECT_TRUE(EditControl()->Editing());
+    EXPECT_EQ(Window()->SelectedControl(), EditControl());
+  }
+  FDisplay.Key('D');
+  Pump();
+  EXPECT_EQ(EditControl()->GetEditText(), "abcd");
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Edit->Text(), "abcd");
+  // The combo's button beside its edit window opens the list with one press and closes it with
+  // the next, while the combo edits.
+  ClickValue(Combo, 40);
+  ASSERT_TRUE(ComboControl()->Editing());
+  for (bool shown : {true, false}) {
+    TPoint b = ComboButtonScreenPoint();
+    FDisplay.Click(b.x, b.y);
+    Pump();
+    EXPECT_EQ(ListShown(), shown);
+    EXPECT_TRUE(ComboControl()->Editing());
+  }
+}
+
+// An edit being typed into closes with its bar as the bar's form loses the activation; an edit
+// of another manager's form (merged into this bar) keeps its bar open and goes on editing.
+TEST_F(BarEditItemsTest, AnEditOfAnotherManagerKeepsItsBarOpenAsTheFormLosesTheActivation) {
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(400, 300, 160, 90);
+  auto* otherManager = new TdxBarManager(other);
+  auto* remote = static_cast<TdxBarEdit*>(otherManager->AddItem(TdxBarEdit::StaticClass()));
+  remote->SetName("Remote");
+  TdxBar* otherBar = otherManager->Bars()->Add();
+  otherBar->ItemLinks()->AddItemLink(remote);
+  Bar->Merge(otherBar);
+  other->Show();
+  SetActiveWindow(Form->Handle());
+  Pump();
+  ASSERT_NE(remote->Links(0), nullptr);
+  struct TCase {
+    TdxBarItem* Item;
+    bool StaysOpen;
+  } cases[] = {{Edit, false}, {remote, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item->Name());
+    TdxBarItemLink* link = nullptr;
+    for (Integer i = 0; i < Bar->ItemLinks()->Count(); ++i)
+      if (Bar->ItemLinks()->GetLink(i)->Item() == c.Item) link = Bar->ItemLinks()->GetLink(i);
+    ASSERT_NE(link, nullptr);
+    auto* control = dynamic_cast<TdxBarEditControl*>(link->Control());
+    ASSERT_NE(control, nullptr);
+    TRect r = control->Bounds();
+    ClickAt(Window(), r.right - 20, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(control->Editing());
+    ASSERT_EQ(GetActiveBarControl(), Window());
+    // The form hears that another form took the activation.
+    SendMessage(Form->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other->Handle()));
+    Pump();
+    EXPECT_EQ(control->Editing(), c.StaysOpen);
+    EXPECT_EQ(GetActiveBarControl() == Window(), c.StaysOpen);
+    if (GetActiveBarControl()) GetActiveBarControl()->CloseBar();
+    SendMessage(Form->Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    Box->SetFocus();
+    Pump();
+  }
+  Bar->ItemLinks()->RemoveMergedLinks(otherBar);
+  delete other;
+}
+
+// An item disabled while its control is the bar's selection takes the control out of it: an edit
+// being typed into, and a button the keyboard chose (two links share its accelerator, so Alt and
+// the letter only select it).
+TEST_F(BarEditItemsTest, AControlDisabledWhileSelectedStopsBeingTheSelection) {
+  auto* open = Add<TdxBarButton>("Open");
+  open->SetCaption("&Open");
+  auto* options = Add<TdxBarButton>("Options");
+  options->SetCaption("&Options");
+  Bar->ItemLinks()->AddItemLink(open);
+  Bar->ItemLinks()->AddItemLink(options);
+  Pump();
+  struct TCase {
+    TdxBarItem* Item;
+    bool ByKeyboard;
+  } cases[] = {{Edit, false}, {open, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item->Name());
+    c.Item->SetEnabled(true);
+    if (c.ByKeyboard) {
+      FDisplay.KeyDown(VK_MENU);
+      FDisplay.Key('O');
+      FDisplay.KeyUp(VK_MENU);
+    } else {
+      ClickValue(c.Item);
+    }
+    Pump();
+    TdxBarItemControl* control = ControlOf(c.Item);
+    ASSERT_EQ(Window()->SelectedControl(), control);
+    ASSERT_TRUE(control->IsSelected());
+    c.Item->SetEnabled(false);
+    Pump();
+    EXPECT_EQ(Window()->SelectedControl(), nullptr);
+    EXPECT_FALSE(control->IsSelected());
+    control->CalcDrawParams(true);
+    EXPECT_FALSE(control->DrawParams()->DrawSelected);
+    FDisplay.Key(VK_ESCAPE);
+    Box->SetFocus();
+    Pump();
+  }
+}
+
 // Alt alone and F10 end editing, close the bar and reach the bar keyboard handling (F10 starts a
 // menu key there); Shift+F10 only ends editing.
 TEST_F(BarEditItemsTest, MenuKeysLeaveTheEditForTheBarKeyboard) {

@@ -570,6 +570,37 @@ TEST_F(BarDockTest, TheCloseButtonShowsPressedWhileHeldAndClosesOnlyWhenReleased
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A press on a floating bar, on its close button or on one of its buttons, makes the bar's form
+// the active window again when another form had the activation.
+TEST_F(BarDockTest, APressOnAFloatingBarActivatesItsForm) {
+  Manager->SetHideFloatingBarsWhenInactive(false);
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(420, 320, 160, 90);
+  other->Show();
+  TdxBarControl* tools = Window("ToolsBar");
+  const TRect t = WindowRect(tools), close = tools->CloseButtonRect();
+  struct TCase {
+    const char* What;
+    TPoint At;
+    bool Closes;
+  } cases[] = {{"a button on the bar", LinkCentre(tools, 0), false},
+               {"the close button", TPoint{t.left + (close.left + close.right) / 2, t.top + (close.top + close.bottom) / 2}, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_EQ(WindowFromPoint(POINT{c.At.x, c.At.y}), tools->Handle());
+    SetActiveWindow(other->Handle());
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), other->Handle());
+    ASSERT_TRUE(IsWindowVisible(tools->Handle()));
+    DragFrom(c.At, {});
+    EXPECT_EQ(GetActiveWindow(), Form->Handle());
+    EXPECT_EQ(BarOf("ToolsBar")->Visible(), !c.Closes);
+    if (GetActiveBarControl()) GetActiveBarControl()->CloseBar();
+    Pump();
+  }
+  delete other;
+}
+
 TEST_F(BarDockTest, AStatusBarTallerThanItsGripPaintsItsWholeFrame) {
   TdxBarControl* status = Window("StatusBar");
   for (TdxBarManagerStyle style : {bmsStandard, bmsOffice11}) {

@@ -1,6 +1,7 @@
 // Storing and reading the bar layout in INI stores.
 #include "dxBar.h"
 #include "dxBarControls.h"
+#include "dxBarSubItems.h"
 #include "StdCtl.h"
 #include "Registry.h"
 #include "TempDir.h"
@@ -86,6 +87,15 @@ public:
     return l.CommaText();
   }
   TdxBarItemLinks* Links(Integer Bar) { return Manager->Bars()->GetBar(Bar)->ItemLinks(); }
+  // A "Recent" menu at the end of the first bar, as the form gives it: "One Two Three".
+  TdxBarSubItem* AddMenu() {
+    auto* menu = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+    menu->SetName("Recent");
+    menu->SetCaption("Recent");
+    for (const char* name : {"One", "Two", "Three"}) menu->ItemLinks()->AddItemLink(Button(name));
+    Links(0)->AddItemLink(menu);
+    return menu;
+  }
   TForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
 };
@@ -226,6 +236,65 @@ TEST_F(BarLayoutTest, IniFileOfTheManagerOnDisk) {
   Manager->LoadFromIniFile(name);
   EXPECT_EQ(Manager->Bars()->GetBar(0)->Caption(), "Files");
   EXPECT_TRUE(TIniFile(name).SectionExists("FormMain.dxBarManager.Bar0.ItemLink0"));
+}
+
+// What the user made of a menu while customizing (a link deleted, one renamed, one moved) is in
+// the stored layout and comes back with it, from an INI file and from the registry alike.
+TEST_F(BarLayoutTest, AMenusLinksTheUserChangedComeBackWithTheLayout) {
+  TempDir tmp;
+  SetRegistryFileName(tmp / "registry");
+  String file = tmp / "bars.ini", key = "\\Software\\Converter\\Bars";
+  TdxBarSubItem* menu = AddMenu();
+  delete menu->ItemLinks()->GetLink(1);
+  menu->ItemLinks()->GetLink(1)->SetUserCaption("Third");
+  menu->ItemLinks()->MoveLink(1, 0);
+  ASSERT_EQ(Names(menu->ItemLinks()), "Three One");
+  Manager->SaveToIniFile(file);
+  Manager->SaveToRegistry(key);
+  TIniFile stored(file);
+  String b = "FormMain.dxBarManager.";
+  EXPECT_EQ(stored.ReadInteger(b + "SubItem_Recent", "ItemLinkCount", -1), 2);
+  EXPECT_EQ(stored.ReadString(b + "SubItem_Recent.ItemLink0", "ItemName", ""), "Three");
+  EXPECT_EQ(stored.ReadString(b + "SubItem_Recent.ItemLink0", "UserCaption", ""), "Third");
+  EXPECT_FALSE(stored.SectionExists(b + "SubItem_Recent.ItemLink2"));
+
+  for (bool registry : {false, true}) {
+    SCOPED_TRACE(registry ? "registry" : "INI file");
+    delete Form;
+    Build();
+    menu = AddMenu();
+    if (registry)
+      Manager->LoadFromRegistry(key);
+    else
+      Manager->LoadFromIniFile(file);
+    EXPECT_EQ(Names(menu->ItemLinks()), "Three One");
+    EXPECT_EQ(menu->ItemLinks()->GetLink(0)->GetEffectiveCaption(), "Third");
+    EXPECT_EQ(Names(Links(0)), "Add Remove Clear Recent");
+  }
+  SetRegistryFileName("");
+}
+
+// A layout stored before the menu had a section of its own leaves the menu as the form gave it;
+// a toolbar reset brings the menus below the bar back to the form's links too.
+TEST_F(BarLayoutTest, AMenuWithoutStoredLinksKeepsItsOwnAndResetsWithItsBar) {
+  TMemIniFile older;
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&older, b, 0);
+  TdxBarSubItem* menu = AddMenu();
+  Manager->LoadFromIniFileObject(&older, b, 0);
+  EXPECT_EQ(Names(menu->ItemLinks()), "One Two Three");
+
+  Manager->SaveInitialState();
+  EXPECT_TRUE(Manager->SavedState()->SectionExists(b + "SubItem_Recent.ItemLink2"));
+  delete menu->ItemLinks()->GetLink(0);
+  menu->ItemLinks()->GetLink(0)->SetMostRecentlyUsed(false);
+  Manager->Bars()->GetBar(0)->Reset();
+  EXPECT_EQ(Names(menu->ItemLinks()), "One Two Three");
+  EXPECT_TRUE(menu->ItemLinks()->GetLink(1)->MostRecentlyUsed());
+  // The usage reset reads the menu's marks from the saved state as well.
+  menu->ItemLinks()->GetLink(2)->SetMostRecentlyUsed(false);
+  Manager->ResetUsageData();
+  EXPECT_TRUE(menu->ItemLinks()->GetLink(2)->MostRecentlyUsed());
 }
 
 TEST_F(BarLayoutTest, UsageResetReadsTheSavedInitialState) {

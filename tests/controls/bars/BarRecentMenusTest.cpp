@@ -1,5 +1,6 @@
 // Menus that show their most used links first and the rest behind an expand button.
 #include "dxBarControls.h"
+#include "dxBarEditItems.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
 #include "dxBarRoutines.h"
@@ -337,6 +338,35 @@ TEST_F(BarRecentMenusTest, ASelectionRestingFourSecondsLightsTheButtonWhichThenE
   EXPECT_TRUE(w->ShowsMark());
   Wait(20);
   EXPECT_FALSE(w->ShowsMark());
+}
+
+// Typing into an edit of a collapsed menu for longer than the delay neither lights the expand
+// button nor opens the full menu under the typing.
+TEST_F(BarRecentMenusTest, AnEditBeingTypedIntoKeepsTheButtonDarkAndTheMenuCollapsed) {
+  auto* find = new TdxBarEdit(Form);
+  find->SetCaption("Find");
+  Menu->ItemLinks()->AddItemLink(find)->SetUseCount(60);
+  Menu->ItemLinks()->GetLink(6)->MoveToRecentFront(false);
+  TdxBarSubMenuControl* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ShowsMark());
+  auto* edit = dynamic_cast<TdxBarEditControl*>(Menu->ItemLinks()->GetLink(6)->Control());
+  ASSERT_NE(edit, nullptr);
+  TRect r = edit->Bounds();
+  TPoint value = w->ClientToScreen(TPoint{r.right - 20, (r.top + r.bottom) / 2});
+  FDisplay.Click(value.x, value.y);
+  Pump();
+  ASSERT_TRUE(edit->Editing());
+  FDisplay.Key('A');
+  Pump();
+  Wait(TdxBarSubMenuControl::ExpandDelay + 10);
+  EXPECT_EQ(w->MarkState(), 0);
+  Wait(10000);
+  EXPECT_EQ(Menu->SubMenuControl(), w);
+  EXPECT_TRUE(w->ShowsMark());
+  EXPECT_EQ(Menu->ItemLinks()->GetShownLinkCount(), 3);
+  EXPECT_TRUE(edit->Editing());
+  EXPECT_EQ(edit->GetEditText(), "a");
 }
 
 TEST_F(BarRecentMenusTest, WithoutExpandingAfterADelayTheButtonHintsAndWaits) {
