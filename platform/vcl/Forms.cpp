@@ -550,6 +550,9 @@ TModalResult TCustomForm::ShowModal() {
   // already holds it or its children (a player drawing into a panel) must go on reaching them.
   if (FHandle && activeWindow && activeWindow != FHandle)
     SetWindowLongPtr(FHandle, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(activeWindow));
+  // A form the user left as an icon opens as a window: shown as an icon it would leave its owner
+  // disabled with nothing to answer, and a window manager takes the owner down along with it.
+  if (FWindowState == wsMinimized) SetWindowState(wsNormal);
   std::vector<HWND> disabled = DisableTaskWindows(nullptr);
   try {
     Show();

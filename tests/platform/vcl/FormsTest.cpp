@@ -745,6 +745,33 @@ TEST_F(FormsTest, ShowingModallyKeepsTheWindowsAndTakesTheActiveFormAsOwner) {
   EXPECT_EQ(ownerDuring, main->Handle());
 }
 
+// A dialog the user left as an icon opens again as a window: shown as an icon, it would leave its
+// owner disabled with nothing on the screen to answer (a window manager takes the owner down too).
+TEST_F(FormsTest, AModalFormLeftMinimizedOpensAgainRestored) {
+  auto* main = CreateForm<TForm>(Application);
+  main->SetBounds(10, 10, 300, 200);
+  main->Show();
+  Pump();
+  auto* dialog = CreateForm<TForm>(Application);
+  dialog->SetBounds(40, 40, 200, 120);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    bool iconic = true, stateNormal = false;
+    Application->SetOnIdle([&](TObject*, bool& done) {
+      done = false;
+      iconic = IsIconic(dialog->Handle()) != FALSE;
+      stateNormal = dialog->WindowState() == wsNormal;
+      // the user minimizes it and closes it as an icon
+      SendMessage(dialog->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      dialog->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    Application->SetOnIdle(nullptr);
+    EXPECT_FALSE(iconic);
+    EXPECT_TRUE(stateNormal);
+  }
+}
+
 TEST_F(FormsTest, CloseQueryAndCloseActions) {
   auto* f = CreateForm<TForm>(Application);
   bool allow = false;
