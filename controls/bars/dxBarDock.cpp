@@ -889,9 +889,13 @@ void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* 
 
 void TdxBarControl::ApplyDockPlacement(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   if (Left() != ALeft || Top() != ATop || Width() != AWidth || Height() != AHeight) {
-    BeginUpdate();
-    TdxBarFinally end{[this] { EndUpdate(); }};
-    SetBounds(ALeft, ATop, AWidth, AHeight);
+    {
+      BeginUpdate();
+      TdxBarFinally end{[this] { EndUpdate(); }};
+      SetBounds(ALeft, ATop, AWidth, AHeight);
+    }
+    // Moved by its site (the form narrowed, a bar before it grew): the bar keeps where it lies.
+    StoreBarPosition();
   }
   CalculateViewInfo();
   Invalidate();
@@ -1786,7 +1790,7 @@ void TdxBarControl::Dispatch(TMessage& Message) {
           !(moved->flags & SWP_NOMOVE) || !(moved->flags & SWP_NOSIZE))
         RecheckMouseAfterPlacing();
       if (IsUpdating()) return;
-      if (FDockingStyle == dsNone) StoreBarPosition();
+      StoreBarPosition();
       // Sized in place (the form grew, was maximized or restored): the grip may come or go.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
       if (FBar && !(pos->flags & SWP_NOSIZE) && (pos->flags & SWP_NOMOVE) && FBar->HasSizeGrip() != FSizeGripShown)
