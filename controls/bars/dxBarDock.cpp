@@ -2720,11 +2720,11 @@ void TdxDockControl::FitToRows() {
   }
   if (!Visible()) return;
   // A bar working in keyboard or menu mode from this site closes when the site changes size
-  // under it; a menu it opened, or a window holding the mouse, is left alone.
+  // under it; a menu or a mark's popup it opened, or a window holding the mouse, is left alone.
   TCustomdxBarControl* active = GetActiveBarControl();
   if (!active || !IsBarControlAlive(active)) return;
   TCustomdxBarControl* root = GetChainRootBar(active);
-  if (!root || dynamic_cast<TdxBarSubMenuControl*>(root)) return;
+  if (!root || dynamic_cast<TdxBarSubMenuControl*>(root) || root->IsQuickCustomizationBar()) return;
   if (active->HandleAllocated() && GetCapture() == active->Handle()) return;
   bool ours = root->BarManager() == FBarManager || !::GetParentForm(this);
   if (ours && dynamic_cast<TdxBarDockControl*>(this) && !dynamic_cast<TdxBarDockControl*>(root->DockControl()))
