@@ -1790,7 +1790,8 @@ void TdxBarControl::Dispatch(TMessage& Message) {
           !(moved->flags & SWP_NOMOVE) || !(moved->flags & SWP_NOSIZE))
         RecheckMouseAfterPlacing();
       if (IsUpdating()) return;
-      StoreBarPosition();
+      // A docked bar's place is stored by its site when it places the bar.
+      if (FDockingStyle == dsNone) StoreBarPosition();
       // Sized in place (the form grew, was maximized or restored): the grip may come or go.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
       if (FBar && !(pos->flags & SWP_NOSIZE) && (pos->flags & SWP_NOMOVE) && FBar->HasSizeGrip() != FSizeGripShown)
