@@ -451,7 +451,7 @@ void TdxBarCustomEditControl::CalcDrawParams(bool Full) {
   TdxBarItemStyleValues style = Item() ? Item()->GetStyleValues(1) : TdxBarItemStyleValues();
   p.StyleColor = style.Color;
   if (style.TextColor != clDefault) p.StyleTextColor = style.TextColor;
-  p.TextSpacing = 3;
+  p.TextSpacing = TextSpacing();
   p.ComboArrowWidth = Parent() ? Parent()->ComboArrowWidth() : 11;
   // The part widths follow the structure just taken.
   p.IconPartWidth = (p.ViewStructure & 1) ? p.GlyphSize.cx : 0;

@@ -52,3 +52,8 @@ void InitializeDxBarItems() {
   RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
   InitializeDxBarHints();
 }
+
+Integer TdxBarItemControl::TextSpacing() const {
+  TFont* font = FParent ? FParent->Font() : nullptr;
+  return font ? font->Size() / 2 : 4;
+}

@@ -330,7 +330,8 @@ public:
   // A solid brush of the style's colour for an item that paints a style background, else none.
   virtual void UpdateBackgroundBrush(TCanvas* Canvas);
   HBRUSH BackgroundBrush() const { return FBackgroundBrush; }
-  virtual Integer TextSpacing() const { return 4; }
+  // The gap around a caption without icon grows with the bar window's font.
+  virtual Integer TextSpacing() const;
   Integer LargeViewWidth();
   Integer LargeViewHeight();
   virtual Integer NormalViewHeight();

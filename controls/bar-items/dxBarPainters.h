@@ -1013,6 +1013,7 @@ public:
   // A mark glyph made even from 5 on; the cell grows round an odd glyph.
   Integer MenuMarkGlyphSize(Integer CellSize) const override;
   void SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const override;
+  Integer BaseTextHeight() const override { return 20; }
   TRect MenuCaptionCellRect(const TdxBarItemControlDrawParams& P, const TRect& R) const override {
     return TdxBarPainter::MenuCaptionCellRect(P, TRect{R.left, R.top + 1, R.right - 1, R.bottom - 1});
   }

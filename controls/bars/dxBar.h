@@ -904,7 +904,7 @@ public:
   // A picture tiled behind the bar's links instead of the manager's or the painter's background.
   TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
   void SetBackgroundBitmap(TBitmap* Value);
-  // The bar's picture (group windows of a later stage show it); the window hears of each change.
+  // The bar's picture (a ribbon group's window shows it); the window hears of each change.
   TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
   bool UseRecentItems() const;
@@ -1412,7 +1412,8 @@ public:
   bool IsLoading() const { return IsComponentLoading() || FAfterLoading; }
   bool IsBarsLoading() const { return FBarsLoading; }
   bool IsCustomizing() const { return FIsCustomizing; }
-  // Switches the mode; the customizing form and the bar windows' part come with a later stage.
+  // Switches the mode: the bar windows close and show their links anew, and the customizing
+  // form opens or closes.
   void SwitchCustomizing(bool On);
   // The customizing drag of an item or a link: Start, Run and, whatever happens, Finish.
   void DragItem(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoint* PressedAt = nullptr);
@@ -1832,7 +1833,7 @@ public:
 protected:
   void DefineProperties(TFiler& Filer) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // Work of Loaded after the inherited part; a later stage adds the bars' part.
+  // Work of Loaded after the inherited part; the bars' loaded state follows it in Loaded.
   void ResolveLoadedItemNames();
   void SortItemsByCategory();
 

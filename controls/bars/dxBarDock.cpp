@@ -889,9 +889,13 @@ void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* 
 
 void TdxBarControl::ApplyDockPlacement(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   if (Left() != ALeft || Top() != ATop || Width() != AWidth || Height() != AHeight) {
-    BeginUpdate();
-    TdxBarFinally end{[this] { EndUpdate(); }};
-    SetBounds(ALeft, ATop, AWidth, AHeight);
+    {
+      BeginUpdate();
+      TdxBarFinally end{[this] { EndUpdate(); }};
+      SetBounds(ALeft, ATop, AWidth, AHeight);
+    }
+    // Moved by its site (the form narrowed, a bar before it grew): the bar keeps where it lies.
+    StoreBarPosition();
   }
   CalculateViewInfo();
   Invalidate();
@@ -1802,6 +1806,7 @@ void TdxBarControl::Dispatch(TMessage& Message) {
           !(moved->flags & SWP_NOMOVE) || !(moved->flags & SWP_NOSIZE))
         RecheckMouseAfterPlacing();
       if (IsUpdating()) return;
+      // A docked bar's place is stored by its site when it places the bar.
       if (FDockingStyle == dsNone) StoreBarPosition();
       // Sized in place (the form grew, was maximized or restored): the grip may come or go.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
@@ -2732,11 +2737,11 @@ void TdxDockControl::FitToRows() {
   }
   if (!Visible()) return;
   // A bar working in keyboard or menu mode from this site closes when the site changes size
-  // under it; a menu it opened, or a window holding the mouse, is left alone.
+  // under it; a menu or a mark's popup it opened, or a window holding the mouse, is left alone.
   TCustomdxBarControl* active = GetActiveBarControl();
   if (!active || !IsBarControlAlive(active)) return;
   TCustomdxBarControl* root = GetChainRootBar(active);
-  if (!root || dynamic_cast<TdxBarSubMenuControl*>(root)) return;
+  if (!root || dynamic_cast<TdxBarSubMenuControl*>(root) || root->IsQuickCustomizationBar()) return;
   if (active->HandleAllocated() && GetCapture() == active->Handle()) return;
   bool ours = root->BarManager() == FBarManager || !::GetParentForm(this);
   if (ours && dynamic_cast<TdxBarDockControl*>(this) && !dynamic_cast<TdxBarDockControl*>(root->DockControl()))

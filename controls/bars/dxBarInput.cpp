@@ -720,7 +720,10 @@ void TdxBarManager::ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND
     DWORD ours = 0, theirs = 0;
     if (top) GetWindowThreadProcessId(top, &ours);
     if (OtherWindow) GetWindowThreadProcessId(OtherWindow, &theirs);
-    bool otherForm = OtherWindow && dynamic_cast<TCustomForm*>(FindControl(OtherWindow));
+    // The open customizing form is where the user works on these bars: they stay for it.
+    TdxBarCustomizingForm* customizing = IsCustomizing() ? CurrentCustomizingForm() : nullptr;
+    bool otherForm = OtherWindow && dynamic_cast<TCustomForm*>(FindControl(OtherWindow)) &&
+                     !(customizing && customizing->HandleAllocated() && OtherWindow == customizing->Handle());
     bool appWindow = OtherWindow && Application && OtherWindow == Application->Handle();
     if (OtherWindow && theirs == ours && !otherForm && !appWindow) return;
     ForEachFloatingBar(this, [](TdxBar*, TdxBarControl* w) {

@@ -206,6 +206,44 @@ TEST_F(CustomizingFormTest, OtherManagersFormsWaitWhileItShows) {
   delete other;
 }
 
+// With the program's own window shown, the customizing form belongs to it rather than to the
+// manager's form; activating the customizing form still keeps the floating bars shown, while
+// another form of the program hides them.
+TEST_F(CustomizingFormTest, FloatingBarsStayForTheCustomizingFormOwnedByTheProgramsWindow) {
+  TdxBar* bar = AddBar("Tools");
+  bar->SetDockingStyle(dsNone);
+  bar->SetFloatLeft(560);
+  bar->SetFloatTop(320);
+  Pump();
+  TForm* other = CreateForm<TForm>(Application);
+  other->SetBounds(300, 400, 200, 100);
+  other->Show();
+  ShowWindow(Application->Handle(), SW_SHOWNA);
+  struct THideAgain {
+    ~THideAgain() { ShowWindow(Application->Handle(), SW_HIDE); }
+  } hideAgain;
+  SetActiveWindow(Form->Handle());
+  Pump();
+  ASSERT_NE(bar->GetBarControl(), nullptr);
+  const HWND floating = bar->GetBarControl()->Handle();
+  ASSERT_TRUE(IsWindowVisible(floating));
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(GetParent(f->Handle()), Form->Handle());
+  SetActiveWindow(f->Handle());
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), f->Handle());
+  EXPECT_TRUE(IsWindowVisible(floating));
+  Close();
+  SetActiveWindow(Form->Handle());
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(floating));
+  SetActiveWindow(other->Handle());
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(floating));
+  delete other;
+}
+
 // The dialog hidden and shown again with its manager's form lets the other forms go and holds
 // them back again, as its own hide and show do.
 TEST_F(CustomizingFormTest, OtherFormsGoFreeWhileTheDialogIsHiddenWithItsForm) {

@@ -112,6 +112,25 @@ TEST_F(BarItemControlsTest, ToolbarButtonsMeasureByPaintStyle) {
   }
 }
 
+// A caption without icon keeps half the bar's font size free on each side.
+TEST_F(BarItemControlsTest, ACaptionWithoutIconIsSpacedByHalfTheBarsFontSize) {
+  TdxBarButton* b = Add("Convert");
+  b->SetPaintStyle(psCaption);
+  for (Integer size : {8, 9, 12, 20}) {
+    SCOPED_TRACE(size);
+    Bar->Font()->SetSize(size);
+    Bar->SetUseOwnFont(true);
+    Pump();
+    ASSERT_EQ(Bar->GetBarControl()->Font()->Size(), size);
+    auto* ctl = Show<TdxBarButtonControl>(b);
+    ASSERT_NE(ctl, nullptr);
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(Bar->Font());
+    EXPECT_EQ(ctl->MeasureWidth(), measure.Canvas()->TextWidth("Convert") + 2 * (size / 2));
+    Bar->ItemLinks()->Clear();
+  }
+}
+
 // Large icons make toolbar buttons (and their images) as large as the manager's glyph extent.
 TEST_F(BarItemControlsTest, LargeIconsEnlargeToolbarButtons) {
   InitializeFoundationUnits();

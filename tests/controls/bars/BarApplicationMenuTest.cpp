@@ -154,6 +154,30 @@ TEST_F(BarApplicationMenuTest, PaneWidthFollowsRatioOrScaledSize) {
   EXPECT_GT(w->ExtraPaneWidth(), small);
 }
 
+// A sized pane scales by the base text height of the manager's look: 19 in the standard and
+// enhanced looks, 20 in the flat and Office 11 ones.
+TEST_F(BarApplicationMenuTest, ASizedPaneScalesByTheBaseTextHeightOfEachLook) {
+  auto* menu = new TdxBarCustomApplicationMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Recent"));
+  menu->SetExtraPaneSize(150);
+  struct TCase {
+    TdxBarManagerStyle Style;
+    Integer Base;
+  } cases[] = {{bmsStandard, 19}, {bmsEnhanced, 19}, {bmsFlat, 20}, {bmsOffice11, 20}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    menu->PopupForOwner(60, 60, 0, 0, false, nullptr, false, nullptr);
+    Pump();
+    TdxBarApplicationMenuControl* w = menu->MenuControl();
+    ASSERT_TRUE(w);
+    ASSERT_GT(w->TextSize(), 0);
+    EXPECT_EQ(w->ExtraPaneWidth(), MulDiv(150, w->TextSize(), c.Base));
+    menu->ClosePopup();
+    Pump();
+  }
+}
+
 // The pane lists its entries under the heading: the display text, else the file's name without
 // folder and extension; the hook has the last word; a click names the entry and closes the menu.
 TEST_F(BarApplicationMenuTest, PaneListsEntriesAndReportsClicks) {

@@ -353,6 +353,24 @@ TEST_F(BarDockTest, ABarMovedAlongItsRowGoesByItsLeadingEdge) {
   EXPECT_EQ(row->GetCol(0)->BarControl(), Window("FileBar"));
 }
 
+// A site that lays a bar out anew (its form narrowed and widened again) leaves the bar's stored
+// place where the bar now lies, as a move by the pointer does.
+TEST_F(BarDockTest, ABarPlacedAnewByItsSiteStoresWhereItNowLies) {
+  TdxBar* edit = BarOf("EditBar");
+  TdxBarControl* w = Window("EditBar");
+  ASSERT_EQ(w->Left(), 160);
+  ASSERT_EQ(edit->DockedLeft(), 160);
+  Form->SetWidth(200);
+  Pump();
+  ASSERT_LT(w->Left(), 160);
+  EXPECT_EQ(edit->DockedLeft(), w->Left());
+  EXPECT_EQ(edit->DockedTop(), w->Top());
+  Form->SetWidth(420);
+  Pump();
+  EXPECT_EQ(w->Left(), 160);
+  EXPECT_EQ(edit->DockedLeft(), 160);
+}
+
 // Bars loaded as alone in their stored row share it when that row is the same; shown later by
 // the program, a bar alone in its row opens a new row rather than joining one of hidden bars.
 TEST_F(BarDockTest, ABarAloneInItsRowTakesTheStoredRowOnlyWhileLoading) {

@@ -365,6 +365,33 @@ TEST_F(BarQuickControlTest, EnterOnTheMarkOpensThePopupAndEscapeClosesIt) {
   ExpectClosed("escape");
 }
 
+// A site that changes size while the popup is the open bar (a new bar makes the left site
+// wider) leaves the popup open, as it leaves a menu.
+TEST_F(BarQuickControlTest, ASiteChangingSizeLeavesThePopupOpen) {
+  TdxBarAccessibilityHelper* mark = Toolbar()->MarkAccessibilityHelper();
+  ASSERT_TRUE(mark);
+  Word key = VK_RETURN;
+  ASSERT_TRUE(mark->ProcessNavigationKey(key));
+  Pump();
+  ASSERT_TRUE(Quick());
+  // The keyboard walks into the popup: it is the open bar now.
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  ASSERT_TRUE(Quick());
+  ASSERT_EQ(GetActiveBarControl(), Quick());
+  TdxDockControl* left = Manager->Bars()->GetDockControl(dsLeft);
+  const Integer before = left->Width();
+  TdxBar* more = AddBar("More", dsLeft);
+  more->ItemLinks()->AddItemLink(Add("Help"));
+  Pump();
+  ASSERT_GT(left->Width(), before);
+  ASSERT_TRUE(Quick());
+  EXPECT_TRUE(IsWindowVisible(Quick()->Handle()));
+  EXPECT_EQ(Toolbar()->MarkState(), 2);
+  Controller->ClosePopups();
+  EXPECT_EQ(Quick(), nullptr);
+}
+
 // While the popup is open (and not active) it is the bar that counts: another bar's control
 // finds a drop-down open, the popup itself does not, and Alt is no menu key; afterwards neither.
 TEST_F(BarQuickControlTest, TheOpenPopupCountsAsTheOpenBar) {
