@@ -1027,11 +1027,6 @@ VC_IMPLEMENT_CLASS(TcxControl) {
 }
 
 TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
-  if (HasDragImages()) {
-    TControlStyle style = ControlStyle();
-    style.Include(csDisplayDragImage);
-    SetControlStyle(style);
-  }
   FCanvas = std::make_unique<TcxCanvas>(TCustomControl::Canvas());
   FDefaultCursor = Cursor();
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -1039,10 +1034,33 @@ TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
     HandleLookAndFeelChange(Sender, Values);
   }));
   FScrollBars = ssBoth;
-  CreateScrollBars();
-  SetTabStop(IsFocusable());
+  // Focusable until the whole object answers otherwise.
+  SetTabStop(true);
   FLastParentBackground = true;
   SetParentBackground(true);
+}
+
+void TcxControl::AfterConstruction() {
+  TCustomControl::AfterConstruction();
+  TakeClassAnswers();
+}
+
+// Runs once. A descendant's constructor that cleared TabStop keeps it cleared.
+void TcxControl::TakeClassAnswers() {
+  if (FClassAnswersTaken || ComponentState().Contains(csDestroying)) return;
+  FClassAnswersTaken = true;
+  if (HasDragImages()) {
+    TControlStyle style = ControlStyle();
+    style.Include(csDisplayDragImage);
+    SetControlStyle(style);
+  }
+  EnsureScrollBars();
+  if (TabStop() && !IsFocusable()) SetTabStop(false);
+}
+
+void TcxControl::SetParent(TWinControl* AParent) {
+  if (AParent) TakeClassAnswers();
+  TCustomControl::SetParent(AParent);
 }
 
 void TcxControl::BeforeDestruction() {
@@ -1203,6 +1221,7 @@ void TcxControl::CreateParams(TCreateParams& Params) {
 }
 
 void TcxControl::CreateWnd() {
+  TakeClassAnswers();
   FCreatingWindow = true;
   try {
     TCustomControl::CreateWnd();
@@ -2069,10 +2088,19 @@ void TcxControl::PanContent() {
 VC_IMPLEMENT_CLASS(TcxControlChildComponent) {}
 
 TcxControlChildComponent::TcxControlChildComponent(TcxControl* AControl, bool AssignOwner)
-    : TcxComponent(AssignOwner && AControl ? AControl->Owner() : nullptr) {
-  AttachControl(AControl);
+    : TcxComponent(AssignOwner && AControl ? AControl->Owner() : nullptr), FControl(AControl) {}
+
+void TcxControlChildComponent::AfterConstruction() {
+  TcxComponent::AfterConstruction();
+  if (FControl) AttachControl(FControl);
 }
 
+void TcxControlChildComponent::BeforeDestruction() {
+  TcxComponent::BeforeDestruction();
+  if (FControl) FControl->RemoveChildComponent(this);
+}
+
+// A component not freed by delete (a member or local) leaves its control here.
 TcxControlChildComponent::~TcxControlChildComponent() {
   if (FControl) FControl->RemoveChildComponent(this);
 }

@@ -497,7 +497,12 @@ class TcxControl : public TCustomControl, public IcxLookAndFeelHost {
 public:
   explicit TcxControl(TComponent* AOwner);
   ~TcxControl() override;
+  // Asks the whole object the questions whose answers a descendant gives: drag images, own
+  // scroll bars and whether Tab stops on it. A control made with plain new is asked when it
+  // is first parented or gets its window.
+  void AfterConstruction() override;
   void BeforeDestruction() override;
+  void SetParent(TWinControl* AParent) override;
 
   // IcxLookAndFeelHost
   TcxLookAndFeel* LookAndFeel() const override { return FLookAndFeel.get(); }
@@ -679,6 +684,7 @@ public:
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void TakeClassAnswers();
   void DestroyWnd() override;
   void Resize() override;
   void Paint() override;
@@ -739,6 +745,7 @@ private:
   TcxControlScrollBar* FVScrollBar = nullptr;
   bool FPanning = false;
   bool FLastParentBackground = true;
+  bool FClassAnswersTaken = false;
   TNotifyEvent FOnFocusChanged;
   TRect FAreaRect{0, 0, 0, 0};
 };
@@ -751,6 +758,10 @@ public:
   // With AssignOwner the control's owner owns the component.
   TcxControlChildComponent(TcxControl* AControl, bool AssignOwner);
   ~TcxControlChildComponent() override;
+  // Joins the control given to the constructor, through the whole object's AttachControl.
+  void AfterConstruction() override;
+  // Leaves the control while the whole object is alive.
+  void BeforeDestruction() override;
   virtual bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   TcxControl* Control() const { return FControl; }
   bool HasParent() const override { return FControl != nullptr; }

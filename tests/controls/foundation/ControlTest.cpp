@@ -479,4 +479,86 @@ TEST_F(ControlTest, ThePictureOfAPlatformDragHidesWhileTheControlPaints) {
   EXPECT_TRUE(drag.Log.empty()) << "a finished drag is forgotten";
 }
 
+// Answers the questions a control is asked when it is made, from fields its own constructor sets.
+class TAnsweringControl : public TcxControl {
+public:
+  TAnsweringControl(TComponent* AOwner, bool AFocusable, bool ADragImages, bool AOwnBars)
+      : TcxControl(AOwner), Focusable(AFocusable), DragImages(ADragImages), OwnBars(AOwnBars) {}
+  bool Focusable, DragImages, OwnBars;
+
+protected:
+  bool IsFocusable() override { return Focusable; }
+  bool HasDragImages() override { return DragImages; }
+  bool HasOwnScrollBars() override { return OwnBars; }
+};
+
+TEST_F(ControlTest, TheWholeControlAnswersWhatItIsAskedWhenMade) {
+  TControlForm form;
+  struct {
+    const char* Name;
+    bool Focusable, DragImages, OwnBars;
+  } cases[] = {
+      {"as the base", true, false, true},
+      {"not focusable", false, false, true},
+      {"with drag images", true, true, true},
+      {"without own scroll bars", true, false, false},
+  };
+  for (auto& k : cases) {
+    for (bool plain : {false, true}) {
+      auto* c = new TAnsweringControl(&form, k.Focusable, k.DragImages, k.OwnBars);
+      if (plain)
+        c->SetParent(&form);  // made with plain new: asked when first parented
+      else
+        c->AfterConstruction();
+      const char* how = plain ? " (parented)" : " (after construction)";
+      EXPECT_EQ(c->TabStop(), k.Focusable) << k.Name << how;
+      EXPECT_EQ(c->ControlStyle().Contains(csDisplayDragImage), k.DragImages) << k.Name << how;
+      EXPECT_EQ(c->HScrollBar() != nullptr, k.OwnBars) << k.Name << how;
+      EXPECT_EQ(c->VScrollBar() != nullptr, k.OwnBars) << k.Name << how;
+      delete c;
+    }
+  }
+  // Tab passes over a control that is not focusable.
+  auto* skipped = new TAnsweringControl(&form, false, false, true);
+  skipped->SetParent(&form);
+  skipped->SetTabOrder(1);
+  form.Other->SetTabOrder(2);
+  form.Control->SetTabOrder(0);
+  EXPECT_EQ(form.FindNextControl(form.Control, true, true, false), form.Other);
+  // A focusable control whose constructor cleared TabStop keeps it cleared.
+  class TQuiet : public TcxControl {
+  public:
+    explicit TQuiet(TComponent* AOwner) : TcxControl(AOwner) { SetTabStop(false); }
+  };
+  auto* quiet = new TQuiet(&form);
+  quiet->AfterConstruction();
+  quiet->SetParent(&form);
+  EXPECT_FALSE(quiet->TabStop());
+}
+
+// Notes every control it is attached to.
+class TRecordingChild : public TcxControlChildComponent {
+public:
+  TRecordingChild(TcxControl* AControl, std::vector<TcxControl*>& ALog)
+      : TcxControlChildComponent(AControl, false), Log(ALog) {}
+  std::vector<TcxControl*>& Log;
+
+protected:
+  void AttachControl(TcxControl* AControl) override {
+    Log.push_back(AControl);
+    TcxControlChildComponent::AttachControl(AControl);
+  }
+};
+
+TEST_F(ControlTest, AChildComponentIsAttachedAndDetachedWhileWhole) {
+  TControlForm form;
+  std::vector<TcxControl*> log;
+  auto* child = new TRecordingChild(form.Control, log);
+  child->AfterConstruction();
+  EXPECT_EQ(child->Control(), form.Control);
+  ASSERT_EQ(log, std::vector<TcxControl*>{form.Control});
+  delete child;
+  EXPECT_EQ(log, (std::vector<TcxControl*>{form.Control, nullptr}));
+}
+
 }  // namespace
