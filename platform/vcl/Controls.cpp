@@ -2491,15 +2491,9 @@ bool TWinControl::DialogChar(TMessage& Message) {
 
 void TWinControl::CMDialogChar(TMessage& Message) {
   // Only what is shown answers: the controls of a hidden page draw no accelerator.
-  for (Integer i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (!c->Visible()) continue;
-    if (c->FWindowProc.Assigned())
-      c->FWindowProc(Message);
-    else
-      c->WndProc(Message);
-    if (Message.Result != 0) return;
-  }
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (TControl* c = Controls(i); c->Visible())
+      if ((Message.Result = c->Perform(Message.Msg, Message.WParam, Message.LParam)) != 0) return;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -844,13 +844,6 @@ TEST(MediaConvTest, AJumpInTheTimeStampsKeepsPictureAndSoundTogether) {
 // Clips joined with the second one's clock running on from elsewhere convert whole over the
 // length the probe gives, and a range past that length is told as an input that ended early.
 TEST(MediaConvTest, JoinedClipsConvertOverTheLengthTheProbeGives) {
-  auto clip = [](const std::string& name, const char* colour, double offset) {
-    return MakeClip(name, std::string("-f lavfi -i color=c=") + colour +
-                              ":size=160x120:rate=25:duration=4 "
-                              "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
-                              "-ac 2 -t 4 -c:v mpeg2video -c:a mp2 -output_ts_offset " +
-                              std::to_string(offset) + " -f mpegts");
-  };
   struct Case {
     const char* name;
     double first, second;  // where each clip's time stamps begin, s
@@ -864,7 +857,7 @@ TEST(MediaConvTest, JoinedClipsConvertOverTheLengthTheProbeGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string joined = dir + "/joined.ts";
-    WriteFile(joined, ReadFile(clip("lengths-a.ts", "white", c.first)) + ReadFile(clip("lengths-b.ts", "black", c.second)));
+    WriteFile(joined, ReadFile(JoinablePart("lengths-a.ts", "white", c.first)) + ReadFile(JoinablePart("lengths-b.ts", "black", c.second)));
     ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
     int64_t probed = 0;
     ASSERT_EQ(MediaInfo_GetDur(&probed), 0);

@@ -60,17 +60,9 @@ TEST(MediaInfoTest, AudioOnlyFileHasOneAudioStream) {
   EXPECT_NEAR(duration, 20000000, 1000000);
 }
 
-// Broken and foreign inputs give codes, never a crash or a hang.
 // Broadcast clips joined end to end: where the second one's clock runs on from a different
 // time, its length is the clips' lengths, as a conversion makes it, not the span of the time stamps.
 TEST(MediaInfoTest, TheLengthOfJoinedClipsLeavesOutTheirTimeStampJumps) {
-  auto clip = [](const std::string& name, const char* colour, double offset) {
-    return MakeClip(name, std::string("-f lavfi -i color=c=") + colour +
-                              ":size=160x120:rate=25:duration=4 "
-                              "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
-                              "-ac 2 -t 4 -c:v mpeg2video -c:a mp2 -output_ts_offset " +
-                              std::to_string(offset) + " -f mpegts");
-  };
   struct Case {
     const char* name;
     double first, second;  // where each clip's time stamps begin, s
@@ -84,7 +76,7 @@ TEST(MediaInfoTest, TheLengthOfJoinedClipsLeavesOutTheirTimeStampJumps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string joined = dir + "/" + std::to_string(int(c.first)) + "-" + std::to_string(int(c.second)) + ".ts";
-    WriteFile(joined, ReadFile(clip("probe-a.ts", "white", c.first)) + ReadFile(clip("probe-b.ts", "black", c.second)));
+    WriteFile(joined, ReadFile(JoinablePart("probe-a.ts", "white", c.first)) + ReadFile(JoinablePart("probe-b.ts", "black", c.second)));
     ASSERT_NEAR(ProbeFile(joined).Duration(), c.span, 0.2) << "the clip as made";
     ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
     int64_t duration = 0;
@@ -93,6 +85,7 @@ TEST(MediaInfoTest, TheLengthOfJoinedClipsLeavesOutTheirTimeStampJumps) {
   }
 }
 
+// Broken and foreign inputs give codes, never a crash or a hang.
 TEST(MediaInfoTest, BrokenInputsGiveCodes) {
   std::string dir = FreshDir("info-broken");
   std::string clip = ReadFile(AvClip());

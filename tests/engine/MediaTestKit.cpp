@@ -233,4 +233,12 @@ std::vector<double> FramePsnr(const std::string& path, const std::string& refere
   return values;
 }
 
+std::string JoinablePart(const std::string& name, const char* colour, double offset) {
+  return MakeClip(name, std::string("-f lavfi -i color=c=") + colour +
+                            ":size=160x120:rate=25:duration=4 "
+                            "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
+                            "-ac 2 -t 4 -c:v mpeg2video -c:a mp2 -output_ts_offset " +
+                            std::to_string(offset) + " -f mpegts");
+}
+
 }  // namespace mediatest

@@ -24,6 +24,10 @@ std::string SplitClip();
 // and the recipe, so changing the arguments makes a fresh clip.
 std::string MakeClip(const std::string& name, const std::string& ffmpegArgs);
 
+// A 4 s MPEG transport stream of one colour with a tone, its time stamps beginning at `offset`
+// seconds: parts to join end to end, as broadcast recordings are.
+std::string JoinablePart(const std::string& name, const char* colour, double offset);
+
 // Seeded damage to a file's bytes: overwritten bytes, and every seventh seed also cut short.
 std::string Damaged(const std::string& bytes, int seed);
 
