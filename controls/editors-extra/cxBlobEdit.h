@@ -224,8 +224,8 @@ public:
 protected:
   // The open popup's memo and buttons follow the editor's colour and font.
   void ContainerStyleChanged(TObject* Sender) override;
-  void DoColorChanged();
-  void DoFontChanged();
+  void DoColorChanged() override;
+  void DoFontChanged() override;
 
 private:
   void OKClick(TObject*) { ClosePopupWith(mrOk); }

@@ -88,7 +88,7 @@ public:
   String DisplayTextOfValue(const Variant& AEditValue, bool AFullText) override;
   bool DisplayValuesEqual(const Variant& V1, const Variant& V2) override;
   bool IsValidEditValue(const Variant&, bool) override { return true; }
-  bool IsLookupText(const String& AText);
+  bool IsLookupText(const String& AText) override;
   bool IsValueFormattedFor(bool) override { return false; }
   Byte DisplayFormatOptions() override { return 0; }
   bool InnerEditSignalsChange() override { return false; }
