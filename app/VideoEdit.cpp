@@ -237,6 +237,9 @@ void TFormVideoEdit::SetupCrop() {
   speRight->SetValue(crop.right);
   speBottom->SetValue(crop.bottom);
   CropChange(this);
+  // The combo is OK's source of the task's choice: it shows this task's, not the last opening's.
+  const Integer zoom = FContext->Task->AspectChoice;
+  cbLetterBox->SetItemIndex(zoom >= 0 && zoom < cbLetterBox->Items()->Count() ? zoom : 0);
 }
 
 void TFormVideoEdit::ShowEffectPage() {

@@ -512,6 +512,34 @@ TEST_F(VideoEditTest, CancelLeavesTheTaskAsItWas) {
   EXPECT_EQ(Editor->trbContrast->Position(), 0);
 }
 
+// Zoom shows the opened task's own choice: one left by an earlier opening, cancelled or of
+// another clip, never reaches this task through OK.
+TEST_F(VideoEditTest, ZoomShowsEachTasksOwnChoice) {
+  Task.AspectChoice = 2;
+  TTaskInfo other = Task;
+  other.AspectChoice = 0;
+  Open(2);
+  EXPECT_EQ(Editor->cbLetterBox->ItemIndex(), 2);
+  Editor->cbLetterBox->SetItemIndex(3);
+  Tap(Editor->ButtonCancel);
+  Editor->Close();
+  Pump();
+  EXPECT_EQ(Task.AspectChoice, 2);
+
+  Context.Task = &other;
+  Open(1);
+  EXPECT_EQ(Editor->cbLetterBox->ItemIndex(), 0);
+  Tap(Editor->ButtonOK);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(other.AspectChoice, 0);
+  Editor->Close();
+  Pump();
+
+  Context.Task = &Task;
+  Open(0);
+  EXPECT_EQ(Editor->cbLetterBox->ItemIndex(), 2);
+}
+
 TEST_F(VideoEditTest, ClosingStopsThePlayerAndDestroysTheSelectionWindow) {
   Open(2);
   EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
