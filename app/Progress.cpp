@@ -497,8 +497,17 @@ bool TFormProgress::ConfirmStop() {
   const bool wasOn = UpdateProgress && UpdateProgress->Enabled();
   SetTimers(false);
   // The engine holds while the question is open: nothing is finished or written meanwhile.
-  const bool hold = FRunning && btnPause->Caption() == "Pause";
-  if (hold) MediaConverter->Pause();
+  bool hold = FRunning && btnPause->Caption() == "Pause";
+  if (hold) {
+    // An engine that cannot hold is told about, and the question is asked all the same: the
+    // user must still be able to stop the batch and close the window.
+    try {
+      MediaConverter->Pause();
+    } catch (...) {
+      hold = false;
+      Application->HandleException(this);
+    }
+  }
   if (Application->MessageBox(kCancelQuestion, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
     if (hold)
       MediaConverter->Continue(true);

@@ -458,6 +458,30 @@ TEST_F(ProgressTest, CancellingAsksAndWaitsBoundedForTheEngine) {
   EXPECT_FALSE(FForm->UpdateProgress->Enabled());
 }
 
+// An engine that cannot hold the conversion while the question is open must not keep the window
+// from closing, nor leave it running with its bars stopped.
+TEST_F(ProgressTest, AnEngineThatCannotPauseStillLetsTheWindowAskAndClose) {
+  Add("/in/a.mov", Task("a"));
+  Start();
+  Fake().Results["MediaConv_Pause"] = 2;
+  // declined: reported, the conversion and the bars go on
+  Answers = {IDCANCEL};
+  EXPECT_FALSE(FForm->ConfirmStop());
+  EXPECT_EQ(Count("Error"), 1) << "the engine's failure is told";
+  EXPECT_EQ(Count("Information"), 1);
+  EXPECT_TRUE(FForm->UpdateProgress->Enabled());
+  EXPECT_EQ(FForm->btnPause->Caption(), "Pause");
+  EXPECT_TRUE(Fake().CallsOf("MediaConv_Continue").empty()) << "nothing was held";
+  // confirmed: stopped and closed
+  Boxes.clear();
+  Answers = {IDOK};
+  Fake().Finished = 1;
+  EXPECT_TRUE(FForm->ConfirmStop());
+  EXPECT_EQ(Count("Information"), 1);
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Cancel").size(), 1u);
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+}
+
 }  // namespace
 
 namespace {
