@@ -169,12 +169,18 @@ TEST_F(LogAboutTest, AboutShowsTheProgramsVersionAndOpensTheHomePage) {
   EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", FormAbout->lblHome->Caption()}));
   EXPECT_NE(FormAbout->lblHome->Caption().find(".example"), std::string::npos);
   EXPECT_FALSE(FormAbout->Visible()) << "the box closes after opening the page";
-  // a click anywhere else closes it too, opening nothing
-  FormAbout->Show();
-  Pump();
-  AdvanceClock(1000);  // not a double click
-  ClickAt(FormAbout, 200, 100);
-  EXPECT_FALSE(FormAbout->Visible());
+  // a click anywhere else closes it too, opening nothing: the bare form and the two texts
+  struct {
+    TControl* Target;
+    int X, Y;
+  } elsewhere[] = {{FormAbout, 200, 100}, {FormAbout->Label1, 3, 3}, {FormAbout->Label2, 3, 3}};
+  for (const auto& c : elsewhere) {
+    FormAbout->Show();
+    Pump();
+    AdvanceClock(1000);  // not a double click
+    ClickAt(c.Target, c.X, c.Y);
+    EXPECT_FALSE(FormAbout->Visible()) << c.Target->Name();
+  }
   EXPECT_EQ(launched.size(), 1u);
 }
 
