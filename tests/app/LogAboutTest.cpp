@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "Resources.h"
 #include "ShellAPI.h"
+#include "dxSkinsForm.h"
 
 #include <functional>
 
@@ -219,6 +220,38 @@ TEST_F(LogAboutTest, TheLogAndTheAboutBoxAsTheUserSeesThem) {
     for (int x = 0; x < FormAbout->lblHome->Width(); ++x)
       blue += ColorToRGB(about->Canvas()->Pixels(home.x - w.left + x, home.y - w.top + y)) == ColorToRGB(clBlue);
   EXPECT_GT(blue, 50) << "the link is blue and underlined";
+}
+
+}  // namespace
+
+namespace {
+
+// Under the program's skin the texts of both boxes show the skinned face around their letters,
+// not a grey box of their own.
+TEST_F(LogAboutTest, TheTextsShowTheSkinAroundThem) {
+  TdxSkinController skin(nullptr);
+  skin.SetSkinName("Office2007Blue");
+  FormAbout = CreateForm<TFormAbout>(Application);
+  struct {
+    TCustomForm* Form;
+    TControl* Label;
+    TPoint Blank;  // a point of the form's face away from every control
+  } cases[] = {{FormLog, FormLog->lblLogNote, {20, 540}},
+               {FormAbout, FormAbout->Label1, {200, 100}},
+               {FormAbout, FormAbout->Label2, {200, 100}},
+               {FormAbout, FormAbout->lblHome, {200, 100}}};
+  for (const auto& c : cases) {
+    c.Form->Show();
+    Pump();
+    auto shot = Snap(c.Form);
+    const TColor face = ColorToRGB(shot->Canvas()->Pixels(c.Blank.x, c.Blank.y));
+    EXPECT_NE(face, ColorToRGB(clBtnFace)) << "the skin paints the face";
+    // The text's top-left corner lies above the letters.
+    const TColor corner = ColorToRGB(shot->Canvas()->Pixels(c.Label->Left(), c.Label->Top()));
+    EXPECT_EQ(corner, face) << c.Label->Name();
+    c.Form->Hide();
+    Pump();
+  }
 }
 
 }  // namespace
