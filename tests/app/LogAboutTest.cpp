@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "Resources.h"
 #include "ShellAPI.h"
+#include "dxSkinsForm.h"
 
 #include <functional>
 
@@ -169,12 +170,18 @@ TEST_F(LogAboutTest, AboutShowsTheProgramsVersionAndOpensTheHomePage) {
   EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", FormAbout->lblHome->Caption()}));
   EXPECT_NE(FormAbout->lblHome->Caption().find(".example"), std::string::npos);
   EXPECT_FALSE(FormAbout->Visible()) << "the box closes after opening the page";
-  // a click anywhere else closes it too, opening nothing
-  FormAbout->Show();
-  Pump();
-  AdvanceClock(1000);  // not a double click
-  ClickAt(FormAbout, 200, 100);
-  EXPECT_FALSE(FormAbout->Visible());
+  // a click anywhere else closes it too, opening nothing: the bare form and the two texts
+  struct {
+    TControl* Target;
+    int X, Y;
+  } elsewhere[] = {{FormAbout, 200, 100}, {FormAbout->Label1, 3, 3}, {FormAbout->Label2, 3, 3}};
+  for (const auto& c : elsewhere) {
+    FormAbout->Show();
+    Pump();
+    AdvanceClock(1000);  // not a double click
+    ClickAt(c.Target, c.X, c.Y);
+    EXPECT_FALSE(FormAbout->Visible()) << c.Target->Name();
+  }
   EXPECT_EQ(launched.size(), 1u);
 }
 
@@ -213,6 +220,38 @@ TEST_F(LogAboutTest, TheLogAndTheAboutBoxAsTheUserSeesThem) {
     for (int x = 0; x < FormAbout->lblHome->Width(); ++x)
       blue += ColorToRGB(about->Canvas()->Pixels(home.x - w.left + x, home.y - w.top + y)) == ColorToRGB(clBlue);
   EXPECT_GT(blue, 50) << "the link is blue and underlined";
+}
+
+}  // namespace
+
+namespace {
+
+// Under the program's skin the texts of both boxes show the skinned face around their letters,
+// not a grey box of their own.
+TEST_F(LogAboutTest, TheTextsShowTheSkinAroundThem) {
+  TdxSkinController skin(nullptr);
+  skin.SetSkinName("Office2007Blue");
+  FormAbout = CreateForm<TFormAbout>(Application);
+  struct {
+    TCustomForm* Form;
+    TControl* Label;
+    TPoint Blank;  // a point of the form's face away from every control
+  } cases[] = {{FormLog, FormLog->lblLogNote, {20, 540}},
+               {FormAbout, FormAbout->Label1, {200, 100}},
+               {FormAbout, FormAbout->Label2, {200, 100}},
+               {FormAbout, FormAbout->lblHome, {200, 100}}};
+  for (const auto& c : cases) {
+    c.Form->Show();
+    Pump();
+    auto shot = Snap(c.Form);
+    const TColor face = ColorToRGB(shot->Canvas()->Pixels(c.Blank.x, c.Blank.y));
+    EXPECT_NE(face, ColorToRGB(clBtnFace)) << "the skin paints the face";
+    // The text's top-left corner lies above the letters.
+    const TColor corner = ColorToRGB(shot->Canvas()->Pixels(c.Label->Left(), c.Label->Top()));
+    EXPECT_EQ(corner, face) << c.Label->Name();
+    c.Form->Hide();
+    Pump();
+  }
 }
 
 }  // namespace
