@@ -401,7 +401,7 @@ void TdxBarToolbarsListItem::RefillToolbarButtons() {
     b->SetCaption(bar->Caption());
     b->SetDown(bar->Visible());
     b->SetTag(i);
-    b->SetOnClick([this, m](TObject* Sender) {
+    b->SetOnClick([m](TObject* Sender) {
       auto* button = static_cast<TdxBarButton*>(Sender);
       Integer index = static_cast<Integer>(button->Tag());
       if (index < m->Bars()->Count()) m->Bars()->GetBar(index)->SetVisible(button->Down());

@@ -76,7 +76,7 @@ void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
   }, [this] { EndUpdate(); });
 }
 
-void TcxCustomMRUEditProperties::CopyItemsTo(TPersistent* ATarget) {
+void TcxCustomMRUEditProperties::CopyItemsTo(TcxCustomEditProperties* ATarget) {
   if (auto* target = dynamic_cast<TcxCustomMRUEditProperties*>(ATarget)) target->SetLookupItems(LookupItems());
 }
 

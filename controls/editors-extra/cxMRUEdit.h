@@ -19,7 +19,7 @@ public:
   bool ShowEllipsis() const { return FShowEllipsis; }
   void SetShowEllipsis(bool Value);
   // Hands these items to other MRU properties.
-  void CopyItemsTo(TPersistent* ATarget);
+  void CopyItemsTo(TcxCustomEditProperties* ATarget) override;
 
   virtual void NotifyNewItem(const String& AText);
   // Moves the text to the top, or inserts it there and cuts the list to MaxItemCount.

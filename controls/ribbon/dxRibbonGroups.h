@@ -185,6 +185,7 @@ public:
   Integer CollapsedWidth() const;
 
   // Where a collapsed group's popup opens (screen coordinates).
+  using TdxRibbonCustomBarControl::AdjustPopupPosition;
   void AdjustPopupPosition(TPoint& Pos, Integer AHeight) const;
   // The group's items need a new layout: the dock control lays out the tab.
   virtual void LayoutChanged();

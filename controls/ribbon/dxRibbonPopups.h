@@ -69,9 +69,10 @@ public:
   // Laid out on its own, never collapsed.
   void LayoutChanged() override;
   // The group laid out at full size; the window is made first.
-  TSize PopupSize();
+  TSize PopupSize() override;
   // The opener's window rectangle on the screen.
   TRect PopupOwnerRect() const;
+  using TdxRibbonGroupBarControl::ShowAsPopup;
   // Shows the popup with its top-left at the point and takes the keyboard's part.
   virtual void ShowAsPopup(TPoint APoint, bool AByMouse);
   // Shows the popup with its top-left at the point, on its first item when asked.

@@ -139,6 +139,7 @@ public:
   bool IsOwnerWindow(HWND Wnd) const override;
   // Shows the popup under the mark; when nothing overflows, the window takes an empty region
   // and its customize entry, placed over the mark, drops down at once.
+  using TdxRibbonQuickAccessBarControl::ShowAsPopup;
   void ShowAsPopup(bool AByMouse);
   // The customize entry's control (the popup's last link).
   TdxBarItemControl* CustomizeControl() const;

@@ -269,7 +269,7 @@ TEST_F(BarContainerItemsTest, TheHostedControlLeavesTheBarWithItsItemControl) {
       {"bar window made anew", [](TdxBarControlContainerItem*, TdxBar* B) { B->GetBarControl()->RecreateWnd(); },
        true},
       {"toolbar docked again",
-       [this](TdxBarControlContainerItem*, TdxBar* B) {
+       [](TdxBarControlContainerItem*, TdxBar* B) {
          B->SetDockingStyle(dsNone);
          Pump();
          B->SetDockingStyle(dsTop);

@@ -780,7 +780,7 @@ TEST_F(BarPaintersTest, TheGapAboveAPaleMenuEntryIsFilledAcrossItsEdges) {
     Resize(120, 40);
     auto p = Params();
     p.Light = pale;
-    p.Window.DrawBackground = [window](HDC DC, const TRect& R) {
+    p.Window.DrawBackground = [=](HDC DC, const TRect& R) {
       HBRUSH b = CreateSolidBrush(window);
       FillRect(DC, &R, b);
       DeleteObject(b);

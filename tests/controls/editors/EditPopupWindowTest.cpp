@@ -303,7 +303,7 @@ TEST_F(EditPopupWindowTest, ASkinnedSysPanelTurnsTheGripAndPaintsTheCloseButtonA
     EXPECT_EQ(PixelAt(bitmap, x, y), ColorToRGB(clRed)) << "the red corner points into the grip's corner";
     int red = 0;
     for (int yy = g.top; yy < g.bottom; ++yy)
-      for (int xx = g.left; xx < g.right; ++xx) red += PixelAt(bitmap, xx, yy) == ColorToRGB(clRed);
+      for (int xx = g.left; xx < g.right; ++xx) red += PixelAt(bitmap, xx, yy) == static_cast<TColor>(ColorToRGB(clRed));
     EXPECT_EQ(red, 1);
     EXPECT_EQ(skin.calls, (std::vector<std::string>{"content", "face 0 2"}));
     const TRect& c = info.CloseButtonRect;
