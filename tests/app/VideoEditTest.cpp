@@ -791,6 +791,32 @@ TEST_F(VideoEditTest, SnapshotGoesToTheFileAndALargerFrameRegrowsTheBuffer) {
   EXPECT_EQ(saved.Height(), 270);
 }
 
+// A frame that grows again between the two calls of one tick is not in the buffer: that tick
+// shows nothing, and the next one grows the buffer to the new size and shows it.
+TEST_F(VideoEditTest, AFrameGrowingBetweenTheTwoCallsWaitsForTheNextTick) {
+  Open(2);
+  Engines->SnapWidth = 8, Engines->SnapHeight = 8, Engines->SnapSize = 8 * 8 * 4;
+  Engines->AfterPlayerSnap = [this] {
+    Engines->SnapWidth = 16, Engines->SnapHeight = 16, Engines->SnapSize = 16 * 16 * 4;
+  };
+  Engines->Calls.clear();
+  gSelCalls.clear();
+  Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_GetSnap").size(), 2u);
+  EXPECT_EQ(Editor->SnapCapacity(), 8 * 8 * 4);
+  EXPECT_TRUE(gSelCalls.empty()) << "nothing drawn from a buffer too small for the frame";
+  EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
+  Engines->AfterPlayerSnap = nullptr;
+  Engines->Calls.clear();
+  Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_GetSnap").size(), 2u);
+  EXPECT_EQ(Editor->SnapCapacity(), 16 * 16 * 4);
+  EXPECT_EQ(gSelCalls, (std::vector<std::string>{"SCDrawBackGround(" + Editor->SnapFileName() + ")"}));
+  TBitmap saved;
+  saved.LoadFromFile(Editor->SnapFileName());
+  EXPECT_EQ(saved.Width(), 9);  // 16 x 0.5625
+}
+
 TEST_F(VideoEditTest, SnapshotFailureStopsTheTimer) {
   Open(2);
   ASSERT_TRUE(Editor->tmrUpdateCrop->Enabled());
