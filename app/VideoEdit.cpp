@@ -147,7 +147,9 @@ void TFormVideoEdit::FormClose(TObject*, TCloseAction&) {
 
 // ---- opening ----------------------------------------------------------------------------------
 
-void TFormVideoEdit::LoadClip(TMediaPlayer* Player, TPlayContext* Context) { OpenClip(Player, Context, false); }
+void TFormVideoEdit::LoadClip(TMediaPlayer* Player, TPlayContext* Context) {
+  OpenClip(Player, Context, Context->Task->DvdNumber1 >= 0);
+}
 
 void TFormVideoEdit::OpenClip(TMediaPlayer* Player, TPlayContext* Context, bool FromDVD) {
   FPlayer = Player;

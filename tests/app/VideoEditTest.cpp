@@ -203,6 +203,30 @@ TEST_F(VideoEditTest, OpeningPlaysSeeksTheTrimRangeAndFillsThePages) {
   EXPECT_FALSE(Editor->ImagePlay->Visible());
 }
 
+// An entry with a disc title plays that title with its three numbers, a file plays as a file;
+// both then seek the trim range.
+TEST_F(VideoEditTest, ADiscTitlePlaysWithItsNumbers) {
+  struct Case {
+    Integer Number1;
+    std::string Want;
+  } cases[] = {
+      {-1, "MediaPlayer_Play(/media/clip.avi,ptr)"},
+      {0, "MediaPlayer_PlayDVD(/media/clip.avi,ptr,0,2,3)"},
+      {4, "MediaPlayer_PlayDVD(/media/clip.avi,ptr,4,2,3)"},
+  };
+  Task.TrimStart = 20000000;
+  Task.TrimEnd = 50000000;
+  for (const Case& c : cases) {
+    Task.DvdNumber1 = c.Number1, Task.DvdNumber2 = 2, Task.DvdNumber3 = 3;
+    Open(1);
+    EXPECT_EQ(Engines->CallsOf("MediaPlayer_Play"), std::vector<std::string>{c.Want}) << c.Number1;
+    EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(20000000,30000000)"})) << c.Number1;
+    EXPECT_TRUE(Editor->TimerUpdatePos->Enabled()) << c.Number1;
+    Editor->Close();
+    Pump();
+  }
+}
+
 TEST_F(VideoEditTest, ReopeningTellsThePlayerTheEffectsEvenWhenTheBarsShowThem) {
   Open(0);
   Editor->Close();
