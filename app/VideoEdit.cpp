@@ -147,7 +147,9 @@ void TFormVideoEdit::FormClose(TObject*, TCloseAction&) {
 
 // ---- opening ----------------------------------------------------------------------------------
 
-void TFormVideoEdit::LoadClip(TMediaPlayer* Player, TPlayContext* Context) { OpenClip(Player, Context, false); }
+void TFormVideoEdit::LoadClip(TMediaPlayer* Player, TPlayContext* Context) {
+  OpenClip(Player, Context, Context->Task->DvdNumber1 >= 0);
+}
 
 void TFormVideoEdit::OpenClip(TMediaPlayer* Player, TPlayContext* Context, bool FromDVD) {
   FPlayer = Player;
@@ -523,6 +525,9 @@ void TFormVideoEdit::tmrUpdateCropTimer(TObject*) {
       if (!FSnapBuffer) throw EOutOfMemory("Out of memory");
       FSnapCapacity = size;
       FPlayer->GetSnap(FSnapBuffer, size, width, height);
+      // The frame grew again between the two calls and is not in the buffer: the next tick
+      // grows it.
+      if (FSnapCapacity < size) return;
     }
     Integer shownWidth = Integer(std::trunc(width * FScale)), shownHeight = Integer(std::trunc(height * FScale));
     if (size <= 0 || shownWidth <= 0 || shownHeight <= 0) return;  // no frame yet, or one too small to show

@@ -75,7 +75,8 @@ public:
   TRzCheckBox* chkApplyChapterCrop = nullptr;
   TRzGroupBox* gbxCropInfo = nullptr;
 
-  // Plays the context's clip into PanelPlay and fills every page from its task.
+  // Plays the context's clip (its disc title when the task names one) into PanelPlay and fills
+  // every page from its task.
   void LoadClip(TMediaPlayer* Player, TPlayContext* Context);
   void OpenClip(TMediaPlayer* Player, TPlayContext* Context, bool FromDVD);
   void ShowEffectPage();

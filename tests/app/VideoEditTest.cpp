@@ -203,6 +203,30 @@ TEST_F(VideoEditTest, OpeningPlaysSeeksTheTrimRangeAndFillsThePages) {
   EXPECT_FALSE(Editor->ImagePlay->Visible());
 }
 
+// An entry with a disc title plays that title with its three numbers, a file plays as a file;
+// both then seek the trim range.
+TEST_F(VideoEditTest, ADiscTitlePlaysWithItsNumbers) {
+  struct Case {
+    Integer Number1;
+    std::string Want;
+  } cases[] = {
+      {-1, "MediaPlayer_Play(/media/clip.avi,ptr)"},
+      {0, "MediaPlayer_PlayDVD(/media/clip.avi,ptr,0,2,3)"},
+      {4, "MediaPlayer_PlayDVD(/media/clip.avi,ptr,4,2,3)"},
+  };
+  Task.TrimStart = 20000000;
+  Task.TrimEnd = 50000000;
+  for (const Case& c : cases) {
+    Task.DvdNumber1 = c.Number1, Task.DvdNumber2 = 2, Task.DvdNumber3 = 3;
+    Open(1);
+    EXPECT_EQ(Engines->CallsOf("MediaPlayer_Play"), std::vector<std::string>{c.Want}) << c.Number1;
+    EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(20000000,30000000)"})) << c.Number1;
+    EXPECT_TRUE(Editor->TimerUpdatePos->Enabled()) << c.Number1;
+    Editor->Close();
+    Pump();
+  }
+}
+
 TEST_F(VideoEditTest, ReopeningTellsThePlayerTheEffectsEvenWhenTheBarsShowThem) {
   Open(0);
   Editor->Close();
@@ -817,6 +841,32 @@ TEST_F(VideoEditTest, SnapshotGoesToTheFileAndALargerFrameRegrowsTheBuffer) {
   saved.LoadFromFile(Editor->SnapFileName());
   EXPECT_EQ(saved.Width(), 360);
   EXPECT_EQ(saved.Height(), 270);
+}
+
+// A frame that grows again between the two calls of one tick is not in the buffer: that tick
+// shows nothing, and the next one grows the buffer to the new size and shows it.
+TEST_F(VideoEditTest, AFrameGrowingBetweenTheTwoCallsWaitsForTheNextTick) {
+  Open(2);
+  Engines->SnapWidth = 8, Engines->SnapHeight = 8, Engines->SnapSize = 8 * 8 * 4;
+  Engines->AfterPlayerSnap = [this] {
+    Engines->SnapWidth = 16, Engines->SnapHeight = 16, Engines->SnapSize = 16 * 16 * 4;
+  };
+  Engines->Calls.clear();
+  gSelCalls.clear();
+  Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_GetSnap").size(), 2u);
+  EXPECT_EQ(Editor->SnapCapacity(), 8 * 8 * 4);
+  EXPECT_TRUE(gSelCalls.empty()) << "nothing drawn from a buffer too small for the frame";
+  EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
+  Engines->AfterPlayerSnap = nullptr;
+  Engines->Calls.clear();
+  Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_GetSnap").size(), 2u);
+  EXPECT_EQ(Editor->SnapCapacity(), 16 * 16 * 4);
+  EXPECT_EQ(gSelCalls, (std::vector<std::string>{"SCDrawBackGround(" + Editor->SnapFileName() + ")"}));
+  TBitmap saved;
+  saved.LoadFromFile(Editor->SnapFileName());
+  EXPECT_EQ(saved.Width(), 9);  // 16 x 0.5625
 }
 
 TEST_F(VideoEditTest, SnapshotFailureStopsTheTimer) {

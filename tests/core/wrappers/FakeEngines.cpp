@@ -84,6 +84,7 @@ void FakeEngines::Install() {
   lib.MediaPlayer_GetSnap = [](void* buffer, int32_t* size, int32_t* w, int32_t* h) -> uint8_t {
     int r = Fake().Answer("MediaPlayer_GetSnap", Args(buffer, *size));
     if (!r) *size = Fake().SnapSize, *w = Fake().SnapWidth, *h = Fake().SnapHeight;
+    if (!r && Fake().AfterPlayerSnap) Fake().AfterPlayerSnap();
     return uint8_t(r);
   };
   lib.MediaPlayer_GetCurrentPosition = [](int64_t* p) -> uint8_t {
