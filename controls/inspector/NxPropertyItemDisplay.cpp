@@ -158,7 +158,8 @@ void TNxToolbarItemDisplay::PaintButton(const TRect& R, bool Checked, bool Hot, 
   if (g->Empty()) return;
   Integer h = Rect.bottom - Rect.top;
   Integer x = R.left + Toolbar()->ButtonWidth() / 2 - g->Width() / 2, y = Rect.top + h / 2 - g->Height() / 2;
-  if (g->PixelFormat() == pf32bit) {
+  // a 32-bit glyph without alpha is keyed by its corner like any other
+  if (HasAlphaChannel(g)) {
     TDrawProvider::DrawGraphic(Canvas, x, y, g);
   } else {
     g->SetTransparentColor(g->Canvas()->Pixels(0, g->Height() - 1));

@@ -396,3 +396,49 @@ TEST_F(InspectorItems, PropertiesByName) {
   EXPECT_THROW(mode->SetValue("pmNope"), Exception);
   Insp->SetAssociate(nullptr);
 }
+
+// A glyph's ground (its bottom-left colour) lets the button face show through, whatever the
+// picture's depth; a picture with alpha is blended instead.
+TEST_F(InspectorItems, ToolbarGlyphGroundShowsTheFace) {
+  auto* cat = Item(Insp, "cat");
+  auto* t = Item<TNxToolbarItem>(cat, "style");
+  t->Buttons()->Add()->SetText("B");
+  t->SetColor(clLime);
+  auto* d = static_cast<TNxToolbarItemDisplay*>(t->Display());
+  TBitmap row;
+  row.SetPixelFormat(pf24bit);
+  row.SetSize(40, 16);
+  for (TPixelFormat depth : {pf24bit, pf32bit}) {
+    SCOPED_TRACE(depth == pf24bit ? "24-bit" : "32-bit");
+    TBitmap g;
+    g.SetPixelFormat(depth);
+    g.SetSize(9, 9);
+    g.Canvas()->Brush()->SetColor(clFuchsia);
+    g.Canvas()->FillRect(TRect{0, 0, 9, 9});
+    g.Canvas()->SetPixels(4, 4, clRed);
+    t->Buttons()->Buttons(0)->SetGlyph(&g);
+    d->Canvas = row.Canvas();
+    d->Rect = TRect{0, 0, 40, 16};
+    d->PaintValue();
+    // the glyph sits at (4, 4) in the 17-pixel button
+    EXPECT_EQ(ColorToRGB(row.Canvas()->Pixels(5, 5)), RGB(0, 255, 0));
+    EXPECT_EQ(ColorToRGB(row.Canvas()->Pixels(8, 8)), RGB(255, 0, 0));
+  }
+  // with alpha: an opaque red centre over a fully clear ground
+  TBitmap a;
+  a.SetPixelFormat(pf32bit);
+  a.SetSize(9, 9);
+  for (int y = 0; y < 9; ++y) {
+    auto* p = static_cast<Byte*>(a.ScanLine(y));
+    for (int x = 0; x < 9; ++x, p += 4)
+      if (x == 4 && y == 4) {
+        p[0] = 0, p[1] = 0, p[2] = 255, p[3] = 255;
+      } else {
+        p[0] = 255, p[1] = 0, p[2] = 255, p[3] = 0;
+      }
+  }
+  t->Buttons()->Buttons(0)->SetGlyph(&a);
+  d->PaintValue();
+  EXPECT_EQ(ColorToRGB(row.Canvas()->Pixels(5, 5)), RGB(0, 255, 0));
+  EXPECT_EQ(ColorToRGB(row.Canvas()->Pixels(8, 8)), RGB(255, 0, 0));
+}
