@@ -77,10 +77,11 @@ TInitGlobal::TInitGlobal() {
     if (FLogLock >= 0) flock(FLogLock, LOCK_EX | LOCK_NB);
     if (!LoadEngineLibrary()) throw Exception("engine entry points missing");
     const TEngineLibrary& engines = EngineLibrary();
-    if (engines.LogSetFileByName(FLogFileName.c_str()) != 0) throw Exception("log file cannot be opened");
+    // Their answers are not looked at: a missing encoder fails only the conversions that need it,
+    // with the reason in the log, and the program starts all the same.
+    engines.LogSetFileByName(FLogFileName.c_str());
     engines.LogSetLevel(2);
-    if (engines.CodecMgrInit((ExtractFilePath(ParamStr(0)) + "Codec").c_str()) != 0)
-      throw Exception("codecs missing");
+    engines.CodecMgrInit((ExtractFilePath(ParamStr(0)) + "Codec").c_str());
   } catch (...) {
     throw FinalException("Failed to initialize convert library!");
   }

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(InPlaceOfTheFile, StartupUnsavedTest, ::testing::Values
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "APipe" : "AFolder"; });
 
 TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
-  FEngines->Results["CodecMgrInit"] = 1;
+  FEngines->Throws = "CodecMgrInit";
   TScenario& s = Display();
   s.WaitFor("the failure's box", [] {
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))

@@ -64,15 +64,30 @@ TEST_F(GlobalTest, StartUpBindsTheLogAndCodecsThenCreatesTheObjects) {
   EXPECT_LT(ini.find("[Formats]"), ini.find("[Files]")) << "the catalog is freed before the task list";
 }
 
-TEST_F(GlobalTest, EngineSetUpFailuresEndStartUp) {
-  for (const char* failing : {"LogSetFileByName", "CodecMgrInit"}) {
-    Fake().Results.clear();
-    Fake().Results[failing] = 1;
+TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
+  for (const char* failing : {"LogSetFileByName", "LogSetLevel", "CodecMgrInit"}) {
+    Fake().Throws = failing;
     try {
       TInitGlobal global;
       FAIL() << failing;
     } catch (FinalException& e) {
       EXPECT_EQ(e.Message(), "Failed to initialize convert library!");
+    }
+    EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
+  }
+}
+
+// A system lacking an encoder (the codec manager answers a failure) or a log that cannot be
+// opened still starts: only the conversions needing the encoder fail.
+TEST_F(GlobalTest, EngineSetUpAnswersDoNotStopStartUp) {
+  for (const char* failing : {"LogSetFileByName", "LogSetLevel", "CodecMgrInit"}) {
+    Fake().Results.clear();
+    Fake().Results[failing] = 1;
+    Fake().Calls.clear();
+    {
+      TInitGlobal global;
+      EXPECT_TRUE(Formats && VideoList && MediaInfo && MediaPlayer && MediaConverter) << failing;
+      EXPECT_EQ(Fake().CallsOf("CodecMgrInit").size(), 1u) << failing;
     }
     EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
   }
