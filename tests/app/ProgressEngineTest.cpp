@@ -358,8 +358,16 @@ TEST_F(ProgressEngineTest, TheCancelQuestionHoldsTheConversion) {
   s.WaitFor("the task has begun", [&] { return FForm->UpdateProgress->Enabled() && FForm->pbCurr->Position() > 0; });
   s.Do("press Cancel", [&] { Click(FForm->btnCancel); });
   s.WaitFor("asked", [&] { return FindBox("Information", "Cancel conversion?") != nullptr; });
+  // Frames already inside the engine when it was asked to hold still reach the output; the
+  // position holds once they are through.
+  auto seen = std::make_shared<std::pair<Int64, std::chrono::steady_clock::time_point>>(-1, std::chrono::steady_clock::now());
+  s.WaitFor("the position holds", [seen] {
+    Int64 now = MediaConverter->GetCurrentPosition();
+    auto at = std::chrono::steady_clock::now();
+    if (now != seen->first) *seen = {now, at};
+    return at - seen->second > std::chrono::milliseconds(500);
+  });
   s.Do("note the position", [&, since] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     asked = MediaConverter->GetCurrentPosition();
     whileAsked = FForm->btnPause->Caption();
     *since = std::chrono::steady_clock::now();
