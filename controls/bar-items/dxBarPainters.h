@@ -567,7 +567,8 @@ public:
   bool IsDropDownPartOpaque(const TdxBarButtonLikeControlDrawParams& P) const;
   bool IsDropDownArrowHighlighted(const TdxBarButtonLikeControlDrawParams& P) const;
   void ShiftPressedButtonContent(bool Down, bool Pressed, TRect& R) const;
-  TRect MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const;
+  // A menu entry's icon cell: the entry cut to the icon area's width.
+  virtual TRect MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const;
 
   // Statics, separators, progress
   virtual void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const;
@@ -1014,6 +1015,11 @@ public:
   Integer MenuMarkGlyphSize(Integer CellSize) const override;
   void SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const override;
   Integer BaseTextHeight() const override { return 20; }
+  // The cell stays a pixel inside the entry's ring, its icon area two narrower.
+  TRect MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const override {
+    return TdxBarPainter::MenuIconCellRect(TRect{ItemRect.left + 1, ItemRect.top + 1, ItemRect.right - 1, ItemRect.bottom - 1},
+                                           IconAreaSize - 2);
+  }
   TRect MenuCaptionCellRect(const TdxBarItemControlDrawParams& P, const TRect& R) const override {
     return TdxBarPainter::MenuCaptionCellRect(P, TRect{R.left, R.top + 1, R.right - 1, R.bottom - 1});
   }
@@ -1490,6 +1496,8 @@ public:
   Integer SubMenuRowPadding() const override;
   Integer ScrollButtonHeight(Integer TextSize) const override;
   Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const override;
+  // With a skin the entry cut to the icon area's width, as the plain looks have it; else as Office 11.
+  TRect MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const override;
   Integer ScrollArrowSize(Integer TextSize) const override;
   // Skin part 3 in state 2; the chevron as part 442.
   void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const override;

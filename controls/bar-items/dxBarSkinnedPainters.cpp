@@ -242,7 +242,7 @@ void TdxBarFlatPainter::DrawItemSelection(const TdxBarItemControlDrawParams& P, 
   HBRUSH selected = P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
   TRect inner = R;
   InflateRect(&inner, -1, -1);
-  TRect icon = MenuIconCellRect(inner, P.Window.IconAreaSize - 2);
+  TRect icon = MenuIconCellRect(R, P.Window.IconAreaSize);
   if (P.DrawSelected) {
     FrameSelectedRect(P.DC, R);
   } else {
@@ -1852,6 +1852,11 @@ void TdxBarSkinnedPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const 
     s->DrawPart(DC, R, 400, 0);
   else
     TdxBarOffice11Painter::PaintMenuSeparatorLine(DC, R);
+}
+
+TRect TdxBarSkinnedPainter::MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const {
+  if (!Skin()) return TdxBarOffice11Painter::MenuIconCellRect(ItemRect, IconAreaSize);
+  return TdxBarPainter::MenuIconCellRect(ItemRect, IconAreaSize);
 }
 
 Integer TdxBarSkinnedPainter::MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const {

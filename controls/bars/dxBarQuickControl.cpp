@@ -69,6 +69,12 @@ bool TdxBarControl::IgnoresMouse(bool CheckUnmoved) const {
     const bool ownedActive = ownerWnd && active && (GetParent(active) == ownerWnd || GetWindow(active, GW_OWNER) == ownerWnd);
     if (form && form->HandleAllocated() && active != form->Handle() && !ownedActive) return true;
   }
+  // An open mark popup of a kind that keeps the pointer to itself leaves it only to the bar
+  // windows opened from it.
+  if (TdxBarDesignController* d = GetBarDesignController())
+    if (TdxBarQuickControl* q = d->QuickControl();
+        q && q->BlocksOtherBarsMouse() && q != this && !q->IsAncestorBarOf(this))
+      return true;
   return false;
 }
 

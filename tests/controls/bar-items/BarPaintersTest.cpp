@@ -1027,6 +1027,61 @@ TEST_F(BarPaintersTest, QuickCustomizationRowsPlaceAndFrameTheirCheckSquare) {
   EXPECT_EQ(office11.ProgressMenuIndent(progress), 0);
 }
 
+// A menu entry's icon cell is the entry cut to the icon area's width; the flat looks keep it a
+// pixel inside the entry and two narrower, and a checked entry's glyph frame a pixel inside that.
+TEST_F(BarPaintersTest, AMenuEntrysIconCellAndTheCheckedGlyphFrameInIt) {
+  const TRect entry{10, 5, 150, 27};
+  const TRect whole{10, 5, 32, 27}, inside{11, 6, 31, 26};
+  struct Case {
+    const char* What;
+    std::shared_ptr<TdxBarPainter> Painter;
+    TRect Cell;
+    bool FramedWithSelection;
+  } cases[] = {{"standard", std::make_shared<TdxBarStandardPainter>(), whole, false},
+               {"enhanced", std::make_shared<TdxBarEnhancedPainter>(), whole, false},
+               {"flat", std::make_shared<TdxBarFlatPainter>(), inside, true},
+               {"office11", std::make_shared<TdxBarOffice11Painter>(), inside, true},
+               {"skinned without a skin", std::make_shared<TdxBarSkinnedPainter>(), inside, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(c.Painter->MenuIconCellRect(entry, 22), c.Cell);
+    if (!c.FramedWithSelection) continue;
+    Resize(160, 50);
+    // The look's selection frame colour, from a frame of its own below the entry.
+    c.Painter->FrameSelectedRect(DC(), TRect{0, 40, 6, 46});
+    const COLORREF frame = At(0, 40);
+    auto params = Params<TdxBarButtonLikeControlDrawParams>();
+    params.PaintType = 1;
+    params.Enabled = true;
+    params.Caption = "Loop";
+    params.ViewStructure = 3;
+    params.IsButton = true;
+    params.Down = true;
+    params.CheckMarkMode = true;
+    params.Window.IconAreaSize = 22;
+    params.Window.TextSize = 22;
+    params.PartRects[0] = params.PartRects[1] = entry;
+    c.Painter->PaintButtonItem(params, entry);
+    // The glyph frame, a pixel inside the cell, is the only trace of the frame's colour in the icon
+    // column.
+    TRect glyph = c.Cell;
+    InflateRect(&glyph, -1, -1);
+    TRect found{1000, 1000, -1, -1};
+    for (int y = entry.top; y < entry.bottom; ++y)
+      for (int x = entry.left; x < whole.right; ++x)
+        if (At(x, y) == frame) {
+          found.left = std::min<Integer>(found.left, x);
+          found.top = std::min<Integer>(found.top, y);
+          found.right = std::max<Integer>(found.right, x + 1);
+          found.bottom = std::max<Integer>(found.bottom, y + 1);
+        }
+    EXPECT_EQ(found, glyph);
+    int edges = 0;
+    for (int x = glyph.left; x < glyph.right; ++x) edges += (At(x, glyph.top) == frame) + (At(x, glyph.bottom - 1) == frame);
+    EXPECT_EQ(edges, 2 * (glyph.right - glyph.left));
+  }
+}
+
 // An edit item's in-place edit window: its formatting rectangle less the content margins, and all
 // its text selected.
 TEST_F(BarPaintersTest, TheInPlaceEditTakesItsRectangleAndSelectsAllItsText) {

@@ -252,6 +252,12 @@ TEST_F(BarSkinnedPainterTest, AnOwnerWithoutSkinDrawsAsOffice11) {
   EXPECT_FALSE(p.IsSkinPainter());
 }
 
+// With a skin a menu entry's icon cell is the entry cut to the icon area's width, without the ring
+// the flat looks keep round it.
+TEST_F(BarSkinnedPainterTest, AMenuEntrysIconCellIsTheEntryCutToTheIconArea) {
+  EXPECT_EQ(Painter.MenuIconCellRect(TRect{10, 5, 150, 27}, 22), (TRect{10, 5, 32, 27}));
+}
+
 // In a menu a split button's arrow is its own part, parted from the command by a 1-pixel divider
 // in colour 420, 14 pixels long at the base text height and centred; a selected entry, a large
 // view and an undivided drop-down have none.

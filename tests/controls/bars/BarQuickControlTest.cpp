@@ -19,6 +19,29 @@
 
 namespace {
 
+// A mark popup of a kind that keeps the pointer from the other bars while it is open.
+class TPointerKeepingQuickControl : public TdxBarQuickControl {
+public:
+  using TdxBarQuickControl::TdxBarQuickControl;
+  bool BlocksOtherBarsMouse() const override { return true; }
+};
+const TdxBarQuickControlClassRec PointerKeepingQuickControlClass{
+    "TPointerKeepingQuickControl",
+    [](TdxBarControl* P, TdxBar* B) -> TdxBarControl* { return new TPointerKeepingQuickControl(P, B); }};
+class TPointerKeepingToolbar : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  const TdxBarQuickControlClassRec* QuickControlClass() const override { return &PointerKeepingQuickControlClass; }
+};
+// A bar window opened from another one (its parent bar), going with its hidden bar.
+class TOpenedBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  bool IsTemporaryBar() const override { return true; }
+  bool IsPopupLike() const override { return true; }
+  TSize PopupSize() override { return TSize{60, 24}; }
+};
+
 class BarQuickControlTest : public TBarsTest {
 public:
   // The foundation's units start afresh for each test and are left running afterwards: the
@@ -741,6 +764,88 @@ TEST_F(BarQuickControlTest, AnInactiveFormKeepsThePointerFromItsToolbars) {
   Pump();
   EXPECT_TRUE(lights());
   delete other;
+}
+
+// An open popup of a kind that keeps the pointer to itself leaves it only to the bar windows
+// opened from it: the pointer lights nothing on the other toolbars, its own toolbar included;
+// a popup of the plain kind leaves the other toolbars alone.
+TEST_F(BarQuickControlTest, APopupThatKeepsThePointerLeavesItOnlyToItselfAndWhatItOpened) {
+  auto* site = new TDockControlOf<TPointerKeepingToolbar>(Form);
+  site->SetParent(Form);
+  site->SetDockAlign(dalTop);
+  TdxBar* keeping = AddBar("Keeping", dsTop);
+  for (const char* name : {"Play", "Pause", "Stop", "Rewind", "Forward", "Record", "Mute", "Loop"})
+    keeping->ItemLinks()->AddItemLink(Add(name));
+  keeping->SetDockControl(site);
+  Pump();
+  ASSERT_TRUE(dynamic_cast<TPointerKeepingToolbar*>(keeping->GetBarControl()));
+  ASSERT_TRUE(keeping->GetBarControl()->ShowsMark());
+  TdxBarControl* tools = Tools->GetBarControl();
+  TdxBarItemLink* options = Tools->ItemLinks()->GetLink(0);
+  auto pointAt = [&](TWinControl* W) {
+    TRect r = ScreenBounds(W);
+    FDisplay.MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  };
+  auto lights = [&] {
+    FDisplay.MoveMouse(2, 2);
+    Pump();
+    TPoint p = LinkCentre(tools, options);
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    return options->Control() && tools->SelectedControl() == options->Control();
+  };
+  TdxBarButton* zoom = Add("Zoom");
+  struct Case {
+    TdxBar* Owner;
+    bool Keeps;
+  } cases[] = {{keeping, true}, {Bar, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Owner->Caption());
+    TdxBarControl* owner = c.Owner->GetBarControl();
+    TRect m = owner->MarkRect();
+    TPoint mark = owner->ClientToScreen(TPoint{(m.left + m.right) / 2, (m.top + m.bottom) / 2});
+    FDisplay.MoveMouse(mark.x, mark.y);
+    Pump();
+    FDisplay.Click(mark.x, mark.y);
+    Pump();
+    TdxBarQuickControl* q = Quick();
+    ASSERT_TRUE(q);
+    ASSERT_EQ(q->BlocksOtherBarsMouse(), c.Keeps);
+    // A bar window opened from the popup, beside it.
+    auto* opened = new TOpenedBarControl(q, Tools);
+    opened->ItemLinks()->AddItemLink(zoom);
+    TRect qr = ScreenBounds(q);
+    opened->ShowAsPopupAt(TRect{qr.right, qr.top, qr.right + 1, qr.top + 1}, true);
+    Pump();
+    ASSERT_TRUE(opened->HandleAllocated() && IsWindowVisible(opened->Handle()));
+    ASSERT_TRUE(q->IsAncestorBarOf(opened));
+    const struct {
+      TdxBarControl* Window;
+      bool Ignores;
+      const char* What;
+    } windows[] = {{q, false, "the popup"},
+                   {opened, false, "a window opened from the popup"},
+                   {owner, c.Keeps, "the popup's own toolbar"},
+                   {tools, c.Keeps, "another toolbar"}};
+    for (const auto& w : windows) {
+      SCOPED_TRACE(w.What);
+      pointAt(w.Window);
+      EXPECT_EQ(w.Window->IgnoresMouse(false), w.Ignores);
+      if (w.Window == opened) {
+        delete opened;
+        Pump();
+      }
+    }
+    ASSERT_EQ(Quick(), q);
+    EXPECT_EQ(lights(), !c.Keeps);
+    Controller->ClosePopups();
+    Pump();
+    EXPECT_EQ(Quick(), nullptr);
+  }
+  // Once it is closed the pointer lights the other toolbars again; no hidden bar is left.
+  EXPECT_TRUE(lights());
+  EXPECT_EQ(Manager->Bars()->Count(), BarCount + 1);
 }
 
 // Answers the next message box from inside its own loop: notes its text, buttons and the colours
