@@ -1,11 +1,13 @@
 // The name dialog of toolbars and categories and the dialog that adds an item.
 #include "dxBarCustDialogs.h"
 
+#include "StdCtl.h"
 #include "StdCtrls.h"
 #include "dxBarCustForm.h"
 #include "dxBarCustParts.h"
 #include "dxBarItem.h"
 #include "dxBarRoutines.h"
+#include "dxBarStrs.h"
 #include "dxOffice11.h"
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include "ComCtrls.h"
 #include "ComCtrlsPages.h"
 #include "ExtCtrls.h"
+#include "StdCtl.h"
 #include "StdCtrls.h"
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
@@ -70,6 +71,8 @@ const TResStringRec dxSBAR_MOVEUPCMD{"dxSBAR_MOVEUPCMD", "Move Up"};
 const TResStringRec dxSBAR_MOVEDOWNCMD{"dxSBAR_MOVEDOWNCMD", "Move Down"};
 const TResStringRec dxSBAR_SUBMENUEDITOR{"dxSBAR_SUBMENUEDITOR", "SubMenu Editor..."};
 
+using namespace dxBarCustParts;
+
 namespace dxbar_custform_detail {
 
 TdxBarCustomizingForm* GCurrentForm = nullptr;
@@ -108,23 +111,6 @@ TCustomForm* FormOfCustomizedManager(TdxBarManager* M) {
 }  // namespace dxbar_custform_detail
 
 using namespace dxbar_custform_detail;
-using namespace dxBarCustParts;
-
-// A list of the dialog: its private notices, and the other messages some lists treat specially,
-// go to the dialog first.
-class TdxBarCustomizingList : public TListBox {
-public:
-  explicit TdxBarCustomizingList(TdxBarCustomizingForm* AForm) : TListBox(AForm), FForm(AForm) {}
-
-protected:
-  void Dispatch(TMessage& Message) override {
-    if (FForm->ListMessage(this, Message)) return;
-    TListBox::Dispatch(Message);
-  }
-
-private:
-  TdxBarCustomizingForm* FForm;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Run-time selection

@@ -108,10 +108,6 @@ private:
 
 class TdxBarCustomizingForm;
 
-// A list of the dialog that hands its private notices (and, for some lists, other messages) to the
-// dialog before its own handling.
-class TdxBarCustomizingList;
-
 class TdxBarCustomizingForm : public TForm {
 public:
   explicit TdxBarCustomizingForm(TdxBarManager* ABarManager);
@@ -292,6 +288,22 @@ TdxBarCustomizingForm* CurrentCustomizingForm();
 // With Show, opens the dialog for the manager (nothing when one is open); without, closes it and
 // tells the manager's handlers.
 void ShowCustomizingForm(TdxBarManager* ABarManager, bool Show);
+// A list of the dialog: its private notices, and the other messages some lists treat specially,
+// go to the dialog first.
+class TdxBarCustomizingList : public TListBox {
+public:
+  explicit TdxBarCustomizingList(TdxBarCustomizingForm* AForm) : TListBox(AForm), FForm(AForm) {}
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (FForm->ListMessage(this, Message)) return;
+    TListBox::Dispatch(Message);
+  }
+
+private:
+  TdxBarCustomizingForm* FForm;
+};
+
 // The manager goes: its open dialog goes first, without telling the manager.
 void CloseCustomizingFormOf(TdxBarManager* ABarManager);
 void RefreshCustomizingForm();

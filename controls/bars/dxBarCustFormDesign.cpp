@@ -6,6 +6,7 @@
 #include "ComCtrlsPages.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
+#include "StdCtl.h"
 #include "StdCtrls.h"
 #include "dxBarCustDialogs.h"
 #include "dxBarControls.h"

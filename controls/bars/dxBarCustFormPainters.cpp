@@ -15,6 +15,8 @@
 
 #include <typeinfo>
 
+using namespace dxBarCustParts;
+
 namespace dxbar_custpainters_detail {
 
 namespace E = dxOffice11Entry;
@@ -86,7 +88,6 @@ void DrawArrowDown(TCanvas* C, TRect R, TColor Color) {
 }  // namespace dxbar_custpainters_detail
 
 using namespace dxbar_custpainters_detail;
-using namespace dxBarCustParts;
 
 // ---------------------------------------------------------------------------------------------
 // Base

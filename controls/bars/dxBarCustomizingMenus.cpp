@@ -2,6 +2,7 @@
 // popup of a dock site or toolbar, and the quick customization popup of a toolbar's mark.
 #include "dxBarCustomizingMenus.h"
 
+#include "StdCtl.h"
 #include "dxBarDesignController.h"
 #include "dxBarEditItems.h"
 #include "dxBarFinally.h"

@@ -1,6 +1,7 @@
 // The design controller, and how bars, links and items answer as selectable objects.
 #include "dxBarDesignController.h"
 
+#include "StdCtl.h"
 #include "dxBarApplicationMenu.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"

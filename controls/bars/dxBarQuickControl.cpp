@@ -2,6 +2,7 @@
 // popup copy of the window, what it lists, where it opens and how it closes.
 #include "dxBarQuickControl.h"
 
+#include "StdCtl.h"
 #include "cxControls.h"
 #include "dxBar.h"
 #include "dxBarCustomizingMenus.h"

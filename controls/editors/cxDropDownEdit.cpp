@@ -924,8 +924,13 @@ void TcxCustomDropDownEdit::AfterConstruction() {
   FPopupLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::PopupLookAndFeelChanged));
 }
 
-TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
+// A show still on its way is dropped while the whole editor hears its closing.
+void TcxCustomDropDownEdit::BeforeDestruction() {
   DiscardPendingShow();
+  TcxCustomMaskEdit::BeforeDestruction();
+}
+
+TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
   if (FPopupWindow) {
     FPopupWindow->SetOnClosed(TNotifyEvent());
     FPopupWindow->SetOnShowing(TNotifyEvent());

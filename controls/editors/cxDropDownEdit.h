@@ -285,6 +285,7 @@ public:
   TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomMaskEdit(AOwner, AIsInplace) {}
   ~TcxCustomDropDownEdit() override;
   void AfterConstruction() override;
+  void BeforeDestruction() override;
 
   TcxCustomDropDownEditProperties* DropDownProperties() {
     return static_cast<TcxCustomDropDownEditProperties*>(TcxCustomEdit::ActiveProperties());

@@ -14,6 +14,20 @@
 #include "cxDataUtils.h"
 #include "cxVariants.h"
 
+#include <functional>
+
+// Runs the action, then the final step, also when the action raises.
+template <class F>
+void Finally(F&& AAction, const std::function<void()>& AFinally) {
+  try {
+    AAction();
+  } catch (...) {
+    AFinally();
+    throw;
+  }
+  AFinally();
+}
+
 // The screen cursor index of the editors' wheel mark.
 constexpr TCursor crcxEditMouseWheel = 4101;
 

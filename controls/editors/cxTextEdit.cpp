@@ -4,6 +4,7 @@
 
 #include "DateUtils.h"
 #include "StdCtl.h"
+#include "Streaming.h"
 #include "cxEditRects.h"
 #include "cxEditUtils.h"
 #include "cxFilterControlUtils.h"

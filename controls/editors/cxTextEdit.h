@@ -31,18 +31,6 @@ using TcxNewLookupDisplayTextEvent = Event<void(TObject* Sender, const String& A
 extern const TResStringRec cxSEditValueOutOfBounds;
 extern const TResStringRec cxSTextEditDescription;
 
-// Runs the action, then the final step, also when the action raises.
-template <class F>
-void Finally(F&& AAction, const std::function<void()>& AFinally) {
-  try {
-    AAction();
-  } catch (...) {
-    AFinally();
-    throw;
-  }
-  AFinally();
-}
-
 // Number texts: thousand separators of the locale grouped into the integer part.
 void InsertThousandSeparators(String& Text);
 void RemoveThousandSeparators(String& Text);

@@ -2,6 +2,7 @@
 
 #include "Menus.h"
 #include "RzGrafx.h"
+#include "Streaming.h"
 #include "Themes.h"
 
 VC_IMPLEMENT_CLASS(TRzCustomGlyphButton) {

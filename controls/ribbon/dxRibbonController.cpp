@@ -2,6 +2,7 @@
 // hints and the wheel.
 #include "dxRibbon.h"
 #include "dxRibbonMenus.h"
+#include "dxRibbonPainter.h"
 #include "dxRibbonPopups.h"
 #include "dxBarHints.h"
 #include "dxBarRoutines.h"

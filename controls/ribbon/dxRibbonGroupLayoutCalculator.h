@@ -3,6 +3,7 @@
 // when its tab is too narrow. The calculator knows the group only through IdxRibbonGroupViewInfo.
 #pragma once
 
+#include "dxBar.h"
 #include "dxBarItemControl.h"
 
 #include <memory>

@@ -111,6 +111,32 @@ TEST_F(PopupEditTest, DestroyingTheOpenEditorGivesTheControlBackFirst) {
   EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));
 }
 
+// A popup edit that counts the closings it hears.
+class TClosingCountingPopupEdit : public TcxPopupEdit {
+public:
+  using TcxPopupEdit::TcxPopupEdit;
+  int* Closings = nullptr;
+
+protected:
+  void PopupClosed(TObject* Sender) override {
+    ++*Closings;
+    TcxPopupEdit::PopupClosed(Sender);
+  }
+};
+
+TEST_F(PopupEditTest, AShowStillOnItsWayWhenTheEditorGoesClosesThroughItsOwnClass) {
+  int closings = 0;
+  auto* e = Add<TClosingCountingPopupEdit>(10, 40);
+  e->PopupWindow()->SetRunsOwnLoop(false);
+  e->Properties()->SetPopupControl(panel);
+  e->Closings = &closings;
+  e->SetPopupOpened(true);
+  ASSERT_FALSE(e->IsPopupOpen());
+  delete e;
+  EXPECT_EQ(closings, 1);
+  EXPECT_EQ(panel->Parent(), form);
+}
+
 TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHasTheFocus) {
   Focus(edit);
   ASSERT_TRUE(edit->Focused());
