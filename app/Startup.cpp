@@ -73,6 +73,8 @@ int RunApplication() {
     CreateApplicationWindows();
     if (BeforeRunHook()) BeforeRunHook()();
     Application->Run();
+    // Nothing may reach the services' handler once they are gone.
+    Application->SetOnException(TExceptionEvent());
     delete services;
     services = nullptr;
   } catch (Exception& e) {
