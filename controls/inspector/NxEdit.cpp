@@ -461,6 +461,8 @@ void TNxPopupEdit::SetDroppedDown(bool Value) {
     Popup()->ShowAt(p.x, p.y);
   } else {
     Popup()->HidePopup();
+    // Closed by a key or by hiding the edit the button saw no release while the list held the mouse.
+    Button()->SetDown(false);
     DoCloseUp();
   }
 }

@@ -226,3 +226,35 @@ TEST_F(InspectorPopupEdit, ItemIndexTextByDisplayMode) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(c->Text(), "x=1");
 }
+
+// Opened by its button, the list holds the mouse, so the button sees no release; however the list
+// closes, the button stands up again.
+TEST_F(InspectorPopupEdit, EveryCloseReleasesTheDropDownButton) {
+  auto* f = NewForm(300, 300);
+  auto* c = Combo(f, {"a", "b"});
+  ShowAndPaint(f);
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+  } cases[] = {{"Enter", [&] { Key(VK_RETURN); }},
+               {"Alt+Up", [&] { AltKey(VK_UP); }},
+               {"Escape", [&] { Key(VK_ESCAPE); }},
+               {"hiding the edit", [&] {
+                  c->SetVisible(false);
+                  Pump();
+                }}};
+  for (const Case& k : cases) {
+    c->SetVisible(true);
+    c->SetFocus();
+    Pump();
+    TNxSmallButton* b = c->Button();
+    TPoint at{b->Left() + b->Width() / 2, b->Height() / 2};
+    PressAt(c, at.x, at.y);
+    ReleaseAt(c, at.x, at.y);
+    ASSERT_TRUE(c->DroppedDown()) << k.how;
+    ASSERT_TRUE(b->Down()) << k.how;
+    k.close();
+    EXPECT_FALSE(c->DroppedDown()) << k.how;
+    EXPECT_FALSE(b->Down()) << k.how;
+  }
+}
