@@ -14,14 +14,40 @@ VC_IMPLEMENT_CLASS(TNxMargins) {
   c.Property("Top", &T::Top, &T::SetTop).Default(0);
 }
 VC_IMPLEMENT_CLASS(TNxCustomEdit) {}
-VC_IMPLEMENT_CLASS(TNxEdit) {}
+VC_IMPLEMENT_CLASS(TNxEdit) {
+  using T = TNxEdit;
+  c.Property("Glyph", &T::Glyph, &T::SetGlyph).Stored([](const T& e) { return !e.Glyph()->Empty(); });
+  c.Property("InnerMargins", &T::InnerMargins);
+  // False is what a new edit has, so a True must be written to come back.
+  c.Property("PreviewBorder", &T::PreviewBorder, &T::SetPreviewBorder).Default(false);
+  c.Property("ShowPreview", &T::ShowPreview, &T::SetShowPreview).Default(false);
+  c.Property("VerticalAlignment", &T::VerticalAlignment, &T::SetVerticalAlignment).Default(vaMiddle);
+  c.Property("WantTabs", &T::WantTabs, &T::SetWantTabs).Default(false);
+  c.Property("OnCustomPreviewDraw", &T::OnCustomPreviewDraw, &T::SetOnCustomPreviewDraw);
+  c.Property("OnGlyphClick", &T::OnGlyphClick, &T::SetOnGlyphClick);
+}
 VC_IMPLEMENT_CLASS(TNxSmallButton) {}
 VC_IMPLEMENT_CLASS(TNxExecuteButton) {}
 VC_IMPLEMENT_CLASS(TDropDownButton) {}
-VC_IMPLEMENT_CLASS(TNxCustomButtonEdit) {}
-VC_IMPLEMENT_CLASS(TNxPopupEdit) {}
+VC_IMPLEMENT_CLASS(TNxCustomButtonEdit) {
+  using T = TNxCustomButtonEdit;
+  c.Property("OnButtonClick", &T::OnButtonClick, &T::SetOnButtonClick);
+}
+VC_IMPLEMENT_CLASS(TNxPopupEdit) {
+  using T = TNxPopupEdit;
+  c.Property("HideFocus", &T::HideFocus, &T::SetHideFocus).Default(false);
+  c.Property("Style", &T::Style, &T::SetStyle).Default(dsDropDown);
+  c.Property("OnCloseUp", &T::OnCloseUp, &T::SetOnCloseUp);
+  c.Property("OnSelect", &T::OnSelect, &T::SetOnSelect);
+}
 VC_IMPLEMENT_CLASS(TNxComboBox) {
   using T = TNxComboBox;
+  c.Property("DisplayMode", &T::DisplayMode, &T::SetDisplayMode).Default(dmDefault);
+  c.Property("DropDownColor", &T::DropDownColor, &T::SetDropDownColor).Default(clWindow);
+  c.Property("HighlightTextColor", &T::HighlightTextColor, &T::SetHighlightTextColor).Default(clHighlightText);
+  c.Property("Images", &T::Images, &T::SetImages);
+  c.Property("Items", &T::Items, &T::SetItems);
+  c.Property("SelectionColor", &T::SelectionColor, &T::SetSelectionColor).Default(clHighlight);
   c.Property("ItemIndex", &T::ItemIndex, &T::SetItemIndex).Default(-1);
   c.Property("DropDownCount", &T::DropDownCount, &T::SetDropDownCount).Default(8);
   c.Property("ItemHeight", &T::ItemHeight, &T::SetItemHeight).Default(16);
@@ -461,6 +487,8 @@ void TNxPopupEdit::SetDroppedDown(bool Value) {
     Popup()->ShowAt(p.x, p.y);
   } else {
     Popup()->HidePopup();
+    // Closed by a key or by hiding the edit the button saw no release while the list held the mouse.
+    Button()->SetDown(false);
     DoCloseUp();
   }
 }

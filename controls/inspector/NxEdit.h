@@ -201,6 +201,7 @@ private:
 };
 
 enum TDropDownStyle { dsDropDown, dsDropDownList };
+VC_ENUM_NAMES(TDropDownStyle, "dsDropDown", "dsDropDownList")
 
 class TNxPopupEdit : public TNxCustomButtonEdit, public INxPopupOwner {
   VC_DECLARE_CLASS(TNxPopupEdit, TNxCustomButtonEdit)

@@ -8,6 +8,7 @@
 #include "StdCtrls.h"
 
 enum TVerticalAlignment { vaTop, vaMiddle, vaBottom };
+VC_ENUM_NAMES(TVerticalAlignment, "vaTop", "vaMiddle", "vaBottom")
 
 // Text is UTF-8 throughout: the wide calls are the layer's text calls.
 extern bool UseWideDrawing;

@@ -1,6 +1,9 @@
 // The drop-down list and the in-place edits on the headless display.
 #include "InspectorFixture.h"
 #include "NxEdit.h"
+#include "Streaming.h"
+
+#include <functional>
 
 class InspectorPopupEdit : public TInspectorTest {
 public:
@@ -225,4 +228,90 @@ TEST_F(InspectorPopupEdit, ItemIndexTextByDisplayMode) {
   c->SetItemIndex(0);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(c->Text(), "x=1");
+}
+
+// Opened by its button, the list holds the mouse, so the button sees no release; however the list
+// closes, the button stands up again.
+TEST_F(InspectorPopupEdit, EveryCloseReleasesTheDropDownButton) {
+  auto* f = NewForm(300, 300);
+  auto* c = Combo(f, {"a", "b"});
+  ShowAndPaint(f);
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+  } cases[] = {{"Enter", [&] { Key(VK_RETURN); }},
+               {"Alt+Up", [&] { AltKey(VK_UP); }},
+               {"Escape", [&] { Key(VK_ESCAPE); }},
+               {"hiding the edit", [&] {
+                  c->SetVisible(false);
+                  Pump();
+                }}};
+  for (const Case& k : cases) {
+    c->SetVisible(true);
+    c->SetFocus();
+    Pump();
+    TNxSmallButton* b = c->Button();
+    TPoint at{b->Left() + b->Width() / 2, b->Height() / 2};
+    PressAt(c, at.x, at.y);
+    ReleaseAt(c, at.x, at.y);
+    ASSERT_TRUE(c->DroppedDown()) << k.how;
+    ASSERT_TRUE(b->Down()) << k.how;
+    k.close();
+    EXPECT_FALSE(c->DroppedDown()) << k.how;
+    EXPECT_FALSE(b->Down()) << k.how;
+  }
+}
+
+// An edit and a combo box stored in a layout come back with what was set on them.
+TEST_F(InspectorPopupEdit, StoredEditsComeBackWithTheirSettings) {
+  InitializeNxEdit();
+  auto* f = new TForm(Application);
+  auto* images = new TImageList(f);
+  images->SetName("Pictures");
+  auto* e = Add<TNxEdit>(f, 10, 10, 121, 20);
+  e->SetName("Plain");
+  TBitmap glyph;
+  glyph.SetSize(6, 6);
+  e->SetGlyph(&glyph);
+  e->InnerMargins()->SetLeft(3);
+  e->SetPreviewBorder(true);
+  e->SetShowPreview(true);
+  e->SetVerticalAlignment(vaBottom);
+  e->SetWantTabs(true);
+  auto* c = Combo(f, {"x=1", "y=2"});
+  c->SetName("Choice");
+  c->SetStyle(dsDropDownList);
+  c->SetHideFocus(true);
+  c->SetDisplayMode(dmValueList);
+  c->SetDropDownColor(clYellow);
+  c->SetHighlightTextColor(clRed);
+  c->SetSelectionColor(clGreen);
+  c->SetImages(images);
+  c->SetItemIndex(1);
+  String text = WriteComponentToText(f);
+  delete f;
+
+  auto* g = new TForm(Application);
+  ReadComponentFromText(text, g);
+  auto* e2 = static_cast<TNxEdit*>(g->FindComponent("Plain"));
+  auto* c2 = static_cast<TNxComboBox*>(g->FindComponent("Choice"));
+  ASSERT_NE(e2, nullptr) << text;
+  ASSERT_NE(c2, nullptr) << text;
+  EXPECT_EQ(e2->Glyph()->Width(), 6);
+  EXPECT_EQ(e2->InnerMargins()->Left(), 3);
+  EXPECT_TRUE(e2->PreviewBorder());
+  EXPECT_TRUE(e2->ShowPreview());
+  EXPECT_EQ(e2->VerticalAlignment(), vaBottom);
+  EXPECT_TRUE(e2->WantTabs());
+  EXPECT_EQ(c2->Style(), dsDropDownList);
+  EXPECT_TRUE(c2->HideFocus());
+  EXPECT_EQ(c2->DisplayMode(), dmValueList);
+  EXPECT_EQ(c2->DropDownColor(), clYellow);
+  EXPECT_EQ(c2->HighlightTextColor(), clRed);
+  EXPECT_EQ(c2->SelectionColor(), clGreen);
+  EXPECT_EQ(c2->Images(), g->FindComponent("Pictures"));
+  ASSERT_EQ(c2->Items()->Count(), 2);
+  EXPECT_EQ(c2->Items()->Strings(1), "y=2");
+  EXPECT_EQ(c2->ItemIndex(), 1);
+  delete g;
 }
