@@ -13,6 +13,7 @@
 
 VC_IMPLEMENT_CLASS(TNxPropertyItem) {
   using T = TNxPropertyItem;
+  c.Property("AbsoluteIndex", &T::AbsoluteIndex);
   c.Property("Caption", &T::Caption, &T::SetCaption);
   c.Property("Color", &T::Color, &T::SetColor).Default(clWindow).TypeName("TColor");
   c.Property("DefaultValue", &T::DefaultValue, &T::SetDefaultValue);
@@ -21,16 +22,20 @@ VC_IMPLEMENT_CLASS(TNxPropertyItem) {
   c.Property("Expanded", &T::Expanded, &T::SetExpanded).Default(true);
   c.Property("ExpandLock", &T::ExpandLock, &T::SetExpandLock).Default(false);
   c.Property("Font", &T::Font, &T::SetFont).Stored(&T::FontStored);
+  c.Property("FullText", [](const T& i) { return const_cast<T&>(i).FullText(); });
   c.Property("HelpContext", &T::HelpContext, &T::SetHelpContext).Default(0);
   c.Property("Hint", &T::Hint, &T::SetHint);
   c.Property("ImageIndex", &T::ImageIndex, &T::SetImageIndex).Default(-1);
+  c.Property("Level", &T::Level);
   c.Property("MapProperty", &T::MapProperty, &T::SetMapProperty);
   c.Property("MapXML", &T::MapXML, &T::SetMapXML);
+  c.Property("NodeIndex", &T::NodeIndex);
   c.Property("Options", &T::Options, &T::SetOptions);
   c.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
   c.Property("ShowHint", &T::ShowHint, &T::SetShowHint).Default(false);
   c.Property("ShowPreview", &T::ShowPreview, &T::SetShowPreview).Default(false);
   c.Property("ShowSuffix", &T::ShowSuffix, &T::SetShowSuffix).Default(false);
+  c.Property("SortedIndex", &T::SortedIndex);
   c.Property("Suffixes", &T::Suffixes, &T::SetSuffixes);
   c.Property("SuffixStyle", &T::SuffixStyle, &T::SetSuffixStyle).Default(ssDropDown);
   c.Property("SuffixValue", &T::SuffixValue, &T::SetSuffixValue);

@@ -124,6 +124,30 @@ TEST_F(InspectorItems, LevelOneCaptionsSortWithTheirSubtree) {
   EXPECT_EQ(cat->SortedIndex(), -1);
 }
 
+TEST_F(InspectorItems, PositionsAndFullTextAreFoundByName) {
+  auto* cat = Item(Insp, "cat");
+  auto* b = Item(cat, "B");
+  auto* a = Item(cat, "A");
+  auto* a1 = Item(a, "a1");
+  a->SetValue("25");
+  a->SetSuffixValue(" fps");
+  Insp->SetItemsArrange(taName);
+  struct {
+    TNxPropertyItem* Item;
+    const char* Name;
+    Int64 Expected;
+  } cases[] = {
+      {b, "AbsoluteIndex", 1}, {a1, "AbsoluteIndex", 3}, {b, "SortedIndex", 2}, {cat, "SortedIndex", -1},
+      {a, "NodeIndex", 0},     {b, "NodeIndex", 2},      {cat, "Level", 0},    {a1, "Level", 2},
+  };
+  for (auto& c : cases) {
+    ASSERT_TRUE(IsPublishedProp(c.Item, c.Name)) << c.Name;
+    EXPECT_EQ(GetOrdProp(c.Item, c.Name), c.Expected) << c.Item->Caption() << "." << c.Name;
+  }
+  ASSERT_TRUE(IsPublishedProp(a, "FullText"));
+  EXPECT_EQ(GetStrProp(a, "FullText"), "25 fps");
+}
+
 TEST_F(InspectorItems, Geometry) {
   Insp->SetRowHeight(16);
   auto* cat = Item(Insp, "cat");
@@ -309,6 +333,8 @@ TEST_F(InspectorItems, StreamingRoundTripsANestedTree) {
   if (std::getenv("VC_SHOW_LAYOUT")) std::cout << text;
   EXPECT_NE(text.find("ParentIndex = 0"), String::npos) << text;
   EXPECT_NE(text.find("ParentIndex = -1"), String::npos);
+  for (const char* computed : {"AbsoluteIndex", "SortedIndex", "NodeIndex", "FullText", "Level ="})
+    EXPECT_EQ(text.find(computed), String::npos) << computed;  // computed, never stored
   EXPECT_EQ(text.find("Font.", text.find("object Video")), String::npos);  // fonts like the inspector's: not stored
   delete f;
 
