@@ -42,6 +42,8 @@ VC_IMPLEMENT_CLASS(TcxBlobEditProperties) {
   c.Property("BlobEditKind", &T::BlobEditKind, &T::SetBlobEditKind).Default(bekAuto);
   c.Property("BlobPaintStyle", &T::BlobPaintStyle, &T::SetBlobPaintStyle).Default(bpsIcon);
   c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
+  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  c.Property("ImeName", &T::ImeName, &T::SetImeName);
   c.Property("ImmediatePopup", &T::ImmediatePopup, &T::SetImmediatePopup).Default(true);
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
   c.Property("MemoAutoReplace", &T::MemoAutoReplace, &T::SetMemoAutoReplace).Default(false);

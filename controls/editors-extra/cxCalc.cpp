@@ -810,6 +810,7 @@ VC_IMPLEMENT_CLASS(TcxCustomCalcEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxCalcEdit) {
   using T = TcxCalcEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
   c.Property("Value", [](const T& e) { return static_cast<double>(const_cast<T&>(e).Value()); },
              [](T& e, double v) { e.SetValue(v); })

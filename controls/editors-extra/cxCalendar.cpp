@@ -42,7 +42,12 @@ bool IsDateInCalendarRange(TDateTime ADate) {
 
 // ---- clock --------------------------------------------------------------------------------------
 
-VC_IMPLEMENT_CLASS(TcxClock) {}
+VC_IMPLEMENT_CLASS(TcxClock) {
+  using T = TcxClock;
+  c.Property("Color", &T::Color, &T::SetColor).TypeName("TColor").Default(clWindow);
+  c.Property("MinuteDotColor", &T::MinuteDotColor, &T::SetMinuteDotColor).TypeName("TColor").Default(clWindow);
+  c.Property("Time", &T::Time, &T::SetTime);
+}
 
 TcxClock::TcxClock(TComponent* AOwner) : TcxControl(AOwner) {
   SetColor(clWindow);

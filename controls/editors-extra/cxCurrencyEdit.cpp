@@ -212,6 +212,7 @@ VC_IMPLEMENT_CLASS(TcxCustomCurrencyEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxCurrencyEdit) {
   using T = TcxCurrencyEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
   c.Property("Value", VC_READ(Value), &T::SetValue).Default(0.0);
 }

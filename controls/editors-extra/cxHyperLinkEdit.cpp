@@ -20,13 +20,25 @@ VC_IMPLEMENT_CLASS(TcxCustomHyperLinkEditProperties) {}
 
 VC_IMPLEMENT_CLASS(TcxHyperLinkEditProperties) {
   using T = TcxHyperLinkEditProperties;
+  c.Property("Alignment", [](const T& p) { return const_cast<T&>(p).Alignment(); }, &T::SetAlignment);
+  c.Property("AssignedValues", &T::AssignedTextValues,
+             [](T& p, TcxTextEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
   c.Property("AutoComplete", &T::AutoComplete, &T::SetAutoComplete).Stored(false);
   c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(false);
+  c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
+  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  c.Property("ImeName", &T::ImeName, &T::SetImeName);
+  c.Property("IncrementalSearch", &T::IncrementalSearch, &T::SetIncrementalSearch).Default(true);
   c.Property("LinkColor", &T::LinkColor, &T::SetLinkColor).Default(clBlue);
+  c.Property("LookupItems", [](const T& p) { return static_cast<TStrings*>(p.LookupItems()); }, &T::SetLookupItems);
+  c.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
   c.Property("Prefix", &T::Prefix, &T::SetPrefix).Stored(false);
+  c.Property("ReadOnly", [](const T& p) { return const_cast<T&>(p).ReadOnly(); }, &T::SetReadOnly);
   c.Property("SingleClick", &T::SingleClick, &T::SetSingleClick).Default(false);
   c.Property("StartKey", &T::StartKey, &T::SetStartKey).Default(16397);
+  c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
   c.Property("UsePrefix", &T::UsePrefix, &T::SetUsePrefix).Default(upAlways);
+  c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(false);
   c.Property("OnChange", &T::OnChange, &T::OnChange);
   c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
   c.Property("OnStartClick", &T::OnStartClick, &T::OnStartClick);
@@ -116,7 +128,9 @@ VC_IMPLEMENT_CLASS(TcxCustomHyperLinkEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxHyperLinkEdit) {
   using T = TcxHyperLinkEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", &T::Properties, &T::SetProperties);
+  c.Property("Text", &T::Text, [](T& e, const String& v) { e.SetText(v); });
 }
 
 TcxContainerStyleFactory TcxCustomHyperLinkEdit::StyleClass() { return HyperLinkStyleClass(); }

@@ -422,6 +422,7 @@ VC_IMPLEMENT_CLASS(TcxImage) {
   c.Property("Picture", &T::Picture, &T::SetPicture);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
   c.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
+  c.Property("OnGetGraphicClass", &T::OnGetGraphicClass, &T::OnGetGraphicClass);
 }
 
 TcxCustomImage::~TcxCustomImage() {

@@ -85,6 +85,7 @@ VC_IMPLEMENT_CLASS(TcxImageComboBoxProperties) {
   using T = TcxImageComboBoxProperties;
   c.Property("AssignedValues", &T::AssignedTextValues,
              [](T& p, TcxTextEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
+  c.Property("ButtonGlyph", VC_READ(ButtonGlyph), &T::SetButtonGlyph);
   c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
   c.Property("DefaultDescription", &T::DefaultDescription, &T::SetDefaultDescription);
   c.Property("DefaultImageIndex", &T::DefaultImageIndex, &T::SetDefaultImageIndex).Default(-1);
@@ -96,6 +97,7 @@ VC_IMPLEMENT_CLASS(TcxImageComboBoxProperties) {
   c.Property("Items", &T::ComboItems, &T::SetComboItems);
   c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
   c.Property("MultiLineText", &T::MultiLineText, &T::SetMultiLineText).Default(false);
+  c.Property("PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(taLeftJustify);
   c.Property("PostPopupValueOnTab", &T::PostPopupValueOnTab, &T::SetPostPopupValueOnTab).Default(false);
   c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
   c.Property("Revertable", &T::Revertable, &T::SetRevertable).Default(false);
@@ -473,6 +475,7 @@ VC_IMPLEMENT_CLASS(TcxCustomImageComboBox) {}
 
 VC_IMPLEMENT_CLASS(TcxImageComboBox) {
   using T = TcxImageComboBox;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("ItemIndex", VC_READ(ItemIndex), &T::SetItemIndex).Default(-1);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
 }

@@ -33,6 +33,7 @@ TcxContainerStyleFactory TcxCustomLabelProperties::EditStyleClass() {
 
 VC_IMPLEMENT_CLASS(TcxLabelProperties) {
   using T = TcxLabelProperties;
+  c.Property("Alignment", [](const T& p) { return const_cast<T&>(p).Alignment(); }, &T::SetAlignment);
   c.Property("Angle", &T::Angle, &T::SetAngle).Default(0);
   c.Property("Depth", &T::Depth, &T::SetDepth).Default(0);
   c.Property("Glyph", &T::Glyph, &T::SetGlyph).Stored([](const T& p) { return p.HasGlyph(); });

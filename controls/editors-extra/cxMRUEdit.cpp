@@ -9,6 +9,8 @@ VC_IMPLEMENT_CLASS(TcxCustomMRUEditProperties) {}
 VC_IMPLEMENT_CLASS(TcxMRUEditProperties) {
   using T = TcxMRUEditProperties;
   c.Property("Alignment", VC_READ(Alignment), &T::SetAlignment);
+  c.Property("AssignedValues", &T::AssignedTextValues,
+             [](T& p, TcxTextEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
   c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
   c.Property("BeepOnError", &T::BeepOnError, &T::SetBeepOnError).Default(false);
   c.Property("ButtonGlyph", VC_READ(ButtonGlyph), &T::SetButtonGlyph);
@@ -22,13 +24,17 @@ VC_IMPLEMENT_CLASS(TcxMRUEditProperties) {
   c.Property("DropDownSizeable", &T::DropDownSizeable, &T::SetDropDownSizeable).Default(false);
   c.Property("DropDownWidth", &T::DropDownWidth, &T::SetDropDownWidth).Default(0);
   c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  c.Property("IgnoreMaskBlank", &T::IgnoreMaskBlank, &T::SetIgnoreMaskBlank).Default(false);
   c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
   c.Property("ImeName", &T::ImeName, &T::SetImeName);
   c.Property("ImmediateDropDown", &T::ImmediateDropDown, &T::SetImmediateDropDown).Default(true);
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
+  c.Property("ImmediateUpdateText", &T::ImmediateUpdateText, &T::SetImmediateUpdateText).Default(false);
   c.Property("IncrementalSearch", &T::IncrementalSearch, &T::SetIncrementalSearch).Default(true);
   c.Property("ItemHeight", &T::ItemHeight, &T::SetItemHeight).Default(0);
   c.Property("LookupItems", [](const T& p) { return static_cast<TStrings*>(p.LookupItems()); }, &T::SetLookupItems);
+  c.Property("MaskKind", &T::MaskKind, &T::SetMaskKind).Default(emkStandard);
+  c.Property("EditMask", VC_READ(EditMask), &T::SetEditMask);
   c.Property("MaxItemCount", &T::MaxItemCount, &T::SetMaxItemCount).Default(0);
   c.Property("MaxLength", VC_READ(MaxLength), &T::SetMaxLength).Stored([](const T& p) {
     return p.AssignedTextValues()->MaxLength();
@@ -44,8 +50,11 @@ VC_IMPLEMENT_CLASS(TcxMRUEditProperties) {
   c.Property("OnButtonClick", &T::OnButtonClick, &T::OnButtonClick);
   c.Property("OnChange", &T::OnChange, &T::OnChange);
   c.Property("OnCloseUp", &T::OnCloseUp, &T::OnCloseUp);
+  c.Property("OnDeleteLookupItem", &T::OnDeleteLookupItem, &T::OnDeleteLookupItem);
+  c.Property("OnDrawItem", &T::OnDrawItem, &T::OnDrawItem);
   c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
   c.Property("OnInitPopup", &T::OnInitPopup, &T::OnInitPopup);
+  c.Property("OnMeasureItem", &T::OnMeasureItem, &T::OnMeasureItem);
   c.Property("OnNewLookupDisplayText", &T::OnNewLookupDisplayText, &T::OnNewLookupDisplayText);
   c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
   c.Property("OnValidate", &T::OnValidate, &T::OnValidate);

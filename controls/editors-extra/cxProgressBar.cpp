@@ -32,6 +32,7 @@ VC_IMPLEMENT_CLASS(TcxCustomProgressBarProperties) {}
 
 VC_IMPLEMENT_CLASS(TcxProgressBarProperties) {
   using T = TcxProgressBarProperties;
+  c.Property("AssignedValues", [](const T& p) { return p.AssignedValues(); }, &T::SetAssignedValues);
   c.Property("AnimationPath", &T::AnimationPath, &T::SetAnimationPath).Default(cxapCycle);
   c.Property("AnimationRestartDelay", &T::AnimationRestartDelay, &T::SetAnimationRestartDelay).Default(0);
   c.Property("AnimationSpeed", &T::AnimationSpeed, &T::SetAnimationSpeed).Default(10);

@@ -143,6 +143,8 @@ VC_IMPLEMENT_CLASS(TcxSpinEditProperties) {
   c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
   c.Property("SpinButtons", &T::SpinButtons, &T::SetSpinButtons);
   c.Property("UseCtrlIncrement", &T::UseCtrlIncrement, &T::SetUseCtrlIncrement).Default(false);
+  c.Property("UseDisplayFormatWhenEditing", &T::UseDisplayFormatWhenEditing, &T::SetUseDisplayFormatWhenEditing)
+      .Default(false);
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
   c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   c.Property("ValueType", VC_READ(ValueType), &T::SetValueType).Stored([](const T& p) {
@@ -632,6 +634,7 @@ VC_IMPLEMENT_CLASS(TcxCustomSpinEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxSpinEdit) {
   using T = TcxSpinEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
 }
 

@@ -319,6 +319,7 @@ VC_IMPLEMENT_CLASS(TcxCustomTimeEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxTimeEdit) {
   using T = TcxTimeEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
   c.Property("Time", VC_READ(Time), &T::SetTime).Stored([](const T& e) { return const_cast<T&>(e).Time() != 0; });
 }

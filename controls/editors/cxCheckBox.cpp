@@ -67,6 +67,7 @@ VC_IMPLEMENT_CLASS(TcxCheckBoxProperties) {
   c.Property("Alignment", [](const T& p) { return const_cast<T&>(p).CheckAlignment(); }, &T::SetCheckAlignment)
       .Stored([](const T& p) { return const_cast<T&>(p).Alignment()->IsHorzAssigned(); });
   c.Property("AllowGrayed", &T::AllowGrayed, &T::SetAllowGrayed).Default(false);
+  c.Property("AssignedValues", [](const T& p) { return p.AssignedValues(); }, &T::SetAssignedValues);
   c.Property("Caption", &T::Caption, &T::SetCaption).Stored(false);
   c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
   c.Property("DisplayChecked", &T::DisplayChecked, &T::SetDisplayChecked)
@@ -699,6 +700,7 @@ VC_IMPLEMENT_CLASS(TcxCustomCheckBox) {}
 
 VC_IMPLEMENT_CLASS(TcxCheckBox) {
   using T = TcxCheckBox;
+  c.Property("Action", &TControl::Action, &TControl::SetAction);
   c.Property("Properties", &T::Properties, &T::SetProperties);
   c.Property("Checked", [](const T& e) { return const_cast<T&>(e).Checked(); }, &T::SetChecked).Stored(false);
   c.Property("State", [](const T& e) { return const_cast<T&>(e).State(); }, &T::SetState)

@@ -1392,6 +1392,8 @@ VC_IMPLEMENT_CLASS(TcxCustomComboBoxProperties) {}
 VC_IMPLEMENT_CLASS(TcxComboBoxProperties) {
   using T = TcxComboBoxProperties;
   c.Property("Alignment", VC_READ(Alignment), &T::SetAlignment);
+  c.Property("AssignedValues", &T::AssignedTextValues,
+             [](T& p, TcxTextEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
   c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
   c.Property("BeepOnError", &T::BeepOnError, &T::SetBeepOnError).Default(false);
   c.Property("ButtonGlyph", VC_READ(ButtonGlyph), &T::SetButtonGlyph);
@@ -1428,8 +1430,10 @@ VC_IMPLEMENT_CLASS(TcxComboBoxProperties) {
   c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   c.Property("OnChange", &T::OnChange, &T::OnChange);
   c.Property("OnCloseUp", &T::OnCloseUp, &T::OnCloseUp);
+  c.Property("OnDrawItem", &T::OnDrawItem, &T::OnDrawItem);
   c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
   c.Property("OnInitPopup", &T::OnInitPopup, &T::OnInitPopup);
+  c.Property("OnMeasureItem", &T::OnMeasureItem, &T::OnMeasureItem);
   c.Property("OnNewLookupDisplayText", &T::OnNewLookupDisplayText, &T::OnNewLookupDisplayText);
   c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
   c.Property("OnValidate", &T::OnValidate, &T::OnValidate);

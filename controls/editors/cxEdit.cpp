@@ -1487,6 +1487,9 @@ VC_IMPLEMENT_CLASS(TcxCustomEdit) {
   c.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
   c.Property("PropertiesEvents", &T::PropertiesEvents, &T::PropertiesEvents);
   c.Property("OnEditing", &T::OnEditing, &T::OnEditing);
+  c.Property("OnEndDock", &TControl::OnEndDock, &TControl::SetOnEndDock);
+  c.Property("OnFocusChanged", &TcxControl::OnFocusChanged, &TcxControl::SetOnFocusChanged);
+  c.Property("OnStartDock", &TControl::OnStartDock, &TControl::SetOnStartDock);
   // The size goes through defined properties, so that an automatic size is not stored.
   c.Property("Height", &TControl::Height, &TControl::SetHeight).Stored(false);
   c.Property("Width", &TControl::Width, &TControl::SetWidth).Stored(false);

@@ -1329,7 +1329,11 @@ void TcxCustomInnerTextEdit::DblClick() {
 // ---------------------------------------------------------------------------------------------
 // Text editor
 
-VC_IMPLEMENT_CLASS(TcxCustomTextEdit) {}
+VC_IMPLEMENT_CLASS(TcxCustomTextEdit) {
+  using T = TcxCustomTextEdit;
+  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  c.Property("ImeName", &T::ImeName, &T::SetImeName);
+}
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {}
 
@@ -2541,10 +2545,6 @@ bool TcxCustomTextEditViewInfo::QueryHint(const TPoint& P, const TRect& AHintAre
 VC_IMPLEMENT_CLASS(TcxTextEdit) {
   using T = TcxTextEdit;
   c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
-  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
-  c.Property("ImeName", &T::ImeName, &T::SetImeName);
-  c.Property("OnEndDock", &TControl::OnEndDock, &TControl::SetOnEndDock);
-  c.Property("OnStartDock", &TControl::OnStartDock, &TControl::SetOnStartDock);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
   c.Property("Text", &T::Text, [](T& e, const String& v) { e.SetText(v); });
 }

@@ -1,0 +1,337 @@
+// The names every editor offers to stored layouts: each is in the class's table, and a layout that
+// names all of them at once loads into a new editor.
+#include "Streaming.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "cxBlobEdit.h"
+#include "cxButtonEdit.h"
+#include "cxCalc.h"
+#include "cxCalendar.h"
+#include "cxCheckBox.h"
+#include "cxCurrencyEdit.h"
+#include "cxDateEdit.h"
+#include "cxDropDownEdit.h"
+#include "cxEdit.h"
+#include "cxFilterControlUtils.h"
+#include "cxHyperLinkEdit.h"
+#include "cxImage.h"
+#include "cxImageComboBox.h"
+#include "cxLabel.h"
+#include "cxListView.h"
+#include "cxMRUEdit.h"
+#include "cxMaskEdit.h"
+#include "cxMemo.h"
+#include "cxProgressBar.h"
+#include "cxRadioGroup.h"
+#include "cxSpinEdit.h"
+#include "cxTextEdit.h"
+#include "cxTimeEdit.h"
+#include "dxSkinsUnits.h"
+
+#include <sstream>
+
+class PublishedNamesTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializeSkinUnits();
+    InitializecxEdit();
+    Form = NewForm(500, 400, false);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxEdit();
+    FinalizeSkinUnits();
+    TEditorsTest::TearDown();
+  }
+  TForm* Form = nullptr;
+};
+
+namespace {
+
+std::vector<String> Words(const String& Text) {
+  std::vector<String> out;
+  std::istringstream in(Text);
+  for (String w; in >> w;) out.push_back(w);
+  return out;
+}
+
+String Quoted(const String& S) {
+  String out = "'";
+  for (char ch : S) {
+    out += ch;
+    if (ch == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+// A layout line that sets the property to the value it has now (an event: to none).
+String LayoutLine(TPersistent* Owner, const String& Path, PPropInfo Prop) {
+  switch (Prop->Kind) {
+    case tkInteger:
+    case tkInt64:
+    case tkChar: return Path + " = " + std::to_string(Prop->GetOrd(Owner));
+    case tkEnumeration: return Path + " = " + GetEnumName(Prop->ElemType, int(Prop->GetOrd(Owner)));
+    case tkSet: return Path + " = " + SetToString(Prop, Prop->GetOrd(Owner));
+    case tkFloat: return Path + " = " + FloatToStr(double(Prop->GetFloat(Owner)));
+    case tkString: return Path + " = " + Quoted(Prop->GetStr(Owner));
+    case tkMethod: return Path + " = nil";
+    case tkClass: {
+      TObject* Obj = Prop->GetObj ? Prop->GetObj(Owner) : nullptr;
+      if (!Obj) return Path + " = nil";
+      if (dynamic_cast<TCollection*>(Obj)) return Path + " = <>";
+      if (dynamic_cast<TStrings*>(Obj)) return Path + ".Strings = ('a')";
+      auto* Sub = dynamic_cast<TPersistent*>(Obj);
+      if (TClass Cls = ClassTypeOf(Obj); Sub && Cls)
+        for (PPropInfo P : Cls->AllProps())
+          if (P->Kind != tkClass && P->Kind != tkMethod && !P->ReadOnly) return LayoutLine(Sub, Path + "." + P->Name, P);
+      return String();
+    }
+    default: return String();
+  }
+}
+
+struct TPublishedCase {
+  TClass Editor;       // the component a layout holds
+  const char* Prefix;  // the published object inside it ("" for the editor itself)
+  String Names;        // "Name" or "Name=value" where the value cannot be taken from the editor
+};
+
+// The names the text-like editors publish around their own.
+const String kUsualNames =
+    " Anchors AutoSize BeepOnEnter Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName ParentColor"
+    " ParentFont ParentShowHint PopupMenu ShowHint Style StyleDisabled StyleFocused StyleHot TabOrder TabStop Visible"
+    " OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag OnEnter OnExit OnKeyDown"
+    " OnKeyPress OnKeyUp OnMouseDown OnMouseEnter OnMouseLeave OnMouseMove OnMouseUp OnStartDock OnStartDrag ";
+const String kTextProperties =
+    " Alignment AssignedValues AutoSelect BeepOnError CharCase ClearKey EchoMode HideSelection ImeMode ImeName"
+    " IncrementalSearch LookupItems LookupItemsSorted MaxLength OEMConvert PasswordChar ReadOnly"
+    " UseLeftAlignmentOnEditing ValidateOnEnter OnChange OnEditValueChanged OnNewLookupDisplayText OnValidate ";
+const String kComboPropertiesButLists =
+    " Alignment AssignedValues AutoSelect BeepOnError ButtonGlyph CaseInsensitive CharCase ClearKey DropDownAutoWidth"
+    " DropDownListStyle DropDownRows DropDownSizeable DropDownWidth HideSelection IgnoreMaskBlank ImeMode ImeName"
+    " ImmediateDropDown ImmediatePost ImmediateUpdateText IncrementalSearch ItemHeight MaskKind EditMask MaxLength"
+    " OEMConvert PopupAlignment PostPopupValueOnTab ReadOnly Revertable UseLeftAlignmentOnEditing ValidateOnEnter"
+    " OnChange OnCloseUp OnDrawItem OnEditValueChanged OnInitPopup OnMeasureItem OnNewLookupDisplayText OnPopup"
+    " OnValidate ";
+
+std::vector<TPublishedCase> PublishedCases() {
+  return {
+      {TcxTextEdit::StaticClass(), "", kUsualNames + "Properties Text"},
+      {TcxTextEdit::StaticClass(), "Properties", kTextProperties},
+      {TcxTextEdit::StaticClass(), "Properties.AssignedValues", "MaxValue MinValue DisplayFormat EditFormat MaxLength"},
+      {TcxMaskEdit::StaticClass(), "", kUsualNames + "Properties Text"},
+      {TcxMaskEdit::StaticClass(), "Properties",
+       kTextProperties + "AlwaysShowBlanksAndLiterals CaseInsensitive EditMask IgnoreMaskBlank MaskKind"},
+      {TcxMemo::StaticClass(), "",
+       "Lines Properties Align Anchors Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName ParentColor"
+       " ParentFont ParentShowHint PopupMenu ShowHint Style StyleDisabled StyleFocused StyleHot TabOrder TabStop"
+       " Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag OnEnter OnExit"
+       " OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseEnter OnMouseLeave OnMouseMove OnMouseUp OnStartDock"
+       " OnStartDrag"},
+      {TcxMemo::StaticClass(), "Properties",
+       "Alignment AssignedValues AutoSelect CharCase ClearKey HideSelection ImeMode ImeName MaxLength OEMConvert"
+       " ReadOnly ScrollBars VisibleLineCount WantReturns WantTabs WordWrap OnChange OnEditValueChanged OnValidate"},
+      {TcxComboBox::StaticClass(), "", kUsualNames + "Properties ItemIndex Text"},
+      {TcxComboBox::StaticClass(), "Properties", kComboPropertiesButLists + "Items Sorted"},
+      {TcxPopupEdit::StaticClass(), "", kUsualNames + "Properties Text"},
+      {TcxPopupEdit::StaticClass(), "Properties",
+       "Alignment AssignedValues AutoSelect BeepOnError ButtonGlyph CaseInsensitive CharCase ClearKey EchoMode"
+       " HideSelection IgnoreMaskBlank ImeMode ImeName ImmediateDropDown ImmediatePopup IncrementalSearch LookupItems"
+       " LookupItemsSorted MaskKind EditMask MaxLength OEMConvert PasswordChar PopupAlignment PopupAutoSize"
+       " PopupClientEdge PopupControl PopupHeight PopupMinHeight PopupMinWidth PopupSizeable PopupSysPanelStyle"
+       " PopupWidth ReadOnly UseLeftAlignmentOnEditing ValidateOnEnter OnChange OnCloseQuery OnCloseUp"
+       " OnEditValueChanged OnInitPopup OnPopup OnValidate"},
+      {TcxCheckBox::StaticClass(), "",
+       "Action Align Anchors AutoSize Caption Checked Constraints DragCursor DragKind DragMode Enabled ParentBackground"
+       " ParentColor ParentFont ParentShowHint PopupMenu Properties ShowHint State Style StyleDisabled StyleFocused"
+       " StyleHot TabOrder TabStop Transparent Visible OnClick OnContextPopup OnDragDrop OnDragOver OnEditing"
+       " OnEndDock OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseEnter OnMouseLeave"
+       " OnMouseMove OnMouseUp OnStartDock OnStartDrag"},
+      {TcxCheckBox::StaticClass(), "Properties",
+       "Alignment AllowGrayed AssignedValues Caption ClearKey DisplayChecked DisplayUnchecked DisplayGrayed"
+       " FullFocusRect Glyph GlyphCount ImmediatePost MultiLine NullStyle ReadOnly UseAlignmentWhenInplace"
+       " ValueChecked='Y' ValueGrayed='?' ValueUnchecked='N' OnChange OnEditValueChanged OnValidate"},
+      {TcxTextEdit::StaticClass(), "Style",
+       "AssignedValues BorderColor BorderStyle ButtonStyle ButtonTransparency Color Edges Font Gradient"
+       " GradientDirection HotTrack LookAndFeel PopupBorderStyle Shadow StyleController TextColor TextStyle"
+       " TransparentBorder"},
+      {TcxButtonEdit::StaticClass(), "", kUsualNames + "Properties Text"},
+      {TcxButtonEdit::StaticClass(), "Properties",
+       "Alignment AssignedValues AutoSelect BeepOnError Buttons CaseInsensitive CharCase ClearKey ClickKey EchoMode"
+       " HideCursor HideSelection IgnoreMaskBlank ImeMode ImeName IncrementalSearch LookupItems LookupItemsSorted"
+       " MaskKind EditMask MaxLength OEMConvert PasswordChar ReadOnly UseLeftAlignmentOnEditing ValidateOnEnter"
+       " ViewStyle OnButtonClick OnChange OnEditValueChanged OnNewLookupDisplayText OnValidate"},
+      {TcxSpinEdit::StaticClass(), "", kUsualNames + "Properties Value=3"},
+      {TcxSpinEdit::StaticClass(), "Properties",
+       "CanEdit Circular ExceptionOnInvalidInput Increment LargeIncrement SpinButtons UseCtrlIncrement ValueType"
+       " AssignedValues OnGetValue MinValue MaxValue DisplayFormat EditFormat UseDisplayFormatWhenEditing"},
+      {TcxSpinEdit::StaticClass(), "Properties.SpinButtons", "Position ShowFastButtons Visible"},
+      {TcxSpinEdit::StaticClass(), "Properties.AssignedValues", "ValueType"},
+      {TcxTimeEdit::StaticClass(), "", kUsualNames + "Properties Time"},
+      {TcxTimeEdit::StaticClass(), "Properties",
+       "AutoCorrectHours Circular ShowDate TimeFormat Use24HourFormat UseTimeFormatWhenUnfocused UseCtrlIncrement"
+       " AssignedValues"},
+      {TcxCurrencyEdit::StaticClass(), "", kUsualNames + "Properties Value"},
+      {TcxCurrencyEdit::StaticClass(), "Properties",
+       "AssignedValues DecimalPlaces Nullable NullString UseThousandSeparator Alignment AutoSelect ClearKey"
+       " DisplayFormat EchoMode EditFormat HideSelection ImeMode ImeName MaxLength MaxValue MinValue PasswordChar"
+       " ReadOnly UseDisplayFormatWhenEditing UseLeftAlignmentOnEditing ValidateOnEnter OnChange OnEditValueChanged"
+       " OnValidate"},
+      {TcxCurrencyEdit::StaticClass(), "Properties.AssignedValues", "DecimalPlaces"},
+      {TcxCalcEdit::StaticClass(), "", kUsualNames + "Properties Value"},
+      {TcxCalcEdit::StaticClass(), "Properties",
+       "AssignedValues BeepOnError Precision QuickClose ScientificFormat UseThousandSeparator Alignment AutoSelect"
+       " ButtonGlyph ClearKey DisplayFormat ImeMode ImeName ImmediatePost ReadOnly UseLeftAlignmentOnEditing"
+       " ValidateOnEnter OnChange OnCloseUp OnEditValueChanged OnInitPopup OnPopup OnValidate"},
+      {TcxCalcEdit::StaticClass(), "Properties.AssignedValues", "Precision"},
+      {TcxImageComboBox::StaticClass(), "", kUsualNames + "Properties ItemIndex"},
+      {TcxImageComboBox::StaticClass(), "Properties",
+       "DropDownRows ImmediateDropDown Revertable PostPopupValueOnTab PopupAlignment ButtonGlyph DefaultDescription"
+       " DefaultImageIndex ImageAlign Images Items LargeImages MultiLineText ShowDescriptions"},
+      {TcxDateEdit::StaticClass(), "",
+       "Date EditValue=40000 Properties Style StyleDisabled StyleFocused StyleHot Anchors AutoSize BeepOnEnter"
+       " BiDiMode Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName ParentBiDiMode ParentColor"
+       " ParentFont ParentShowHint PopupMenu ShowHint TabOrder TabStop Visible OnClick OnContextPopup OnDblClick"
+       " OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp"
+       " OnMouseDown OnMouseMove OnMouseUp OnStartDock OnStartDrag"},
+      {TcxDateEdit::StaticClass(), "Properties",
+       "Alignment AssignedValues AutoSelect ButtonGlyph ClearKey ImeMode ImeName ImmediatePost PostPopupValueOnTab"
+       " ReadOnly UseLeftAlignmentOnEditing ValidateOnEnter OnChange OnCloseUp OnEditValueChanged OnInitPopup"
+       " OnPopup OnValidate ArrowsForYear DateButtons DateOnError InputKind Kind MaxDate MinDate SaveTime ShowTime"
+       " WeekNumbers YearsInMonthList"},
+      {TcxDateEdit::StaticClass(), "Properties.AssignedValues", "DateButtons InputKind MaxDate MinDate"},
+      {TcxHyperLinkEdit::StaticClass(), "",
+       "Anchors AutoSize BeepOnEnter BiDiMode Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName"
+       " ParentBiDiMode ParentColor ParentFont ParentShowHint PopupMenu Properties ShowHint Style StyleDisabled"
+       " StyleFocused StyleHot TabOrder TabStop Text Visible OnClick OnContextPopup OnDblClick OnEditing OnEndDock"
+       " OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock"},
+      {TcxHyperLinkEdit::StaticClass(), "Properties",
+       "Alignment AssignedValues AutoComplete AutoSelect ClearKey ImeMode ImeName IncrementalSearch LinkColor"
+       " LookupItems LookupItemsSorted Prefix ReadOnly StartKey SingleClick UseLeftAlignmentOnEditing UsePrefix"
+       " ValidateOnEnter OnChange OnEditValueChanged OnStartClick OnValidate"},
+      {TcxLabel::StaticClass(), "",
+       "Align Anchors AutoSize Caption Constraints DragCursor DragKind DragMode Enabled FocusControl ParentColor"
+       " ParentFont ParentShowHint PopupMenu Properties ShowHint Style StyleDisabled StyleFocused StyleHot TabOrder"
+       " Transparent Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDock OnEndDrag OnEnter"
+       " OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseEnter OnMouseLeave OnMouseMove OnMouseUp"
+       " OnStartDock OnStartDrag"},
+      {TcxLabel::StaticClass(), "Properties",
+       "Alignment Angle Depth Glyph LabelEffect LabelStyle Orientation PenWidth ShadowedColor ShowAccelChar"
+       " ShowEndEllipsis Transparent WordWrap"},
+      {TcxProgressBar::StaticClass(), "",
+       "Properties Position Align Anchors AutoSize Constraints DragCursor DragKind DragMode Enabled ParentColor"
+       " ParentFont ParentShowHint PopupMenu ShowHint Style StyleDisabled StyleFocused StyleHot TabOrder TabStop"
+       " Transparent Visible OnContextPopup OnDragDrop OnDragOver OnEndDock OnEndDrag OnEnter OnExit OnKeyDown"
+       " OnKeyPress OnKeyUp OnMouseDown OnMouseEnter OnMouseLeave OnMouseMove OnMouseUp OnStartDock OnStartDrag"},
+      {TcxProgressBar::StaticClass(), "Properties",
+       "AnimationPath AnimationRestartDelay AnimationSpeed AssignedValues BarBevelOuter BarStyle BeginColor"
+       " BorderWidth EndColor ForegroundImage Marquee Max Min Orientation OverloadBeginColor OverloadEndColor"
+       " OverloadValue PeakColor PeakSize PeakValue ShowOverload ShowPeak ShowText ShowTextStyle SolidTextColor Text"
+       " TextOrientation Transparent TransparentImage"},
+      {TcxRadioGroup::StaticClass(), "",
+       "Align Alignment Anchors BiDiMode Caption Constraints Ctl3D DragCursor DragKind DragMode Enabled"
+       " ParentBackground ParentBiDiMode ParentColor ParentCtl3D ParentFont ParentShowHint PopupMenu Properties"
+       " ItemIndex ShowHint Style StyleDisabled StyleFocused StyleHot TabOrder TabStop Transparent Visible OnClick"
+       " OnContextPopup OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag OnEnter OnExit OnStartDock OnStartDrag"
+       " Height Width PropertiesEvents RepositoryItem OnFocusChanged"},
+      {TcxRadioGroup::StaticClass(), "Properties",
+       "AssignedValues ClearKey Columns DefaultCaption DefaultValue=1 ImmediatePost Items ReadOnly WordWrap OnChange"
+       " OnEditValueChanged"},
+      {TcxRadioButton::StaticClass(), "", "LookAndFeel PopupMenu ParentBackground Transparent"},
+      {TcxImage::StaticClass(), "",
+       "Picture Properties Transparent OnGetGraphicClass Style StyleDisabled StyleFocused StyleHot Align Anchors"
+       " AutoSize Constraints DragCursor DragKind DragMode Enabled ParentColor ParentShowHint PopupMenu TabOrder"
+       " TabStop Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag"
+       " OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock OnStartDrag"},
+      {TcxImage::StaticClass(), "Properties",
+       "AssignedValues Caption Center ClearKey CustomFilter GraphicClassName GraphicTransparency ImmediatePost"
+       " PopupMenuLayout Proportional ReadOnly ShowFocusRect Stretch OnAssignPicture OnChange OnCustomClick"
+       " OnEditValueChanged OnGetGraphicClass"},
+      {TcxImage::StaticClass(), "Properties.PopupMenuLayout", "CustomMenuItemCaption CustomMenuItemGlyph MenuItems"},
+      {TcxBlobEdit::StaticClass(), "",
+       "Properties Style StyleDisabled StyleFocused StyleHot Anchors AutoSize BeepOnEnter BiDiMode Constraints"
+       " DragCursor DragKind DragMode Enabled ImeMode ImeName ParentBiDiMode ParentColor ParentFont ParentShowHint"
+       " PopupMenu ShowHint TabOrder TabStop Text Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver"
+       " OnEditing OnEndDock OnEndDrag OnEnter OnExit OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove"
+       " OnMouseUp OnStartDock OnStartDrag"},
+      {TcxBlobEdit::StaticClass(), "Properties",
+       "AlwaysSaveData AssignedValues BlobEditKind BlobPaintStyle ClearKey ImeMode ImeName ImmediatePopup"
+       " ImmediatePost MemoAutoReplace MemoCharCase MemoMaxLength MemoOEMConvert MemoScrollBars MemoWantReturns"
+       " MemoWantTabs MemoWordWrap PictureAutoSize PictureFilter PictureGraphicClassName PictureTransparency"
+       " PopupHeight PopupWidth ReadOnly ShowExPopupItems ShowPicturePopup OnAssignPicture OnButtonClick OnChange"
+       " OnCloseQuery OnCloseUp OnEditValueChanged OnGetGraphicClass OnInitPopup OnPopup OnValidate"},
+      {TcxClock::StaticClass(), "", "Color MinuteDotColor Time"},
+      {TcxMRUEdit::StaticClass(), "", kUsualNames + "Properties Text"},
+      {TcxMRUEdit::StaticClass(), "Properties",
+       kComboPropertiesButLists + "LookupItems ClickKey MaxItemCount ShowEllipsis OnButtonClick OnDeleteLookupItem"},
+      {TcxListView::StaticClass(), "",
+       "AllocBy Checkboxes ColumnClick Columns HideSelection HotTrack HoverTime IconOptions ItemIndex Items"
+       " LargeImages SmallImages StateImages MultiSelect OwnerData OwnerDraw ReadOnly RowSelect ShowColumnHeaders"
+       " ShowWorkAreas SortType ViewStyle OnAdvancedCustomDraw OnAdvancedCustomDrawItem OnAdvancedCustomDrawSubItem"
+       " OnChange OnChanging OnColumnClick OnColumnDragged OnColumnRightClick OnCompare OnCreateItemClass"
+       " OnCustomDraw OnCustomDrawItem OnCustomDrawSubItem OnData OnDataFind OnDataHint OnDataStateChange OnDeletion"
+       " OnDrawItem OnEdited OnEditing OnGetImageIndex OnGetSubItemImage OnInfoTip OnInsert OnSelectItem"
+       " OnCancelEdit Align Anchors BiDiMode Constraints DragCursor DragKind DragMode Enabled ParentBiDiMode"
+       " ParentColor ParentFont ParentShowHint PopupMenu ShowHint Style StyleDisabled StyleFocused StyleHot TabOrder"
+       " TabStop Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDock OnEndDrag OnEnter OnExit"
+       " OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock OnStartDrag"},
+      {TcxListView::StaticClass(), "IconOptions", "Arrangement AutoArrange WrapText"},
+  };
+}
+
+}  // namespace
+
+TEST_F(PublishedNamesTest, EveryEditorPublishesItsNamesAndALayoutNamingThemLoads) {
+  for (const TPublishedCase& C : PublishedCases()) {
+    SCOPED_TRACE(C.Editor->ClassName + " " + C.Prefix);
+    TComponent* Editor = C.Editor->NewComponent(Form);
+    TPersistent* Target = Editor;
+    String Path = C.Prefix;
+    for (char& Ch : Path)
+      if (Ch == '.') Ch = ' ';
+    for (const String& Part : Words(Path)) Target = dynamic_cast<TPersistent*>(GetObjectProp(Target, Part));
+    ASSERT_TRUE(Target);
+    const String Prefix = String(C.Prefix).empty() ? String() : String(C.Prefix) + ".";
+    String Missing;
+    String Layout = "object Published: " + C.Editor->ClassName + "\n";
+    for (const String& Entry : Words(C.Names)) {
+      const size_t Eq = Entry.find('=');
+      const String Name = Entry.substr(0, Eq);
+      if (Eq != String::npos) {
+        Layout += "  " + Prefix + Entry.substr(0, Eq) + " = " + Entry.substr(Eq + 1) + "\n";
+        continue;
+      }
+      if (!IsPublishedProp(ClassTypeOf(Target), Name)) {
+        Missing += " " + Name;
+        continue;
+      }
+      const String Line = LayoutLine(Target, Prefix + Name, GetPropInfo(ClassTypeOf(Target), Name));
+      if (!Line.empty()) Layout += "  " + Line + "\n";
+    }
+    Layout += "end\n";
+    EXPECT_EQ(Missing, "");
+    EXPECT_NO_THROW(ReadComponentFromText(Layout, Editor)) << Layout;
+  }
+}
+
+// The clock keeps the dial colour and only the time of day in a stored layout.
+TEST_F(PublishedNamesTest, AClockLayoutKeepsTheDialColourAndTheTimeOfDay) {
+  RegisterClass(TcxClock::StaticClass());
+  auto* Clock = new TcxClock(Form);
+  Clock->SetName("Clock");
+  Clock->SetMinuteDotColor(clRed);
+  Clock->SetTime(2.25);
+  const String Text = WriteComponentToText(Clock);
+  EXPECT_NE(Text.find("MinuteDotColor = clRed"), String::npos) << Text;
+  EXPECT_EQ(Text.find("  Color ="), String::npos) << Text;
+  auto* Copy = new TcxClock(Form);
+  ReadComponentFromText(Text, Copy);
+  EXPECT_EQ(Copy->MinuteDotColor(), clRed);
+  EXPECT_DOUBLE_EQ(Copy->Time(), 0.25);
+  ReadComponentFromText("object Clock: TcxClock\n  MinuteDotColor = clWindow\n  Time = 0.5\nend\n", Copy);
+  EXPECT_EQ(Copy->MinuteDotColor(), clWindow);
+  EXPECT_DOUBLE_EQ(Copy->Time(), 0.5);
+}
