@@ -292,7 +292,8 @@ void TdxStatusBarPanelStyle::SetAlignment(TAlignment Value) {
 }
 
 void TdxStatusBarPanelStyle::SetColor(TColor Value) {
-  if (FColorAssigned && FColor == Value) return;
+  // The colour already shown, the status bar's one included, leaves the style following the bar.
+  if (Color() == Value) return;
   FColor = Value;
   FColorAssigned = true;
   PanelChanged();

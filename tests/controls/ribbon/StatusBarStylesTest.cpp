@@ -399,6 +399,21 @@ TEST_F(StatusBarStyles, AssigningAStyleCopiesItsSettings) {
   EXPECT_EQ(Bar->Font()->Size(), b->Font()->Size());
 }
 
+// A colour is taken only when it differs from the one shown: the status bar's own colour set on a
+// style that follows it keeps the style following, and leaves nothing for a layout to store.
+TEST_F(StatusBarStyles, AStyleGivenTheColourItShowsKeepsFollowingTheBar) {
+  auto* text = AddPanel<TdxStatusBarTextPanelStyle>();
+  Bar->SetColor(clBtnFace);
+  text->SetColor(clBtnFace);
+  EXPECT_FALSE(text->IsColorStored());
+  Bar->SetColor(clYellow);
+  EXPECT_EQ(clYellow, text->Color());
+  text->SetColor(clRed);
+  EXPECT_TRUE(text->IsColorStored());
+  Bar->SetColor(clBtnFace);
+  EXPECT_EQ(clRed, text->Color());
+}
+
 // A status bar with one panel of each style, which a layout reaches by the style's name.
 class TLayoutStatusBar : public THostStatusBar {
   VC_DECLARE_CLASS(TLayoutStatusBar, TdxCustomStatusBar)
