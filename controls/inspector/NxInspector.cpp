@@ -22,6 +22,7 @@ VC_IMPLEMENT_CLASS(TNxInspector) {
   c.Property("GridColor", &T::GridColor, &T::SetGridColor).Default(clBtnFace).TypeName("TColor");
   c.Property("HideTopLevel", &T::HideTopLevel, &T::SetHideTopLevel).Default(false);
   c.Property("Images", &T::Images, &T::SetImages);
+  c.Property("Items", &T::Items);
   c.Property("ItemsArrange", &T::ItemsArrange, &T::SetItemsArrange).Default(taCatagory);
   c.Property("MarginColor", &T::MarginColor, &T::SetMarginColor).Default(clBtnFace).TypeName("TColor");
   c.Property("Options", &T::Options, &T::SetOptions);
@@ -37,6 +38,7 @@ VC_IMPLEMENT_CLASS(TNxInspector) {
   c.Property("OnSelectItem", &T::OnSelectItem, &T::SetOnSelectItem);
   c.Property("OnSuffixEdit", &T::OnSuffixEdit, &T::SetOnSuffixEdit);
   c.Property("OnToolbarClick", &T::OnToolbarClick, &T::SetOnToolbarClick);
+  c.Property("OnVerticalScroll", &T::OnVerticalScroll, &T::SetOnVerticalScroll);
 }
 
 TNxCustomInspector::TNxCustomInspector(TComponent* AOwner)

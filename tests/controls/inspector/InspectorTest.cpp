@@ -394,3 +394,44 @@ TEST_F(InspectorControl, PopupRowsHookOnlyADropDown) {
   EXPECT_EQ(closeUps, 1);
   EXPECT_EQ(combo->ItemIndex(), 1);  // the field follows the drop-down at once
 }
+
+// A form whose method a layout binds the inspector's scroll event to.
+class TInspectorLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TInspectorLayoutForm, TForm)
+public:
+  explicit TInspectorLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Scrolled(TObject*, Integer Position) { Positions.push_back(Position); }
+  std::vector<Integer> Positions;
+};
+VC_IMPLEMENT_CLASS(TInspectorLayoutForm) { c.Method("Scrolled", &TInspectorLayoutForm::Scrolled); }
+
+// The scroll event is stored in a layout and bound again when it is read; the item list is found
+// by name.
+TEST_F(InspectorControl, ScrollEventGoesThroughALayoutAndTheItemListIsFoundByName) {
+  RegisterClasses({TInspectorLayoutForm::StaticClass()});
+  auto* source = new TInspectorLayoutForm(nullptr);
+  source->AfterConstruction();
+  source->SetName("Layout");
+  auto* insp = new TNxInspector(source);
+  insp->SetName("Rows");
+  insp->SetParent(source);
+  insp->SetOnVerticalScroll(TNxScrollEvent(source, &TInspectorLayoutForm::Scrolled));
+  EXPECT_EQ(GetObjectProp(insp, "Items"), insp->Items());
+  const String text = WriteComponentToText(source);
+  delete source;
+  EXPECT_NE(text.find("OnVerticalScroll = Scrolled"), String::npos) << text;
+
+  auto* f = new TInspectorLayoutForm(nullptr);
+  f->AfterConstruction();
+  ReadComponentFromText(text, f);
+  auto* back = static_cast<TNxInspector*>(f->FindComponent("Rows"));
+  ASSERT_NE(back, nullptr);
+  back->SetBounds(0, 0, 200, 5 * 17);
+  auto* cat = Item(back, "cat", f);
+  for (int i = 0; i < 10; ++i) Item(cat, "row", f);
+  ShowAndPaint(f);
+  ASSERT_GT(back->VertScrollBar()->Max(), 0);
+  SendMessage(back->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(f->Positions, std::vector<Integer>{1});
+  delete f;
+}
