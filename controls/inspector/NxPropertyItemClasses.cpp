@@ -145,8 +145,23 @@ TNxToolbarItemButton::TNxToolbarItemButton(TCollection* ACollection)
   FGlyph->SetOnChange(TNotifyEvent(this, &TNxToolbarItemButton::GlyphChanged));
 }
 
+TNxToolbarItemButton::~TNxToolbarItemButton() {
+  if (FChecked) Count(-1);
+}
+
+void TNxToolbarItemButton::Count(Integer Delta) {
+  if (auto* c = dynamic_cast<TNxToolbarItemButtons*>(Collection())) c->FCheckedCount += Delta;
+}
+
+void TNxToolbarItemButton::SetCollection(TCollection* Value) {
+  if (FChecked) Count(-1);
+  TCollectionItem::SetCollection(Value);
+  if (FChecked) Count(1);
+}
+
 void TNxToolbarItemButton::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TNxToolbarItemButton*>(Source)) {
+    if (FChecked != s->FChecked) Count(s->FChecked ? 1 : -1);
     FChecked = s->FChecked;
     FGlyph->Assign(s->FGlyph.get());
     FText = s->FText;

@@ -99,6 +99,7 @@ class TNxToolbarItemButton : public TCollectionItem {
   VC_DECLARE_CLASS(TNxToolbarItemButton, TCollectionItem)
 public:
   explicit TNxToolbarItemButton(TCollection* ACollection);
+  ~TNxToolbarItemButton() override;
   bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
   TBitmap* Glyph() const { return FGlyph.get(); }
@@ -110,10 +111,13 @@ public:
   bool Divider() const { return FDivider; }
   void SetDivider(bool Value);
   void Assign(TPersistent* Source) override;
+  void SetCollection(TCollection* Value) override;
 
 private:
   friend class TNxToolbarItemButtons;
   void GlyphChanged(TObject*);
+  // Keeps the strip's count of buttons down when a button comes or goes already down.
+  void Count(Integer Delta);
   bool FChecked = false;
   std::unique_ptr<TBitmap> FGlyph;
   String FText;
@@ -134,6 +138,7 @@ public:
   void CheckButton(TNxToolbarItemButton* Button, bool Value);
 
 private:
+  friend class TNxToolbarItemButton;
   Integer FCheckedCount = 0;
   TNxToolbarItem* FToolbar;
 };

@@ -283,6 +283,41 @@ TEST_F(InspectorItems, AToolbarDividerTakesNoClicks) {
   EXPECT_FALSE(t->Buttons()->Buttons(1)->Checked());
 }
 
+// The count of buttons down follows copies and removals, so the last one down stays down whatever
+// way the strip was filled.
+TEST_F(InspectorItems, TheLastButtonDownStaysDownAfterCopiesAndRemovals) {
+  auto* cat = Item(Insp, "cat");
+  auto* source = Item<TNxToolbarItem>(cat, "source");
+  for (const char* s : {"B", "I"}) source->Buttons()->Add()->SetText(s);
+  source->SetAllowAllUp(true);
+  source->SetButtonChecked(0, true);
+
+  auto* copy = Item<TNxToolbarItem>(cat, "copy");
+  copy->SetButtons(source->Buttons());
+  EXPECT_EQ(copy->Buttons()->CheckedCount(), 1);
+  copy->SetButtonChecked(0, false);
+  EXPECT_TRUE(copy->Buttons()->Buttons(0)->Checked());
+
+  // a checked button that goes away is no longer counted
+  auto* refilled = Item<TNxToolbarItem>(cat, "refilled");
+  for (const char* s : {"B", "I"}) refilled->Buttons()->Add()->SetText(s);
+  refilled->SetAllowAllUp(true);
+  refilled->SetButtonChecked(1, true);
+  refilled->SetAllowAllUp(false);
+  refilled->Buttons()->Delete(1);
+  EXPECT_EQ(refilled->Buttons()->CheckedCount(), 0);
+  refilled->SetButtonChecked(0, true);
+  refilled->SetButtonChecked(0, false);
+  EXPECT_TRUE(refilled->Buttons()->Buttons(0)->Checked());
+
+  refilled->Buttons()->Clear();
+  refilled->Buttons()->Add()->SetText("U");
+  refilled->SetButtonChecked(0, true);
+  refilled->SetButtonChecked(0, false);
+  EXPECT_TRUE(refilled->Buttons()->Buttons(0)->Checked());
+  EXPECT_EQ(refilled->Buttons()->CheckedCount(), 1);
+}
+
 TEST_F(InspectorItems, RemovingASubtreeLeavesNoReferenceBehind) {
   auto* f = NewForm(300, 300);
   Insp->SetParent(f);
