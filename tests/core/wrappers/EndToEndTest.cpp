@@ -137,8 +137,13 @@ TEST_F(EndToEndTest, PlayerWrapperDrivesThePreview) {
     ASSERT_GE(pos, 5000000);
   }
   EXPECT_EQ(pos, 10000000) << "the position reaches the range end";
+  // The position follows the clock; on a busy machine the pictures of the range may still be on
+  // their way to the screen when it reaches the end.
   Integer size = 0, w = 0, h = 0;
-  player.GetSnap(nullptr, size, w, h);
+  for (int i = 0; i < 1000 && size == 0; ++i) {
+    player.GetSnap(nullptr, size, w, h);
+    if (size == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(size, 160 * 120 * 4);
   player.Pause();
   player.Continue();
