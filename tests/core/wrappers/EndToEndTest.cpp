@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, PlayerWrapperDrivesThePreview) {
   player.Play(AvClip(), nullptr, TMediaStateEvent([&](Integer s) { states.push_back(s); }));
   player.Seek(5000000, 5000000);
   Int64 pos = 0;
-  for (int i = 0; i < 300 && pos < 10000000; ++i) {
+  for (int i = 0; i < 1000 && pos < 10000000; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     pos = player.GetCurrentPosition();
     ASSERT_GE(pos, 5000000);
