@@ -616,8 +616,14 @@ void TdxRibbonQuickAccessPopupSubItemControl::DoDropDown(bool ByMouse) {
   };
 }
 
+namespace {
+const TdxBarItemControlClassRec TdxRibbonQuickAccessPopupSubItemButtonControlClass{
+    "TdxRibbonQuickAccessPopupSubItemButtonControl",
+    [](TdxBarItemLink* ALink) -> TdxBarItemControl* { return new TdxRibbonQuickAccessPopupSubItemButtonControl(ALink); }};
+}  // namespace
+
 TdxBarItemControlClass TdxRibbonQuickAccessPopupSubItemButton::ItemControlClass() const {
-  return &TdxBarButtonControlClass;
+  return &TdxRibbonQuickAccessPopupSubItemButtonControlClass;
 }
 
 void TdxRibbonQuickAccessPopupSubItemButton::DoClick() {
@@ -631,7 +637,8 @@ void InitializedxRibbonQuickAccessBar() {
   RegisterClasses({TdxRibbonQuickAccessPopupSubItem::StaticClass(), TdxRibbonQuickAccessPopupSubItemButton::StaticClass()});
   RegisterBarItemClass(TdxRibbonQuickAccessPopupSubItem::StaticClass(), &TdxRibbonQuickAccessPopupSubItemControlClass,
                        false);
-  RegisterBarItemClass(TdxRibbonQuickAccessPopupSubItemButton::StaticClass(), &TdxBarButtonControlClass, false);
+  RegisterBarItemClass(TdxRibbonQuickAccessPopupSubItemButton::StaticClass(),
+                       &TdxRibbonQuickAccessPopupSubItemButtonControlClass, false);
 }
 
 void FinalizedxRibbonQuickAccessBar() {

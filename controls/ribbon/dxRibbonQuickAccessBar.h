@@ -192,6 +192,12 @@ public:
   void DoDropDown(bool ByMouse) override;
 };
 
+// The window part of a checked entry of the customize menu.
+class TdxRibbonQuickAccessPopupSubItemButtonControl : public TdxBarButtonControl {
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+};
+
 // A checked entry of the customize menu: its state is whether the toolbar's link is visible.
 class TdxRibbonQuickAccessPopupSubItemButton : public TdxBarButton {
   VC_DECLARE_CLASS(TdxRibbonQuickAccessPopupSubItemButton, TdxBarButton)

@@ -298,6 +298,33 @@ TEST_F(RibbonQuickAccessBar, EscapeInTheCustomizeMenuGivesTheKeyboardBackToTheMa
   nav->LeaveKeyboardNavigation();
 }
 
+// The ribbon's own items are registered with their own item controls and kept out of the lists
+// offered to users; the customize menu's entries are made of those controls.
+TEST_F(RibbonQuickAccessBar, TheRibbonsInternalItemsHaveTheirOwnControls) {
+  const struct {
+    TClass Item;
+    const char* Control;
+  } items[] = {
+      {TdxRibbonQuickAccessPopupSubItem::StaticClass(), "TdxRibbonQuickAccessPopupSubItemControl"},
+      {TdxRibbonQuickAccessPopupSubItemButton::StaticClass(), "TdxRibbonQuickAccessPopupSubItemButtonControl"},
+      {TdxRibbonQuickAccessGroupButton::StaticClass(), "TdxRibbonQuickAccessGroupButtonControl"},
+  };
+  for (const auto& i : items) {
+    TRegItemRecord* r = GetBarItemList()->Find(i.Item);
+    ASSERT_NE(nullptr, r) << i.Item->ClassName;
+    EXPECT_EQ(String(i.Control), r->ItemControlClass->ClassName) << i.Item->ClassName;
+    EXPECT_FALSE(r->Visible) << i.Item->ClassName;
+  }
+  ShowQuick(2);
+  ClickMark();
+  TdxBarSubMenuControl* menu = CustomizeMenu(Bar()->MarkPopup());
+  ASSERT_NE(nullptr, menu);
+  TdxBarItemLink* entry = menu->ItemLinks()->GetLink(1);
+  ASSERT_NE(nullptr, dynamic_cast<TdxRibbonQuickAccessPopupSubItemButton*>(entry->Item()));
+  EXPECT_NE(nullptr, dynamic_cast<TdxRibbonQuickAccessPopupSubItemButtonControl*>(entry->Control()));
+  menu->CloseBar();
+}
+
 TEST_F(RibbonQuickAccessBar, WhenEverythingFitsTheMarkOpensTheCustomizeMenuDirectly) {
   ShowQuick(3);
   ClickMark();
