@@ -1,5 +1,7 @@
 #include "cxCalc.h"
 
+#include "Buttons.h"
+#include "DateUtils.h"
 #include "FloatText.h"
 #include "cxEditUtils.h"
 

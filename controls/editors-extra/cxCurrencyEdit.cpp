@@ -1,5 +1,6 @@
 #include "cxCurrencyEdit.h"
 
+#include "DateUtils.h"
 #include "FloatText.h"
 #include "cxControls.h"
 #include "cxEditUtils.h"
