@@ -1037,7 +1037,8 @@ void TdxRibbonGroupsDockControlSiteViewInfo::Calculate() {
 }
 
 bool TdxRibbonGroupsDockControlSiteViewInfo::HitTest(const TPoint& P, TdxRibbonHitInfo& AHitInfo) const {
-  const TPoint p{P.x - FSite->Left(), P.y - FSite->Top()};
+  // Through the screen: lent to the groups popup, the site is no longer the ribbon's child.
+  const TPoint p = FSite->ScreenToClient(FSite->Ribbon()->ClientToScreen(P));
   if ((FShownButtons & 1) && PtInRect(&FLeftScrollButtonBounds, p)) {
     AHitInfo.Kind = dxRibbonHit::GroupsScrollLeft;
     return true;

@@ -127,6 +127,50 @@ TEST_F(RibbonPopups, TheTabsStayHotWhileTheGroupsPopupIsTheActiveWindow) {
   delete other;
 }
 
+// Narrower than its groups, the popup shows the site's group scroll buttons; they answer where
+// they show, not where the site would lie under the tab row.
+TEST_F(RibbonPopups, TheScrollButtonsOfTheBorrowedSiteAnswerWhereTheyShow) {
+  TdxRibbon* r = MinimizedRibbon();
+  // Wide groups that cannot collapse, in a form just wide enough to show the ribbon.
+  TdxRibbonTab* home = r->Tabs()->Items(0);
+  for (Integer g = 0; g < home->Groups()->Count(); ++g) {
+    home->Groups()->Items(g)->SetCanCollapse(false);
+    TdxBar* bar = home->Groups()->Items(g)->ToolBar();
+    for (Integer i = 0; i < 6; ++i)
+      bar->ItemLinks()->AddItemLink(Manager->AddItem(TdxBarLargeButton::StaticClass()))->Item()->SetCaption(
+          "A button with a long caption");
+  }
+  Form->SetClientWidth(320);
+  Pump();
+  ClickTab(r, 0);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  auto* site = static_cast<TdxRibbonGroupsDockControlSite*>(r->GroupsDockControlSite());
+  ASSERT_EQ(r->TabGroupsPopupWindow(), site->Parent());
+  ASSERT_EQ(2, site->ViewInfo()->ShownButtons());
+  // The popup lies below the tab row: a site point low in the button is further down in the
+  // ribbon, and the ribbon's own point with the numbers of one high in the button lies above it.
+  const TRect bounds = site->ViewInfo()->RightScrollButtonBounds();
+  const Integer x = (bounds.left + bounds.right) / 2;
+  const TPoint button{x, bounds.bottom - 3};
+  TdxRibbonHitInfo hit;
+  const TPoint inRibbon = r->ScreenToClient(site->ClientToScreen(button));
+  r->ViewInfo()->HitTest(inRibbon.x, inRibbon.y, hit);
+  EXPECT_EQ(dxRibbonHit::GroupsScrollRight, hit.Kind);
+  ASSERT_LT(r->ClientToScreen(TPoint{x, bounds.top + 2}).y, site->ClientToScreen(TPoint{0, 0}).y);
+  r->ViewInfo()->HitTest(x, bounds.top + 2, hit);
+  EXPECT_NE(dxRibbonHit::GroupsScrollRight, hit.Kind);
+
+  // A press on it scrolls the popup's groups.
+  const TPoint s = site->ClientToScreen(button);
+  FDisplay.MoveMouse(s.x, s.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(dxRibbonHit::GroupsScrollRight, r->Controller()->ScrollKind());
+  EXPECT_LT(Groups(r)->GroupsViewInfo()->ScrollPosition(), 0);
+  FDisplay.Release();
+  Pump();
+}
+
 TEST_F(RibbonPopups, NearTheBottomOfTheWorkAreaThePopupOpensAboveTheTabRow) {
   TdxRibbon* r = MinimizedRibbon();
   FDisplay.SetWorkArea(RECT{0, 0, 1024, 500});
