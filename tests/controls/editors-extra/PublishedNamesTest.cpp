@@ -58,15 +58,6 @@ std::vector<String> Words(const String& Text) {
   return out;
 }
 
-String Quoted(const String& S) {
-  String out = "'";
-  for (char ch : S) {
-    out += ch;
-    if (ch == '\'') out += '\'';
-  }
-  return out + "'";
-}
-
 // A layout line that sets the property to the value it has now (an event: to none).
 String LayoutLine(TPersistent* Owner, const String& Path, PPropInfo Prop) {
   switch (Prop->Kind) {
@@ -76,7 +67,7 @@ String LayoutLine(TPersistent* Owner, const String& Path, PPropInfo Prop) {
     case tkEnumeration: return Path + " = " + GetEnumName(Prop->ElemType, int(Prop->GetOrd(Owner)));
     case tkSet: return Path + " = " + SetToString(Prop, Prop->GetOrd(Owner));
     case tkFloat: return Path + " = " + FloatToStr(double(Prop->GetFloat(Owner)));
-    case tkString: return Path + " = " + Quoted(Prop->GetStr(Owner));
+    case tkString: return Path + " = " + QuotedStr(Prop->GetStr(Owner));
     case tkMethod: return Path + " = nil";
     case tkClass: {
       TObject* Obj = Prop->GetObj ? Prop->GetObj(Owner) : nullptr;
