@@ -110,7 +110,7 @@ bool TdxRibbonTabGroupsPopupWindow::KeepsOpenOnMouseAt(HWND AWnd, UINT AMsg, con
 }
 
 void TdxRibbonTabGroupsPopupWindow::RouteNavigationKey(Word Key) {
-  if (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_UP && Key != VK_DOWN && Key != VK_TAB) return;
+  if (!TdxBarNavigationController::IsArrowOrTab(Key)) return;
   TdxRibbonTab* tab = FRibbon->ActiveTab();
   auto* dock = tab ? dynamic_cast<TdxRibbonGroupsDockControl*>(tab->DockControl()) : nullptr;
   if (!dock) return;
@@ -156,6 +156,8 @@ void TdxRibbonTabGroupsPopupWindow::WMNCPaint(TMessage& Message) {
 void TdxRibbonTabGroupsPopupWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_NCPAINT: WMNCPaint(Message); return;
+    // Tab moves through the groups, not to the next control of the window.
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTTAB | DLGC_WANTARROWS; return;
     case WM_SIZE: {
       TcxCustomPopupWindow::Dispatch(Message);
       if (HandleAllocated())

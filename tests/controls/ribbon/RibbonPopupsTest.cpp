@@ -231,6 +231,29 @@ TEST_F(RibbonPopups, AnArrowKeyStartsKeyboardNavigationInTheGroups) {
   EXPECT_NE(nullptr, active->SelectedControl());
 }
 
+// The keys that start it are the bars' own navigation keys: Tab does, Ctrl+Tab does not.
+TEST_F(RibbonPopups, OnlyTheBarsNavigationKeysStartKeyboardNavigationInTheGroups) {
+  TdxRibbon* r = MinimizedRibbon();
+  const struct {
+    UINT Key;
+    bool Ctrl;
+    bool Starts;
+  } cases[] = {{VK_TAB, false, true}, {VK_TAB, true, false}};
+  for (const auto& c : cases) {
+    ClickTab(r, 0);
+    ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+    ASSERT_EQ(nullptr, GetActiveBarControl());
+    if (c.Ctrl) FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Key(c.Key);
+    if (c.Ctrl) FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(c.Starts, GetActiveBarControl() != nullptr) << "key " << c.Key << (c.Ctrl ? " with Ctrl" : "");
+    FDisplay.Key(VK_ESCAPE, "\x1b");
+    Pump();
+    ASSERT_FALSE(r->IsTabGroupsPopupOpen());
+  }
+}
+
 // A command run from the popup's groups closes the popup, as a command run from a menu does.
 TEST_F(RibbonPopups, ACommandClickedInTheGroupsRunsAndClosesThePopup) {
   TdxRibbon* r = MinimizedRibbon();
