@@ -402,6 +402,8 @@ public:
   // Its own quick access painter, made for the ribbon on first use.
   TdxBarPainter* Painter() const override;
   TdxBarControlClass BarControlClass() const override;
+  // The quick access toolbar stays here when a stored bar layout is read.
+  bool CanUndockOnRestore() const override { return false; }
   virtual void VisibilityChanged();
 
 protected:

@@ -261,6 +261,8 @@ public:
   // Refreshes the docked windows and repaints.
   void RefreshBars();
   bool UsesBarRows() const override { return false; }
+  // A stored bar layout never takes the ribbon's bars out: the ribbon docks them itself.
+  bool CanUndockOnRestore() const override { return false; }
   // The ribbon's groups are no toolbars a user may list or hide.
   void ShowToolbarsPopup() override {}
 

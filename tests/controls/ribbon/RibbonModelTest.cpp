@@ -458,6 +458,39 @@ TEST_F(RibbonModelTest, StreamedGroupsBindTheirToolbarsByNameAndAnUnknownNameLea
   EXPECT_EQ(text, WriteComponentToText(Form));
 }
 
+// The ribbon places its own bars: reading a stored bar layout back leaves the quick access
+// toolbar and every group's toolbar in the ribbon's dock controls, with their windows there.
+TEST_F(RibbonModelTest, AStoredBarLayoutLeavesTheRibbonsBarsInItsDocks) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  TdxBar* file = Toolbar("File");
+  TdxBar* edit = Toolbar("Edit");
+  for (TdxBar* bar : {file, edit}) {
+    bar->SetVisible(true);
+    tab->Groups()->Add()->SetToolBar(bar);
+  }
+  Form->Show();
+  Pump();
+  struct TCase {
+    TdxBar* Bar;
+    TdxBarDockControl* Dock;
+  } cases[] = {{quick, r->QuickAccessToolbar()->DockControl()}, {file, tab->DockControl()}, {edit, tab->DockControl()}};
+  TMemIniFile ini;
+  Manager->SaveToIniFileObject(&ini, "Base", 0);
+  Manager->LoadFromIniFileObject(&ini, "Base", 0);
+  Pump();
+  for (const TCase& c : cases) {
+    ASSERT_NE(nullptr, c.Dock);
+    EXPECT_EQ(c.Dock, c.Bar->DockControl()) << c.Bar->Name();
+    ASSERT_NE(nullptr, c.Bar->GetBarControl()) << c.Bar->Name();
+    EXPECT_EQ(c.Dock, c.Bar->GetBarControl()->DockControl()) << c.Bar->Name();
+    EXPECT_TRUE(c.Bar->Visible()) << c.Bar->Name();
+  }
+}
+
 TEST_F(RibbonModelTest, LayoutStoreRoundTripAndAStoreWithoutTheSectionChangesNothing) {
   TdxRibbon* r = NewRibbon();
   r->Tabs()->Add();
