@@ -73,12 +73,15 @@ void BlitMaskedBitmap(TCanvas* Canvas, TBitmap* Bitmap, const TRect& Dest, TColo
     SetTextColor(c.DC, RGB(255, 255, 255));
     BitBlt(c.DC, 0, 0, w, h, m.DC, 0, 0, SRCAND);
   }
-  SetBkColor(dst, RGB(255, 255, 255));
-  SetTextColor(dst, RGB(0, 0, 0));
+  // The mask turns white where the canvas stays and black elsewhere; the canvas's own text and
+  // background colours come back afterwards, since it does not know they were changed.
+  COLORREF oldBk = SetBkColor(dst, RGB(255, 255, 255)), oldText = SetTextColor(dst, RGB(0, 0, 0));
   Canvas->SetCopyMode(cmSrcAnd);
   BitBlt(dst, Dest.left, Dest.top, w, h, m.DC, 0, 0, SRCAND);
   Canvas->SetCopyMode(cmSrcPaint);
   BitBlt(dst, Dest.left, Dest.top, w, h, c.DC, 0, 0, SRCPAINT);
+  SetBkColor(dst, oldBk);
+  SetTextColor(dst, oldText);
 }
 
 void TileMaskedBitmap(TCanvas* Canvas, TBitmap* Bitmap, const TRect& R, TColor TransparentColor) {

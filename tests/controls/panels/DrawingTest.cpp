@@ -157,6 +157,31 @@ TEST(RzBlit, TransparentColourLeavesTheCanvas) {
   }
 }
 
+TEST(RzBlit, TextDrawnAfterAMaskedBlitKeepsTheCanvasColours) {
+  // a word written before and after the blit, 40 pixels apart, must look the same
+  auto b = NewBitmap(120, 40);
+  TCanvas* c = b->Canvas();
+  c->Font()->SetColor(clRed);
+  c->Brush()->SetColor(clYellow);
+  c->TextOut(0, 0, "Wg");
+  TBitmap src;
+  src.SetSize(4, 4);
+  src.Canvas()->Brush()->SetColor(clBlue);
+  src.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  BlitMaskedBitmap(c, &src, TRect{100, 30, 104, 34}, clOlive, TRect{0, 0, 4, 4});
+  c->SetCopyMode(cmSrcCopy);
+  c->TextOut(40, 0, "Wg");
+  int differing = 0, yellow = 0;
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 40; ++x) {
+      differing += PixelAt(b.get(), x, y) != PixelAt(b.get(), x + 40, y);
+      yellow += PixelAt(b.get(), x + 40, y) == RGB(255, 255, 0);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(yellow, 0);
+  EXPECT_EQ(PixelAt(b.get(), 101, 31), RGB(0, 0, 255));
+}
+
 // A frame painted on a 6 x 5 field of white: the rows as letters, one per pixel.
 std::vector<std::string> FrameMap(const std::function<TRect(TCanvas*, TRect)>& paint, TRect* inner = nullptr) {
   auto b = NewBitmap(6, 5);
