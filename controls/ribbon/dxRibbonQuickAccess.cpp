@@ -526,11 +526,16 @@ void TdxRibbonQuickAccessPopupBarControl::Resize() {
 void TdxRibbonQuickAccessPopupBarControl::DoCloseBar() {
   TObjectLinkGuard self(this);
   TdxRibbonQuickAccessBarControl* parent = FParentToolbar;
+  const bool escape = ClosedByEscape();
   TdxRibbonQuickAccessBarControl::DoCloseBar();
   if (!self.Alive()) return;
   SetVisible(false);
   if (FShadow) FShadow->UpdateVisible(false);
-  if (IsBarControlAlive(parent)) parent->MarkPopupClosed();
+  if (!IsBarControlAlive(parent)) return;
+  parent->MarkPopupClosed();
+  // Escape hands the keyboard back to the mark that opened the popup.
+  if (TdxBarNavigationController* nav = GetBarNavigationController(); escape && nav && nav->KeyboardNavigating())
+    if (TdxBarAccessibilityHelper* mark = parent->MarkAccessibilityHelper()) nav->ChangeSelectedObject(true, mark);
 }
 
 // ---------------------------------------------------------------------------------------------
