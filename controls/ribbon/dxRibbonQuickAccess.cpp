@@ -5,6 +5,7 @@
 #include "dxBarAccessibility.h"
 #include "dxBarDesignController.h"
 #include "dxBarFinally.h"
+#include "dxRibbonFormCaptionHelper.h"
 #include "dxRibbonPainter.h"
 #include "dxRibbonQuickAccessBar.h"
 #include "dxRibbonQuickAccessItems.h"
@@ -87,14 +88,24 @@ void TdxRibbonQuickAccessPainter::DrawToolbarBackground(TdxRibbonQuickAccessBarC
   // Painted in ribbon coordinates, so the band lines up with what the ribbon draws around it.
   POINT origin{0, 0};
   MapWindowPoints(ABarControl->Handle(), ribbon->Handle(), &origin, 1);
+  TdxRibbonViewInfo* vi = ribbon->ViewInfo();
   const Integer saved = SaveDC(DC);
+  if (vi->IsQuickAccessToolbarOnGlass()) {
+    const RECT client = ABarControl->ClientRect();
+    FillRect(DC, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
   POINT old{};
   OffsetWindowOrgEx(DC, origin.x, origin.y, &old);
   TCanvas plain;
   plain.SetHandle(DC);
   {
     TcxCanvas canvas(&plain);
-    ribbon->Painter()->PaintQuickAccessToolbar(&canvas, ribbon->ViewInfo()->QuickAccessToolbarBounds(), true);
+    // In the caption the band lies on the caption's own picture, drawn in the form's activation.
+    TdxRibbonFormCaptionHelper* helper = vi->IsQuickAccessToolbarInCaption() ? ribbon->FormCaptionHelper() : nullptr;
+    if (helper)
+      helper->PaintCaption(&canvas);
+    else
+      ribbon->Painter()->PaintQuickAccessToolbar(&canvas, vi->QuickAccessToolbarBounds(), true);
   }
   plain.SetHandle(nullptr);
   RestoreDC(DC, saved);
@@ -515,11 +526,16 @@ void TdxRibbonQuickAccessPopupBarControl::Resize() {
 void TdxRibbonQuickAccessPopupBarControl::DoCloseBar() {
   TObjectLinkGuard self(this);
   TdxRibbonQuickAccessBarControl* parent = FParentToolbar;
+  const bool escape = ClosedByEscape();
   TdxRibbonQuickAccessBarControl::DoCloseBar();
   if (!self.Alive()) return;
   SetVisible(false);
   if (FShadow) FShadow->UpdateVisible(false);
-  if (IsBarControlAlive(parent)) parent->MarkPopupClosed();
+  if (!IsBarControlAlive(parent)) return;
+  parent->MarkPopupClosed();
+  // Escape hands the keyboard back to the mark that opened the popup.
+  if (TdxBarNavigationController* nav = GetBarNavigationController(); escape && nav && nav->KeyboardNavigating())
+    if (TdxBarAccessibilityHelper* mark = parent->MarkAccessibilityHelper()) nav->ChangeSelectedObject(true, mark);
 }
 
 // ---------------------------------------------------------------------------------------------

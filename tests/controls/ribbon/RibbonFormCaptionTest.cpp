@@ -594,4 +594,51 @@ TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionKeepsClearOfTheCaptions
   EXPECT_EQ(h->TextRect().left + 4, r->ViewInfo()->QuickAccessToolbarBounds().left);
 }
 
+// The quick access toolbar's window in the caption shows the caption's own picture around its
+// links and mark, whether the form is active or not.
+TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionShowsTheCaptionBehindItsLinks) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxBar* quick = Manager->AddToolbar();
+  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption("Command");
+  quick->ItemLinks()->AddItemLink(b);
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  auto* bar = dynamic_cast<TCustomdxBarControl*>(quick->GetBarControl());
+  ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(bar->ShowsMark());
+  for (const bool active : {true, false}) {
+    TdxRibbonFormCaptionData data = h->FormData();
+    data.Active = active;
+    h->SetFormData(data);
+    r->Invalidate();
+    bar->Invalidate();
+    Pump();
+    TBitmap picture;
+    picture.SetPixelFormat(pf32bit);
+    picture.SetSize(r->Width(), r->CaptionAreaHeight());
+    {
+      TcxCanvas canvas(picture.Canvas());
+      h->PaintCaption(&canvas);
+    }
+    const TPoint at = r->ScreenToClient(bar->ClientToScreen(TPoint{0, 0}));
+    const TRect mark = bar->MarkRect();
+    const TRect link = quick->ItemLinks()->GetLink(0)->ItemRect();
+    Integer compared = 0, differ = 0;
+    for (Integer y = 0; y < bar->ClientHeight(); ++y)
+      for (Integer x = 0; x < bar->ClientWidth(); ++x) {
+        const TPoint p{x, y};
+        if (PtInRect(&mark, p) || PtInRect(&link, p)) continue;
+        ++compared;
+        differ += ScreenAt(bar, x, y) != (ColorToRGB(picture.Canvas()->Pixels(at.x + x, at.y + y)) & 0xFFFFFF);
+      }
+    SaveScreen(TRect{40, 40, 680, 140}, active ? "ribbon-form-caption-quick" : "ribbon-form-caption-quick-inactive");
+    EXPECT_GT(compared, 0) << active;
+    EXPECT_EQ(0, differ) << (active ? "active" : "inactive");
+  }
+}
+
 }  // namespace ribbon_form_caption_test

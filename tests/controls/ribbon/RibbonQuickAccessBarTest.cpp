@@ -273,6 +273,39 @@ TEST_F(RibbonQuickAccessBar, EscapeLeavesTheOverflowPopupsKeyTipsForTheToolbars)
   nav->LeaveKeyboardNavigation();
 }
 
+// Escape on the overflow popup opened from the keyboard gives the keyboard back to the mark;
+// a popup closed otherwise leaves nothing selected.
+TEST_F(RibbonQuickAccessBar, EscapeInTheOverflowPopupGivesTheKeyboardBackToTheMark) {
+  ShowQuick(14);
+  Form->SetBounds(0, 0, 300, 400);
+  Pump();
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_TRUE(bar->HasHiddenLinks());
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  TdxBarAccessibilityHelper* mark = bar->MarkAccessibilityHelper();
+  for (const bool escape : {true, false}) {
+    nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+    nav->ChangeSelectedObject(true, mark);
+    ASSERT_EQ(mark, nav->CurrentObject());
+    FDisplay.Key(VK_RETURN);
+    Pump();
+    TdxRibbonQuickAccessPopupBarControl* popup = bar->MarkPopup();
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(popup->Visible());
+    EXPECT_FALSE(mark->IsNavigationSelected()) << "the open popup has the keyboard";
+    if (escape)
+      FDisplay.Key(VK_ESCAPE);
+    else
+      popup->CloseBar();
+    Pump();
+    EXPECT_FALSE(bar->MarkPopup() && bar->MarkPopup()->Visible()) << escape;
+    EXPECT_TRUE(nav->KeyboardNavigating()) << escape;
+    EXPECT_EQ(escape ? mark : nullptr, nav->CurrentObject()) << escape;
+    EXPECT_EQ(escape ? 1 : 0, bar->CurrentMarkState()) << escape;
+    nav->LeaveKeyboardNavigation();
+  }
+}
+
 TEST_F(RibbonQuickAccessBar, EscapeInTheCustomizeMenuGivesTheKeyboardBackToTheMark) {
   ShowQuick(3);
   TdxRibbonQuickAccessBarControl* bar = Bar();
