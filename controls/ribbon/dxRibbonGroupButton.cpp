@@ -14,6 +14,9 @@ const char* const sdxRibbonGroupButtonDuplicate =
     "The Quick Access Toolbar already contains GroupButton with the same toolbar";
 
 VC_IMPLEMENT_CLASS(TdxRibbonQuickAccessGroupButton) {
+  // The caption is the toolbar's; a stored one would only be ignored when read.
+  c.Property("Caption", &TdxRibbonQuickAccessGroupButton::Caption, &TdxRibbonQuickAccessGroupButton::SetCaption)
+      .Stored(false);
   c.Property("Toolbar", &TdxRibbonQuickAccessGroupButton::Toolbar, &TdxRibbonQuickAccessGroupButton::SetToolbar);
 }
 

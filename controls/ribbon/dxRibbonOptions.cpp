@@ -10,6 +10,7 @@
 VC_IMPLEMENT_CLASS(TdxRibbonApplicationButton) {
   c.Property("Glyph", &TdxRibbonApplicationButton::Glyph, &TdxRibbonApplicationButton::SetGlyph);
   c.Property("KeyTip", &TdxRibbonApplicationButton::KeyTip, &TdxRibbonApplicationButton::SetKeyTip);
+  c.Property("Menu", &TdxRibbonApplicationButton::Menu, &TdxRibbonApplicationButton::SetMenu);
   c.Property("ScreenTip", &TdxRibbonApplicationButton::ScreenTip, &TdxRibbonApplicationButton::SetScreenTip);
   c.Property("StretchGlyph", &TdxRibbonApplicationButton::StretchGlyph, &TdxRibbonApplicationButton::SetStretchGlyph)
       .Default(true);

@@ -2,6 +2,7 @@
 // group may hold, streamed groups and the ribbon's section of the layout store.
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "IniFiles.h"
+#include "dxRibbonMenus.h"
 #include "Streaming.h"
 
 #include <gtest/gtest.h>
@@ -489,6 +490,22 @@ TEST_F(RibbonModelTest, AStoredBarLayoutLeavesTheRibbonsBarsInItsDocks) {
     EXPECT_EQ(c.Dock, c.Bar->GetBarControl()->DockControl()) << c.Bar->Name();
     EXPECT_TRUE(c.Bar->Visible()) << c.Bar->Name();
   }
+}
+
+// The application button's menu is a reference a stored form keeps and binds again when read.
+TEST_F(RibbonModelTest, TheApplicationButtonMenuIsStoredAndBoundAgainWhenRead) {
+  TdxRibbon* r = NewRibbon();
+  auto* menu = new TdxBarApplicationMenu(Form);
+  menu->SetName("AppMenu");
+  r->ApplicationButton()->SetMenu(menu);
+  const String text = WriteComponentToText(Form);
+  EXPECT_NE(String::npos, text.find("ApplicationButton.Menu = AppMenu")) << text;
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+  r = static_cast<TdxRibbon*>(Form->FindComponent("Ribbon"));
+  ASSERT_NE(nullptr, r);
+  ASSERT_NE(nullptr, Form->FindComponent("AppMenu"));
+  EXPECT_EQ(Form->FindComponent("AppMenu"), static_cast<TComponent*>(r->ApplicationButton()->Menu()));
 }
 
 TEST_F(RibbonModelTest, LayoutStoreRoundTripAndAStoreWithoutTheSectionChangesNothing) {

@@ -4,6 +4,7 @@
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "dxBarExtItems.h"
 #include "dxRibbonQuickAccessItems.h"
+#include "Streaming.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,21 @@ TEST_F(RibbonQuickAccess, AGroupButtonIsCaptionedByItsToolbar) {
   delete Edit;
   EXPECT_EQ(nullptr, b->Toolbar());
   EXPECT_EQ("GroupButton", b->Caption());
+}
+
+// The caption is the toolbar's, so a stored form keeps the toolbar and never the caption.
+TEST_F(RibbonQuickAccess, AStoredGroupButtonKeepsItsToolbarButNotTheCaption) {
+  TdxRibbonQuickAccessGroupButton* b = NewGroupButton();
+  b->SetName("EditGroupButton");
+  Quick->ItemLinks()->AddItemLink(b);
+  b->SetToolbar(Edit);
+  ASSERT_EQ("Edit", b->Caption());
+  const String text = WriteComponentToText(Form);
+  const size_t start = text.find("object EditGroupButton: TdxRibbonQuickAccessGroupButton");
+  ASSERT_NE(String::npos, start) << text;
+  const String block = text.substr(start, text.find("end", start) - start);
+  EXPECT_NE(String::npos, block.find("Toolbar = Edit")) << block;
+  EXPECT_EQ(String::npos, block.find("Caption")) << block;
 }
 
 TEST_F(RibbonQuickAccess, AGroupButtonStandsOnlyForAGroupOfItsRibbonAndOnlyOnce) {
