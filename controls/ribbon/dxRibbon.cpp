@@ -802,7 +802,10 @@ void TdxCustomRibbon::DoTabGroupExpanded(TdxRibbonTab* ATab, TdxRibbonTabGroup* 
 }
 
 void TdxCustomRibbon::DoMoreCommandsExecute() {
-  if (FOnMoreCommandsExecute.Assigned()) FOnMoreCommandsExecute(this);
+  if (FOnMoreCommandsExecute.Assigned())
+    FOnMoreCommandsExecute(this);
+  else if (HasBarManager())
+    FBarManager->SwitchCustomizing(true);
 }
 
 // ---------------------------------------------------------------------------------------------
