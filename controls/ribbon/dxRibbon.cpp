@@ -305,6 +305,8 @@ void TdxCustomRibbon::UpdateCaptionAreaHeight() {
   Integer h = std::max(GetSystemMetrics(SM_CYCAPTION) - 1, GetSystemMetrics(SM_CYSIZE)) + 6;
   h = std::max(h, 2 * std::abs(FFonts->GetCaptionFont(1)->Height()));
   h = std::max(h, 2 * std::abs(FFonts->GetCaptionFont(0)->Height()));
+  // A quick access toolbar in the caption needs a row of the groups and its margin.
+  if (HasBarManager() && FViewInfo->IsQuickAccessToolbarInCaption()) h = std::max(h, RowHeight() + 9);
   FCaptionAreaHeight = h;
 }
 

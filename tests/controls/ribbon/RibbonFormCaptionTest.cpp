@@ -594,4 +594,32 @@ TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionKeepsClearOfTheCaptions
   EXPECT_EQ(h->TextRect().left + 4, r->ViewInfo()->QuickAccessToolbarBounds().left);
 }
 
+// The caption grows to hold a quick access toolbar standing in it: a row of the groups and a
+// margin; below the ribbon the toolbar leaves the caption as it was.
+TEST_F(RibbonFormCaption, TheCaptionIsHighEnoughForAQuickAccessToolbarInIt) {
+  TMenuRibbon* r = CaptionRibbon();
+  const Integer plain = r->CaptionAreaHeight();
+  TdxBar* quick = Manager->AddToolbar();
+  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption("Save");
+  quick->ItemLinks()->AddItemLink(b);
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  ASSERT_GT(r->RowHeight() + 9, plain) << "a row of the groups is higher than the bare caption";
+  const struct {
+    TdxQuickAccessToolbarPosition Position;
+    bool InCaption;
+  } cases[] = {{qtpAboveRibbon, true}, {qtpBelowRibbon, false}};
+  for (const auto& c : cases) {
+    r->QuickAccessToolbar()->SetPosition(c.Position);
+    Pump();
+    ASSERT_EQ(c.InCaption, r->ViewInfo()->IsQuickAccessToolbarInCaption()) << c.Position;
+    EXPECT_EQ(c.InCaption ? r->RowHeight() + 9 : plain, r->CaptionAreaHeight()) << c.Position;
+    EXPECT_EQ(r->CaptionAreaHeight(), r->ViewInfo()->GetTabsBounds().top) << c.Position;
+    if (c.InCaption)
+      EXPECT_LE(r->ViewInfo()->QuickAccessToolbarBounds().bottom, r->CaptionAreaHeight()) << "the toolbar fits";
+  }
+}
+
 }  // namespace ribbon_form_caption_test
