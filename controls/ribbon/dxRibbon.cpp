@@ -334,8 +334,13 @@ void TdxCustomRibbon::CheckHiddenState() {
 }
 
 void TdxCustomRibbon::RedrawNow() {
-  if (HandleAllocated() && Visible())
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASENOW | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+  if (!HandleAllocated() || !Visible()) return;
+  const UINT flags = RDW_ERASENOW | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE;
+  RedrawWindow(Handle(), nullptr, nullptr, flags);
+  // The toolbar in the caption is a window of its own, drawn over the caption.
+  if (FViewInfo->IsQuickAccessToolbarInCaption())
+    if (TdxBarDockControl* dock = FQuickAccessToolbar->DockControl(); dock && dock->HandleAllocated())
+      RedrawWindow(dock->Handle(), nullptr, nullptr, flags);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -622,4 +622,28 @@ TEST_F(RibbonFormCaption, TheCaptionIsHighEnoughForAQuickAccessToolbarInIt) {
   }
 }
 
+// Painting the ribbon at once paints the quick access toolbar in the caption with it.
+TEST_F(RibbonFormCaption, RedrawingTheRibbonNowRedrawsTheQuickAccessToolbarInTheCaption) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxBar* quick = Manager->AddToolbar();
+  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption("Save");
+  quick->ItemLinks()->AddItemLink(b);
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
+  TdxBarDockControl* dock = r->QuickAccessToolbar()->DockControl();
+  ASSERT_TRUE(dock && dock->HandleAllocated() && dock->Visible());
+  Integer paints = 0;
+  const TWndMethod old = dock->WindowProc();
+  dock->SetWindowProc([&paints, old](TMessage& m) {
+    if (m.Msg == WM_PAINT) ++paints;
+    old(m);
+  });
+  r->RedrawNow();
+  dock->SetWindowProc(old);
+  EXPECT_GT(paints, 0);
+}
+
 }  // namespace ribbon_form_caption_test
