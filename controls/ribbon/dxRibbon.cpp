@@ -856,9 +856,8 @@ void TdxCustomRibbon::ReadState(TReader& Reader) {
 void TdxCustomRibbon::SetName(const String& NewName) { TcxControl::SetName(NewName); }
 
 void TdxCustomRibbon::SetParent(TWinControl* AParent) {
-  TWinControl* parent = AParent ? ::GetParentForm(AParent) : nullptr;
-  if (AParent && !parent) parent = AParent;
-  TcxControl::SetParent(parent);
+  // The ribbon sits directly on the form that holds the parent; on no form it sits nowhere.
+  TcxControl::SetParent(AParent ? ::GetParentForm(AParent) : nullptr);
   SetTop(0);
   if (FSupportNonClientDrawing && !IsLoading() && Parent()) UpdateNonClientDrawing();
 }

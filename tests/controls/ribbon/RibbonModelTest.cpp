@@ -46,6 +46,10 @@ TEST_F(RibbonModelTest, NilOwnerMeansTheMainFormAndAPanelParentMeansItsForm) {
   r->SetParent(panel);
   EXPECT_EQ(Form, r->Parent());
   EXPECT_EQ(0, r->Top());
+  // A panel on no form has no form to give: the ribbon is on none.
+  auto* loose = new TPanel(Form);
+  r->SetParent(loose);
+  EXPECT_EQ(nullptr, r->Parent());
 }
 
 TEST_F(RibbonModelTest, UnknownSchemeKeepsTheSchemeAKnownOneSwitchesAndTellsListeners) {
