@@ -617,8 +617,9 @@ TEST_F(RibbonFormCaption, TheCaptionIsHighEnoughForAQuickAccessToolbarInIt) {
     ASSERT_EQ(c.InCaption, r->ViewInfo()->IsQuickAccessToolbarInCaption()) << c.Position;
     EXPECT_EQ(c.InCaption ? r->RowHeight() + 9 : plain, r->CaptionAreaHeight()) << c.Position;
     EXPECT_EQ(r->CaptionAreaHeight(), r->ViewInfo()->GetTabsBounds().top) << c.Position;
-    if (c.InCaption)
+    if (c.InCaption) {
       EXPECT_LE(r->ViewInfo()->QuickAccessToolbarBounds().bottom, r->CaptionAreaHeight()) << "the toolbar fits";
+    }
   }
 }
 
