@@ -3,6 +3,7 @@
 #include "dxRibbonQuickAccessItems.h"
 #include "dxRibbonFormCaptionHelper.h"
 #include "dxRibbonMenus.h"
+#include "dxRibbonPainter.h"
 #include "dxRibbonQuickAccessBar.h"
 
 #include "dxBarAccessibility.h"
@@ -13,6 +14,7 @@
 #include "dxGDIPlusAPI.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -823,9 +825,45 @@ TdxRibbonController* TdxCustomRibbon::CreateController() { return new TdxRibbonC
 TdxRibbonQuickAccessToolbar* TdxCustomRibbon::CreateQuickAccessToolbar() { return new TdxRibbonQuickAccessToolbar(this); }
 TdxRibbonViewInfo* TdxCustomRibbon::CreateViewInfo() { return new TdxRibbonViewInfo(this); }
 
+namespace {
+
+// A part made again by its slot once the whole ribbon exists takes the place of the one the
+// constructor made when a descendant's slot answers a class of its own.
+template <class T>
+bool TakesPlaceOf(const T* AMade, const T* AOld) {
+  return AMade && (!AOld || typeid(*AMade) != typeid(*AOld));
+}
+
+template <class T>
+void RenewPart(T*& APart, T* AMade) {
+  if (!TakesPlaceOf(AMade, APart)) {
+    delete AMade;
+    return;
+  }
+  delete APart;
+  APart = AMade;
+}
+
+template <class T>
+void RenewPart(std::unique_ptr<T>& APart, T* AMade) {
+  if (TakesPlaceOf(AMade, APart.get()))
+    APart.reset(AMade);
+  else
+    delete AMade;
+}
+
+}  // namespace
+
 void TdxCustomRibbon::AfterConstruction() {
   TcxControl::AfterConstruction();
-  FViewInfo.reset(CreateViewInfo());
+  // The constructor reached this class's own slots; a descendant's parts come here, in the
+  // constructor's order, before any tab, bar or window uses them.
+  RenewPart(FPainter, CreatePainter());
+  RenewPart(FViewInfo, CreateViewInfo());
+  RenewPart(FBarPainter, CreateBarPainter());
+  RenewPart(FApplicationButton, CreateApplicationButton());
+  RenewPart(FQuickAccessToolbar, CreateQuickAccessToolbar());
+  RenewPart(FController, CreateController());
 }
 
 // ---------------------------------------------------------------------------------------------
