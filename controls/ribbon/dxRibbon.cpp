@@ -3,6 +3,7 @@
 #include "dxRibbonQuickAccessItems.h"
 #include "dxRibbonFormCaptionHelper.h"
 #include "dxRibbonMenus.h"
+#include "dxRibbonPainter.h"
 #include "dxRibbonQuickAccessBar.h"
 
 #include "dxBarAccessibility.h"
@@ -13,6 +14,7 @@
 #include "dxGDIPlusAPI.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -305,6 +307,8 @@ void TdxCustomRibbon::UpdateCaptionAreaHeight() {
   Integer h = std::max(GetSystemMetrics(SM_CYCAPTION) - 1, GetSystemMetrics(SM_CYSIZE)) + 6;
   h = std::max(h, 2 * std::abs(FFonts->GetCaptionFont(1)->Height()));
   h = std::max(h, 2 * std::abs(FFonts->GetCaptionFont(0)->Height()));
+  // A quick access toolbar in the caption needs a row of the groups and its margin.
+  if (HasBarManager() && FViewInfo->IsQuickAccessToolbarInCaption()) h = std::max(h, RowHeight() + 9);
   FCaptionAreaHeight = h;
 }
 
@@ -332,8 +336,13 @@ void TdxCustomRibbon::CheckHiddenState() {
 }
 
 void TdxCustomRibbon::RedrawNow() {
-  if (HandleAllocated() && Visible())
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASENOW | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+  if (!HandleAllocated() || !Visible()) return;
+  const UINT flags = RDW_ERASENOW | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE;
+  RedrawWindow(Handle(), nullptr, nullptr, flags);
+  // The toolbar in the caption is a window of its own, drawn over the caption.
+  if (FViewInfo->IsQuickAccessToolbarInCaption())
+    if (TdxBarDockControl* dock = FQuickAccessToolbar->DockControl(); dock && dock->HandleAllocated())
+      RedrawWindow(dock->Handle(), nullptr, nullptr, flags);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -802,7 +811,10 @@ void TdxCustomRibbon::DoTabGroupExpanded(TdxRibbonTab* ATab, TdxRibbonTabGroup* 
 }
 
 void TdxCustomRibbon::DoMoreCommandsExecute() {
-  if (FOnMoreCommandsExecute.Assigned()) FOnMoreCommandsExecute(this);
+  if (FOnMoreCommandsExecute.Assigned())
+    FOnMoreCommandsExecute(this);
+  else if (HasBarManager())
+    FBarManager->SwitchCustomizing(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -813,9 +825,45 @@ TdxRibbonController* TdxCustomRibbon::CreateController() { return new TdxRibbonC
 TdxRibbonQuickAccessToolbar* TdxCustomRibbon::CreateQuickAccessToolbar() { return new TdxRibbonQuickAccessToolbar(this); }
 TdxRibbonViewInfo* TdxCustomRibbon::CreateViewInfo() { return new TdxRibbonViewInfo(this); }
 
+namespace {
+
+// A part made again by its slot once the whole ribbon exists takes the place of the one the
+// constructor made when a descendant's slot answers a class of its own.
+template <class T>
+bool TakesPlaceOf(const T* AMade, const T* AOld) {
+  return AMade && (!AOld || typeid(*AMade) != typeid(*AOld));
+}
+
+template <class T>
+void RenewPart(T*& APart, T* AMade) {
+  if (!TakesPlaceOf(AMade, APart)) {
+    delete AMade;
+    return;
+  }
+  delete APart;
+  APart = AMade;
+}
+
+template <class T>
+void RenewPart(std::unique_ptr<T>& APart, T* AMade) {
+  if (TakesPlaceOf(AMade, APart.get()))
+    APart.reset(AMade);
+  else
+    delete AMade;
+}
+
+}  // namespace
+
 void TdxCustomRibbon::AfterConstruction() {
   TcxControl::AfterConstruction();
-  FViewInfo.reset(CreateViewInfo());
+  // The constructor reached this class's own slots; a descendant's parts come here, in the
+  // constructor's order, before any tab, bar or window uses them.
+  RenewPart(FPainter, CreatePainter());
+  RenewPart(FViewInfo, CreateViewInfo());
+  RenewPart(FBarPainter, CreateBarPainter());
+  RenewPart(FApplicationButton, CreateApplicationButton());
+  RenewPart(FQuickAccessToolbar, CreateQuickAccessToolbar());
+  RenewPart(FController, CreateController());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -846,9 +894,8 @@ void TdxCustomRibbon::ReadState(TReader& Reader) {
 void TdxCustomRibbon::SetName(const String& NewName) { TcxControl::SetName(NewName); }
 
 void TdxCustomRibbon::SetParent(TWinControl* AParent) {
-  TWinControl* parent = AParent ? ::GetParentForm(AParent) : nullptr;
-  if (AParent && !parent) parent = AParent;
-  TcxControl::SetParent(parent);
+  // The ribbon sits directly on the form that holds the parent; on no form it sits nowhere.
+  TcxControl::SetParent(AParent ? ::GetParentForm(AParent) : nullptr);
   SetTop(0);
   if (FSupportNonClientDrawing && !IsLoading() && Parent()) UpdateNonClientDrawing();
 }

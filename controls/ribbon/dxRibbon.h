@@ -524,6 +524,9 @@ private:
 // ---------------------------------------------------------------------------------------------
 // View info
 
+// Makes the ribbon's part in keyboard navigation.
+using TdxRibbonAccessibilityHelperClass = std::function<TdxBarAccessibilityHelper*(TdxCustomRibbon* ARibbon)>;
+
 // Makes the header view info of one tab.
 using TdxRibbonTabViewInfoClass = std::function<TdxRibbonTabViewInfo*(TdxRibbonTab* ATab)>;
 
@@ -817,6 +820,8 @@ public:
   virtual void DoTabGroupCollapsed(TdxRibbonTab* ATab, TdxRibbonTabGroup* AGroup);
   virtual void DoTabGroupExpanded(TdxRibbonTab* ATab, TdxRibbonTabGroup* AGroup);
   virtual void DoMoreCommandsExecute();
+  // What AccessibilityHelper makes on first use.
+  virtual TdxRibbonAccessibilityHelperClass AccessibilityHelperClass() const;
   virtual TClass TabClass() const;
   virtual void ShowCustomizePopup();
 

@@ -41,9 +41,13 @@ TdxBarAccessibilityHelper* GroupsWithoutTabRow(TdxCustomRibbon* ARibbon) {
 // ---------------------------------------------------------------------------------------------
 // The owners' side: each part makes its helper on first use and lets it go when it goes.
 
+TdxRibbonAccessibilityHelperClass TdxCustomRibbon::AccessibilityHelperClass() const {
+  return [](TdxCustomRibbon* ARibbon) -> TdxBarAccessibilityHelper* { return new TdxRibbonAccessibilityHelper(ARibbon); };
+}
+
 TdxBarAccessibilityHelper* TdxCustomRibbon::AccessibilityHelper() {
   if (!FAccessibilityHelper) {
-    FAccessibilityHelper = new TdxRibbonAccessibilityHelper(this);
+    FAccessibilityHelper = AccessibilityHelperClass()(this);
     FAccessibilityHelper->_AddRef();
   }
   return FAccessibilityHelper;

@@ -72,6 +72,33 @@ private:
   bool FOwnContainer = false;
 };
 
+class TOwnRibbonHelper : public TdxRibbonAccessibilityHelper {
+public:
+  using TdxRibbonAccessibilityHelper::TdxRibbonAccessibilityHelper;
+};
+
+class TOwnHelperRibbon : public TdxRibbon {
+public:
+  using TdxRibbon::TdxRibbon;
+  TdxRibbonAccessibilityHelperClass AccessibilityHelperClass() const override {
+    return [](TdxCustomRibbon* R) -> TdxBarAccessibilityHelper* { return new TOwnRibbonHelper(R); };
+  }
+};
+
+// The keyboard enters a form at the helper the ribbon's class names.
+TEST_F(RibbonAccessibility, TheKeyboardEntersAtTheHelperTheRibbonsClassNames) {
+  delete Ribbon;
+  auto* r = new TOwnHelperRibbon(Form);
+  r->SetParent(Form);
+  r->SetBarManager(Manager);
+  r->Tabs()->Add()->SetCaption("Home");
+  Form->Show();
+  Pump();
+  TdxBarAccessibilityHelper* entry = RibbonAccessibilityHelperForWindow(Form->Handle());
+  EXPECT_NE(nullptr, dynamic_cast<TOwnRibbonHelper*>(entry));
+  EXPECT_EQ(r->AccessibilityHelper(), entry);
+}
+
 TEST_F(RibbonAccessibility, TheRibbonHasTwoChildrenAndAThirdWithAnApplicationButton) {
   Form->Show();
   Pump();

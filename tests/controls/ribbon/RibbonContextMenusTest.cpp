@@ -238,4 +238,27 @@ TEST_F(RibbonContextMenus, TheRibbonsOwnMenuMovesTheToolbarAndMinimizesTheRibbon
   EXPECT_FALSE(Ribbon->ShowTabGroups());
 }
 
+// More Commands runs the ribbon's handler; without one the bar manager goes into customizing.
+TEST_F(RibbonContextMenus, MoreCommandsRunsTheHandlerElseStartsCustomizing) {
+  struct TCounter : TObject {
+    Integer Count = 0;
+    void Run(TdxCustomRibbon*) { ++Count; }
+  } counter;
+  const struct {
+    bool Handler;
+    Integer Runs;
+    bool Customizing;
+  } cases[] = {{false, 0, true}, {true, 1, false}};
+  for (const auto& c : cases) {
+    Ribbon->SetOnMoreCommandsExecute(c.Handler ? TdxRibbonEvent(&counter, &TCounter::Run) : TdxRibbonEvent());
+    counter.Count = 0;
+    RightClick(OnTab());
+    ASSERT_TRUE(ChooseEntry(kMore)) << c.Handler;
+    EXPECT_EQ(c.Runs, counter.Count) << c.Handler;
+    EXPECT_EQ(c.Customizing, Manager->IsCustomizing()) << c.Handler;
+    Manager->SwitchCustomizing(false);
+    Pump();
+  }
+}
+
 }  // namespace ribbon_context_menus_test

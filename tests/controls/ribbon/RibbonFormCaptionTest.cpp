@@ -641,4 +641,57 @@ TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionShowsTheCaptionBehindIt
   }
 }
 
+// The caption grows to hold a quick access toolbar standing in it: a row of the groups and a
+// margin; below the ribbon the toolbar leaves the caption as it was.
+TEST_F(RibbonFormCaption, TheCaptionIsHighEnoughForAQuickAccessToolbarInIt) {
+  TMenuRibbon* r = CaptionRibbon();
+  const Integer plain = r->CaptionAreaHeight();
+  TdxBar* quick = Manager->AddToolbar();
+  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption("Save");
+  quick->ItemLinks()->AddItemLink(b);
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  ASSERT_GT(r->RowHeight() + 9, plain) << "a row of the groups is higher than the bare caption";
+  const struct {
+    TdxQuickAccessToolbarPosition Position;
+    bool InCaption;
+  } cases[] = {{qtpAboveRibbon, true}, {qtpBelowRibbon, false}};
+  for (const auto& c : cases) {
+    r->QuickAccessToolbar()->SetPosition(c.Position);
+    Pump();
+    ASSERT_EQ(c.InCaption, r->ViewInfo()->IsQuickAccessToolbarInCaption()) << c.Position;
+    EXPECT_EQ(c.InCaption ? r->RowHeight() + 9 : plain, r->CaptionAreaHeight()) << c.Position;
+    EXPECT_EQ(r->CaptionAreaHeight(), r->ViewInfo()->GetTabsBounds().top) << c.Position;
+    if (c.InCaption) {
+      EXPECT_LE(r->ViewInfo()->QuickAccessToolbarBounds().bottom, r->CaptionAreaHeight()) << "the toolbar fits";
+    }
+  }
+}
+
+// Painting the ribbon at once paints the quick access toolbar in the caption with it.
+TEST_F(RibbonFormCaption, RedrawingTheRibbonNowRedrawsTheQuickAccessToolbarInTheCaption) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxBar* quick = Manager->AddToolbar();
+  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption("Save");
+  quick->ItemLinks()->AddItemLink(b);
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
+  TdxBarDockControl* dock = r->QuickAccessToolbar()->DockControl();
+  ASSERT_TRUE(dock && dock->HandleAllocated() && dock->Visible());
+  Integer paints = 0;
+  const TWndMethod old = dock->WindowProc();
+  dock->SetWindowProc([&paints, old](TMessage& m) {
+    if (m.Msg == WM_PAINT) ++paints;
+    old(m);
+  });
+  r->RedrawNow();
+  dock->SetWindowProc(old);
+  EXPECT_GT(paints, 0);
+}
+
 }  // namespace ribbon_form_caption_test

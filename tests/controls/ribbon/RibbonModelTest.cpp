@@ -4,6 +4,7 @@
 #include "IniFiles.h"
 #include "dxRibbonMenus.h"
 #include "Streaming.h"
+#include "dxRibbonPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,74 @@ TEST_F(RibbonModelTest, NilOwnerMeansTheMainFormAndAPanelParentMeansItsForm) {
   r->SetParent(panel);
   EXPECT_EQ(Form, r->Parent());
   EXPECT_EQ(0, r->Top());
+  // A panel on no form has no form to give: the ribbon is on none.
+  auto* loose = new TPanel(Form);
+  r->SetParent(loose);
+  EXPECT_EQ(nullptr, r->Parent());
+}
+
+class TOwnPainter : public TdxRibbonPainter {
+public:
+  using TdxRibbonPainter::TdxRibbonPainter;
+};
+class TOwnBarPainter : public TdxRibbonBarPainter {
+public:
+  using TdxRibbonBarPainter::TdxRibbonBarPainter;
+};
+class TOwnApplicationButton : public TdxRibbonApplicationButton {
+public:
+  using TdxRibbonApplicationButton::TdxRibbonApplicationButton;
+};
+class TOwnQuickAccessToolbar : public TdxRibbonQuickAccessToolbar {
+public:
+  using TdxRibbonQuickAccessToolbar::TdxRibbonQuickAccessToolbar;
+};
+class TOwnController : public TdxRibbonController {
+public:
+  using TdxRibbonController::TdxRibbonController;
+};
+
+class TOwnPartsRibbon : public TdxRibbon {
+  VC_DECLARE_CLASS(TOwnPartsRibbon, TdxRibbon)
+public:
+  explicit TOwnPartsRibbon(TComponent* AOwner) : TdxRibbon(AOwner) {}
+  TdxRibbonPainter* CreatePainter() override { return new TOwnPainter(this); }
+  TdxRibbonBarPainter* CreateBarPainter() override { return new TOwnBarPainter(this); }
+  TdxRibbonApplicationButton* CreateApplicationButton() override { return new TOwnApplicationButton(this); }
+  TdxRibbonQuickAccessToolbar* CreateQuickAccessToolbar() override { return new TOwnQuickAccessToolbar(this); }
+  TdxRibbonController* CreateController() override { return new TOwnController(this); }
+};
+VC_IMPLEMENT_CLASS(TOwnPartsRibbon) {}
+
+// A descendant made by its class, as a stored layout makes it, works with the parts its slots make.
+TEST_F(RibbonModelTest, ADescendantsSlotsMakeItsParts) {
+  auto* r = static_cast<TOwnPartsRibbon*>(TOwnPartsRibbon::StaticClass()->NewComponent(Form));
+  const struct {
+    const char* Part;
+    bool Own;
+  } cases[] = {
+      {"painter", dynamic_cast<TOwnPainter*>(r->Painter()) != nullptr},
+      {"bar painter", dynamic_cast<TOwnBarPainter*>(r->BarPainter()) != nullptr},
+      {"application button", dynamic_cast<TOwnApplicationButton*>(r->ApplicationButton()) != nullptr},
+      {"quick access toolbar", dynamic_cast<TOwnQuickAccessToolbar*>(r->QuickAccessToolbar()) != nullptr},
+      {"controller", dynamic_cast<TOwnController*>(r->Controller()) != nullptr},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.Own) << c.Part;
+  r->SetName("Ribbon");
+  r->SetParent(Form);
+  r->SetBarManager(Manager);
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  TdxBar* group = Toolbar("Clipboard");
+  group->SetVisible(true);
+  r->Tabs()->Add()->Groups()->Add()->SetToolBar(group);
+  Form->Show();
+  Pump();
+  ASSERT_NE(nullptr, group->GetBarControl());
+  EXPECT_EQ(static_cast<TdxBarPainter*>(r->BarPainter()), group->GetBarControl()->Painter());
+  EXPECT_TRUE(r->QuickAccessToolbar()->DockControl()->Visible());
+  EXPECT_GT(r->Height(), 0);
 }
 
 TEST_F(RibbonModelTest, UnknownSchemeKeepsTheSchemeAKnownOneSwitchesAndTellsListeners) {
