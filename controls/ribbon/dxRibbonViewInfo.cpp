@@ -40,8 +40,10 @@ bool TdxRibbonViewInfo::IsQuickAccessToolbarBelow() const {
 }
 
 bool TdxRibbonViewInfo::HasTabGroups(bool IgnoreHidden) const {
+  // Counted from the tabs themselves: the headers are rebuilt only after the toolbar below the
+  // ribbon has been placed under the groups.
   return IsRibbonUsable(IgnoreHidden) && (FRibbon->ShowTabGroups() || FRibbon->IsTabGroupsPopupOpen()) &&
-         FTabsViewInfo->Count() > 0;
+         FRibbon->Tabs() && FRibbon->VisibleTabCount() > 0;
 }
 
 bool TdxRibbonViewInfo::HasApplicationButton(bool IgnoreHidden) const {

@@ -153,6 +153,37 @@ TEST_F(RibbonViewInfoTest, HitTestsFindHelpTabsAndTheApplicationButton) {
   EXPECT_NE(dxRibbonHit::ApplicationButton, info.Kind);
 }
 
+// Below the ribbon the toolbar sits under the groups, whichever tab was shown or hidden last.
+TEST_F(RibbonViewInfoTest, AToolbarBelowFollowsTheGroupsAreaAsTabsAreShownAndHidden) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  r->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  TdxRibbonTab* home = r->Tabs()->Add();
+  home->SetCaption("Home");
+  TdxRibbonTab* view = r->Tabs()->Add();
+  view->SetCaption("View");
+  Form->Show();
+  Pump();
+  TdxRibbonViewInfo* vi = r->ViewInfo();
+  struct TCase {
+    bool HomeVisible, ViewVisible, Groups;
+  } cases[] = {{false, true, true}, {false, false, false}, {true, false, true},
+               {false, false, false}, {false, true, true}, {true, true, true}};
+  for (const TCase& c : cases) {
+    home->SetVisible(c.HomeVisible);
+    view->SetVisible(c.ViewVisible);
+    Pump();
+    const TRect cell = vi->QuickAccessToolbarBounds();
+    EXPECT_EQ(c.Groups, !IsEmptyRect(vi->GroupsAreaBounds())) << c.HomeVisible << c.ViewVisible;
+    // Under the groups area, or under the tab row (less its shared pixel) without one.
+    EXPECT_EQ(c.Groups ? vi->GroupsAreaBounds().bottom : vi->GetTabRowHeight() - 1, cell.top)
+        << c.HomeVisible << c.ViewVisible;
+    EXPECT_EQ(cell.bottom, r->Height()) << c.HomeVisible << c.ViewVisible;
+  }
+}
+
 // A ribbon whose view info changes each part a descendant may change.
 class TOwnTabViewInfo : public TdxRibbonTabViewInfo {
 public:
