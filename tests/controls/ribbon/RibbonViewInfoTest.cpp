@@ -185,9 +185,33 @@ TEST_F(RibbonViewInfoTest, AToolbarBelowFollowsTheGroupsAreaAsTabsAreShownAndHid
 }
 
 // A ribbon whose view info changes each part a descendant may change.
+class TOwnTabPainter : public TdxRibbonTabPainter {
+public:
+  using TdxRibbonTabPainter::TdxRibbonTabPainter;
+  void PaintTab(TcxCanvas* ACanvas, const TRect& R, Integer AState) override {
+    Tabs.push_back(R);
+    TdxRibbonTabPainter::PaintTab(ACanvas, R, AState);
+  }
+  void PaintTabSeparator(TcxCanvas* ACanvas, const TRect& R, Byte Alpha) override {
+    Separators.push_back(R);
+    TdxRibbonTabPainter::PaintTabSeparator(ACanvas, R, Alpha);
+  }
+  static inline std::vector<TRect> Tabs, Separators;
+};
+
 class TOwnTabViewInfo : public TdxRibbonTabViewInfo {
 public:
   using TdxRibbonTabViewInfo::TdxRibbonTabViewInfo;
+  // Wider text margins and a separator down to the bottom.
+  TRect GetTextBounds() const override {
+    return TRect{Bounds().left + 8, Bounds().top + 4, Bounds().right - 8, Bounds().bottom - 4};
+  }
+  TRect GetSeparatorBounds() const override {
+    return TRect{Bounds().right - 1, Bounds().top, Bounds().right, Bounds().bottom};
+  }
+  TdxRibbonTabPainterClass PainterClass() const override {
+    return [](TdxCustomRibbonSkin* AScheme) { return new TOwnTabPainter(AScheme); };
+  }
 };
 
 class TOwnViewInfo : public TdxRibbonViewInfo {
@@ -234,6 +258,37 @@ TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheTool
   EXPECT_EQ(3, vi->QuickAccessToolbarBounds().top);
   ASSERT_EQ(1, vi->TabsViewInfo()->Count());
   EXPECT_NE(nullptr, dynamic_cast<TOwnTabViewInfo*>(vi->TabsViewInfo()->Items(0)));
+}
+
+// A descendant's header view info places the text and the separator and paints with its own painter.
+TEST_F(RibbonViewInfoTest, ADescendantsTabViewInfoPlacesTextAndSeparatorAndPaintsWithItsPainter) {
+  auto* r = static_cast<TOwnViewInfoRibbon*>(TOwnViewInfoRibbon::StaticClass()->NewComponent(Form));
+  r->SetName("Ribbon");
+  r->SetParent(Form);
+  r->SetBarManager(Manager);
+  r->Tabs()->Add()->SetCaption("Home");
+  r->Tabs()->Add()->SetCaption("View");
+  Form->Show();
+  Pump();
+  r->BeginUpdate();  // the row is laid out here, one pixel short, so that separators show
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  ASSERT_EQ(2, tabs->Count());
+  const TRect row = r->ViewInfo()->GetTabsBounds();
+  tabs->Calculate(TRect{row.left, row.top, row.left + tabs->TotalOptimalWidth() - 1, row.bottom});
+  const TRect first = tabs->Items(0)->Bounds();
+  EXPECT_EQ((TRect{first.left + 8, first.top + 4, first.right - 8, first.bottom - 4}), tabs->Items(0)->TextBounds());
+  EXPECT_EQ((TRect{first.right - 1, first.top, first.right, first.bottom}), tabs->Items(0)->SeparatorBounds());
+  TOwnTabPainter::Tabs.clear();
+  TOwnTabPainter::Separators.clear();
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetSize(r->Width(), r->Height());
+  {
+    TcxCanvas canvas(picture->Canvas());
+    r->ViewInfo()->Paint(&canvas);
+  }
+  EXPECT_EQ((std::vector<TRect>{first, tabs->Items(1)->Bounds()}), TOwnTabPainter::Tabs);
+  EXPECT_EQ((std::vector<TRect>{tabs->Items(0)->SeparatorBounds()}), TOwnTabPainter::Separators);
+  r->CancelUpdate();
 }
 
 TEST_F(RibbonViewInfoTest, TabHeadersSqueezeFadeTheirSeparatorsAndScroll) {
