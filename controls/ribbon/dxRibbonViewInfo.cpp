@@ -205,6 +205,7 @@ Integer TdxRibbonViewInfo::GetQuickAccessToolbarWidth() const {
 }
 
 Integer TdxRibbonViewInfo::GetQuickAccessToolbarHeight() const {
+  if (!HasQuickAccessToolbar()) return 0;
   const TRect m = GetQuickAccessToolbarMargins();
   return FToolbarSize.cy + m.top + m.bottom;
 }

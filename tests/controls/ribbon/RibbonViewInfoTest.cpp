@@ -184,6 +184,35 @@ TEST_F(RibbonViewInfoTest, AToolbarBelowFollowsTheGroupsAreaAsTabsAreShownAndHid
   }
 }
 
+// The toolbar's cell height: the bar and its margins while shown, nothing once hidden.
+TEST_F(RibbonViewInfoTest, TheToolbarHeightIsZeroWhileTheToolbarIsHidden) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* quick = Toolbar("Quick");
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  r->Tabs()->Add()->SetCaption("Home");
+  Form->Show();
+  Pump();
+  TdxRibbonViewInfo* vi = r->ViewInfo();
+  struct TCase {
+    bool Visible, BarVisible;
+    TdxQuickAccessToolbarPosition Position;
+    bool Shown;
+  } cases[] = {{true, true, qtpAboveRibbon, true},   {true, true, qtpBelowRibbon, true},
+               {false, true, qtpBelowRibbon, false}, {true, false, qtpAboveRibbon, false},
+               {false, true, qtpAboveRibbon, false}};
+  for (const TCase& c : cases) {
+    r->QuickAccessToolbar()->SetVisible(c.Visible);
+    r->QuickAccessToolbar()->SetPosition(c.Position);
+    quick->SetVisible(c.BarVisible);
+    Pump();
+    ASSERT_EQ(c.Shown, vi->HasQuickAccessToolbar());
+    const TRect cell = vi->QuickAccessToolbarBounds();
+    EXPECT_EQ(c.Shown ? cell.bottom - cell.top : 0, vi->GetQuickAccessToolbarHeight())
+        << c.Visible << c.BarVisible << c.Position;
+    if (c.Shown) EXPECT_GT(cell.bottom - cell.top, 0);
+  }
+}
+
 // A ribbon whose view info changes each part a descendant may change.
 class TOwnTabPainter : public TdxRibbonTabPainter {
 public:
