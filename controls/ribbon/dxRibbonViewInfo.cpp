@@ -439,7 +439,8 @@ String TdxRibbonViewInfo::GetDocumentName() const { return FRibbon->DocumentName
 String TdxRibbonViewInfo::GetFormCaption() const {
   TCustomForm* form = FHasCaption ? FRibbon->ParentForm() : nullptr;
   const String caption = form ? form->Caption() : String();
-  return caption.empty() || GetDocumentName().empty() ? caption : " - " + caption;
+  if (!form || GetDocumentName().empty()) return caption;
+  return " - " + caption;
 }
 
 String TdxRibbonViewInfo::GetCaptionText() const { return GetDocumentName() + GetFormCaption(); }
