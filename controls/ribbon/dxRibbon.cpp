@@ -143,8 +143,8 @@ TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonO
   SetDoubleBuffered(true);
   // The ribbon never takes the focus; a layout that names no tab stop gets none.
   SetTabStop(false);
-  FPainter = CreatePainter();
   FViewInfo.reset(CreateViewInfo());
+  FPainter = CreatePainter();
   FGroupsDockControlSite = CreateGroupsDockControlSite();
   FBarPainter = CreateBarPainter();
   FFonts = std::make_unique<TdxRibbonFonts>(this);
@@ -816,6 +816,9 @@ TdxRibbonViewInfo* TdxCustomRibbon::CreateViewInfo() { return new TdxRibbonViewI
 void TdxCustomRibbon::AfterConstruction() {
   TcxControl::AfterConstruction();
   FViewInfo.reset(CreateViewInfo());
+  // The painter comes from the descendant's view info.
+  delete FPainter;
+  FPainter = CreatePainter();
 }
 
 // ---------------------------------------------------------------------------------------------

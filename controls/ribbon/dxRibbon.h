@@ -532,6 +532,8 @@ private:
 
 // Makes the header view info of one tab.
 using TdxRibbonTabViewInfoClass = std::function<TdxRibbonTabViewInfo*(TdxRibbonTab* ATab)>;
+// Makes the painter of the ribbon's own areas.
+using TdxRibbonPainterClass = std::function<TdxRibbonPainter*(TdxCustomRibbon* ARibbon)>;
 
 class TdxRibbonViewInfo : public TObject {
 public:
@@ -585,6 +587,7 @@ public:
   virtual Integer GetQuickAccessToolbarTop() const;
   virtual Integer GetQuickAccessToolbarWidth() const;
   virtual TdxRibbonTabViewInfoClass TabViewInfoClass() const;
+  virtual TdxRibbonPainterClass PainterClass() const;
   virtual TRect GetQuickAccessToolbarMargins() const;
   Integer GetQuickAccessToolbarOverlap() const;
   Integer GetTopOffset() const;

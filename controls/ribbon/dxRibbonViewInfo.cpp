@@ -449,6 +449,10 @@ TdxRibbonTabViewInfoClass TdxRibbonViewInfo::TabViewInfoClass() const {
   return [](TdxRibbonTab* ATab) { return new TdxRibbonTabViewInfo(ATab); };
 }
 
+TdxRibbonPainterClass TdxRibbonViewInfo::PainterClass() const {
+  return [](TdxCustomRibbon* ARibbon) { return new TdxRibbonPainter(ARibbon); };
+}
+
 void TdxRibbonViewInfo::InvalidateHelpButton() { FRibbon->InvalidateRectIfHandle(FHelpButtonBounds, false); }
 
 void TdxRibbonViewInfo::InvalidateMDIButtons() {

@@ -2,6 +2,7 @@
 // priorities and how tab headers squeeze, fade their separators and scroll.
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "Streaming.h"
+#include "dxRibbonPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -243,8 +244,21 @@ public:
   }
 };
 
+class TOwnPainter : public TdxRibbonPainter {
+public:
+  using TdxRibbonPainter::TdxRibbonPainter;
+  void PaintBackground(TcxCanvas* ACanvas, const TRect& R) override {
+    Backgrounds.push_back(R);
+    TdxRibbonPainter::PaintBackground(ACanvas, R);
+  }
+  std::vector<TRect> Backgrounds;
+};
+
 class TOwnViewInfo : public TdxRibbonViewInfo {
 public:
+  TdxRibbonPainterClass PainterClass() const override {
+    return [](TdxCustomRibbon* ARibbon) { return new TOwnPainter(ARibbon); };
+  }
   using TdxRibbonViewInfo::TdxRibbonViewInfo;
   TSize GetApplicationButtonBaseSize() const override { return TSize{30, 30}; }
   TRect GetApplicationButtonMargins() const override { return TRect{2, 2, 2, 2}; }
@@ -265,7 +279,7 @@ public:
 };
 VC_IMPLEMENT_CLASS(TOwnViewInfoRibbon) {}
 
-TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheToolbarAndTheTabs) {
+TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheToolbarTheTabsAndThePainter) {
   auto* r = static_cast<TOwnViewInfoRibbon*>(TOwnViewInfoRibbon::StaticClass()->NewComponent(Form));
   r->SetName("Ribbon");
   r->SetParent(Form);
@@ -287,6 +301,18 @@ TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheTool
   EXPECT_EQ(3, vi->QuickAccessToolbarBounds().top);
   ASSERT_EQ(1, vi->TabsViewInfo()->Count());
   EXPECT_NE(nullptr, dynamic_cast<TOwnTabViewInfo*>(vi->TabsViewInfo()->Items(0)));
+  // The ribbon paints its areas with the painter the view info names.
+  auto* painter = dynamic_cast<TOwnPainter*>(r->Painter());
+  ASSERT_NE(nullptr, painter);
+  painter->Backgrounds.clear();
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetSize(r->Width(), r->Height());
+  {
+    TcxCanvas canvas(picture->Canvas());
+    vi->Paint(&canvas);
+  }
+  ASSERT_FALSE(painter->Backgrounds.empty());
+  EXPECT_EQ(vi->Bounds(), painter->Backgrounds.front());
 }
 
 // A descendant's header view info places the text and the separator and paints with its own painter.
