@@ -145,8 +145,8 @@ TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonO
   SetDoubleBuffered(true);
   // The ribbon never takes the focus; a layout that names no tab stop gets none.
   SetTabStop(false);
-  FPainter = CreatePainter();
   FViewInfo.reset(CreateViewInfo());
+  FPainter = CreatePainter();
   FGroupsDockControlSite = CreateGroupsDockControlSite();
   FBarPainter = CreateBarPainter();
   FFonts = std::make_unique<TdxRibbonFonts>(this);
@@ -857,9 +857,10 @@ void RenewPart(std::unique_ptr<T>& APart, T* AMade) {
 void TdxCustomRibbon::AfterConstruction() {
   TcxControl::AfterConstruction();
   // The constructor reached this class's own slots; a descendant's parts come here, in the
-  // constructor's order, before any tab, bar or window uses them.
-  RenewPart(FPainter, CreatePainter());
+  // constructor's order, before any tab, bar or window uses them. The painter comes from the
+  // view info, so it follows it.
   RenewPart(FViewInfo, CreateViewInfo());
+  RenewPart(FPainter, CreatePainter());
   RenewPart(FBarPainter, CreateBarPainter());
   RenewPart(FApplicationButton, CreateApplicationButton());
   RenewPart(FQuickAccessToolbar, CreateQuickAccessToolbar());

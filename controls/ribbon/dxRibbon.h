@@ -429,17 +429,25 @@ private:
   TdxCustomRibbonSkin* FColorScheme;
 };
 
+// Makes the painter of one tab header for the ribbon's colour scheme.
+using TdxRibbonTabPainterClass = std::function<TdxRibbonTabPainter*(TdxCustomRibbonSkin* AColorScheme)>;
+
 class TdxRibbonTabViewInfo : public TObject {
 public:
   explicit TdxRibbonTabViewInfo(TdxRibbonTab* ATab);
   ~TdxRibbonTabViewInfo() override;
 
   virtual void CalculateWidths(TcxCanvas* ACanvas);
-  virtual void Calculate(const TRect& ABounds, Byte ASeparatorAlpha);
+  virtual TRect GetTextBounds() const;
+  virtual TRect GetSeparatorBounds() const;
   virtual Integer GetState() const;
+  virtual TdxRibbonTabPainterClass PainterClass() const;
+  virtual void Calculate(const TRect& ABounds, Byte ASeparatorAlpha);
   bool HasSeparator() const { return FSeparatorSlot && FSeparatorAlpha > 0; }
   void Paint(TcxCanvas* ACanvas);
   TFont* GetFont() const;
+  // Made on first use, so that a descendant's PainterClass makes it.
+  TdxRibbonTabPainter* Painter();
 
   TdxRibbonTab* Tab() const { return FTab; }
   const TRect& Bounds() const { return FBounds; }
@@ -529,6 +537,8 @@ using TdxRibbonAccessibilityHelperClass = std::function<TdxBarAccessibilityHelpe
 
 // Makes the header view info of one tab.
 using TdxRibbonTabViewInfoClass = std::function<TdxRibbonTabViewInfo*(TdxRibbonTab* ATab)>;
+// Makes the painter of the ribbon's own areas.
+using TdxRibbonPainterClass = std::function<TdxRibbonPainter*(TdxCustomRibbon* ARibbon)>;
 
 class TdxRibbonViewInfo : public TObject {
 public:
@@ -582,6 +592,7 @@ public:
   virtual Integer GetQuickAccessToolbarTop() const;
   virtual Integer GetQuickAccessToolbarWidth() const;
   virtual TdxRibbonTabViewInfoClass TabViewInfoClass() const;
+  virtual TdxRibbonPainterClass PainterClass() const;
   virtual TRect GetQuickAccessToolbarMargins() const;
   Integer GetQuickAccessToolbarOverlap() const;
   Integer GetTopOffset() const;

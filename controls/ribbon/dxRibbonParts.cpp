@@ -4,7 +4,9 @@
 #include "dxRibbon.h"
 #include "dxRibbonPainter.h"
 
-TdxRibbonPainter* TdxCustomRibbon::CreatePainter() { return new TdxRibbonPainter(this); }
+TdxRibbonPainter* TdxCustomRibbon::CreatePainter() {
+  return FViewInfo ? FViewInfo->PainterClass()(this) : new TdxRibbonPainter(this);
+}
 TdxRibbonBarPainter* TdxCustomRibbon::CreateBarPainter() { return new TdxRibbonBarPainter(this); }
 
 void TdxCustomRibbon::FreePainters() {

@@ -34,11 +34,18 @@ void TdxRibbonTabPainter::PaintTabCaption(TcxCanvas* ACanvas, const TRect& R, bo
 // ---------------------------------------------------------------------------------------------
 // One header
 
-TdxRibbonTabViewInfo::TdxRibbonTabViewInfo(TdxRibbonTab* ATab) : FTab(ATab) {
-  FPainter = std::make_unique<TdxRibbonTabPainter>(ATab->Ribbon() ? ATab->Ribbon()->ColorScheme() : nullptr);
-}
+TdxRibbonTabViewInfo::TdxRibbonTabViewInfo(TdxRibbonTab* ATab) : FTab(ATab) {}
 
 TdxRibbonTabViewInfo::~TdxRibbonTabViewInfo() = default;
+
+TdxRibbonTabPainterClass TdxRibbonTabViewInfo::PainterClass() const {
+  return [](TdxCustomRibbonSkin* AColorScheme) { return new TdxRibbonTabPainter(AColorScheme); };
+}
+
+TdxRibbonTabPainter* TdxRibbonTabViewInfo::Painter() {
+  if (!FPainter) FPainter.reset(PainterClass()(FTab->Ribbon() ? FTab->Ribbon()->ColorScheme() : nullptr));
+  return FPainter.get();
+}
 
 void TdxRibbonTabViewInfo::CalculateWidths(TcxCanvas* ACanvas) {
   ACanvas->Font()->Assign(FTab->Ribbon()->Fonts()->TabHeader());
@@ -57,8 +64,16 @@ void TdxRibbonTabViewInfo::CalculateWidths(TcxCanvas* ACanvas) {
 void TdxRibbonTabViewInfo::Calculate(const TRect& ABounds, Byte ASeparatorAlpha) {
   FBounds = ABounds;
   FSeparatorAlpha = ASeparatorAlpha;
-  FSeparatorBounds = HasSeparator() ? TRect{FBounds.right - 1, FBounds.top, FBounds.right, FBounds.bottom - 1} : TRect{};
-  FTextBounds = TRect{FBounds.left + 5, FBounds.top + 4, FBounds.right - 5, FBounds.bottom - 4};
+  FSeparatorBounds = HasSeparator() ? GetSeparatorBounds() : TRect{};
+  FTextBounds = GetTextBounds();
+}
+
+TRect TdxRibbonTabViewInfo::GetTextBounds() const {
+  return TRect{FBounds.left + 5, FBounds.top + 4, FBounds.right - 5, FBounds.bottom - 4};
+}
+
+TRect TdxRibbonTabViewInfo::GetSeparatorBounds() const {
+  return TRect{FBounds.right - 1, FBounds.top, FBounds.right, FBounds.bottom - 1};
 }
 
 Integer TdxRibbonTabViewInfo::GetState() const {
@@ -82,10 +97,11 @@ void TdxRibbonTabViewInfo::Paint(TcxCanvas* ACanvas) {
            fade->Canvas()->Handle(), 0, 0, SRCCOPY);
     return;
   }
-  FPainter->PaintTab(ACanvas, FBounds, GetState());
+  TdxRibbonTabPainter* painter = Painter();
+  painter->PaintTab(ACanvas, FBounds, GetState());
   ACanvas->Font()->Assign(GetFont());
-  FPainter->PaintTabCaption(ACanvas, FTextBounds, FSeparatorAlpha == 255, FTab->Caption());
-  if (HasSeparator()) FPainter->PaintTabSeparator(ACanvas, FSeparatorBounds, FSeparatorAlpha);
+  painter->PaintTabCaption(ACanvas, FTextBounds, FSeparatorAlpha == 255, FTab->Caption());
+  if (HasSeparator()) painter->PaintTabSeparator(ACanvas, FSeparatorBounds, FSeparatorAlpha);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -40,8 +40,10 @@ bool TdxRibbonViewInfo::IsQuickAccessToolbarBelow() const {
 }
 
 bool TdxRibbonViewInfo::HasTabGroups(bool IgnoreHidden) const {
+  // Counted from the tabs themselves: the headers are rebuilt only after the toolbar below the
+  // ribbon has been placed under the groups.
   return IsRibbonUsable(IgnoreHidden) && (FRibbon->ShowTabGroups() || FRibbon->IsTabGroupsPopupOpen()) &&
-         FTabsViewInfo->Count() > 0;
+         FRibbon->Tabs() && FRibbon->VisibleTabCount() > 0;
 }
 
 bool TdxRibbonViewInfo::HasApplicationButton(bool IgnoreHidden) const {
@@ -203,6 +205,7 @@ Integer TdxRibbonViewInfo::GetQuickAccessToolbarWidth() const {
 }
 
 Integer TdxRibbonViewInfo::GetQuickAccessToolbarHeight() const {
+  if (!HasQuickAccessToolbar()) return 0;
   const TRect m = GetQuickAccessToolbarMargins();
   return FToolbarSize.cy + m.top + m.bottom;
 }
@@ -436,13 +439,18 @@ String TdxRibbonViewInfo::GetDocumentName() const { return FRibbon->DocumentName
 String TdxRibbonViewInfo::GetFormCaption() const {
   TCustomForm* form = FHasCaption ? FRibbon->ParentForm() : nullptr;
   const String caption = form ? form->Caption() : String();
-  return caption.empty() || GetDocumentName().empty() ? caption : " - " + caption;
+  if (!form || GetDocumentName().empty()) return caption;
+  return " - " + caption;
 }
 
 String TdxRibbonViewInfo::GetCaptionText() const { return GetDocumentName() + GetFormCaption(); }
 
 TdxRibbonTabViewInfoClass TdxRibbonViewInfo::TabViewInfoClass() const {
   return [](TdxRibbonTab* ATab) { return new TdxRibbonTabViewInfo(ATab); };
+}
+
+TdxRibbonPainterClass TdxRibbonViewInfo::PainterClass() const {
+  return [](TdxCustomRibbon* ARibbon) { return new TdxRibbonPainter(ARibbon); };
 }
 
 void TdxRibbonViewInfo::InvalidateHelpButton() { FRibbon->InvalidateRectIfHandle(FHelpButtonBounds, false); }

@@ -150,6 +150,20 @@ TEST_F(RibbonFormCaption, AttachingGivesTheFormItsButtonsAndTheRibbonTheCaption)
   EXPECT_GT(Form->ClientToScreen(TPoint{0, 0}).y, w.top) << "the form's caption is back";
 }
 
+// The caption text: the document name, then " - " and the form's caption whenever a name is set.
+TEST_F(RibbonFormCaption, TheCaptionTextJoinsTheDocumentNameAndTheFormCaption) {
+  TMenuRibbon* r = CaptionRibbon();
+  ASSERT_TRUE(r->ViewInfo()->HasCaption());
+  struct TCase {
+    const char *Document, *Caption, *Text;
+  } cases[] = {{"", "Sample", "Sample"}, {"Draft", "Sample", "Draft - Sample"}, {"Draft", "", "Draft - "}, {"", "", ""}};
+  for (const TCase& c : cases) {
+    r->SetDocumentName(c.Document);
+    Form->SetCaption(c.Caption);
+    EXPECT_EQ(c.Text, r->ViewInfo()->GetCaptionText()) << c.Document << "|" << c.Caption;
+  }
+}
+
 TEST_F(RibbonFormCaption, TheBorderIconsChooseTheButtonsPlacedFromTheRight) {
   struct Case {
     TBorderIcons Icons;

@@ -2,6 +2,7 @@
 // priorities and how tab headers squeeze, fade their separators and scroll.
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "Streaming.h"
+#include "dxRibbonPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -153,14 +154,111 @@ TEST_F(RibbonViewInfoTest, HitTestsFindHelpTabsAndTheApplicationButton) {
   EXPECT_NE(dxRibbonHit::ApplicationButton, info.Kind);
 }
 
+// Below the ribbon the toolbar sits under the groups, whichever tab was shown or hidden last.
+TEST_F(RibbonViewInfoTest, AToolbarBelowFollowsTheGroupsAreaAsTabsAreShownAndHidden) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  r->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  TdxRibbonTab* home = r->Tabs()->Add();
+  home->SetCaption("Home");
+  TdxRibbonTab* view = r->Tabs()->Add();
+  view->SetCaption("View");
+  Form->Show();
+  Pump();
+  TdxRibbonViewInfo* vi = r->ViewInfo();
+  struct TCase {
+    bool HomeVisible, ViewVisible, Groups;
+  } cases[] = {{false, true, true}, {false, false, false}, {true, false, true},
+               {false, false, false}, {false, true, true}, {true, true, true}};
+  for (const TCase& c : cases) {
+    home->SetVisible(c.HomeVisible);
+    view->SetVisible(c.ViewVisible);
+    Pump();
+    const TRect cell = vi->QuickAccessToolbarBounds();
+    EXPECT_EQ(c.Groups, !IsEmptyRect(vi->GroupsAreaBounds())) << c.HomeVisible << c.ViewVisible;
+    // Under the groups area, or under the tab row (less its shared pixel) without one.
+    EXPECT_EQ(c.Groups ? vi->GroupsAreaBounds().bottom : vi->GetTabRowHeight() - 1, cell.top)
+        << c.HomeVisible << c.ViewVisible;
+    EXPECT_EQ(cell.bottom, r->Height()) << c.HomeVisible << c.ViewVisible;
+  }
+}
+
+// The toolbar's cell height: the bar and its margins while shown, nothing once hidden.
+TEST_F(RibbonViewInfoTest, TheToolbarHeightIsZeroWhileTheToolbarIsHidden) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* quick = Toolbar("Quick");
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  r->Tabs()->Add()->SetCaption("Home");
+  Form->Show();
+  Pump();
+  TdxRibbonViewInfo* vi = r->ViewInfo();
+  struct TCase {
+    bool Visible, BarVisible;
+    TdxQuickAccessToolbarPosition Position;
+    bool Shown;
+  } cases[] = {{true, true, qtpAboveRibbon, true},   {true, true, qtpBelowRibbon, true},
+               {false, true, qtpBelowRibbon, false}, {true, false, qtpAboveRibbon, false},
+               {false, true, qtpAboveRibbon, false}};
+  for (const TCase& c : cases) {
+    r->QuickAccessToolbar()->SetVisible(c.Visible);
+    r->QuickAccessToolbar()->SetPosition(c.Position);
+    quick->SetVisible(c.BarVisible);
+    Pump();
+    ASSERT_EQ(c.Shown, vi->HasQuickAccessToolbar());
+    const TRect cell = vi->QuickAccessToolbarBounds();
+    EXPECT_EQ(c.Shown ? cell.bottom - cell.top : 0, vi->GetQuickAccessToolbarHeight())
+        << c.Visible << c.BarVisible << c.Position;
+    if (c.Shown) EXPECT_GT(cell.bottom - cell.top, 0);
+  }
+}
+
 // A ribbon whose view info changes each part a descendant may change.
+class TOwnTabPainter : public TdxRibbonTabPainter {
+public:
+  using TdxRibbonTabPainter::TdxRibbonTabPainter;
+  void PaintTab(TcxCanvas* ACanvas, const TRect& R, Integer AState) override {
+    Tabs.push_back(R);
+    TdxRibbonTabPainter::PaintTab(ACanvas, R, AState);
+  }
+  void PaintTabSeparator(TcxCanvas* ACanvas, const TRect& R, Byte Alpha) override {
+    Separators.push_back(R);
+    TdxRibbonTabPainter::PaintTabSeparator(ACanvas, R, Alpha);
+  }
+  static inline std::vector<TRect> Tabs, Separators;
+};
+
 class TOwnTabViewInfo : public TdxRibbonTabViewInfo {
 public:
   using TdxRibbonTabViewInfo::TdxRibbonTabViewInfo;
+  // Wider text margins and a separator down to the bottom.
+  TRect GetTextBounds() const override {
+    return TRect{Bounds().left + 8, Bounds().top + 4, Bounds().right - 8, Bounds().bottom - 4};
+  }
+  TRect GetSeparatorBounds() const override {
+    return TRect{Bounds().right - 1, Bounds().top, Bounds().right, Bounds().bottom};
+  }
+  TdxRibbonTabPainterClass PainterClass() const override {
+    return [](TdxCustomRibbonSkin* AScheme) { return new TOwnTabPainter(AScheme); };
+  }
+};
+
+class TOwnPainter : public TdxRibbonPainter {
+public:
+  using TdxRibbonPainter::TdxRibbonPainter;
+  void PaintBackground(TcxCanvas* ACanvas, const TRect& R) override {
+    Backgrounds.push_back(R);
+    TdxRibbonPainter::PaintBackground(ACanvas, R);
+  }
+  std::vector<TRect> Backgrounds;
 };
 
 class TOwnViewInfo : public TdxRibbonViewInfo {
 public:
+  TdxRibbonPainterClass PainterClass() const override {
+    return [](TdxCustomRibbon* ARibbon) { return new TOwnPainter(ARibbon); };
+  }
   using TdxRibbonViewInfo::TdxRibbonViewInfo;
   TSize GetApplicationButtonBaseSize() const override { return TSize{30, 30}; }
   TRect GetApplicationButtonMargins() const override { return TRect{2, 2, 2, 2}; }
@@ -181,7 +279,7 @@ public:
 };
 VC_IMPLEMENT_CLASS(TOwnViewInfoRibbon) {}
 
-TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheToolbarAndTheTabs) {
+TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheToolbarTheTabsAndThePainter) {
   auto* r = static_cast<TOwnViewInfoRibbon*>(TOwnViewInfoRibbon::StaticClass()->NewComponent(Form));
   r->SetName("Ribbon");
   r->SetParent(Form);
@@ -203,6 +301,49 @@ TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheTool
   EXPECT_EQ(3, vi->QuickAccessToolbarBounds().top);
   ASSERT_EQ(1, vi->TabsViewInfo()->Count());
   EXPECT_NE(nullptr, dynamic_cast<TOwnTabViewInfo*>(vi->TabsViewInfo()->Items(0)));
+  // The ribbon paints its areas with the painter the view info names.
+  auto* painter = dynamic_cast<TOwnPainter*>(r->Painter());
+  ASSERT_NE(nullptr, painter);
+  painter->Backgrounds.clear();
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetSize(r->Width(), r->Height());
+  {
+    TcxCanvas canvas(picture->Canvas());
+    vi->Paint(&canvas);
+  }
+  ASSERT_FALSE(painter->Backgrounds.empty());
+  EXPECT_EQ(vi->Bounds(), painter->Backgrounds.front());
+}
+
+// A descendant's header view info places the text and the separator and paints with its own painter.
+TEST_F(RibbonViewInfoTest, ADescendantsTabViewInfoPlacesTextAndSeparatorAndPaintsWithItsPainter) {
+  auto* r = static_cast<TOwnViewInfoRibbon*>(TOwnViewInfoRibbon::StaticClass()->NewComponent(Form));
+  r->SetName("Ribbon");
+  r->SetParent(Form);
+  r->SetBarManager(Manager);
+  r->Tabs()->Add()->SetCaption("Home");
+  r->Tabs()->Add()->SetCaption("View");
+  Form->Show();
+  Pump();
+  r->BeginUpdate();  // the row is laid out here, one pixel short, so that separators show
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  ASSERT_EQ(2, tabs->Count());
+  const TRect row = r->ViewInfo()->GetTabsBounds();
+  tabs->Calculate(TRect{row.left, row.top, row.left + tabs->TotalOptimalWidth() - 1, row.bottom});
+  const TRect first = tabs->Items(0)->Bounds();
+  EXPECT_EQ((TRect{first.left + 8, first.top + 4, first.right - 8, first.bottom - 4}), tabs->Items(0)->TextBounds());
+  EXPECT_EQ((TRect{first.right - 1, first.top, first.right, first.bottom}), tabs->Items(0)->SeparatorBounds());
+  TOwnTabPainter::Tabs.clear();
+  TOwnTabPainter::Separators.clear();
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetSize(r->Width(), r->Height());
+  {
+    TcxCanvas canvas(picture->Canvas());
+    r->ViewInfo()->Paint(&canvas);
+  }
+  EXPECT_EQ((std::vector<TRect>{first, tabs->Items(1)->Bounds()}), TOwnTabPainter::Tabs);
+  EXPECT_EQ((std::vector<TRect>{tabs->Items(0)->SeparatorBounds()}), TOwnTabPainter::Separators);
+  r->CancelUpdate();
 }
 
 TEST_F(RibbonViewInfoTest, TabHeadersSqueezeFadeTheirSeparatorsAndScroll) {
