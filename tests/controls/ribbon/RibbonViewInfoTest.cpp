@@ -244,7 +244,7 @@ public:
   }
 };
 
-class TOwnPainter : public TdxRibbonPainter {
+class TBackgroundCountingPainter : public TdxRibbonPainter {
 public:
   using TdxRibbonPainter::TdxRibbonPainter;
   void PaintBackground(TcxCanvas* ACanvas, const TRect& R) override {
@@ -257,7 +257,7 @@ public:
 class TOwnViewInfo : public TdxRibbonViewInfo {
 public:
   TdxRibbonPainterClass PainterClass() const override {
-    return [](TdxCustomRibbon* ARibbon) { return new TOwnPainter(ARibbon); };
+    return [](TdxCustomRibbon* ARibbon) { return new TBackgroundCountingPainter(ARibbon); };
   }
   using TdxRibbonViewInfo::TdxRibbonViewInfo;
   TSize GetApplicationButtonBaseSize() const override { return TSize{30, 30}; }
@@ -302,7 +302,7 @@ TEST_F(RibbonViewInfoTest, ADescendantsViewInfoChangesTheButtonTheCaptionTheTool
   ASSERT_EQ(1, vi->TabsViewInfo()->Count());
   EXPECT_NE(nullptr, dynamic_cast<TOwnTabViewInfo*>(vi->TabsViewInfo()->Items(0)));
   // The ribbon paints its areas with the painter the view info names.
-  auto* painter = dynamic_cast<TOwnPainter*>(r->Painter());
+  auto* painter = dynamic_cast<TBackgroundCountingPainter*>(r->Painter());
   ASSERT_NE(nullptr, painter);
   painter->Backgrounds.clear();
   auto picture = std::make_unique<TBitmap>();
