@@ -178,6 +178,9 @@ VC_IMPLEMENT_CLASS(TRzControlButton) {
   c.Property("InitialDelay", &T::InitialDelay, &T::SetInitialDelay).Default(400);
   c.Property("Delay", &T::Delay, &T::SetDelay).Default(100);
   c.Property("Style", &T::Style, &T::SetStyle).Default(cbsNone);
+  c.Property("Action", &TControl::Action, &TControl::SetAction);
+  c.Property("OnEndDock", &TControl::OnEndDock, &TControl::SetOnEndDock);
+  c.Property("OnStartDock", &TControl::OnStartDock, &TControl::SetOnStartDock);
 }
 
 TRzControlButton::TRzControlButton(TComponent* AOwner) : TGraphicControl(AOwner) {
