@@ -95,8 +95,7 @@ void TRzCustomButton::MouseLeave() {
 void TRzCustomButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_ENABLEDCHANGED:
-      if (!Enabled() && Parent())
-        if (auto* form = dynamic_cast<TCustomForm*>(GetParentForm())) form->DefocusControl(this, false);
+      if (!Enabled() && Parent()) DefocusSelf();
       if (HandleAllocated()) EnableWindow(Handle(), Enabled());
       Invalidate();
       return;
@@ -119,6 +118,10 @@ void TRzCustomButton::Dispatch(TMessage& Message) {
       return;
     default: TCustomControl::Dispatch(Message);
   }
+}
+
+void TRzCustomButton::DefocusSelf() {
+  if (auto* form = dynamic_cast<TCustomForm*>(GetParentForm())) form->DefocusControl(this, false);
 }
 
 void TRzCustomButton::PaintCaption3D(TCanvas* Canvas, TRect R, UINT Flags) {
@@ -178,6 +181,9 @@ VC_IMPLEMENT_CLASS(TRzControlButton) {
   c.Property("InitialDelay", &T::InitialDelay, &T::SetInitialDelay).Default(400);
   c.Property("Delay", &T::Delay, &T::SetDelay).Default(100);
   c.Property("Style", &T::Style, &T::SetStyle).Default(cbsNone);
+  c.Property("Action", &TControl::Action, &TControl::SetAction);
+  c.Property("OnEndDock", &TControl::OnEndDock, &TControl::SetOnEndDock);
+  c.Property("OnStartDock", &TControl::OnStartDock, &TControl::SetOnStartDock);
 }
 
 TRzControlButton::TRzControlButton(TComponent* AOwner) : TGraphicControl(AOwner) {

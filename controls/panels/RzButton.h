@@ -58,6 +58,8 @@ protected:
   void Dispatch(TMessage& Message) override;
   bool Inside(Integer X, Integer Y) const { return X >= 0 && X < ClientWidth() && Y >= 0 && Y < ClientHeight(); }
   void SetShowDown(bool Value) { FShowDown = Value; }
+  // A disabled button hands the focus on through its form.
+  void DefocusSelf();
   bool FPressed = false;
 
 private:

@@ -1,5 +1,6 @@
 // The check box and the repeating arrow button on the headless display.
 #include "PanelsFixture.h"
+#include "ActnList.h"
 #include "RzRadChk.h"
 #include "RzPanel.h"
 #include "RzSpnEdt.h"
@@ -269,6 +270,31 @@ TEST_F(RepeatButtonTest, ClicksAtFourHundredThenEveryHundredAndOnceOnRelease) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(at[i], 400 + 100 * i);
     delete f;
   }
+}
+
+
+// Everything the small button offers a form can be named in its layout.
+TEST_F(RepeatButtonTest, ItsSettingsAndEventsAreNamedInLayouts) {
+  for (const char* name :
+       {"Action", "Caption", "Color", "Enabled", "Hint", "ShowHint", "ParentShowHint", "PopupMenu", "Visible",
+        "DragCursor", "DragKind", "DragMode", "Flat", "Glyph", "NumGlyphs", "RepeatClicks", "InitialDelay", "Delay",
+        "Style", "OnClick", "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnStartDock",
+        "OnStartDrag", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter", "OnMouseLeave"})
+    EXPECT_TRUE(IsPublishedProp(TRzControlButton::StaticClass(), name)) << name;
+  // a stored form linking the button to its action loads and the button takes the action's caption
+  RegisterClass(TRzControlButton::StaticClass());
+  RegisterClass(TAction::StaticClass());
+  TForm* f = NewForm();
+  ReadComponentFromText("object frmSteps: TForm\n"
+                        "  object btnStep: TRzControlButton\n    Action = actStep\n    Delay = 50\n  end\n"
+                        "  object actStep: TAction\n    Caption = 'Step'\n  end\nend\n",
+                        f);
+  auto* b = dynamic_cast<TRzControlButton*>(f->FindComponent("btnStep"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Action(), f->FindComponent("actStep"));
+  EXPECT_EQ(b->Caption(), "Step");
+  EXPECT_EQ(b->Delay(), 50);
+  delete f;
 }
 
 }  // namespace
