@@ -58,9 +58,49 @@ void CheckRibbonCreation(TComponent*& AOwner, TClass AClass) {
   if (!GdiPlusLoaded()) throw Exception(Format("%s requires the Microsoft GDI+ library to be installed", {name}));
   if (!AOwner && Application) AOwner = Application->MainForm();
   if (!dynamic_cast<TCustomForm*>(AOwner)) throw Exception(Format("%s should have TCustomForm as its Owner", {name}));
-  for (Integer i = 0; i < AOwner->ComponentCount(); ++i)
-    if (dynamic_cast<TdxCustomRibbon*>(AOwner->Components(i)))
-      throw Exception(Format("There should be only one %s instance on the form", {name}));
+  if (OwnsComponentOfClass(AOwner, AClass))
+    throw Exception(Format("There should be only one %s instance on the form", {name}));
+}
+
+bool OwnsComponentOfClass(TComponent* AComponent, TClass AClass) {
+  if (!AComponent || !AClass) return false;
+  for (Integer i = 0; i < AComponent->ComponentCount(); ++i) {
+    TClass c = ClassTypeOf(AComponent->Components(i));
+    if (c && c->InheritsFrom(AClass)) return true;
+  }
+  return false;
+}
+
+void FillRectAndExclude(HDC DC, const TRect& R, TColor AColor, bool AExclude) {
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
+  FillRect(DC, &R, brush);
+  DeleteObject(brush);
+  if (AExclude) ExcludeClipRect(DC, R.left, R.top, R.right, R.bottom);
+}
+
+void MonitorWorkAreaAt(HWND AWnd, TRect& R) {
+  HMONITOR monitor = nullptr;
+  if (AWnd) {
+    monitor = MonitorFromWindow(AWnd, MONITOR_DEFAULTTONEAREST);
+  } else {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
+  }
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (monitor && GetMonitorInfo(monitor, &info)) {
+    R = info.rcWork;
+    return;
+  }
+  const Integer left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  R = TRect{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+void SelectFirstInHelper(TdxBarAccessibilityHelper* AHelper) {
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  TdxBarAccessibilityHelper* first = AHelper && nav ? AHelper->FindFirstSelectable() : nullptr;
+  if (first) nav->ChangeSelectedObject(true, first);
 }
 
 TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName) {

@@ -1042,6 +1042,15 @@ TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch);
 TdxBarAccessibilityHelper* RibbonAccessibilityHelperForWindow(HWND AWnd);
 // The creation checks; a nil owner becomes the main form.
 void CheckRibbonCreation(TComponent*& AOwner, TClass AClass);
+// Whether the component owns a component of that class (or of a descendant).
+bool OwnsComponentOfClass(TComponent* AComponent, TClass AClass);
+// Fills the rectangle with the colour; with AExclude it leaves the DC's clip region as well.
+void FillRectAndExclude(HDC DC, const TRect& R, TColor AColor, bool AExclude);
+// The work area of the window's monitor, or without a window of the monitor nearest the cursor;
+// the whole desktop when there is no monitor to ask.
+void MonitorWorkAreaAt(HWND AWnd, TRect& R);
+// The helper's first selectable descendant becomes the keyboard selection.
+void SelectFirstInHelper(TdxBarAccessibilityHelper* AHelper);
 // The toolbar of that name among the manager's bars; nil when none.
 TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName);
 

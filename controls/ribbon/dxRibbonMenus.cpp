@@ -170,7 +170,7 @@ void TdxCustomRibbon::ApplicationMenuFromKeyboard(UINT AMsg, bool AWhileShown) {
   if (!w || !nav) return;
   TdxBarAccessibilityHelper* helper = w->AccessibilityHelper();
   if (AMsg == 0x807D) {
-    if (TdxBarAccessibilityHelper* first = helper->FindFirstSelectable()) nav->ChangeSelectedObject(true, first);
+    SelectFirstInHelper(helper);
   } else {
     nav->SetKeyTipContainer(helper, String());
   }

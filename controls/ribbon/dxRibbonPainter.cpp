@@ -375,9 +375,8 @@ void TdxRibbonBarPainter::DrawCollapsedGroup(TdxBarControl* ABarControl, HDC DC,
     const TRect inner{box.left, box.top + CollapsedButtonMargins.top, box.right, box.bottom - CollapsedButtonMargins.bottom};
     const TSize size = CollapsedGlyphSize(ABarControl);
     const Integer gx = inner.left + (GetRectWidth(inner) - size.cx) / 2, gy = inner.top + (GetRectHeight(inner) - size.cy) / 2;
-    TCanvas canvas;
-    canvas.SetHandle(DC);
-    canvas.StretchDraw(TRect{gx, gy, gx + size.cx, gy + size.cy}, glyph);
-    canvas.SetHandle(nullptr);
+    // As the bar's items draw their glyphs: keyed by the glyph's transparent colour.
+    const TRect target{gx, gy, gx + size.cx, gy + size.cy};
+    DrawStatefulGlyph(DC, target, target, glyph, nullptr, -1, gdsNormal);
   }
 }

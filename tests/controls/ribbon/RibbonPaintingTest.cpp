@@ -338,28 +338,36 @@ TEST_F(RibbonPaintingTest, TheStripShowsGroupsWithCaptionsTwoPixelsApart) {
 
 // Too narrow for its groups, a tab collapses them from the right: each shows a button box over
 // its caption, with the drop-down arrow.
-TEST_F(RibbonPaintingTest, CollapsedGroupsShowAButtonBoxOverTheirCaption) {
-  Form->SetWidth(330);
-  TdxRibbon* r = NewRibbon();
-  r->SetShowTabHeaders(false);
-  r->QuickAccessToolbar()->SetVisible(false);
-  TdxRibbonTab* tab = r->Tabs()->Add();
+// A form too narrow for eight groups of three large buttons: the first group shows collapsed. It
+// gets the glyph when one is given.
+TdxRibbonGroupBarControl* CollapsedGroupOnStrip(TRibbonTest& T, TdxRibbon*& R, TBitmap* AGlyph = nullptr) {
+  T.Form->SetWidth(330);
+  R = T.NewRibbon();
+  R->SetShowTabHeaders(false);
+  R->QuickAccessToolbar()->SetVisible(false);
+  TdxRibbonTab* tab = R->Tabs()->Add();
   std::vector<TdxBar*> bars;
   for (Integer g = 0; g < 8; ++g) {
-    TdxBar* bar = Toolbar("Group" + IntToStr(g));
+    TdxBar* bar = T.Toolbar("Group" + IntToStr(g));
     bar->SetVisible(true);
     for (Integer i = 0; i < 3; ++i) {
-      auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      auto* b = static_cast<TdxBarLargeButton*>(T.Manager->AddItem(TdxBarLargeButton::StaticClass()));
       b->SetCaption("Button" + IntToStr(i));
       bar->ItemLinks()->AddItemLink(b);
     }
     tab->Groups()->Add()->SetToolBar(bar);
     bars.push_back(bar);
   }
-  Form->Show();
-  Pump();
+  if (AGlyph) bars.front()->SetGlyph(AGlyph);
+  T.Form->Show();
+  TRibbonTest::Pump();
+  return dynamic_cast<TdxRibbonGroupBarControl*>(bars.front()->ItemLinks()->BarControl());
+}
+
+TEST_F(RibbonPaintingTest, CollapsedGroupsShowAButtonBoxOverTheirCaption) {
+  TdxRibbon* r = nullptr;
+  auto* last = CollapsedGroupOnStrip(*this, r);
   Review("collapsed-Blue");
-  auto* last = dynamic_cast<TdxRibbonGroupBarControl*>(bars.front()->ItemLinks()->BarControl());
   ASSERT_NE(nullptr, last);
   ASSERT_TRUE(last->Collapsed());
   TdxRibbonBarPainter* p = r->BarPainter();
@@ -384,6 +392,44 @@ TEST_F(RibbonPaintingTest, CollapsedGroupsShowAButtonBoxOverTheirCaption) {
     for (Integer xx = caption.left; xx < caption.right; ++xx) (yy >= caption.top ? below : above) += dark(xx, yy);
   EXPECT_GT(below, 20);
   EXPECT_EQ(0, above);
+}
+
+// The group's glyph goes into the button box as the bar's items draw glyphs: brought down to 16
+// pixels across in proportion, without its transparent colour.
+TEST_F(RibbonPaintingTest, ACollapsedGroupsGlyphShowsScaledWithoutItsTransparentColour) {
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(32, 16);
+  HDC g = glyph.Canvas()->Handle();
+  const TRect whole{0, 0, 32, 16}, ink{8, 4, 24, 12};
+  HBRUSH key = CreateSolidBrush(0xFF00FF), black = CreateSolidBrush(0);
+  FillRect(g, &whole, key);  // the bottom-left pixel: the transparent colour
+  FillRect(g, &ink, black);
+  DeleteObject(key);
+  DeleteObject(black);
+  TdxRibbon* r = nullptr;
+  auto* group = CollapsedGroupOnStrip(*this, r, &glyph);
+  ASSERT_NE(nullptr, group);
+  ASSERT_TRUE(group->Collapsed());
+  TdxRibbonBarPainter* p = r->BarPainter();
+  const Integer side = p->CollapsedGlyphBoxSize(group);
+  const TRect caption = p->CollapsedGroupCaptionRect(group->ClientRect());
+  const Integer x = 2 + (group->Width() - 4 - side) / 2;
+  const Integer y = 2 + 3 + (caption.top - 2 - 3 - 4 - side) / 2;
+  // 16 x 8 centred in the box less the button's top (4) and bottom (11) margins.
+  const Integer gx = x + (side - 16) / 2, gy = y + 4 + (side - 4 - 11 - 8) / 2;
+  const TRect drawnInk{gx + 4, gy + 2, gx + 12, gy + 6};
+  Integer keyed = 0, inked = 0, inkInPlace = 0;
+  for (Integer yy = 0; yy < group->Height(); ++yy)
+    for (Integer xx = 0; xx < group->Width(); ++xx) {
+      const COLORREF c = ScreenAt(group, xx, yy);
+      keyed += c == 0xFF00FF;
+      inked += c == 0;
+      inkInPlace += c == 0 && PtInRect(&drawnInk, POINT{xx, yy});
+    }
+  EXPECT_EQ(0, keyed);
+  EXPECT_EQ(32, inked);
+  EXPECT_EQ(32, inkInPlace);
 }
 
 TEST_F(RibbonPaintingTest, TheWheelOverTheRibbonSwitchesTabsUnlessAMenuIsOpen) {
