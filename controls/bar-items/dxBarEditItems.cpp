@@ -4,6 +4,7 @@
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "cxGraphics.h"
+#include "StdCtl.h"
 
 #include <algorithm>
 #include <cctype>

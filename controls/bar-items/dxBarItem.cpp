@@ -214,8 +214,7 @@ void TdxBarItem::RefreshLinkLists() {
     if (l->GetItemLinks()) l->GetItemLinks()->RefreshLinks();
 }
 
-template <class F>
-void TdxBarItem::ForEachControl(F f, const TdxBarUserDefines& Skip) const {
+void TdxBarItem::ForEachControl(const std::function<void(TdxBarItemControl*)>& f, const TdxBarUserDefines& Skip) const {
   // A handler may free links; walk a copy and skip the ones gone.
   std::vector<TdxBarItemLink*> links = FLinks;
   for (TdxBarItemLink* l : links) {

@@ -8,6 +8,8 @@
 #include "Menus.h"
 #include "cxStyles.h"
 
+#include <functional>
+
 class TdxBarItemActionLink;
 class TdxBarItemStylesData;
 class TdxBarScreenTip;
@@ -235,8 +237,8 @@ protected:
   void LargeGlyphBitmapChanged(TObject*) { LargeGlyphChanged(); }
   void ActionLinkChanged(TObject* Sender);
   // Runs F for each link with a control, in link order, skipping links that define Skip.
-  template <class F>
-  void ForEachControl(F f, const TdxBarUserDefines& Skip = TdxBarUserDefines()) const;
+  void ForEachControl(const std::function<void(TdxBarItemControl*)>& f,
+                      const TdxBarUserDefines& Skip = TdxBarUserDefines()) const;
   // Stored-property tests: a value the action supplies is not streamed with the item.
   bool IsCaptionStored() const;
   bool IsEnabledStored() const;

@@ -8,6 +8,7 @@
 #include "dxOffice11.h"
 
 #include <cassert>
+#include <cmath>
 
 namespace {
 

@@ -575,7 +575,6 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInter
   FAssignedValues.reset(CreateAssignedValues());
   FButtons.reset(CreateButtons());
   FButtons->OnChange = TNotifyEvent(this, &TcxCustomEditProperties::ButtonsChanged);
-  FUseLeftAlignmentOnEditing = DefaultUseLeftAlignmentOnEditing();
   FEffectiveAlignment = std::make_unique<TcxEditAlignment>(this);
 }
 
@@ -600,7 +599,7 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   FBeepOnError = source->FBeepOnError;
   FClearKey = source->FClearKey;
   FClickKey = source->FClickKey;
-  FUseLeftAlignmentOnEditing = source->FUseLeftAlignmentOnEditing;
+  FUseLeftAlignmentOnEditing = source->UseLeftAlignmentOnEditing();
   FDefaultValuesProvider = source->FDefaultValuesProvider;
   SetAlignment(source->Alignment());
   FAssignedValues->SetMaxValue(false);

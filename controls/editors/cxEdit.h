@@ -15,6 +15,7 @@
 #include "cxVariants.h"
 
 #include <functional>
+#include <optional>
 
 // Runs the action, then the final step, also when the action raises.
 template <class F>
@@ -426,8 +427,15 @@ public:
   void SetReadOnly(bool Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { SetAndChange(FTransparent, Value); }
-  bool UseLeftAlignmentOnEditing() const { return FUseLeftAlignmentOnEditing; }
-  void SetUseLeftAlignmentOnEditing(bool Value) { SetAndChange(FUseLeftAlignmentOnEditing, Value); }
+  // Until set, the kind's own default (a descendant's answer, which its constructor cannot ask).
+  bool UseLeftAlignmentOnEditing() const {
+    return FUseLeftAlignmentOnEditing.value_or(const_cast<TcxCustomEditProperties*>(this)->DefaultUseLeftAlignmentOnEditing());
+  }
+  void SetUseLeftAlignmentOnEditing(bool Value) {
+    bool current = UseLeftAlignmentOnEditing();
+    FUseLeftAlignmentOnEditing = current;
+    SetAndChange(*FUseLeftAlignmentOnEditing, Value);
+  }
   bool UseMouseWheel() const { return FUseMouseWheel; }
   void SetUseMouseWheel(bool Value) { FUseMouseWheel = Value; }
   bool ValidateOnEnter() const { return FValidateOnEnter; }
@@ -524,7 +532,7 @@ private:
   bool FReadOnly = false;
   bool FTransparent = false;
   Integer FUpdateCount = 0;
-  bool FUseLeftAlignmentOnEditing = true;
+  std::optional<bool> FUseLeftAlignmentOnEditing;
   bool FUseMouseWheel = true;
   bool FValidateOnEnter = false;
   std::unique_ptr<TcxEditAlignment> FAlignment;

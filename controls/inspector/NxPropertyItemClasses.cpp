@@ -217,8 +217,17 @@ void TNxToolbarItemButtons::CheckButton(TNxToolbarItemButton* Button, bool Value
 }
 
 TNxToolbarItem::TNxToolbarItem(TComponent* AOwner)
-    : TNxPropertyItem(AOwner), FButtons(std::make_unique<TNxToolbarItemButtons>(this)) {
-  InitializeButtons();
+    : TNxPropertyItem(AOwner), FButtons(std::make_unique<TNxToolbarItemButtons>(this)) {}
+
+void TNxToolbarItem::AfterConstruction() {
+  TNxPropertyItem::AfterConstruction();
+  EnsureButtonsInitialized();
+}
+
+void TNxToolbarItem::EnsureButtonsInitialized() const {
+  if (FButtonsInitialized) return;
+  FButtonsInitialized = true;
+  const_cast<TNxToolbarItem*>(this)->InitializeButtons();
 }
 
 TNxToolbarItem::~TNxToolbarItem() { FButtons->Clear(); }
@@ -244,7 +253,7 @@ void TNxToolbarItem::SetDrawBackground(bool Value) {
 }
 
 void TNxToolbarItem::SetButtonChecked(Integer Index, bool Checked) {
-  FButtons->Buttons(Index)->SetChecked(Checked);
+  Buttons()->Buttons(Index)->SetChecked(Checked);
   SaveToAssociate();
   NotifyChange(ickValue);
 }
@@ -257,7 +266,7 @@ void TNxToolbarItem::ButtonClick(Integer Index) {
 String TNxToolbarItem::GetAsString() {
   String s;
   for (Integer i = 0; i < ButtonCount(); ++i) {
-    auto* b = FButtons->Buttons(i);
+    auto* b = Buttons()->Buttons(i);
     if (!b->Checked()) continue;
     if (!s.empty()) s += ",";
     s += b->Text();
@@ -268,7 +277,7 @@ String TNxToolbarItem::GetAsString() {
 void TNxToolbarItem::SetAsString(const String& Value) {
   // a substring test, as the rows always did: "BU" checks a button "B"
   for (Integer i = 0; i < ButtonCount(); ++i)
-    SetButtonChecked(i, Value.find(FButtons->Buttons(i)->Text()) != String::npos);
+    SetButtonChecked(i, Value.find(Buttons()->Buttons(i)->Text()) != String::npos);
   Changed();
 }
 

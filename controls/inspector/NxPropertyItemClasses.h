@@ -154,8 +154,11 @@ public:
   ~TNxToolbarItem() override;
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
-  TNxToolbarItemButtons* Buttons() const { return FButtons.get(); }
-  void SetButtons(TNxToolbarItemButtons* Value) { FButtons->Assign(Value); }
+  TNxToolbarItemButtons* Buttons() const {
+    EnsureButtonsInitialized();
+    return FButtons.get();
+  }
+  void SetButtons(TNxToolbarItemButtons* Value) { Buttons()->Assign(Value); }
   bool Grouped() const { return FGrouped; }
   void SetGrouped(bool Value) { FGrouped = Value; }
   bool ShowText() const { return FShowText; }
@@ -168,8 +171,11 @@ public:
   void SetDrawBackground(bool Value);
   const TNxToolButtonClickEvent& OnToolButtonClick() const { return FOnToolButtonClick; }
   void SetOnToolButtonClick(const TNxToolButtonClickEvent& Value) { FOnToolButtonClick = Value; }
-  Integer ButtonCount() const { return FButtons->Count(); }
+  Integer ButtonCount() const { return Buttons()->Count(); }
 
+  void AfterConstruction() override;
+  // A descendant's first buttons: run once the item is whole (made through its class), or on the
+  // first use of its buttons when it was made directly.
   virtual void InitializeButtons() {}
   virtual void SetButtonChecked(Integer Index, bool Checked);
   String GetAsString() override;
@@ -179,8 +185,11 @@ public:
   void InvalidateButton(Integer Index) { NotifyChange(ickButton, Index); }
 
 private:
+  void EnsureButtonsInitialized() const;
+
   bool FAllowAllUp = false;
   std::unique_ptr<TNxToolbarItemButtons> FButtons;
+  mutable bool FButtonsInitialized = false;
   bool FGrouped = false;
   bool FShowText = false;
   TButtonsAlignment FAlignment = baLeftJustify;

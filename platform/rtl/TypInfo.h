@@ -155,12 +155,21 @@ private:                                                    \
   static void DescribeClass(TClassBuilder<Cls>& c);
 
 // In the .cpp, followed by the body of the description, which uses the builder `c`.
+#ifndef __clang_analyzer__
 #define VC_IMPLEMENT_CLASS(Cls)                                                   \
   TClass Cls::StaticClass() {                                                     \
     static const TClassInfo info = TClassBuilder<Cls>::Build(#Cls, &Cls::DescribeClass); \
     return &info;                                                                 \
   }                                                                               \
   void Cls::DescribeClass([[maybe_unused]] TClassBuilder<Cls>& c)
+#else
+// The static analyzer gives up on a path at the table builder's typeid, which would hide every
+// call made after a constructor first asks for its class: it sees an opaque table instead.
+TClass VcAnalyzerClassTable(const char* name);
+#define VC_IMPLEMENT_CLASS(Cls)                                                   \
+  TClass Cls::StaticClass() { return VcAnalyzerClassTable(#Cls); }                \
+  void Cls::DescribeClass([[maybe_unused]] TClassBuilder<Cls>& c)
+#endif
 
 // Property access by name (names are case-insensitive). Unknown names raise EPropertyError
 // ("Unknown property: %s").

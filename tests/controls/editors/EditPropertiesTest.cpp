@@ -178,4 +178,29 @@ TEST(EditPropertiesTest, TheListHoldsLiveProperties) {
   EXPECT_EQ(EditPropertiesList().size(), before);
 }
 
+// Properties of a kind that edits in its own alignment.
+class TAlignedEditingProperties : public TcxCustomEditProperties {
+public:
+  using TcxCustomEditProperties::TcxCustomEditProperties;
+  bool DefaultUseLeftAlignmentOnEditing() override { return false; }
+};
+
+// A kind's own default counts from the start, is kept once set, and travels with Assign.
+TEST(EditPropertiesTest, TheKindsDefaultForLeftAlignmentWhileEditing) {
+  TAlignedEditingProperties aligned(nullptr);
+  EXPECT_FALSE(aligned.UseLeftAlignmentOnEditing());
+  TcxCustomEditProperties plain(nullptr);
+  EXPECT_TRUE(plain.UseLeftAlignmentOnEditing());
+  plain.Assign(&aligned);
+  EXPECT_FALSE(plain.UseLeftAlignmentOnEditing());
+
+  int changes = 0;
+  aligned.OnPropertiesChanged = [&](TObject*) { ++changes; };
+  aligned.SetUseLeftAlignmentOnEditing(false);
+  EXPECT_EQ(changes, 0);
+  aligned.SetUseLeftAlignmentOnEditing(true);
+  EXPECT_TRUE(aligned.UseLeftAlignmentOnEditing());
+  EXPECT_EQ(changes, 1);
+}
+
 }  // namespace

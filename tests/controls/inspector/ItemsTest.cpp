@@ -318,6 +318,37 @@ TEST_F(InspectorItems, TheLastButtonDownStaysDownAfterCopiesAndRemovals) {
   EXPECT_EQ(refilled->Buttons()->CheckedCount(), 1);
 }
 
+namespace {
+// A strip that brings its own buttons, as a program's item kinds do.
+class TAlignStrip : public TNxToolbarItem {
+  VC_DECLARE_CLASS(TAlignStrip, TNxToolbarItem)
+public:
+  using TNxToolbarItem::TNxToolbarItem;
+  void InitializeButtons() override {
+    ++Initialized;
+    for (const char* s : {"L", "C", "R"}) Buttons()->Add()->SetText(s);
+  }
+  int Initialized = 0;
+};
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TAlignStrip) {}
+
+// The strip's own first buttons come from the descendant, once, however the item was made.
+TEST_F(InspectorItems, AToolbarDescendantFillsItsOwnButtonsOnce) {
+  auto* direct = new TAlignStrip(Application);
+  EXPECT_EQ(direct->ButtonCount(), 3);
+  auto* made = static_cast<TAlignStrip*>(TAlignStrip::StaticClass()->NewComponent(Application));
+  EXPECT_EQ(made->Initialized, 1);
+  EXPECT_EQ(made->ButtonCount(), 3);
+  made->SetValue("C");
+  EXPECT_EQ(made->Value(), "C");
+  EXPECT_EQ(made->Initialized, 1);
+  EXPECT_EQ(direct->Initialized, 1);
+  delete made;
+  delete direct;
+}
+
 TEST_F(InspectorItems, RemovingASubtreeLeavesNoReferenceBehind) {
   auto* f = NewForm(300, 300);
   Insp->SetParent(f);
