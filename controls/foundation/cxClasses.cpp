@@ -405,9 +405,12 @@ TcxComponentCollection::~TcxComponentCollection() {
 }
 
 TcxComponentCollectionItem* TcxComponentCollection::AddNewItem() {
-  if (!FItemClass || !FItemClass->NewComponent) throw EInvalidOperation("Cannot create items of this collection");
+  const TClass cls = NewItemClass();
+  if (!cls || !cls->NewComponent) throw EInvalidOperation("Cannot create items of this collection");
+  // Only items of the collection's own class can join it.
+  if (FItemClass && !cls->InheritsFrom(FItemClass)) throw EInvalidCast("Invalid class typecast");
   TComponent* owner = FParentComponent ? FParentComponent->Owner() : nullptr;
-  TComponent* made = FItemClass->NewComponent(owner);
+  TComponent* made = cls->NewComponent(owner);
   auto* item = dynamic_cast<TcxComponentCollectionItem*>(made);
   if (!item) {
     delete made;

@@ -287,6 +287,8 @@ protected:
     (void)AAction;
   }
   virtual void NameNewItem(TcxComponentCollectionItem* AItem) { (void)AItem; }
+  // The class AddNewItem makes: the item class unless a descendant asks its owner for another.
+  virtual TClass NewItemClass() const { return FItemClass; }
   virtual void ApplyChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction);
 
 private:

@@ -212,8 +212,9 @@ public:
   void SetActive(bool Value);
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
-  TdxRibbonTabGroups* Groups() const { return FGroups.get(); }
-  void SetGroups(TdxRibbonTabGroups* Value) { FGroups->Assign(Value); }
+  // Made on first use, so that its items are of the class the finished tab asks for.
+  TdxRibbonTabGroups* Groups() const;
+  void SetGroups(TdxRibbonTabGroups* Value) { Groups()->Assign(Value); }
   const String& KeyTip() const { return FKeyTip; }
   void SetKeyTip(const String& Value) { FKeyTip = Value; }
   bool Visible() const { return FVisible; }
@@ -232,6 +233,8 @@ public:
   virtual void Activate();
   virtual void Deactivate();
   virtual void GroupsAreaBounds(TRect& R);
+  // The class of the groups the tab makes and reads.
+  virtual TClass GroupClass() const;
   virtual void RecalculateGroups();
 
   void SetRibbon(TdxCustomRibbon* Value);
@@ -275,7 +278,7 @@ private:
   TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   Integer FSavedIndex = -1;
   TdxCustomRibbon* FRibbon = nullptr;
-  std::unique_ptr<TdxRibbonTabGroups> FGroups;
+  mutable std::unique_ptr<TdxRibbonTabGroups> FGroups;
   bool FVisible = true;
   // The header drawn as if hot (1) or not (0) while a fade takes its pictures; -1 otherwise.
   Integer FForcedHot = -1;
@@ -298,6 +301,8 @@ protected:
   void NotifyItemAction(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
   void ApplyChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
   void NameNewItem(TcxComponentCollectionItem* AItem) override;
+  // New tabs are of the ribbon's tab class.
+  TClass NewItemClass() const override;
 
 private:
   TdxCustomRibbon* FRibbon;

@@ -19,6 +19,7 @@ VC_IMPLEMENT_CLASS(TdxRibbonTab) {
   c.Property("Groups", &TdxRibbonTab::Groups, &TdxRibbonTab::SetGroups);
   c.Property("KeyTip", &TdxRibbonTab::KeyTip, &TdxRibbonTab::SetKeyTip);
   c.Property("Visible", &TdxRibbonTab::Visible, &TdxRibbonTab::SetVisible).Default(true);
+  c.Property("VisibleIndex", &TdxRibbonTab::VisibleIndex);
 }
 
 VC_IMPLEMENT_CLASS(TdxRibbonTabCollection) {}
@@ -154,8 +155,14 @@ void TdxRibbonTabGroup::WriteToolbarName(TWriter& Writer) { Writer.WriteString(F
 // ---------------------------------------------------------------------------------------------
 // Group collection
 
-TdxRibbonTabGroups::TdxRibbonTabGroups(TdxRibbonTab* ATab)
-    : TCollection(TdxRibbonTabGroup::StaticClass()), FTab(ATab) {}
+namespace {
+TClass CheckedGroupClass(const TdxRibbonTab* ATab) {
+  const TClass cls = ATab->GroupClass();
+  return cls && cls->InheritsFrom(TdxRibbonTabGroup::StaticClass()) ? cls : TdxRibbonTabGroup::StaticClass();
+}
+}  // namespace
+
+TdxRibbonTabGroups::TdxRibbonTabGroups(TdxRibbonTab* ATab) : TCollection(CheckedGroupClass(ATab)), FTab(ATab) {}
 
 TPersistent* TdxRibbonTabGroups::GetOwner() const { return FTab; }
 
@@ -185,8 +192,7 @@ void TdxRibbonTabGroups::ResolveLoadedToolbars() {
 // ---------------------------------------------------------------------------------------------
 // Tab
 
-TdxRibbonTab::TdxRibbonTab(TComponent* AOwner)
-    : TcxComponentCollectionItem(AOwner), FGroups(std::make_unique<TdxRibbonTabGroups>(this)) {
+TdxRibbonTab::TdxRibbonTab(TComponent* AOwner) : TcxComponentCollectionItem(AOwner) {
   FDockControl = CreateDockControl();
   if (FDockControl) {
     FDockControl->SetVisible(false);
@@ -207,6 +213,13 @@ TdxRibbonTab::~TdxRibbonTab() {
   FDockControl = nullptr;
   if (Collection()) Collection()->RemoveItem(this);
 }
+
+TdxRibbonTabGroups* TdxRibbonTab::Groups() const {
+  if (!FGroups) FGroups = std::make_unique<TdxRibbonTabGroups>(const_cast<TdxRibbonTab*>(this));
+  return FGroups.get();
+}
+
+TClass TdxRibbonTab::GroupClass() const { return TdxRibbonTabGroup::StaticClass(); }
 
 TcxComponentCollection* TdxRibbonTab::CollectionOfParent(TComponent* AParent) {
   auto* ribbon = dynamic_cast<TdxCustomRibbon*>(AParent);
@@ -257,7 +270,7 @@ void TdxRibbonTab::Assign(TPersistent* Source) {
   try {
     SetActive(source->Active());
     SetCaption(source->Caption());
-    FGroups->Assign(source->Groups());
+    Groups()->Assign(source->Groups());
     SetKeyTip(source->KeyTip());
     SetVisible(source->Visible());
   } catch (...) {
@@ -277,7 +290,7 @@ void TdxRibbonTab::SetName(const String& NewName) {
 
 void TdxRibbonTab::Loaded() {
   TcxComponentCollectionItem::Loaded();
-  FGroups->ResolveLoadedToolbars();
+  if (FGroups) FGroups->ResolveLoadedToolbars();
 }
 
 void TdxRibbonTab::SetRibbon(TdxCustomRibbon* Value) {
@@ -291,7 +304,7 @@ void TdxRibbonTab::SetRibbon(TdxCustomRibbon* Value) {
 
 void TdxRibbonTab::BindBarManager(TdxBarManager* AManager) {
   if (FDockControl) FDockControl->SetBarManager(AManager);
-  for (Integer i = 0; i < FGroups->Count(); ++i)
+  for (Integer i = 0; FGroups && i < FGroups->Count(); ++i)
     if (TdxBar* bar = FGroups->Items(i)->ToolBar()) FGroups->Items(i)->DockToolbar(bar);
 }
 
@@ -328,7 +341,7 @@ void TdxRibbonTab::GroupsAreaBounds(TRect& R) {
 }
 
 void TdxRibbonTab::DockToolbars() {
-  for (Integer i = 0; i < FGroups->Count(); ++i) {
+  for (Integer i = 0; FGroups && i < FGroups->Count(); ++i) {
     TdxBar* bar = FGroups->Items(i)->ToolBar();
     if (bar && bar->DockControl() != FDockControl) MoveBarToDockControl(bar, FDockControl);
   }
@@ -443,6 +456,8 @@ TdxRibbonTabCollection::~TdxRibbonTabCollection() {
 }
 
 TdxRibbonTab* TdxRibbonTabCollection::Add() { return static_cast<TdxRibbonTab*>(AddNewItem()); }
+
+TClass TdxRibbonTabCollection::NewItemClass() const { return FRibbon->TabClass(); }
 
 void TdxRibbonTabCollection::BindBarManager(TdxBarManager* AManager) {
   for (Integer i = 0; i < Count(); ++i) Items(i)->BindBarManager(AManager);

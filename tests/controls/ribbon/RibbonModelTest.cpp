@@ -5,6 +5,8 @@
 #include "dxRibbonMenus.h"
 #include "Streaming.h"
 #include "dxRibbonPainter.h"
+#include "TypInfo.h"
+#include "dxBarHints.h"
 
 #include <gtest/gtest.h>
 
@@ -575,6 +577,86 @@ TEST_F(RibbonModelTest, TheApplicationButtonMenuIsStoredAndBoundAgainWhenRead) {
   ASSERT_NE(nullptr, r);
   ASSERT_NE(nullptr, Form->FindComponent("AppMenu"));
   EXPECT_EQ(Form->FindComponent("AppMenu"), static_cast<TComponent*>(r->ApplicationButton()->Menu()));
+}
+
+// A ribbon whose tabs, and tabs whose groups, are of the application's own classes.
+class TWideGroup : public TdxRibbonTabGroup {
+  VC_DECLARE_CLASS(TWideGroup, TdxRibbonTabGroup)
+public:
+  explicit TWideGroup(TCollection* Collection) : TdxRibbonTabGroup(Collection) {}
+};
+VC_IMPLEMENT_CLASS(TWideGroup) {}
+
+class TWideTab : public TdxRibbonTab {
+  VC_DECLARE_CLASS(TWideTab, TdxRibbonTab)
+public:
+  explicit TWideTab(TComponent* AOwner) : TdxRibbonTab(AOwner) {}
+  TClass GroupClass() const override { return TWideGroup::StaticClass(); }
+};
+VC_IMPLEMENT_CLASS(TWideTab) {}
+
+class TWideRibbon : public TdxRibbon {
+public:
+  explicit TWideRibbon(TComponent* AOwner, TClass ATabClass = TWideTab::StaticClass())
+      : TdxRibbon(AOwner), FTabClass(ATabClass) {}
+  TClass TabClass() const override { return FTabClass; }
+
+private:
+  TClass FTabClass;
+};
+
+TEST_F(RibbonModelTest, NewTabsAreOfTheRibbonsTabClassAndGroupsOfTheTabsGroupClass) {
+  auto* r = new TWideRibbon(Form);
+  r->SetName("Ribbon");
+  r->SetParent(Form);
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  EXPECT_NE(nullptr, dynamic_cast<TWideTab*>(tab));
+  EXPECT_EQ("RibbonTab1", tab->Name());
+  EXPECT_EQ(tab, r->ActiveTab());
+  EXPECT_NE(nullptr, dynamic_cast<TWideGroup*>(tab->Groups()->Add()));
+
+  // A tab class that is no tab makes nothing.
+  delete r;
+  r = new TWideRibbon(Form, TdxBarScreenTip::StaticClass());
+  r->SetParent(Form);
+  EXPECT_EQ("Invalid class typecast", RaisedText([&] { r->Tabs()->Add(); }));
+  EXPECT_EQ(0, r->Tabs()->Count());
+
+  // A streamed tab of that class reads its groups as its own group class too.
+  RegisterClass(TWideTab::StaticClass());
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText("object FormMain: TForm\n"
+                                                   "  object Ribbon: TdxRibbon\n"
+                                                   "    object RibbonTab1: TWideTab\n"
+                                                   "      Caption = 'Wide'\n"
+                                                   "      Groups = <\n"
+                                                   "        item\n"
+                                                   "          CanCollapse = False\n"
+                                                   "        end>\n"
+                                                   "    end\n"
+                                                   "  end\n"
+                                                   "end\n",
+                                                   nullptr));
+  auto* read = dynamic_cast<TWideTab*>(Form->FindComponent("RibbonTab1"));
+  ASSERT_NE(nullptr, read);
+  ASSERT_EQ(1, read->Groups()->Count());
+  EXPECT_NE(nullptr, dynamic_cast<TWideGroup*>(read->Groups()->Items(0)));
+  EXPECT_FALSE(read->Groups()->Items(0)->CanCollapse());
+}
+
+// VisibleIndex is published read-only: found by name, never written to a layout.
+TEST_F(RibbonModelTest, VisibleIndexIsPublishedAndCountsOnlyVisibleTabs) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* tabs[] = {r->Tabs()->Add(), r->Tabs()->Add(), r->Tabs()->Add()};
+  tabs[0]->SetVisible(false);
+  struct {
+    Integer Tab, Expected;
+  } cases[] = {{0, -1}, {1, 0}, {2, 1}};
+  for (const auto& c : cases) {
+    ASSERT_NE(nullptr, GetPropInfo(tabs[c.Tab], "VisibleIndex")) << c.Tab;
+    EXPECT_EQ(c.Expected, GetOrdProp(tabs[c.Tab], "VisibleIndex")) << c.Tab;
+  }
+  EXPECT_EQ(String::npos, WriteComponentToText(Form).find("VisibleIndex"));
 }
 
 TEST_F(RibbonModelTest, LayoutStoreRoundTripAndAStoreWithoutTheSectionChangesNothing) {
