@@ -1717,7 +1717,8 @@ void TRzCustomTabControl::KeyDown(Word& Key, TShiftState Shift) {
   auto stepFrom = [&](bool next) {
     Integer i = FTabIndex;
     for (Integer k = 0; k < n; ++k) {
-      i = next ? (i + 1) % n : (i - 1 + n) % n;
+      // with no tab selected (-1) the steps start from the ends: the first, or the last
+      i = next ? (i + 1 < n ? i + 1 : 0) : (i - 1 >= 0 ? i - 1 : n - 1);
       if (i == FTabIndex) return FTabIndex;
       if (CanSelectTab(i)) return i;
     }

@@ -384,6 +384,33 @@ TEST_F(TabsTest, MouseAndKeys) {
   EXPECT_EQ(t->TabIndex(), 0);
 }
 
+// With no tab selected, "next" goes to the first tab and "previous" to the last.
+TEST_F(TabsTest, WithNoTabSelectedTheArrowsStartAtTheEnds) {
+  struct Case {
+    TRzTabOrientation Orientation;
+    TRzTabSequence Sequence;
+    UINT Key;
+    Integer Want;
+  } cases[] = {
+      {toTop, tsStandard, VK_LEFT, 3},  {toTop, tsStandard, VK_RIGHT, 0}, {toTop, tsReverse, VK_LEFT, 0},
+      {toTop, tsReverse, VK_RIGHT, 3},  {toLeft, tsStandard, VK_UP, 0},   {toLeft, tsStandard, VK_DOWN, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Orientation) << " " << int(c.Sequence) << " key " << c.Key);
+    auto* t = NewTabs({"A", "B", "C", "D"});
+    t->SetTabOrientation(c.Orientation);
+    t->SetTabSequence(c.Sequence);
+    ShowAndPaint(FForm);
+    t->SetTabIndex(-1);
+    t->SetFocus();
+    Pump();
+    FDisplay.Key(c.Key);
+    Pump();
+    EXPECT_EQ(t->TabIndex(), c.Want);
+    delete FForm;
+  }
+}
+
 TEST_F(TabsTest, TabHintsSwapTheControlsHint) {
   auto* t = NewTabs({"A", "B"});
   t->SetHint("strip");
