@@ -1892,10 +1892,20 @@ void TRzCustomTabControl::ToggleDropMarker(const TRect& R) {
       b.Canvas()->Polygon({{0, 7}, {8, 15}, {0, 15}});
       break;
   }
-  HDC screen = GetDC(nullptr);
-  if (!screen) return;
-  BitBlt(screen, origin.x, origin.y, w, h, b.Canvas()->Handle(), 0, 0, SRCINVERT);
-  ReleaseDC(nullptr, screen);
+  // The screen's own DC paints the backdrop behind every window here, so the marker goes over the
+  // control's window and, where it reaches beyond it, over the parent's (its children left out, so
+  // no pixel is inverted twice).
+  auto blit = [&](HWND wnd, DWORD flags) {
+    HDC dc = GetDCEx(wnd, nullptr, flags);
+    if (!dc) return;
+    POINT at{origin.x, origin.y};
+    ::ScreenToClient(wnd, &at);
+    BitBlt(dc, at.x, at.y, w, h, b.Canvas()->Handle(), 0, 0, SRCINVERT);
+    ReleaseDC(wnd, dc);
+  };
+  if (!HandleAllocated()) return;
+  blit(Handle(), DCX_CACHE);
+  if (Parent() && Parent()->HandleAllocated()) blit(Parent()->Handle(), DCX_CACHE | DCX_CLIPCHILDREN);
 }
 
 void TRzCustomTabControl::Dispatch(TMessage& Message) {

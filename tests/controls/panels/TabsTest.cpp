@@ -443,6 +443,49 @@ TEST_F(TabsTest, DraggingOntoItsOwnTabIsRefused) {
   t->DragOver(t, c1.x, c1.y, dsDragLeave, accept);
 }
 
+// Dragging a tab over another one marks the drop place on the screen, also where the mark reaches
+// beyond the control; taking the drag away leaves the screen as it was.
+TEST_F(TabsTest, TheDropMarkerShowsAndGoesWithoutATrace) {
+  for (TRzTabOrientation side : {toTop, toBottom, toLeft, toRight}) {
+    SCOPED_TRACE(int(side));
+    auto* t = NewTabs({"Alpha", "Beta", "Gamma"}, 240, 160);
+    FForm->SetColor(clWhite);
+    t->SetTabOrientation(side);
+    t->SetAllowTabDragging(true);
+    ShowAndPaint(FForm);
+    t->SetTabIndex(0);
+    Pump();
+    TRect m = t->DropMarkerRect(2);
+    auto screen = [&] {
+      std::vector<COLORREF> px;
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x) px.push_back(ScreenAt(t, x, y));
+      return px;
+    };
+    auto changed = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+      int n = 0;
+      for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+      return n;
+    };
+    std::vector<COLORREF> before = screen();
+    TPoint c2 = Centre(t, 2);
+    bool accept = false;
+    t->DragOver(t, c2.x, c2.y, dsDragMove, accept);
+    ASSERT_TRUE(accept);
+    std::vector<COLORREF> shown = screen();
+    EXPECT_GT(changed(before, shown), 20);
+    // on every side the mark reaches beyond the control, and shows there too
+    int outside = 0, k = 0;
+    for (int y = m.top; y < m.bottom; ++y)
+      for (int x = m.left; x < m.right; ++x, ++k)
+        if ((x < 0 || y < 0 || x >= t->Width() || y >= t->Height()) && shown[k] != before[k]) ++outside;
+    EXPECT_GT(outside, 0);
+    t->DragOver(t, c2.x, c2.y, dsDragLeave, accept);
+    EXPECT_EQ(changed(before, screen()), 0);
+    delete FForm;
+  }
+}
+
 // The strip scrolls while a tab is dragged beyond the control's end, and stops when that drag ends
 // anywhere: dropped on another control or cancelled with Esc.
 TEST_F(TabsTest, TheDragScrollStopsWithTheDrag) {
