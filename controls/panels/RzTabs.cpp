@@ -1792,6 +1792,14 @@ void TRzCustomTabControl::DragDrop(TObject* Source, Integer X, Integer Y) {
   TCustomControl::DragDrop(Source, X, Y);
 }
 
+void TRzCustomTabControl::DragCanceled() {
+  TCustomControl::DragCanceled();
+  // a cancelled tab drag leaves the control as a drag out of it does: no marker stays behind
+  if (FMarkerShown) ToggleDropMarker(FMarkerRect);
+  FMarkerShown = false;
+  FDragTarget = -1;
+}
+
 void TRzCustomTabControl::DragScrollTimer(TObject*) {
   FDragTimer->SetInterval(FDragInterval);
   // a drag that was dropped elsewhere or cancelled leaves the timer behind: it scrolls nothing then

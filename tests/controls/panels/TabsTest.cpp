@@ -486,6 +486,54 @@ TEST_F(TabsTest, TheDropMarkerShowsAndGoesWithoutATrace) {
   }
 }
 
+// A tab dragged with the mouse onto another tab and then dropped there, or cancelled with Esc,
+// leaves nothing of its drop marker on the screen.
+TEST_F(TabsTest, AnEndedTabDragLeavesNoMarker) {
+  enum End { Dropped, Cancelled };
+  for (End end : {Dropped, Cancelled}) {
+    SCOPED_TRACE(end == Dropped ? "dropped" : "cancelled");
+    auto* t = NewTabs({"Alpha", "Beta", "Gamma"}, 240, 160);
+    FForm->SetColor(clWhite);
+    t->SetAllowTabDragging(true);
+    ShowAndPaint(FForm);
+    t->SetTabIndex(0);
+    Pump();
+    TRect m = t->DropMarkerRect(2);
+    auto screen = [&] {
+      std::vector<COLORREF> px;
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x) px.push_back(ScreenAt(t, x, y));
+      return px;
+    };
+    auto changed = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+      int n = 0;
+      for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+      return n;
+    };
+    std::vector<COLORREF> before = screen();
+    TPoint from = t->ClientToScreen(Centre(t, 0)), to = t->ClientToScreen(Centre(t, 2));
+    FDisplay.MoveMouse(from.x, from.y);
+    FDisplay.Press();
+    Pump();
+    for (int i = 1; i <= 8; ++i) {
+      FDisplay.MoveMouse(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+      Pump();
+    }
+    ASSERT_TRUE(t->Dragging());
+    EXPECT_GT(changed(before, screen()), 20);
+    if (end == Cancelled) FDisplay.Key(VK_ESCAPE);
+    FDisplay.Release();
+    Pump();
+    ASSERT_FALSE(t->Dragging());
+    // what is on the screen now is what painting the form afresh gives
+    std::vector<COLORREF> ended = screen();
+    RedrawWindow(FForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(changed(screen(), ended), 0);
+    delete FForm;
+  }
+}
+
 // The strip scrolls while a tab is dragged beyond the control's end, and stops when that drag ends
 // anywhere: dropped on another control or cancelled with Esc.
 TEST_F(TabsTest, TheDragScrollStopsWithTheDrag) {
