@@ -1717,7 +1717,8 @@ void TRzCustomTabControl::KeyDown(Word& Key, TShiftState Shift) {
   auto stepFrom = [&](bool next) {
     Integer i = FTabIndex;
     for (Integer k = 0; k < n; ++k) {
-      i = next ? (i + 1) % n : (i - 1 + n) % n;
+      // with no tab selected (-1) the steps start from the ends: the first, or the last
+      i = next ? (i + 1 < n ? i + 1 : 0) : (i - 1 >= 0 ? i - 1 : n - 1);
       if (i == FTabIndex) return FTabIndex;
       if (CanSelectTab(i)) return i;
     }
@@ -1789,6 +1790,14 @@ void TRzCustomTabControl::DragDrop(TObject* Source, Integer X, Integer Y) {
     if (t != -1) MoveCurrentTab(t);
   }
   TCustomControl::DragDrop(Source, X, Y);
+}
+
+void TRzCustomTabControl::DragCanceled() {
+  TCustomControl::DragCanceled();
+  // a cancelled tab drag leaves the control as a drag out of it does: no marker stays behind
+  if (FMarkerShown) ToggleDropMarker(FMarkerRect);
+  FMarkerShown = false;
+  FDragTarget = -1;
 }
 
 void TRzCustomTabControl::DragScrollTimer(TObject*) {
@@ -1891,10 +1900,20 @@ void TRzCustomTabControl::ToggleDropMarker(const TRect& R) {
       b.Canvas()->Polygon({{0, 7}, {8, 15}, {0, 15}});
       break;
   }
-  HDC screen = GetDC(nullptr);
-  if (!screen) return;
-  BitBlt(screen, origin.x, origin.y, w, h, b.Canvas()->Handle(), 0, 0, SRCINVERT);
-  ReleaseDC(nullptr, screen);
+  // The screen's own DC paints the backdrop behind every window here, so the marker goes over the
+  // control's window and, where it reaches beyond it, over the parent's (its children left out, so
+  // no pixel is inverted twice).
+  auto blit = [&](HWND wnd, DWORD flags) {
+    HDC dc = GetDCEx(wnd, nullptr, flags);
+    if (!dc) return;
+    POINT at{origin.x, origin.y};
+    ::ScreenToClient(wnd, &at);
+    BitBlt(dc, at.x, at.y, w, h, b.Canvas()->Handle(), 0, 0, SRCINVERT);
+    ReleaseDC(wnd, dc);
+  };
+  if (!HandleAllocated()) return;
+  blit(Handle(), DCX_CACHE);
+  if (Parent() && Parent()->HandleAllocated()) blit(Parent()->Handle(), DCX_CACHE | DCX_CLIPCHILDREN);
 }
 
 void TRzCustomTabControl::Dispatch(TMessage& Message) {

@@ -391,6 +391,7 @@ protected:
   void EndHotTrack();
   void KillHotTrackTimer();
   void DragScrollTimer(TObject*);
+  void DragCanceled() override;
   bool FChangeApproved = false;
   bool FLoadingTabIndex = false;
 

@@ -384,6 +384,33 @@ TEST_F(TabsTest, MouseAndKeys) {
   EXPECT_EQ(t->TabIndex(), 0);
 }
 
+// With no tab selected, "next" goes to the first tab and "previous" to the last.
+TEST_F(TabsTest, WithNoTabSelectedTheArrowsStartAtTheEnds) {
+  struct Case {
+    TRzTabOrientation Orientation;
+    TRzTabSequence Sequence;
+    UINT Key;
+    Integer Want;
+  } cases[] = {
+      {toTop, tsStandard, VK_LEFT, 3},  {toTop, tsStandard, VK_RIGHT, 0}, {toTop, tsReverse, VK_LEFT, 0},
+      {toTop, tsReverse, VK_RIGHT, 3},  {toLeft, tsStandard, VK_UP, 0},   {toLeft, tsStandard, VK_DOWN, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Orientation) << " " << int(c.Sequence) << " key " << c.Key);
+    auto* t = NewTabs({"A", "B", "C", "D"});
+    t->SetTabOrientation(c.Orientation);
+    t->SetTabSequence(c.Sequence);
+    ShowAndPaint(FForm);
+    t->SetTabIndex(-1);
+    t->SetFocus();
+    Pump();
+    FDisplay.Key(c.Key);
+    Pump();
+    EXPECT_EQ(t->TabIndex(), c.Want);
+    delete FForm;
+  }
+}
+
 TEST_F(TabsTest, TabHintsSwapTheControlsHint) {
   auto* t = NewTabs({"A", "B"});
   t->SetHint("strip");
@@ -414,6 +441,97 @@ TEST_F(TabsTest, DraggingOntoItsOwnTabIsRefused) {
   t->DragOver(t, c1.x, c1.y, dsDragMove, accept);
   EXPECT_TRUE(accept);
   t->DragOver(t, c1.x, c1.y, dsDragLeave, accept);
+}
+
+// Dragging a tab over another one marks the drop place on the screen, also where the mark reaches
+// beyond the control; taking the drag away leaves the screen as it was.
+TEST_F(TabsTest, TheDropMarkerShowsAndGoesWithoutATrace) {
+  for (TRzTabOrientation side : {toTop, toBottom, toLeft, toRight}) {
+    SCOPED_TRACE(int(side));
+    auto* t = NewTabs({"Alpha", "Beta", "Gamma"}, 240, 160);
+    FForm->SetColor(clWhite);
+    t->SetTabOrientation(side);
+    t->SetAllowTabDragging(true);
+    ShowAndPaint(FForm);
+    t->SetTabIndex(0);
+    Pump();
+    TRect m = t->DropMarkerRect(2);
+    auto screen = [&] {
+      std::vector<COLORREF> px;
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x) px.push_back(ScreenAt(t, x, y));
+      return px;
+    };
+    auto changed = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+      int n = 0;
+      for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+      return n;
+    };
+    std::vector<COLORREF> before = screen();
+    TPoint c2 = Centre(t, 2);
+    bool accept = false;
+    t->DragOver(t, c2.x, c2.y, dsDragMove, accept);
+    ASSERT_TRUE(accept);
+    std::vector<COLORREF> shown = screen();
+    EXPECT_GT(changed(before, shown), 20);
+    // on every side the mark reaches beyond the control, and shows there too
+    int outside = 0, k = 0;
+    for (int y = m.top; y < m.bottom; ++y)
+      for (int x = m.left; x < m.right; ++x, ++k)
+        if ((x < 0 || y < 0 || x >= t->Width() || y >= t->Height()) && shown[k] != before[k]) ++outside;
+    EXPECT_GT(outside, 0);
+    t->DragOver(t, c2.x, c2.y, dsDragLeave, accept);
+    EXPECT_EQ(changed(before, screen()), 0);
+    delete FForm;
+  }
+}
+
+// A tab dragged with the mouse onto another tab and then dropped there, or cancelled with Esc,
+// leaves nothing of its drop marker on the screen.
+TEST_F(TabsTest, AnEndedTabDragLeavesNoMarker) {
+  enum End { Dropped, Cancelled };
+  for (End end : {Dropped, Cancelled}) {
+    SCOPED_TRACE(end == Dropped ? "dropped" : "cancelled");
+    auto* t = NewTabs({"Alpha", "Beta", "Gamma"}, 240, 160);
+    FForm->SetColor(clWhite);
+    t->SetAllowTabDragging(true);
+    ShowAndPaint(FForm);
+    t->SetTabIndex(0);
+    Pump();
+    TRect m = t->DropMarkerRect(2);
+    auto screen = [&] {
+      std::vector<COLORREF> px;
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x) px.push_back(ScreenAt(t, x, y));
+      return px;
+    };
+    auto changed = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+      int n = 0;
+      for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+      return n;
+    };
+    std::vector<COLORREF> before = screen();
+    TPoint from = t->ClientToScreen(Centre(t, 0)), to = t->ClientToScreen(Centre(t, 2));
+    FDisplay.MoveMouse(from.x, from.y);
+    FDisplay.Press();
+    Pump();
+    for (int i = 1; i <= 8; ++i) {
+      FDisplay.MoveMouse(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+      Pump();
+    }
+    ASSERT_TRUE(t->Dragging());
+    EXPECT_GT(changed(before, screen()), 20);
+    if (end == Cancelled) FDisplay.Key(VK_ESCAPE);
+    FDisplay.Release();
+    Pump();
+    ASSERT_FALSE(t->Dragging());
+    // what is on the screen now is what painting the form afresh gives
+    std::vector<COLORREF> ended = screen();
+    RedrawWindow(FForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(changed(screen(), ended), 0);
+    delete FForm;
+  }
 }
 
 // The strip scrolls while a tab is dragged beyond the control's end, and stops when that drag ends
