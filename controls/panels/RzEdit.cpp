@@ -78,8 +78,8 @@ void TRzCustomEdit::CreateParams(TCreateParams& Params) {
 
 TColor TRzCustomEdit::StateColor() const {
   if (!Enabled()) return FDisabledColor;
-  if (FInControl) return ReadOnly() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
-  return ReadOnly() ? FReadOnlyColor : FNormalColor;
+  if (FInControl) return IsReadOnlyNow() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
+  return IsReadOnlyNow() ? FReadOnlyColor : FNormalColor;
 }
 
 void TRzCustomEdit::ApplyStateColor() {
@@ -106,7 +106,7 @@ void TRzCustomEdit::SetFocusColor(TColor Value) {
 
 void TRzCustomEdit::SetReadOnlyColor(TColor Value) {
   FReadOnlyColor = Value;
-  if (ReadOnly()) ApplyStateColor();
+  if (IsReadOnlyNow()) ApplyStateColor();
 }
 
 #define RZ_EDIT_FRAME_SETTER(Name, Type, Field) \
@@ -167,6 +167,8 @@ void TRzCustomEdit::SetReadOnly(bool Value) {
 }
 
 void TRzCustomEdit::ReadOnlyChanged() {
+  if (ReadOnly()) ReadOnlyOnHook();
+  else ReadOnlyOffHook();
   ApplyStateColor();
   RedrawNonClientArea();
 }

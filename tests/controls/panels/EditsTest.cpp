@@ -181,6 +181,31 @@ TEST_F(EditsTest, ADisabledEditsLayoutKeepsItsOwnColour) {
   EXPECT_EQ(FOther->Color(), clWindow);
 }
 
+// A descendant that learns of read-only changes and counts as read-only while Locked.
+class TLockedEdit : public TRzMaskEdit {
+public:
+  using TRzMaskEdit::TRzMaskEdit;
+  std::vector<std::string> Hooks;
+  bool Locked = false;
+
+protected:
+  void ReadOnlyOnHook() override { Hooks.push_back("on"); }
+  void ReadOnlyOffHook() override { Hooks.push_back("off"); }
+  bool IsReadOnlyNow() const override { return Locked || TRzMaskEdit::IsReadOnlyNow(); }
+};
+
+TEST_F(EditsTest, ADescendantHooksIntoReadOnly) {
+  auto* e = Add<TLockedEdit>(FForm, 10, 90, 120, 21);
+  e->SetReadOnly(true);
+  e->SetReadOnly(true);  // no change, no hook
+  e->SetReadOnly(false);
+  EXPECT_EQ(e->Hooks, (std::vector<std::string>{"on", "off"}));
+  EXPECT_EQ(e->Color(), clWindow);
+  e->Locked = true;
+  e->SetReadOnlyColor(clAqua);  // shown at once: the edit counts as read-only
+  EXPECT_EQ(e->Color(), clAqua);
+}
+
 // A descendant that shows the drop button.
 class TDropEdit : public TRzMaskEdit {
 public:
