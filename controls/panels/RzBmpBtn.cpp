@@ -24,6 +24,21 @@ TRzButtonBitmaps::TRzButtonBitmaps() {
 
 TRzButtonBitmaps::~TRzButtonBitmaps() = default;
 
+void TRzButtonBitmaps::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TRzButtonBitmaps*>(Source);
+  if (!s) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetUp(s->Up());
+  SetUpAndFocused(s->UpAndFocused());
+  SetDisabled(s->Disabled());
+  SetDown(s->Down());
+  SetStayDown(s->StayDown());
+  SetHot(s->Hot());
+  SetTransparentColor(s->TransparentColor());
+}
+
 void TRzButtonBitmaps::SetTransparentColor(TColor Value) {
   if (Value == FTransparentColor) return;
   FTransparentColor = Value;

@@ -10,6 +10,7 @@ class TRzButtonBitmaps : public TPersistent {
 public:
   TRzButtonBitmaps();
   ~TRzButtonBitmaps() override;
+  void Assign(TPersistent* Source) override;
   TBitmap* Up() const { return FUp.get(); }
   virtual void SetUp(TBitmap* Value) { FUp->Assign(Value); }
   TBitmap* UpAndFocused() const { return FUpAndFocused.get(); }

@@ -7,30 +7,46 @@
 
 VC_IMPLEMENT_CLASS(TRzCustomEdit) {
   using T = TRzCustomEdit;
+  // What a linked controller supplies is the controller's to store, not the edit's.
   auto fromController = [](const T& o, TRzFrameControllerProperty p) {
     return o.FrameController() && o.FrameControllerNotifications().Contains(p);
   };
+  auto ownUnless = [=](TRzFrameControllerProperty p) { return [=](const T& o) { return !fromController(o, p); }; };
+  // A disabled edit shows DisabledColor; its own colour is the one to keep.
+  c.Property("Color", &T::Color, &T::SetColor).TypeName("TColor").Stored([=](const T& o) {
+    return !o.ParentColor() && !fromController(o, fcpColor) && o.Enabled();
+  });
+  c.Property("ParentColor", &T::ParentColor, &T::SetParentColor).Stored(ownUnless(fcpParentColor));
   c.Property("DisabledColor", &T::DisabledColor, &T::SetDisabledColor).Default(clBtnFace).TypeName("TColor")
-      .Stored([=](const T& o) { return !fromController(o, fcpDisabledColor); });
+      .Stored(ownUnless(fcpDisabledColor));
   c.Property("FocusColor", &T::FocusColor, &T::SetFocusColor).TypeName("TColor").Stored([=](const T& o) {
     return !fromController(o, fcpFocusColor) && ColorToRGB(o.FocusColor()) != ColorToRGB(o.Color());
   });
-  c.Property("FlatButtonColor", &T::FlatButtonColor, &T::SetFlatButtonColor).Default(clBtnFace).TypeName("TColor");
-  c.Property("FlatButtons", &T::FlatButtons, &T::SetFlatButtons).Default(false);
-  c.Property("FrameColor", &T::FrameColor, &T::SetFrameColor).Default(clBtnShadow).TypeName("TColor");
+  c.Property("FlatButtonColor", &T::FlatButtonColor, &T::SetFlatButtonColor).Default(clBtnFace).TypeName("TColor")
+      .Stored(ownUnless(fcpFlatButtonColor));
+  c.Property("FlatButtons", &T::FlatButtons, &T::SetFlatButtons).Default(false).Stored(ownUnless(fcpFlatButtons));
+  c.Property("FrameColor", &T::FrameColor, &T::SetFrameColor).Default(clBtnShadow).TypeName("TColor")
+      .Stored(ownUnless(fcpFrameColor));
   c.Property("FrameController", &T::FrameController, &T::SetFrameController);
   c.Property("FrameControllerNotifications", &T::FrameControllerNotifications, &T::SetFrameControllerNotifications)
       .Default(AllFrameControllerNotifications());
-  c.Property("FrameHotColor", &T::FrameHotColor, &T::SetFrameHotColor).Default(clBtnShadow).TypeName("TColor");
-  c.Property("FrameHotTrack", &T::FrameHotTrack, &T::SetFrameHotTrack).Default(false);
-  c.Property("FrameHotStyle", &T::FrameHotStyle, &T::SetFrameHotStyle).Default(fsFlatBold);
-  c.Property("FrameSides", &T::FrameSides, &T::SetFrameSides).Default(sdAllSides);
-  c.Property("FrameStyle", &T::FrameStyle, &T::SetFrameStyle).Default(fsFlat);
-  c.Property("FrameVisible", &T::FrameVisible, &T::SetFrameVisible).Default(false);
-  c.Property("FramingPreference", &T::FramingPreference, &T::SetFramingPreference).Default(fpXPThemes);
+  c.Property("FrameHotColor", &T::FrameHotColor, &T::SetFrameHotColor).Default(clBtnShadow).TypeName("TColor")
+      .Stored(ownUnless(fcpFrameHotColor));
+  c.Property("FrameHotTrack", &T::FrameHotTrack, &T::SetFrameHotTrack).Default(false)
+      .Stored(ownUnless(fcpFrameHotTrack));
+  c.Property("FrameHotStyle", &T::FrameHotStyle, &T::SetFrameHotStyle).Default(fsFlatBold)
+      .Stored(ownUnless(fcpFrameHotStyle));
+  c.Property("FrameSides", &T::FrameSides, &T::SetFrameSides).Default(sdAllSides).Stored(ownUnless(fcpFrameSides));
+  c.Property("FrameStyle", &T::FrameStyle, &T::SetFrameStyle).Default(fsFlat).Stored(ownUnless(fcpFrameStyle));
+  c.Property("FrameVisible", &T::FrameVisible, &T::SetFrameVisible).Default(false)
+      .Stored(ownUnless(fcpFrameVisible));
+  c.Property("FramingPreference", &T::FramingPreference, &T::SetFramingPreference).Default(fpXPThemes)
+      .Stored(ownUnless(fcpFramingPreference));
   c.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
-  c.Property("ReadOnlyColor", &T::ReadOnlyColor, &T::SetReadOnlyColor).Default(clInfoBk).TypeName("TColor");
-  c.Property("ReadOnlyColorOnFocus", &T::ReadOnlyColorOnFocus, &T::SetReadOnlyColorOnFocus).Default(false);
+  c.Property("ReadOnlyColor", &T::ReadOnlyColor, &T::SetReadOnlyColor).Default(clInfoBk).TypeName("TColor")
+      .Stored(ownUnless(fcpReadOnlyColor));
+  c.Property("ReadOnlyColorOnFocus", &T::ReadOnlyColorOnFocus, &T::SetReadOnlyColorOnFocus).Default(false)
+      .Stored(ownUnless(fcpReadOnlyColorOnFocus));
   c.Property("TabOnEnter", &T::TabOnEnter, &T::SetTabOnEnter).Default(false);
   c.Property("OnValidateError", &T::OnValidateError, &T::SetOnValidateError);
 }
@@ -62,8 +78,8 @@ void TRzCustomEdit::CreateParams(TCreateParams& Params) {
 
 TColor TRzCustomEdit::StateColor() const {
   if (!Enabled()) return FDisabledColor;
-  if (FInControl) return ReadOnly() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
-  return ReadOnly() ? FReadOnlyColor : FNormalColor;
+  if (FInControl) return IsReadOnlyNow() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
+  return IsReadOnlyNow() ? FReadOnlyColor : FNormalColor;
 }
 
 void TRzCustomEdit::ApplyStateColor() {
@@ -90,7 +106,7 @@ void TRzCustomEdit::SetFocusColor(TColor Value) {
 
 void TRzCustomEdit::SetReadOnlyColor(TColor Value) {
   FReadOnlyColor = Value;
-  if (ReadOnly()) ApplyStateColor();
+  if (IsReadOnlyNow()) ApplyStateColor();
 }
 
 #define RZ_EDIT_FRAME_SETTER(Name, Type, Field) \
@@ -151,6 +167,8 @@ void TRzCustomEdit::SetReadOnly(bool Value) {
 }
 
 void TRzCustomEdit::ReadOnlyChanged() {
+  if (ReadOnly()) ReadOnlyOnHook();
+  else ReadOnlyOffHook();
   ApplyStateColor();
   RedrawNonClientArea();
 }

@@ -79,6 +79,11 @@ protected:
   virtual void TrackFrameState(bool ViaMouse, bool Value);
   virtual void RepaintEditFrame();
   virtual bool UsesThemedFrame() const;
+  // Descendants act on the edit turning read-only or writable here.
+  virtual void ReadOnlyOnHook() {}
+  virtual void ReadOnlyOffHook() {}
+  // Whether the edit counts as read-only for its colour.
+  virtual bool IsReadOnlyNow() const { return ReadOnly(); }
   virtual void ReadOnlyChanged();
   void ValidateError() override;
   void KeyPress(char& Key) override;

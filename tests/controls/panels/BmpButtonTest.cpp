@@ -46,6 +46,35 @@ TEST_F(BmpButtonTest, SizesItselfToTheUpBitmap) {
   }
 }
 
+// Setting the whole set copies every face and the transparent colour, empty faces included.
+TEST_F(BmpButtonTest, SettingTheBitmapsCopiesEveryFace) {
+  TForm* f = NewForm();
+  auto* b = NewButton(f);
+  Face(b->Bitmaps()->Hot(), clBlue);
+  TRzButtonBitmaps set;
+  set.Up()->SetSize(40, 20);
+  set.Down()->SetSize(41, 21);
+  set.StayDown()->SetSize(42, 22);
+  set.UpAndFocused()->SetSize(43, 23);
+  set.Disabled()->SetSize(44, 24);
+  set.SetTransparentColor(clRed);
+  b->SetBitmaps(&set);
+  struct Case {
+    const char* Name;
+    TBitmap* Face;
+    int W, H;
+  } cases[] = {{"Up", b->Bitmaps()->Up(), 40, 20},        {"Down", b->Bitmaps()->Down(), 41, 21},
+               {"StayDown", b->Bitmaps()->StayDown(), 42, 22}, {"UpAndFocused", b->Bitmaps()->UpAndFocused(), 43, 23},
+               {"Disabled", b->Bitmaps()->Disabled(), 44, 24}, {"Hot", b->Bitmaps()->Hot(), 0, 0}};
+  for (auto& c : cases) {
+    EXPECT_EQ(c.Face->Width(), c.W) << c.Name;
+    EXPECT_EQ(c.Face->Height(), c.H) << c.Name;
+  }
+  EXPECT_EQ(b->Bitmaps()->TransparentColor(), clRed);
+  EXPECT_EQ(b->Width(), 40);  // the button follows its new Up face
+  EXPECT_EQ(b->Height(), 20);
+}
+
 TEST_F(BmpButtonTest, FacesFollowTheStateAndFallBackToUp) {
   TForm* f = NewForm();
   f->SetColor(clRed);

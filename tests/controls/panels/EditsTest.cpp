@@ -3,6 +3,7 @@
 #include "Clipbrd.h"
 #include "DateUtils.h"
 #include "RzSpnEdt.h"
+#include "Streaming.h"
 
 namespace {
 
@@ -104,6 +105,105 @@ TEST_F(EditsTest, EnterMovesOnLikeTab) {
   Pump();
   EXPECT_TRUE(FOther->Focused());
   EXPECT_EQ(enters, 0);
+}
+
+// A setting written in a layout: "  Name = " at the start of a line.
+bool Writes(const String& Text, const char* Name) {
+  return Text.find(String("\n  ") + Name + " = ") != String::npos;
+}
+
+// What a linked frame controller supplies is left out of the edit's layout; a setting the edit keeps
+// for itself (its notification bit cleared) is written again.
+TEST_F(EditsTest, SettingsAControllerSuppliesAreNotWritten) {
+  FOther->SetFocus();  // focused, the edit would show its focus colour, which then is not written
+  Pump();
+  auto* fc = new TRzFrameController(FForm);
+  fc->SetColor(clYellow);
+  fc->SetFocusColor(clLime);
+  fc->SetDisabledColor(clGray);
+  fc->SetReadOnlyColor(clAqua);
+  fc->SetReadOnlyColorOnFocus(true);
+  fc->SetFlatButtonColor(clRed);
+  fc->SetFlatButtons(true);
+  fc->SetFrameColor(clRed);
+  fc->SetFrameHotColor(clBlue);
+  fc->SetFrameHotTrack(true);
+  fc->SetFrameHotStyle(fsGroove);
+  fc->SetFrameSides(TSides{sdLeft});
+  fc->SetFrameStyle(fsLowered);
+  fc->SetFrameVisible(true);
+  fc->SetFramingPreference(fpCustomFraming);
+  FEdit->SetName("edtLinked");
+  FEdit->SetFrameController(fc);
+  ASSERT_EQ(FEdit->FrameColor(), clRed);
+  struct Case {
+    const char* Name;
+    TRzFrameControllerProperty Bit;
+  } cases[] = {{"Color", fcpColor},
+               {"ParentColor", fcpParentColor},
+               {"FocusColor", fcpFocusColor},
+               {"DisabledColor", fcpDisabledColor},
+               {"ReadOnlyColor", fcpReadOnlyColor},
+               {"ReadOnlyColorOnFocus", fcpReadOnlyColorOnFocus},
+               {"FlatButtonColor", fcpFlatButtonColor},
+               {"FlatButtons", fcpFlatButtons},
+               {"FrameColor", fcpFrameColor},
+               {"FrameHotColor", fcpFrameHotColor},
+               {"FrameHotTrack", fcpFrameHotTrack},
+               {"FrameHotStyle", fcpFrameHotStyle},
+               {"FrameSides", fcpFrameSides},
+               {"FrameStyle", fcpFrameStyle},
+               {"FrameVisible", fcpFrameVisible},
+               {"FramingPreference", fcpFramingPreference}};
+  String linked = WriteComponentToText(FEdit);
+  for (auto& c : cases) {
+    EXPECT_FALSE(Writes(linked, c.Name)) << c.Name << " in\n" << linked;
+    TRzFrameControllerNotifications own = AllFrameControllerNotifications();
+    own.Exclude(c.Bit);
+    FEdit->SetFrameControllerNotifications(own);
+    EXPECT_TRUE(Writes(WriteComponentToText(FEdit), c.Name)) << c.Name;
+    FEdit->SetFrameControllerNotifications(AllFrameControllerNotifications());
+  }
+}
+
+// A disabled edit shows DisabledColor; its layout keeps the edit's own colour, so that the edit read
+// back from it shows that colour once enabled.
+TEST_F(EditsTest, ADisabledEditsLayoutKeepsItsOwnColour) {
+  FEdit->SetName("edtOff");
+  FEdit->SetEnabled(false);
+  ASSERT_EQ(FEdit->Color(), clBtnFace);
+  String text = WriteComponentToText(FEdit);
+  EXPECT_FALSE(Writes(text, "Color")) << text;
+  FEdit->SetName("");
+  ReadComponentFromText(text, FOther);
+  EXPECT_FALSE(FOther->Enabled());
+  FOther->SetEnabled(true);
+  EXPECT_EQ(FOther->Color(), clWindow);
+}
+
+// A descendant that learns of read-only changes and counts as read-only while Locked.
+class TLockedEdit : public TRzMaskEdit {
+public:
+  using TRzMaskEdit::TRzMaskEdit;
+  std::vector<std::string> Hooks;
+  bool Locked = false;
+
+protected:
+  void ReadOnlyOnHook() override { Hooks.push_back("on"); }
+  void ReadOnlyOffHook() override { Hooks.push_back("off"); }
+  bool IsReadOnlyNow() const override { return Locked || TRzMaskEdit::IsReadOnlyNow(); }
+};
+
+TEST_F(EditsTest, ADescendantHooksIntoReadOnly) {
+  auto* e = Add<TLockedEdit>(FForm, 10, 90, 120, 21);
+  e->SetReadOnly(true);
+  e->SetReadOnly(true);  // no change, no hook
+  e->SetReadOnly(false);
+  EXPECT_EQ(e->Hooks, (std::vector<std::string>{"on", "off"}));
+  EXPECT_EQ(e->Color(), clWindow);
+  e->Locked = true;
+  e->SetReadOnlyColor(clAqua);  // shown at once: the edit counts as read-only
+  EXPECT_EQ(e->Color(), clAqua);
 }
 
 // A descendant that shows the drop button.
