@@ -12,9 +12,10 @@ VC_IMPLEMENT_CLASS(TRzCustomEdit) {
     return o.FrameController() && o.FrameControllerNotifications().Contains(p);
   };
   auto ownUnless = [=](TRzFrameControllerProperty p) { return [=](const T& o) { return !fromController(o, p); }; };
-  // A disabled edit shows DisabledColor; its own colour is the one to keep.
-  c.Property("Color", &T::Color, &T::SetColor).TypeName("TColor").Stored([=](const T& o) {
-    return !o.ParentColor() && !fromController(o, fcpColor) && o.Enabled();
+  // A disabled, read-only or focused edit shows a colour of its state; its own colour is the one
+  // to keep, so that it comes back when that state ends.
+  c.Property("Color", &T::NormalColor, &T::SetColor).TypeName("TColor").Stored([=](const T& o) {
+    return !o.ParentColor() && !fromController(o, fcpColor);
   });
   c.Property("ParentColor", &T::ParentColor, &T::SetParentColor).Stored(ownUnless(fcpParentColor));
   c.Property("DisabledColor", &T::DisabledColor, &T::SetDisabledColor).Default(clBtnFace).TypeName("TColor")

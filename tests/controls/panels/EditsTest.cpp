@@ -5,6 +5,8 @@
 #include "RzSpnEdt.h"
 #include "Streaming.h"
 
+#include <functional>
+
 namespace {
 
 class EditsTest : public TPanelsTest {
@@ -168,17 +170,33 @@ TEST_F(EditsTest, SettingsAControllerSuppliesAreNotWritten) {
 
 // A disabled edit shows DisabledColor; its layout keeps the edit's own colour, so that the edit read
 // back from it shows that colour once enabled.
-TEST_F(EditsTest, ADisabledEditsLayoutKeepsItsOwnColour) {
-  FEdit->SetName("edtOff");
-  FEdit->SetEnabled(false);
-  ASSERT_EQ(FEdit->Color(), clBtnFace);
-  String text = WriteComponentToText(FEdit);
-  EXPECT_FALSE(Writes(text, "Color")) << text;
-  FEdit->SetName("");
-  ReadComponentFromText(text, FOther);
-  EXPECT_FALSE(FOther->Enabled());
-  FOther->SetEnabled(true);
-  EXPECT_EQ(FOther->Color(), clWindow);
+// A layout keeps the edit's own colour, never the colour its state shows: once the state ends
+// the edit read back shows its own colour again.
+TEST_F(EditsTest, AnEditsLayoutKeepsItsOwnColourWhateverItsState) {
+  struct {
+    const char* State;
+    std::function<void(TRzMaskEdit*)> Enter, Leave;
+  } cases[] = {
+      {"disabled", [](TRzMaskEdit* e) { e->SetEnabled(false); }, [](TRzMaskEdit* e) { e->SetEnabled(true); }},
+      {"read-only", [](TRzMaskEdit* e) { e->SetReadOnly(true); }, [](TRzMaskEdit* e) { e->SetReadOnly(false); }},
+  };
+  // neither edit has the focus, so each shows the colour of the state alone
+  Add<TRzMaskEdit>(FForm, 10, 90, 120, 21)->SetFocus();
+  Pump();
+  for (const auto& c : cases) {
+    FEdit->SetColor(clYellow);
+    FEdit->SetName("edtState");
+    c.Enter(FEdit);
+    ASSERT_NE(FEdit->Color(), clYellow) << c.State;
+    String text = WriteComponentToText(FEdit);
+    FEdit->SetName("");
+    ReadComponentFromText(text, FOther);
+    c.Leave(FOther);
+    EXPECT_EQ(FOther->Color(), clYellow) << c.State << "\n" << text;
+    c.Leave(FEdit);
+    FOther->SetName("");
+    FOther->SetColor(clWindow);
+  }
 }
 
 // A descendant that learns of read-only changes and counts as read-only while Locked.
