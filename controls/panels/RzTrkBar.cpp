@@ -264,7 +264,7 @@ RZ_TRACK_STALE(TColor, TrackFrameColor, FTrackFrameColor)
 RZ_TRACK_STALE(bool, Transparent, FTransparent)
 #undef RZ_TRACK_STALE
 
-void TRzTrackBar::SetTickStep(Integer Value) {
+void TRzTrackBar::SetTickStep(TPositiveInteger Value) {
   if (Value < 1 || Value == FTickStep) return;
   FTickStep = Value;
   Stale();
