@@ -1022,12 +1022,12 @@ Integer TRzCustomTabControl::TabAtPoint(Integer X, Integer Y) {
   return -1;
 }
 
-void TRzCustomTabControl::AddFrameCommand(Integer Op, TPoint P) {
+void TRzCustomTabControl::AddFrameCommand() { FFrameCommands.push_back(0); }
+
+void TRzCustomTabControl::AddFrameCommandAt(Integer Op, TPoint P) {
   FFrameCommands.push_back(Op);
-  if (Op != 0) {
-    FFrameCommands.push_back(P.x);
-    FFrameCommands.push_back(P.y);
-  }
+  FFrameCommands.push_back(P.x);
+  FFrameCommands.push_back(P.y);
 }
 
 void TRzCustomTabControl::RecordTabOutline(Integer Index) {
@@ -1037,34 +1037,34 @@ void TRzCustomTabControl::RecordTabOutline(Integer Index) {
                 : FTabStyle == tsDoubleSlant  ? (FSoftCorners ? 6 : 4)
                                               : (FSoftCorners ? 6 : 5);
   if (C.size() != want) throw ERzTabError("Incorrect number of points in tab shape");
-  AddFrameCommand(0);
+  AddFrameCommand();
   if (FTabStyle != tsRoundCorners) {
-    AddFrameCommand(3, C[0]);
-    for (size_t i = 1; i < C.size(); ++i) AddFrameCommand(4, C[i]);
+    AddFrameCommandAt(3, C[0]);
+    for (size_t i = 1; i < C.size(); ++i) AddFrameCommandAt(4, C[i]);
   } else if (FTabOrientation == toLeft) {
-    AddFrameCommand(3, C[1]);
-    AddFrameCommand(4, C[0]);
-    AddFrameCommand(3, C[1]);
-    for (int i : {2, 3, 4, 5}) AddFrameCommand(4, C[size_t(i)]);
+    AddFrameCommandAt(3, C[1]);
+    AddFrameCommandAt(4, C[0]);
+    AddFrameCommandAt(3, C[1]);
+    for (int i : {2, 3, 4, 5}) AddFrameCommandAt(4, C[size_t(i)]);
   } else {
-    AddFrameCommand(3, C[4]);
-    AddFrameCommand(4, C[5]);
-    AddFrameCommand(3, C[4]);
-    for (int i : {3, 2, 1, 0}) AddFrameCommand(4, C[size_t(i)]);
+    AddFrameCommandAt(3, C[4]);
+    AddFrameCommandAt(4, C[5]);
+    AddFrameCommandAt(3, C[4]);
+    for (int i : {3, 2, 1, 0}) AddFrameCommandAt(4, C[size_t(i)]);
   }
 }
 
 void TRzCustomTabControl::RecordShadow(TPoint TL, TPoint TR, TPoint BR, TPoint BL) {
   (void)TL;
   if (FHotTrackOnly) return;
-  AddFrameCommand(3, TPoint{TR.x - 1, TR.y + 1});
-  AddFrameCommand(5, TPoint{BR.x - 1, BR.y - 1});
-  AddFrameCommand(5, TPoint{BL.x, BL.y - 1});
-  AddFrameCommand(3, TPoint{TR.x - 1, TR.y});
-  AddFrameCommand(6, TR);
-  AddFrameCommand(6, BR);
-  AddFrameCommand(6, BL);
-  AddFrameCommand(6, TPoint{BL.x, BL.y - 1});
+  AddFrameCommandAt(3, TPoint{TR.x - 1, TR.y + 1});
+  AddFrameCommandAt(5, TPoint{BR.x - 1, BR.y - 1});
+  AddFrameCommandAt(5, TPoint{BL.x, BL.y - 1});
+  AddFrameCommandAt(3, TPoint{TR.x - 1, TR.y});
+  AddFrameCommandAt(6, TR);
+  AddFrameCommandAt(6, BR);
+  AddFrameCommandAt(6, BL);
+  AddFrameCommandAt(6, TPoint{BL.x, BL.y - 1});
 }
 
 void TRzCustomTabControl::RecordCardFrame(Integer Row) {
@@ -1073,10 +1073,10 @@ void TRzCustomTabControl::RecordCardFrame(Integer Row) {
   bool full = FShowFullFrame;
   bool shadow = FTabOrientation == toTop && FTabSequence == tsStandard && FShowShadow;
   bool joined = FTabIndex >= 0 && Row == 0 && IsTabFullyShown(FTabIndex);
-  auto mv = [this](TPoint p) { AddFrameCommand(3, p); };
-  auto ln = [this](TPoint p) { AddFrameCommand(4, p); };
+  auto mv = [this](TPoint p) { AddFrameCommandAt(3, p); };
+  auto ln = [this](TPoint p) { AddFrameCommandAt(4, p); };
   auto P = [](Integer x, Integer y) { return TPoint{x, y}; };
-  AddFrameCommand(0);
+  AddFrameCommand();
   if (!joined) {
     if (shadow) {
       mv(TL);
@@ -1315,7 +1315,7 @@ void TRzCustomTabControl::PaintTab(TCanvas* C, Integer Index) {
     RestoreDC(dc, saved);
   }
   FFrameCommands.clear();
-  AddFrameCommand(2, TPoint{0, 0});
+  AddFrameCommandAt(2, TPoint{0, 0});
   RecordTabOutline(Index);
   ReplayFrameCommands(C);
 }
@@ -1335,7 +1335,7 @@ void TRzCustomTabControl::PaintCard(TCanvas* C, Integer Row) {
   }
   if (FShowCardFrame) {
     FFrameCommands.clear();
-    AddFrameCommand(2, TPoint{0, 0});
+    AddFrameCommandAt(2, TPoint{0, 0});
     RecordCardFrame(Row);
     ReplayFrameCommands(C);
   }

@@ -422,7 +422,9 @@ private:
   void DrawCaptionLine(TCanvas* C, Integer X, Integer Y, TColor Color, const String& Line, bool Bold);
   HFONT MakeTabFont(bool Bold, bool Underline);
   void SelectTab(Integer Index, bool ByKey);
-  void AddFrameCommand(Integer Op, TPoint P = TPoint{0, 0});
+  // The pen to the frame colour (opcode 0, no point), or an opcode with its point.
+  void AddFrameCommand();
+  void AddFrameCommandAt(Integer Op, TPoint P);
   void RecordShadow(TPoint TL, TPoint TR, TPoint BR, TPoint BL);
   // Scroller and buttons
   void CreateScroller();

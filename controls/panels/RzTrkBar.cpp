@@ -264,7 +264,7 @@ RZ_TRACK_STALE(TColor, TrackFrameColor, FTrackFrameColor)
 RZ_TRACK_STALE(bool, Transparent, FTransparent)
 #undef RZ_TRACK_STALE
 
-void TRzTrackBar::SetTickStep(Integer Value) {
+void TRzTrackBar::SetTickStep(TPositiveInteger Value) {
   if (Value < 1 || Value == FTickStep) return;
   FTickStep = Value;
   Stale();
@@ -373,12 +373,9 @@ void TRzTrackBar::RebuildBackground() {
   FBackground->SetSize(W, H);
   TCanvas* c = FBackground->Canvas();
   if (FTransparent) {
-    // what the control shows now: the parent's image from erasing
-    if (HandleAllocated()) {
-      HDC dc = GetDC(Handle());
-      BitBlt(c->Handle(), 0, 0, W, H, dc, 0, 0, SRCCOPY);
-      ReleaseDC(Handle(), dc);
-    }
+    // The parent's image, drawn afresh: the window itself may still show the thumb outside the
+    // part being repainted.
+    DrawParentBackdropOnCanvas(this, c, false);
   } else {
     c->Brush()->SetColor(Color());
     c->FillRect(TRect{0, 0, W, H});
@@ -412,9 +409,9 @@ void TRzTrackBar::DrawThumb(TCanvas* Canvas) {
 }
 
 void TRzTrackBar::PaintControl() {
+  // A paint may come without an erase, after a parent painted over the bar: the whole bar is drawn
+  // from its background, made afresh so that a transparent bar shows its parent as it is now.
   FBackgroundStale = true;
-  // the focus rectangle goes on once, over the background: a transparent bar takes its background
-  // from the window, where a rectangle drawn before would be read in and cancelled by the second
   if (FBackgroundStale) RebuildBackground();
   BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), FBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
   if (Focused() && FShowFocusRect) Canvas()->DrawFocusRect(ClientRect());

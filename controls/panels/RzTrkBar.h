@@ -11,6 +11,8 @@ enum TTickStyle { tkStandard, tkOwnerDraw };
 VC_ENUM_NAMES(TTickStyle, "tkStandard", "tkOwnerDraw")
 enum TPointerType { ptStandard, ptWin95 };
 VC_ENUM_NAMES(TPointerType, "ptStandard", "ptWin95")
+// 1 or more; the tick step ignores smaller values.
+using TPositiveInteger = Integer;
 
 class TRzTrackBar;
 using TPositionChangingEvent = Event<void(TObject*, Integer, bool&)>;
@@ -43,8 +45,8 @@ public:
   virtual void SetShowTicks(bool Value);
   TTickStyle TickStyle() const { return FTickStyle; }
   virtual void SetTickStyle(TTickStyle Value);
-  Integer TickStep() const { return FTickStep; }
-  virtual void SetTickStep(Integer Value);
+  TPositiveInteger TickStep() const { return FTickStep; }
+  virtual void SetTickStep(TPositiveInteger Value);
   TColor TickColor() const { return FTickColor; }
   virtual void SetTickColor(TColor Value);
   TColor TrackColor() const { return FTrackColor; }
@@ -127,7 +129,7 @@ private:
   Word FPageSize = 1;
   TTickStyle FTickStyle = tkStandard;
   TColor FTickColor = clBtnShadow;
-  Integer FTickStep = 1;
+  TPositiveInteger FTickStep = 1;
   TColor FHighlightColor = clHighlight, FHotTrackColor = 0x149BF0;
   TRzHotTrackColorType FHotTrackColorType = htctActual;
   bool FShowTicks = true;

@@ -245,6 +245,35 @@ TEST_F(TrackBarTest, DraggingOnATrackShorterThanTheThumbKeepsThePosition) {
   }
 }
 
+// After a part of the bar away from the thumb is repainted, moving the thumb leaves no trace of it
+// behind: the bar then looks like one painted at the new value from the start.
+TEST_F(TrackBarTest, APartlyRepaintedBarMovesItsThumbCleanly) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    FForm = NewForm(400, 200);
+    FForm->SetColor(RGB(200, 100, 50));
+    auto* moved = Add<TRzTrackBar>(FForm, 10, 10, 212, 35);
+    auto* painted = Add<TRzTrackBar>(FForm, 10, 60, 212, 35);
+    painted->SetPosition(10);
+    for (TRzTrackBar* t : {moved, painted}) {
+      t->SetTransparent(transparent);
+      t->SetShowFocusRect(false);
+    }
+    ShowAndPaint(FForm);
+    RECT part{100, 0, 140, 35};  // the middle of the track, the thumb sits at the left end
+    InvalidateRect(moved->Handle(), &part, TRUE);
+    moved->Update();
+    Pump();
+    moved->SetPosition(10);
+    Pump();
+    int differ = 0;
+    for (int y = 0; y < moved->Height(); ++y)
+      for (int x = 0; x < moved->Width(); ++x) differ += ScreenAt(moved, x, y) != ScreenAt(painted, x, y);
+    EXPECT_EQ(differ, 0);
+    delete FForm;
+  }
+}
+
 // A focused bar shows its dotted frame, whether it paints its own background or shows its parent's.
 TEST_F(TrackBarTest, AFocusedBarShowsItsFocusRectangleOpaqueOrTransparent) {
   for (bool transparent : {false, true}) {
