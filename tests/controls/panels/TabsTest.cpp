@@ -128,6 +128,32 @@ TEST_F(TabsTest, ADisabledSelectedTabMovesOnAtTheNextLayout) {
   EXPECT_EQ(t->TabIndex(), 0);  // none after it: the nearest before
 }
 
+// A tab record that counts how many of its kind were freed.
+struct TCountedTab : TRzTabData {
+  ~TCountedTab() override { ++Freed; }
+  static int Freed;
+};
+int TCountedTab::Freed = 0;
+
+// Giving the tab list back its own item or its own self keeps every tab; a new item frees the old one.
+TEST_F(TabsTest, TheTabListKeepsWhatItIsGivenBack) {
+  TCountedTab::Freed = 0;
+  TRzTabDataList list;
+  TRzTabData* a = list.Add(new TCountedTab);
+  a->Caption = "A";
+  list.Add()->Caption = "B";
+  list.SetItems(0, list.Items(0));
+  EXPECT_EQ(TCountedTab::Freed, 0);
+  ASSERT_EQ(list.Items(0), a);
+  EXPECT_EQ(list.Items(0)->Caption, "A");
+  list.Assign(&list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0), a);
+  EXPECT_EQ(list.Items(1)->Caption, "B");
+  list.SetItems(0, new TRzTabData);
+  EXPECT_EQ(TCountedTab::Freed, 1);
+}
+
 TEST_F(TabsTest, RegionCacheKeepsTheMostRecentlyUsed) {
   TRzTabRegionCache cache;
   cache.SetCapacity(2);
