@@ -154,6 +154,43 @@ TEST_F(TabsTest, TheTabListKeepsWhatItIsGivenBack) {
   EXPECT_EQ(TCountedTab::Freed, 1);
 }
 
+// A descendant that watches some of the tab control's setters and its repaint request.
+class TWatchedTabs : public TRzTabControl {
+public:
+  explicit TWatchedTabs(TComponent* AOwner) : TRzTabControl(AOwner) {}
+  void SetMargin(Integer Value) override { Log.push_back("Margin"), TRzTabControl::SetMargin(Value); }
+  void SetTabStyle(TRzTabStyle Value) override { Log.push_back("TabStyle"), TRzTabControl::SetTabStyle(Value); }
+  void SetShowShadow(bool Value) override { Log.push_back("ShowShadow"), TRzTabControl::SetShowShadow(Value); }
+  void SetHotTrackColor(TColor Value) override {
+    Log.push_back("HotTrackColor");
+    TRzTabControl::SetHotTrackColor(Value);
+  }
+  void Redraw() override { ++Redraws, TRzTabControl::Redraw(); }
+  std::vector<std::string> Log;
+  int Redraws = 0;
+};
+
+// Properties set by name, as a stored layout sets them, reach a descendant's own setters, and the
+// control's repaint requests reach its own redraw.
+TEST_F(TabsTest, ADescendantsSettersAndRedrawAreReached) {
+  auto* t = Add<TWatchedTabs>(NewForm(400, 300), 10, 10, 300, 100);
+  const struct {
+    const char* Name;
+    Int64 Value;
+  } cases[] = {{"Margin", 3}, {"TabStyle", tsCutCorner}, {"ShowShadow", 0}, {"HotTrackColor", clRed}};
+  for (const auto& c : cases) {
+    t->Log.clear();
+    SetOrdProp(t, c.Name, c.Value);
+    EXPECT_EQ(t->Log, std::vector<std::string>{c.Name});
+    EXPECT_EQ(GetOrdProp(t, c.Name), c.Value) << c.Name;
+  }
+  for (const char* name : {"UseGradients", "MultiLine"}) {
+    t->Redraws = 0;
+    SetOrdProp(t, name, 1 - GetOrdProp(t, name));
+    EXPECT_GE(t->Redraws, 1) << name;
+  }
+}
+
 TEST_F(TabsTest, RegionCacheKeepsTheMostRecentlyUsed) {
   TRzTabRegionCache cache;
   cache.SetCapacity(2);
