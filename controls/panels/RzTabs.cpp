@@ -36,11 +36,16 @@ void TRzTabDataList::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  if (s == this) return;  // clearing first would lose the very tabs to copy
   Clear();
   for (Integer i = 0; i < s->Count(); ++i) Add()->Assign(s->Items(i));
 }
 
-void TRzTabDataList::SetItems(Integer Index, TRzTabData* Value) { FItems.at(size_t(Index)).reset(Value); }
+void TRzTabDataList::SetItems(Integer Index, TRzTabData* Value) {
+  // the tab already in the slot stays alive when written back
+  auto& slot = FItems.at(size_t(Index));
+  if (slot.get() != Value) slot.reset(Value);
+}
 
 TRzTabData* TRzTabDataList::Add(TRzTabData* Item) {
   FItems.emplace_back(Item ? Item : new TRzTabData());

@@ -280,7 +280,7 @@ public:
   TRzTabRegionCache* RegionCache() { return &FRegionCache; }
   void RecalculateLayout();
   void BringRowToFront(Integer Tab);
-  void Redraw();
+  virtual void Redraw();
   virtual void InvalidateLayout();
   bool LayoutDirty() const { return FLayoutDirty; }
   const std::vector<Integer>& FrameCommands() const { return FFrameCommands; }
@@ -290,7 +290,7 @@ public:
 
 #define RZ_TAB_PROP(Type, Name, Field) \
   Type Name() const { return Field; }  \
-  void Set##Name(Type Value);
+  virtual void Set##Name(Type Value);
   RZ_TAB_PROP(bool, AlignTabs, FAlignTabs)
   RZ_TAB_PROP(TColor, BackgroundColor, FBackgroundColor)
   RZ_TAB_PROP(bool, BoldCurrentTab, FBoldCurrentTab)
@@ -337,11 +337,11 @@ public:
   bool AllowTabDragging() const { return FAllowTabDragging; }
   void SetAllowTabDragging(bool Value) { FAllowTabDragging = Value; }
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
+  virtual void SetImages(TCustomImageList* Value);
   TRzTabColors* TabColors() const { return FTabColors.get(); }
-  void SetTabColors(TRzTabColors* Value) { FTabColors->Assign(Value); }
+  virtual void SetTabColors(TRzTabColors* Value) { FTabColors->Assign(Value); }
   TRzTextColors* TextColors() const { return FTextColors.get(); }
-  void SetTextColors(TRzTextColors* Value) { FTextColors->Assign(Value); }
+  virtual void SetTextColors(TRzTextColors* Value) { FTextColors->Assign(Value); }
 
 #define RZ_TAB_EVENT(Type, Name) \
   const Type& Name() const { return F##Name; } \
@@ -379,7 +379,7 @@ protected:
   virtual void TabOrderChanged(Integer OldIndex, Integer NewIndex);
   virtual void PageChanged();
   virtual bool QueryClose();
-  void SetLayoutDirty(bool Value);
+  virtual void SetLayoutDirty(bool Value);
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;

@@ -128,6 +128,69 @@ TEST_F(TabsTest, ADisabledSelectedTabMovesOnAtTheNextLayout) {
   EXPECT_EQ(t->TabIndex(), 0);  // none after it: the nearest before
 }
 
+// A tab record that counts how many of its kind were freed.
+struct TCountedTab : TRzTabData {
+  ~TCountedTab() override { ++Freed; }
+  static int Freed;
+};
+int TCountedTab::Freed = 0;
+
+// Giving the tab list back its own item or its own self keeps every tab; a new item frees the old one.
+TEST_F(TabsTest, TheTabListKeepsWhatItIsGivenBack) {
+  TCountedTab::Freed = 0;
+  TRzTabDataList list;
+  TRzTabData* a = list.Add(new TCountedTab);
+  a->Caption = "A";
+  list.Add()->Caption = "B";
+  list.SetItems(0, list.Items(0));
+  EXPECT_EQ(TCountedTab::Freed, 0);
+  ASSERT_EQ(list.Items(0), a);
+  EXPECT_EQ(list.Items(0)->Caption, "A");
+  list.Assign(&list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0), a);
+  EXPECT_EQ(list.Items(1)->Caption, "B");
+  list.SetItems(0, new TRzTabData);
+  EXPECT_EQ(TCountedTab::Freed, 1);
+}
+
+// A descendant that watches some of the tab control's setters and its repaint request.
+class TWatchedTabs : public TRzTabControl {
+public:
+  explicit TWatchedTabs(TComponent* AOwner) : TRzTabControl(AOwner) {}
+  void SetMargin(Integer Value) override { Log.push_back("Margin"), TRzTabControl::SetMargin(Value); }
+  void SetTabStyle(TRzTabStyle Value) override { Log.push_back("TabStyle"), TRzTabControl::SetTabStyle(Value); }
+  void SetShowShadow(bool Value) override { Log.push_back("ShowShadow"), TRzTabControl::SetShowShadow(Value); }
+  void SetHotTrackColor(TColor Value) override {
+    Log.push_back("HotTrackColor");
+    TRzTabControl::SetHotTrackColor(Value);
+  }
+  void Redraw() override { ++Redraws, TRzTabControl::Redraw(); }
+  std::vector<std::string> Log;
+  int Redraws = 0;
+};
+
+// Properties set by name, as a stored layout sets them, reach a descendant's own setters, and the
+// control's repaint requests reach its own redraw.
+TEST_F(TabsTest, ADescendantsSettersAndRedrawAreReached) {
+  auto* t = Add<TWatchedTabs>(NewForm(400, 300), 10, 10, 300, 100);
+  const struct {
+    const char* Name;
+    Int64 Value;
+  } cases[] = {{"Margin", 3}, {"TabStyle", tsCutCorner}, {"ShowShadow", 0}, {"HotTrackColor", clRed}};
+  for (const auto& c : cases) {
+    t->Log.clear();
+    SetOrdProp(t, c.Name, c.Value);
+    EXPECT_EQ(t->Log, std::vector<std::string>{c.Name});
+    EXPECT_EQ(GetOrdProp(t, c.Name), c.Value) << c.Name;
+  }
+  for (const char* name : {"UseGradients", "MultiLine"}) {
+    t->Redraws = 0;
+    SetOrdProp(t, name, 1 - GetOrdProp(t, name));
+    EXPECT_GE(t->Redraws, 1) << name;
+  }
+}
+
 TEST_F(TabsTest, RegionCacheKeepsTheMostRecentlyUsed) {
   TRzTabRegionCache cache;
   cache.SetCapacity(2);
