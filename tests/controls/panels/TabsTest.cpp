@@ -682,9 +682,67 @@ public:
   explicit TPagesForm(TComponent* AOwner) : TForm(AOwner) {}
   int Changing = 0;
   void PagesChanging(TObject*, Integer, bool&) { ++Changing; }
+  std::vector<std::string> Heard;
+  void PagesDockDrop(TObject*, TDragDockObject*, Integer, Integer) { Heard.push_back("drop"); }
+  void PagesDockOver(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&) { Heard.push_back("over"); }
+  void PagesEndDock(TObject*, TObject*, Integer, Integer) { Heard.push_back("end"); }
+  void PagesGetSiteInfo(TObject*, TControl*, TRect&, TPoint, bool& CanDock) {
+    Heard.push_back("site");
+    CanDock = false;
+  }
+  void PagesStartDock(TObject*, TDragDockObject*&) { Heard.push_back("start"); }
+  void PagesUnDock(TObject*, TControl*, TWinControl*, bool&) { Heard.push_back("undock"); }
 };
 
-VC_IMPLEMENT_CLASS(TPagesForm) { c.Method("PagesChanging", &TPagesForm::PagesChanging); }
+VC_IMPLEMENT_CLASS(TPagesForm) {
+  c.Method("PagesChanging", &TPagesForm::PagesChanging);
+  c.Method("PagesDockDrop", &TPagesForm::PagesDockDrop);
+  c.Method("PagesDockOver", &TPagesForm::PagesDockOver);
+  c.Method("PagesEndDock", &TPagesForm::PagesEndDock);
+  c.Method("PagesGetSiteInfo", &TPagesForm::PagesGetSiteInfo);
+  c.Method("PagesStartDock", &TPagesForm::PagesStartDock);
+  c.Method("PagesUnDock", &TPagesForm::PagesUnDock);
+}
+
+// A page control hosting docked windows names its docking events in its layout like any other.
+TEST_F(PageTest, ALayoutBindsTheDockingEvents) {
+  InitializeRzTabs();
+  TLayoutObject layout = ParseLayoutText(R"(object PagesForm: TPagesForm
+  Width = 300
+  Height = 200
+  object Pages: TRzPageControl
+    Width = 280
+    Height = 180
+    DockSite = True
+    OnDockDrop = PagesDockDrop
+    OnDockOver = PagesDockOver
+    OnEndDock = PagesEndDock
+    OnGetSiteInfo = PagesGetSiteInfo
+    OnStartDock = PagesStartDock
+    OnUnDock = PagesUnDock
+  end
+end
+)");
+  auto* f = new TPagesForm(Application);
+  TReader reader;
+  reader.ReadRootComponent(layout, f);
+  auto* pages = dynamic_cast<TRzPageControl*>(f->FindComponent("Pages"));
+  ASSERT_NE(pages, nullptr);
+  const std::pair<const char*, bool> bound[] = {
+      {"OnDockDrop", pages->OnDockDrop().Assigned()},       {"OnDockOver", pages->OnDockOver().Assigned()},
+      {"OnEndDock", pages->OnEndDock().Assigned()},         {"OnGetSiteInfo", pages->OnGetSiteInfo().Assigned()},
+      {"OnStartDock", pages->OnStartDock().Assigned()},     {"OnUnDock", pages->OnUnDock().Assigned()},
+  };
+  for (auto& [name, assigned] : bound) EXPECT_TRUE(assigned) << name;
+  // the site check asks the form's handler, which may turn a window away
+  auto* tool = new TPanel(f);
+  TRect influence{};
+  bool canDock = true;
+  pages->GetSiteInfo(tool, influence, TPoint{0, 0}, canDock);
+  EXPECT_FALSE(canDock);
+  EXPECT_EQ(f->Heard, (std::vector<std::string>{"site"}));
+  delete f;
+}
 
 TEST_F(PageTest, StreamedPagesComeBackWithTheirActivePage) {
   InitializeRzTabs();
