@@ -2141,6 +2141,12 @@ TRzPageControl::TRzPageControl(TComponent* AOwner) : TRzCustomTabControl(AOwner)
   SetUseColoredTabs(false);
 }
 
+void TRzPageControl::CreateParams(TCreateParams& Params) {
+  TRzCustomTabControl::CreateParams(Params);
+  // a repaint of the strip leaves the shown page and its controls alone
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
 TRzPageControl::~TRzPageControl() {
   for (TRzTabSheet* p : FPages) p->FPageControl = nullptr;
   FPages.clear();

@@ -610,6 +610,37 @@ TEST_F(PageTest, PlainTabsGiveThePagesTheControlsColourAgain) {
   for (TRzTabSheet* s : FSheets) EXPECT_EQ(s->Color(), TColor(0xF2F5F6)) << s->Caption();
 }
 
+// Hovering a tab, taking the focus or a new colour repaints the strip, not the page under it.
+TEST_F(PageTest, RepaintingTheStripLeavesTheShownPageAlone) {
+  auto* p = NewPages({"Effect", "Trim"});
+  auto* edit = new TEdit(FForm);
+  edit->SetParent(FSheets[0]);
+  ShowAndPaint(FForm);
+  p->SetActivePage(FSheets[0]);
+  Pump();
+  int strip = 0, page = 0;
+  p->SetOnPaintBackground([&](TObject*, TCanvas*, const TRect&, bool&) { ++strip; });
+  FSheets[0]->SetOnPaintBackground([&](TObject*, TCanvas*, const TRect&, bool&) { ++page; });
+  const std::pair<const char*, std::function<void()>> repaints[] = {
+      {"redraw", [&] { p->Redraw(); }},
+      {"hover", [&] {
+         TPoint c = p->ClientToScreen(Centre(p, 1));
+         FDisplay.MoveMouse(c.x, c.y);
+       }},
+      {"focus leaves", [&] { edit->SetFocus(); }},
+      {"focus comes", [&] { p->SetFocus(); }},
+      {"colour", [&] { p->SetHotTrackColor(clRed); }},
+  };
+  for (auto& [what, repaint] : repaints) {
+    strip = page = 0;
+    repaint();
+    Pump();
+    EXPECT_GT(strip, 0) << what;
+    EXPECT_EQ(page, 0) << what;
+  }
+  EXPECT_TRUE(FSheets[0]->Visible());
+}
+
 TEST_F(PageTest, DroppingATabMovesItsPage) {
   auto* p = NewPages({"A", "B", "C"});
   p->SetAllowTabDragging(true);
