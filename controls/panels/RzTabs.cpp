@@ -1545,26 +1545,27 @@ void TRzCustomTabControl::PaintTabContent(TCanvas* C, Integer Index, const TRect
     C->Brush()->SetColor(old);
   };
   bool bold = FBoldCurrentTab && Index == FTabIndex;
+  // the handler's colour counts only when it says it handled the text
+  auto textColor = [&](TRzTextStyle Style, TColor Default) {
+    TColor c = Default;
+    return QueryTextColor(Index, Style, c) ? c : Default;
+  };
   std::vector<std::pair<TColor, Integer>> passes;  // colour and emboss offset
   if (t->Enabled && FHotTrack && FHotTab == Index) {
-    TColor c = FHotTrackStyle == htsText ? FHotTrackColor : FTextColors->Selected();
-    QueryTextColor(Index, tsHotTrack, c);
+    TColor c = textColor(tsHotTrack, FHotTrackStyle == htsText ? FHotTrackColor : FTextColors->Selected());
     if (FHotTrackStyle == htsTab)
       bar(FHotTrackColorType == htctActual ? FHotTrackColor : OppositeHueColor(FHotTrackColor, 140));
     passes.push_back({c, 0});
   } else if (Index == FTabIndex) {
-    TColor c = FTextColors->Selected();
-    QueryTextColor(Index, tsSelected, c);
+    TColor c = textColor(tsSelected, FTextColors->Selected());
     if (FHotTrack && FHotTrackStyle == htsTab) bar(FTabColors->HighlightBar());
     passes.push_back({c, 0});
   } else if (t->Enabled) {
-    TColor c = FTextColors->Unselected();
-    QueryTextColor(Index, tsUnselected, c);
+    TColor c = textColor(tsUnselected, FTextColors->Unselected());
     passes.push_back({c, 0});
   } else {
-    TColor hi = FTextColors->DisabledHighlight(), sh = FTextColors->DisabledShadow();
-    QueryTextColor(Index, tsDisabledHighlight, hi);
-    QueryTextColor(Index, tsDisabledShadow, sh);
+    TColor hi = textColor(tsDisabledHighlight, FTextColors->DisabledHighlight());
+    TColor sh = textColor(tsDisabledShadow, FTextColors->DisabledShadow());
     passes.push_back({hi, 1});
     passes.push_back({sh, 0});
   }

@@ -240,6 +240,27 @@ TEST_F(TabPaintTest, CaptionsUnderlineTheirAcceleratorAndDisabledOnesAreEmbossed
   EXPECT_GT(CountColourIn(t, b2, RGB(255, 0, 0)), 3);
 }
 
+// A colour handler's answer counts only when it says it handled the text.
+TEST_F(TabPaintTest, ATextColourHandlerDecidesOnlyWhenItHandles) {
+  auto* t = Shown({"One", "Two"});
+  t->SetTabIndex(0);
+  t->TextColors()->SetUnselected(clBlue);
+  const struct {
+    bool handled;
+    int red, blue;  // whether the caption of the second tab shows in each colour
+  } cases[] = {{false, 0, 1}, {true, 1, 0}};
+  for (const auto& c : cases) {
+    t->SetOnGetTextColor([&](TObject*, Integer, TRzTextStyle, TColor& color, bool& handled) {
+      color = clRed;
+      handled = c.handled;
+    });
+    t->Repaint();
+    TRect b1 = t->TabBounds(1);
+    EXPECT_EQ(CountColourIn(t, b1, RGB(255, 0, 0)) > 3, c.red == 1) << c.handled;
+    EXPECT_EQ(CountColourIn(t, b1, RGB(0, 0, 255)) > 3, c.blue == 1) << c.handled;
+  }
+}
+
 TEST_F(TabPaintTest, HotTabsShowABarOrColourTheirText) {
   auto* t = Shown({"One", "Two"});
   t->SetTabIndex(0);
