@@ -1550,26 +1550,27 @@ void TRzCustomTabControl::PaintTabContent(TCanvas* C, Integer Index, const TRect
     C->Brush()->SetColor(old);
   };
   bool bold = FBoldCurrentTab && Index == FTabIndex;
+  // the handler's colour counts only when it says it handled the text
+  auto textColor = [&](TRzTextStyle Style, TColor Default) {
+    TColor c = Default;
+    return QueryTextColor(Index, Style, c) ? c : Default;
+  };
   std::vector<std::pair<TColor, Integer>> passes;  // colour and emboss offset
   if (t->Enabled && FHotTrack && FHotTab == Index) {
-    TColor c = FHotTrackStyle == htsText ? FHotTrackColor : FTextColors->Selected();
-    QueryTextColor(Index, tsHotTrack, c);
+    TColor c = textColor(tsHotTrack, FHotTrackStyle == htsText ? FHotTrackColor : FTextColors->Selected());
     if (FHotTrackStyle == htsTab)
       bar(FHotTrackColorType == htctActual ? FHotTrackColor : OppositeHueColor(FHotTrackColor, 140));
     passes.push_back({c, 0});
   } else if (Index == FTabIndex) {
-    TColor c = FTextColors->Selected();
-    QueryTextColor(Index, tsSelected, c);
+    TColor c = textColor(tsSelected, FTextColors->Selected());
     if (FHotTrack && FHotTrackStyle == htsTab) bar(FTabColors->HighlightBar());
     passes.push_back({c, 0});
   } else if (t->Enabled) {
-    TColor c = FTextColors->Unselected();
-    QueryTextColor(Index, tsUnselected, c);
+    TColor c = textColor(tsUnselected, FTextColors->Unselected());
     passes.push_back({c, 0});
   } else {
-    TColor hi = FTextColors->DisabledHighlight(), sh = FTextColors->DisabledShadow();
-    QueryTextColor(Index, tsDisabledHighlight, hi);
-    QueryTextColor(Index, tsDisabledShadow, sh);
+    TColor hi = textColor(tsDisabledHighlight, FTextColors->DisabledHighlight());
+    TColor sh = textColor(tsDisabledShadow, FTextColors->DisabledShadow());
     passes.push_back({hi, 1});
     passes.push_back({sh, 0});
   }
@@ -2148,6 +2149,13 @@ VC_IMPLEMENT_CLASS(TRzPageControl) {
   c.Property("ActivePageDefault", &T::ActivePageDefault, &T::SetActivePageDefault);
   c.Property("SaveResources", &T::SaveResources, &T::SetSaveResources).Default(false);
   c.Property("DblClickUndocks", &T::DblClickUndocks, &T::SetDblClickUndocks).Default(true);
+  // as a docking host its layout may bind the docking events too
+  c.Property("OnDockDrop", &T::OnDockDrop, &T::SetOnDockDrop);
+  c.Property("OnDockOver", &T::OnDockOver, &T::SetOnDockOver);
+  c.Property("OnEndDock", &T::OnEndDock, &T::SetOnEndDock);
+  c.Property("OnGetSiteInfo", &T::OnGetSiteInfo, &T::SetOnGetSiteInfo);
+  c.Property("OnStartDock", &T::OnStartDock, &T::SetOnStartDock);
+  c.Property("OnUnDock", &T::OnUnDock, &T::SetOnUnDock);
 }
 
 TRzPageControl::TRzPageControl(TComponent* AOwner) : TRzCustomTabControl(AOwner) {
@@ -2156,6 +2164,12 @@ TRzPageControl::TRzPageControl(TComponent* AOwner) : TRzCustomTabControl(AOwner)
   SetParentColor(true);
   FControlStyle = FControlStyle - TControlStyle{csAcceptsControls} + TControlStyle{csOpaque};
   SetUseColoredTabs(false);
+}
+
+void TRzPageControl::CreateParams(TCreateParams& Params) {
+  TRzCustomTabControl::CreateParams(Params);
+  // a repaint of the strip leaves the shown page and its controls alone
+  Params.Style |= WS_CLIPCHILDREN;
 }
 
 TRzPageControl::~TRzPageControl() {

@@ -619,6 +619,7 @@ protected:
   void NotifyChange() override;
   void PageChanged() override;
   bool DoPaintCardBackground(TCanvas* Canvas, Integer Row, const TRect& R) override;
+  void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SwitchToPage(TRzTabSheet* Page);

@@ -303,6 +303,27 @@ TEST_F(TabPaintTest, CaptionsUnderlineTheirAcceleratorAndDisabledOnesAreEmbossed
   EXPECT_GT(CountColourIn(t, b2, RGB(255, 0, 0)), 3);
 }
 
+// A colour handler's answer counts only when it says it handled the text.
+TEST_F(TabPaintTest, ATextColourHandlerDecidesOnlyWhenItHandles) {
+  auto* t = Shown({"One", "Two"});
+  t->SetTabIndex(0);
+  t->TextColors()->SetUnselected(clBlue);
+  const struct {
+    bool handled;
+    int red, blue;  // whether the caption of the second tab shows in each colour
+  } cases[] = {{false, 0, 1}, {true, 1, 0}};
+  for (const auto& c : cases) {
+    t->SetOnGetTextColor([&](TObject*, Integer, TRzTextStyle, TColor& color, bool& handled) {
+      color = clRed;
+      handled = c.handled;
+    });
+    t->Repaint();
+    TRect b1 = t->TabBounds(1);
+    EXPECT_EQ(CountColourIn(t, b1, RGB(255, 0, 0)) > 3, c.red == 1) << c.handled;
+    EXPECT_EQ(CountColourIn(t, b1, RGB(0, 0, 255)) > 3, c.blue == 1) << c.handled;
+  }
+}
+
 TEST_F(TabPaintTest, HotTabsShowABarOrColourTheirText) {
   auto* t = Shown({"One", "Two"});
   t->SetTabIndex(0);
@@ -791,6 +812,37 @@ TEST_F(PageTest, PlainTabsGiveThePagesTheControlsColourAgain) {
   for (TRzTabSheet* s : FSheets) EXPECT_EQ(s->Color(), TColor(0xF2F5F6)) << s->Caption();
 }
 
+// Hovering a tab, taking the focus or a new colour repaints the strip, not the page under it.
+TEST_F(PageTest, RepaintingTheStripLeavesTheShownPageAlone) {
+  auto* p = NewPages({"Effect", "Trim"});
+  auto* edit = new TEdit(FForm);
+  edit->SetParent(FSheets[0]);
+  ShowAndPaint(FForm);
+  p->SetActivePage(FSheets[0]);
+  Pump();
+  int strip = 0, page = 0;
+  p->SetOnPaintBackground([&](TObject*, TCanvas*, const TRect&, bool&) { ++strip; });
+  FSheets[0]->SetOnPaintBackground([&](TObject*, TCanvas*, const TRect&, bool&) { ++page; });
+  const std::pair<const char*, std::function<void()>> repaints[] = {
+      {"redraw", [&] { p->Redraw(); }},
+      {"hover", [&] {
+         TPoint c = p->ClientToScreen(Centre(p, 1));
+         FDisplay.MoveMouse(c.x, c.y);
+       }},
+      {"focus leaves", [&] { edit->SetFocus(); }},
+      {"focus comes", [&] { p->SetFocus(); }},
+      {"colour", [&] { p->SetHotTrackColor(clRed); }},
+  };
+  for (auto& [what, repaint] : repaints) {
+    strip = page = 0;
+    repaint();
+    Pump();
+    EXPECT_GT(strip, 0) << what;
+    EXPECT_EQ(page, 0) << what;
+  }
+  EXPECT_TRUE(FSheets[0]->Visible());
+}
+
 TEST_F(PageTest, DroppingATabMovesItsPage) {
   auto* p = NewPages({"A", "B", "C"});
   p->SetAllowTabDragging(true);
@@ -863,9 +915,67 @@ public:
   explicit TPagesForm(TComponent* AOwner) : TForm(AOwner) {}
   int Changing = 0;
   void PagesChanging(TObject*, Integer, bool&) { ++Changing; }
+  std::vector<std::string> Heard;
+  void PagesDockDrop(TObject*, TDragDockObject*, Integer, Integer) { Heard.push_back("drop"); }
+  void PagesDockOver(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&) { Heard.push_back("over"); }
+  void PagesEndDock(TObject*, TObject*, Integer, Integer) { Heard.push_back("end"); }
+  void PagesGetSiteInfo(TObject*, TControl*, TRect&, TPoint, bool& CanDock) {
+    Heard.push_back("site");
+    CanDock = false;
+  }
+  void PagesStartDock(TObject*, TDragDockObject*&) { Heard.push_back("start"); }
+  void PagesUnDock(TObject*, TControl*, TWinControl*, bool&) { Heard.push_back("undock"); }
 };
 
-VC_IMPLEMENT_CLASS(TPagesForm) { c.Method("PagesChanging", &TPagesForm::PagesChanging); }
+VC_IMPLEMENT_CLASS(TPagesForm) {
+  c.Method("PagesChanging", &TPagesForm::PagesChanging);
+  c.Method("PagesDockDrop", &TPagesForm::PagesDockDrop);
+  c.Method("PagesDockOver", &TPagesForm::PagesDockOver);
+  c.Method("PagesEndDock", &TPagesForm::PagesEndDock);
+  c.Method("PagesGetSiteInfo", &TPagesForm::PagesGetSiteInfo);
+  c.Method("PagesStartDock", &TPagesForm::PagesStartDock);
+  c.Method("PagesUnDock", &TPagesForm::PagesUnDock);
+}
+
+// A page control hosting docked windows names its docking events in its layout like any other.
+TEST_F(PageTest, ALayoutBindsTheDockingEvents) {
+  InitializeRzTabs();
+  TLayoutObject layout = ParseLayoutText(R"(object PagesForm: TPagesForm
+  Width = 300
+  Height = 200
+  object Pages: TRzPageControl
+    Width = 280
+    Height = 180
+    DockSite = True
+    OnDockDrop = PagesDockDrop
+    OnDockOver = PagesDockOver
+    OnEndDock = PagesEndDock
+    OnGetSiteInfo = PagesGetSiteInfo
+    OnStartDock = PagesStartDock
+    OnUnDock = PagesUnDock
+  end
+end
+)");
+  auto* f = new TPagesForm(Application);
+  TReader reader;
+  reader.ReadRootComponent(layout, f);
+  auto* pages = dynamic_cast<TRzPageControl*>(f->FindComponent("Pages"));
+  ASSERT_NE(pages, nullptr);
+  const std::pair<const char*, bool> bound[] = {
+      {"OnDockDrop", pages->OnDockDrop().Assigned()},       {"OnDockOver", pages->OnDockOver().Assigned()},
+      {"OnEndDock", pages->OnEndDock().Assigned()},         {"OnGetSiteInfo", pages->OnGetSiteInfo().Assigned()},
+      {"OnStartDock", pages->OnStartDock().Assigned()},     {"OnUnDock", pages->OnUnDock().Assigned()},
+  };
+  for (auto& [name, assigned] : bound) EXPECT_TRUE(assigned) << name;
+  // the site check asks the form's handler, which may turn a window away
+  auto* tool = new TPanel(f);
+  TRect influence{};
+  bool canDock = true;
+  pages->GetSiteInfo(tool, influence, TPoint{0, 0}, canDock);
+  EXPECT_FALSE(canDock);
+  EXPECT_EQ(f->Heard, (std::vector<std::string>{"site"}));
+  delete f;
+}
 
 TEST_F(PageTest, StreamedPagesComeBackWithTheirActivePage) {
   InitializeRzTabs();
