@@ -210,7 +210,9 @@ TEST_F(RibbonViewInfoTest, TheToolbarHeightIsZeroWhileTheToolbarIsHidden) {
     const TRect cell = vi->QuickAccessToolbarBounds();
     EXPECT_EQ(c.Shown ? cell.bottom - cell.top : 0, vi->GetQuickAccessToolbarHeight())
         << c.Visible << c.BarVisible << c.Position;
-    if (c.Shown) EXPECT_GT(cell.bottom - cell.top, 0);
+    if (c.Shown) {
+      EXPECT_GT(cell.bottom - cell.top, 0);
+    }
   }
 }
 
