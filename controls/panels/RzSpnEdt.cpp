@@ -171,6 +171,7 @@ void TRzSpinButtons::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TRzSpinEdit) {
   using T = TRzSpinEdit;
+  c.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(taRightJustify);
   c.Property("AllowBlank", &T::AllowBlank, &T::SetAllowBlank).Default(false);
   c.Property("AllowKeyEdit", &T::AllowKeyEdit, &T::SetAllowKeyEdit).Default(false);
   c.Property("BlankValue", &T::BlankValue, &T::SetBlankValue);
@@ -179,11 +180,11 @@ VC_IMPLEMENT_CLASS(TRzSpinEdit) {
   c.Property("Decimals", &T::Decimals, &T::SetDecimals).Default(0);
   c.Property("Direction", &T::Direction, &T::SetDirection).Default(sdUpDown);
   c.Property("IntegersOnly", &T::IntegersOnly, &T::SetIntegersOnly).Default(true);
-  c.Property("Increment", &T::Increment, &T::SetIncrement).Stored([](const T& o) { return o.Increment() != 1; });
-  c.Property("Max", &T::Max, &T::SetMax).Stored([](const T& o) { return o.Max() != 100; });
-  c.Property("Min", &T::Min, &T::SetMin).Stored([](const T& o) { return o.Min() != 0; });
+  c.Property("Increment", &T::Increment, &T::SetIncrement).Default(1);
+  c.Property("Max", &T::Max, &T::SetMax).Default(100);
+  c.Property("Min", &T::Min, &T::SetMin).Default(0);
   c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(orVertical);
-  c.Property("PageSize", &T::PageSize, &T::SetPageSize).Stored([](const T& o) { return o.PageSize() != 10; });
+  c.Property("PageSize", &T::PageSize, &T::SetPageSize).Default(10);
   c.Property("Value", [](const T& o) { return const_cast<T&>(o).Value(); }, &T::SetValue);
   c.Property("ButtonUpGlyph", &T::ButtonUpGlyph, &T::SetButtonUpGlyph)
       .Stored([](const T& o) { return o.SpinButtons()->CustomUpRight(); });

@@ -4,6 +4,8 @@
 #include "DateUtils.h"
 #include "RzSpnEdt.h"
 
+#include <functional>
+
 namespace {
 
 class EditsTest : public TPanelsTest {
@@ -497,6 +499,43 @@ TEST_F(SpinTest, TheLocalesDecimalSeparatorIsTheOneShownAndTyped) {
   }
   FSpin->SetText("7,5");
   EXPECT_EQ(FSpin->Value(), 7.5);
+}
+
+// A stored field comes back as it was: a 0 where the default is another value is a value too, and
+// the field's own right-justified text is its default.
+TEST_F(SpinTest, AStoredFieldComesBackAsItWas) {
+  RegisterClass(TRzSpinEdit::StaticClass());
+  struct Case {
+    const char* Name;
+    std::function<void(TRzSpinEdit*)> Set;
+    std::function<bool(TRzSpinEdit*)> Holds;
+  } cases[] = {
+      {"Max 0",
+       [](TRzSpinEdit* s) {
+         s->SetMin(-20);
+         s->SetMax(0);
+         s->SetValue(-5);
+       },
+       [](TRzSpinEdit* s) { return s->Min() == -20 && s->Max() == 0 && s->Text() == "-5"; }},
+      {"PageSize 0", [](TRzSpinEdit* s) { s->SetPageSize(0); }, [](TRzSpinEdit* s) { return s->PageSize() == 0; }},
+      {"Increment 0", [](TRzSpinEdit* s) { s->SetIncrement(0); }, [](TRzSpinEdit* s) { return s->Increment() == 0; }},
+      {"left-justified", [](TRzSpinEdit* s) { s->SetAlignment(taLeftJustify); },
+       [](TRzSpinEdit* s) { return s->Alignment() == taLeftJustify; }},
+      {"defaults", [](TRzSpinEdit*) {},
+       [](TRzSpinEdit* s) {
+         return s->Alignment() == taRightJustify && s->Max() == 100 && s->Increment() == 1 && s->PageSize() == 10;
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = NewForm();
+    auto* spin = Add<TRzSpinEdit>(f, 10, 10, 80, 21);
+    spin->SetName("speStored");
+    c.Set(spin);
+    TRzSpinEdit* back = Reloaded(spin);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(c.Holds(back));
+  }
 }
 
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
