@@ -44,12 +44,24 @@ TRzControlButton* TRzSpinButtons::CreateSpinButton() {
   b->SetRepeatClicks(true);
   b->SetOnClick(TNotifyEvent(this, &TRzSpinButtons::ButtonClicked));
   b->SetOnMouseDown(TMouseEvent(this, &TRzSpinButtons::ButtonPressed));
+  // the button keeps its own handling of a new glyph; the pair learns of it after
+  TBitmap* glyph = b->Glyph();
+  glyph->SetOnChange([this, b, own = glyph->OnChange()](TObject* Sender) {
+    if (own.Assigned()) own(Sender);
+    if (!ComponentState().Contains(csDestroying)) ButtonGlyphChanged(b);
+  });
   return b;
 }
 
+void TRzSpinButtons::ButtonGlyphChanged(TObject* Sender) {
+  if (Sender == FUpRight) FCustomUpRight = !FUpRight->Glyph()->Empty();
+  else if (Sender == FDownLeft) FCustomDownLeft = !FDownLeft->Glyph()->Empty();
+  UpdateStyles();
+}
+
 void TRzSpinButtons::UpdateStyles() {
-  if (!FCustomUpRight) FUpRight->SetStyle(FDirection == sdUpDown ? cbsUp : cbsRight);
-  if (!FCustomDownLeft) FDownLeft->SetStyle(FDirection == sdUpDown ? cbsDown : cbsLeft);
+  if (FUpRight) FUpRight->SetStyle(FCustomUpRight ? cbsNone : FDirection == sdUpDown ? cbsUp : cbsRight);
+  if (FDownLeft) FDownLeft->SetStyle(FCustomDownLeft ? cbsNone : FDirection == sdUpDown ? cbsDown : cbsLeft);
 }
 
 void TRzSpinButtons::SetDirection(TSpinDirection Value) {
@@ -108,16 +120,12 @@ void TRzSpinButtons::SetButtonsEnabled(bool Value) {
 
 void TRzSpinButtons::SetGlyphUpRight(TBitmap* Value) {
   FUpRight->SetGlyph(Value);
-  FCustomUpRight = Value && !Value->Empty();
-  if (FCustomUpRight) FUpRight->SetStyle(cbsNone);
-  else UpdateStyles();
+  ButtonGlyphChanged(FUpRight);
 }
 
 void TRzSpinButtons::SetGlyphDownLeft(TBitmap* Value) {
   FDownLeft->SetGlyph(Value);
-  FCustomDownLeft = Value && !Value->Empty();
-  if (FCustomDownLeft) FDownLeft->SetStyle(cbsNone);
-  else UpdateStyles();
+  ButtonGlyphChanged(FDownLeft);
 }
 
 void TRzSpinButtons::ButtonClicked(TObject* Sender) {

@@ -538,6 +538,38 @@ TEST_F(SpinTest, AStoredFieldComesBackAsItWas) {
   }
 }
 
+// A glyph a button gets in place (drawn into its bitmap, or filled by a form being read) replaces its
+// arrow and is stored with the field.
+TEST_F(SpinTest, AGlyphFilledInPlaceReplacesTheArrow) {
+  RegisterClass(TRzSpinEdit::StaticClass());
+  struct Case {
+    const char* Name;
+    bool ReadFromForm;
+  } cases[] = {{"drawn into", false}, {"read from a form", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = NewForm();
+    auto* spin = Add<TRzSpinEdit>(f, 10, 10, 80, 21);
+    spin->SetName("speGlyph");
+    if (c.ReadFromForm) {
+      TBitmap glyph;
+      glyph.SetSize(8, 8);
+      spin->SetButtonUpGlyph(&glyph);
+      spin = Reloaded(spin);
+      ASSERT_NE(spin, nullptr);
+    } else {
+      spin->ButtonUpGlyph()->SetSize(8, 8);
+    }
+    TRzSpinButtons* b = spin->SpinButtons();
+    EXPECT_EQ(b->UpRightButton()->Style(), cbsNone);
+    EXPECT_EQ(b->DownLeftButton()->Style(), cbsDown);
+    EXPECT_TRUE(IsStoredProp(spin, GetPropInfo(spin, "ButtonUpGlyph")));
+    spin->SetDirection(sdLeftRight);  // a new direction takes the arrows back
+    EXPECT_EQ(b->UpRightButton()->Style(), cbsRight);
+    EXPECT_FALSE(IsStoredProp(spin, GetPropInfo(spin, "ButtonUpGlyph")));
+  }
+}
+
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
 // program's own.
 TEST_F(SpinTest, TheButtonsSettingsAreNamedInForms) {
