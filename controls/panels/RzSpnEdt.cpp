@@ -526,4 +526,4 @@ void TRzSpinEdit::Dispatch(TMessage& Message) {
   }
 }
 
-void InitializeRzSpnEdt() { RegisterClass(TRzSpinEdit::StaticClass()); }
+void InitializeRzSpnEdt() { RegisterClasses({TRzSpinEdit::StaticClass(), TRzSpinButtons::StaticClass()}); }

@@ -153,6 +153,8 @@ protected:
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void DefineProperties(TFiler& Filer) override;
+  // The arrow pair is the field's own part, not a control of the form.
+  void GetChildren(const TGetChildProc&, TComponent*) override {}
 
 private:
   String FormatValue(double V) const;

@@ -570,6 +570,37 @@ TEST_F(SpinTest, AGlyphFilledInPlaceReplacesTheArrow) {
   }
 }
 
+// The arrow pair is a control of its own in a form, its buttons laid out for the size the form gives
+// it; inside a spin edit it is the field's part and is not written as a control.
+TEST_F(SpinTest, TheArrowPairInForms) {
+  InitializeRzSpnEdt();
+  struct Case {
+    const char* Orientation;
+    int Width, Height;
+    TRect Up, Down;
+  } cases[] = {{"orVertical", 20, 40, {0, 0, 20, 20}, {0, 20, 20, 39}},
+               {"orHorizontal", 40, 20, {20, 0, 40, 19}, {0, 0, 20, 19}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Orientation);
+    TForm* f = NewForm();
+    ReadComponentFromText("object frmPair: TForm\n  object sbPair: TRzSpinButtons\n    Orientation = " +
+                              String(c.Orientation) + "\n    Width = " + std::to_string(c.Width) +
+                              "\n    Height = " + std::to_string(c.Height) + "\n  end\nend\n",
+                          f);
+    auto* pair = dynamic_cast<TRzSpinButtons*>(f->FindComponent("sbPair"));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->UpRightButton()->BoundsRect(), c.Up);
+    EXPECT_EQ(pair->DownLeftButton()->BoundsRect(), c.Down);
+  }
+  FSpin->SetName("speAlone");
+  FSpin->SetValue(12);
+  const String text = WriteComponentToText(FSpin);
+  EXPECT_EQ(text.find("TRzSpinButtons"), String::npos) << text;
+  auto* copy = Add<TRzSpinEdit>(FForm, 10, 80, 80, 21);
+  EXPECT_NO_THROW(ReadComponentFromText(text, copy));
+  EXPECT_EQ(copy->Text(), "12");
+}
+
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
 // program's own.
 TEST_F(SpinTest, TheButtonsSettingsAreNamedInForms) {
