@@ -211,12 +211,14 @@ void TRzCustomGlyphButton::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TRzCustomCheckBox) {
   using T = TRzCustomCheckBox;
+  c.Property("AlignmentVertical", &T::AlignmentVertical, &T::SetAlignmentVertical).Default(avTop);
   c.Property("AllowGrayed", &T::AllowGrayed, &T::SetAllowGrayed).Default(false);
-  c.Property("Checked", &T::Checked, &T::SetChecked).Default(false);
+  c.Property("Checked", &T::Checked, &T::SetChecked).Default(false).Stored(&T::IsCheckedStored);
   c.Property("State", &T::State, &T::SetState).Default(cbUnchecked);
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
 }
 
-VC_IMPLEMENT_CLASS(TRzCheckBox) {}
+VC_IMPLEMENT_CLASS(TRzCheckBox) { c.Property("Action", &TControl::Action, &TControl::SetAction); }
 
 TRzCustomCheckBox::TRzCustomCheckBox(TComponent* AOwner) : TRzCustomGlyphButton(AOwner) {
   SetAlignmentVertical(avTop);
@@ -367,6 +369,11 @@ void TRzCheckedActionLink::SetChecked(bool Value) {
     throw;
   }
   FButton->FClicksDisabled = false;
+}
+
+bool TRzCustomCheckBox::IsCheckedStored() const {
+  TActionLink* link = ActionLink();
+  return !link || !link->IsCheckedLinked();
 }
 
 TControlActionLink* TRzCustomCheckBox::CreateActionLink() { return new TRzCheckedActionLink(this); }

@@ -115,6 +115,8 @@ public:
   virtual void SetState(TCheckBoxState Value);
   bool Checked() const override { return FState == cbChecked; }
   void SetChecked(bool Value) override { SetState(Value ? cbChecked : cbUnchecked); }
+  // Checked is the action's to store while an action supplies it.
+  bool IsCheckedStored() const;
 
 protected:
   friend class TRzCheckedActionLink;

@@ -44,12 +44,24 @@ TRzControlButton* TRzSpinButtons::CreateSpinButton() {
   b->SetRepeatClicks(true);
   b->SetOnClick(TNotifyEvent(this, &TRzSpinButtons::ButtonClicked));
   b->SetOnMouseDown(TMouseEvent(this, &TRzSpinButtons::ButtonPressed));
+  // the button keeps its own handling of a new glyph; the pair learns of it after
+  TBitmap* glyph = b->Glyph();
+  glyph->SetOnChange([this, b, own = glyph->OnChange()](TObject* Sender) {
+    if (own.Assigned()) own(Sender);
+    if (!ComponentState().Contains(csDestroying)) ButtonGlyphChanged(b);
+  });
   return b;
 }
 
+void TRzSpinButtons::ButtonGlyphChanged(TObject* Sender) {
+  if (Sender == FUpRight) FCustomUpRight = !FUpRight->Glyph()->Empty();
+  else if (Sender == FDownLeft) FCustomDownLeft = !FDownLeft->Glyph()->Empty();
+  UpdateStyles();
+}
+
 void TRzSpinButtons::UpdateStyles() {
-  if (!FCustomUpRight) FUpRight->SetStyle(FDirection == sdUpDown ? cbsUp : cbsRight);
-  if (!FCustomDownLeft) FDownLeft->SetStyle(FDirection == sdUpDown ? cbsDown : cbsLeft);
+  if (FUpRight) FUpRight->SetStyle(FCustomUpRight ? cbsNone : FDirection == sdUpDown ? cbsUp : cbsRight);
+  if (FDownLeft) FDownLeft->SetStyle(FCustomDownLeft ? cbsNone : FDirection == sdUpDown ? cbsDown : cbsLeft);
 }
 
 void TRzSpinButtons::SetDirection(TSpinDirection Value) {
@@ -108,16 +120,12 @@ void TRzSpinButtons::SetButtonsEnabled(bool Value) {
 
 void TRzSpinButtons::SetGlyphUpRight(TBitmap* Value) {
   FUpRight->SetGlyph(Value);
-  FCustomUpRight = Value && !Value->Empty();
-  if (FCustomUpRight) FUpRight->SetStyle(cbsNone);
-  else UpdateStyles();
+  ButtonGlyphChanged(FUpRight);
 }
 
 void TRzSpinButtons::SetGlyphDownLeft(TBitmap* Value) {
   FDownLeft->SetGlyph(Value);
-  FCustomDownLeft = Value && !Value->Empty();
-  if (FCustomDownLeft) FDownLeft->SetStyle(cbsNone);
-  else UpdateStyles();
+  ButtonGlyphChanged(FDownLeft);
 }
 
 void TRzSpinButtons::ButtonClicked(TObject* Sender) {
@@ -171,6 +179,7 @@ void TRzSpinButtons::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TRzSpinEdit) {
   using T = TRzSpinEdit;
+  c.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(taRightJustify);
   c.Property("AllowBlank", &T::AllowBlank, &T::SetAllowBlank).Default(false);
   c.Property("AllowKeyEdit", &T::AllowKeyEdit, &T::SetAllowKeyEdit).Default(false);
   c.Property("BlankValue", &T::BlankValue, &T::SetBlankValue);
@@ -179,11 +188,11 @@ VC_IMPLEMENT_CLASS(TRzSpinEdit) {
   c.Property("Decimals", &T::Decimals, &T::SetDecimals).Default(0);
   c.Property("Direction", &T::Direction, &T::SetDirection).Default(sdUpDown);
   c.Property("IntegersOnly", &T::IntegersOnly, &T::SetIntegersOnly).Default(true);
-  c.Property("Increment", &T::Increment, &T::SetIncrement).Stored([](const T& o) { return o.Increment() != 1; });
-  c.Property("Max", &T::Max, &T::SetMax).Stored([](const T& o) { return o.Max() != 100; });
-  c.Property("Min", &T::Min, &T::SetMin).Stored([](const T& o) { return o.Min() != 0; });
+  c.Property("Increment", &T::Increment, &T::SetIncrement).Default(1);
+  c.Property("Max", &T::Max, &T::SetMax).Default(100);
+  c.Property("Min", &T::Min, &T::SetMin).Default(0);
   c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(orVertical);
-  c.Property("PageSize", &T::PageSize, &T::SetPageSize).Stored([](const T& o) { return o.PageSize() != 10; });
+  c.Property("PageSize", &T::PageSize, &T::SetPageSize).Default(10);
   c.Property("Value", [](const T& o) { return const_cast<T&>(o).Value(); }, &T::SetValue);
   c.Property("ButtonUpGlyph", &T::ButtonUpGlyph, &T::SetButtonUpGlyph)
       .Stored([](const T& o) { return o.SpinButtons()->CustomUpRight(); });
@@ -517,4 +526,4 @@ void TRzSpinEdit::Dispatch(TMessage& Message) {
   }
 }
 
-void InitializeRzSpnEdt() { RegisterClass(TRzSpinEdit::StaticClass()); }
+void InitializeRzSpnEdt() { RegisterClasses({TRzSpinEdit::StaticClass(), TRzSpinButtons::StaticClass()}); }

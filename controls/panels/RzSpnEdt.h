@@ -57,6 +57,8 @@ protected:
   virtual TRzControlButton* CreateSpinButton();
   virtual void ButtonClicked(TObject* Sender);
   virtual void ButtonPressed(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // A button's glyph changed, by a setter or in place (as a layout fills it): the glyph or the arrow shows.
+  virtual void ButtonGlyphChanged(TObject* Sender);
   virtual void LayoutButtons(Integer& AWidth, Integer& AHeight);
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -66,8 +68,8 @@ private:
   void UpdateStyles();
   TSpinDirection FDirection = sdUpDown;
   TOrientation FOrientation = orVertical;
-  TRzControlButton* FUpRight;
-  TRzControlButton* FDownLeft;
+  TRzControlButton* FUpRight = nullptr;
+  TRzControlButton* FDownLeft = nullptr;
   TWinControl* FFocusControl = nullptr;
   bool FFlat = false;
   bool FCustomUpRight = false, FCustomDownLeft = false;
@@ -151,6 +153,8 @@ protected:
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void DefineProperties(TFiler& Filer) override;
+  // The arrow pair is the field's own part, not a control of the form.
+  void GetChildren(const TGetChildProc&, TComponent*) override {}
 
 private:
   String FormatValue(double V) const;

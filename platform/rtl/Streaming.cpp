@@ -1174,7 +1174,8 @@ void TWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop, std::vector<T
     case tkFloat: {
       if (!Prop->SetFloat) return;
       long double value = Prop->GetFloat(Instance);
-      if (value == 0) return;
+      // A float with a default of its own is left out only at that default: a 0 then is a value.
+      if (Prop->HasDefault ? value == static_cast<long double>(Prop->DefaultValue) : value == 0) return;
       v.Type = vaExtended;
       v.Float = value;
       break;

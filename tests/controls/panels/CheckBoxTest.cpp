@@ -6,6 +6,8 @@
 #include "RzSpnEdt.h"
 #include "Streaming.h"
 
+#include <functional>
+
 namespace {
 
 class CheckBoxTest : public TPanelsTest {
@@ -236,6 +238,51 @@ TEST_F(CheckBoxTest, AnActionKeepsCheckedInStep) {
   action->SetChecked(false);
   EXPECT_FALSE(FBox->Checked());
   EXPECT_EQ(FClicks, clicks);  // the action's change is no click
+}
+
+// A stored box comes back as it was, the action it follows included.
+TEST_F(CheckBoxTest, AStoredBoxComesBackAsItWas) {
+  RegisterClass(TRzCheckBox::StaticClass());
+  RegisterClass(TAction::StaticClass());
+  struct Case {
+    const char* Name;
+    std::function<void(TRzCheckBox*)> Set;
+    std::function<bool(TRzCheckBox*)> Holds;
+  } cases[] = {
+      {"no tab stop", [](TRzCheckBox* b) { b->SetTabStop(false); }, [](TRzCheckBox* b) { return !b->TabStop(); }},
+      {"centred", [](TRzCheckBox* b) { b->SetAlignmentVertical(avCenter); },
+       [](TRzCheckBox* b) { return b->AlignmentVertical() == avCenter; }},
+      {"defaults", [](TRzCheckBox*) {},
+       [](TRzCheckBox* b) { return b->TabStop() && b->AlignmentVertical() == avTop && !b->Checked(); }},
+      {"following an action",
+       [](TRzCheckBox* b) {
+         auto* action = new TAction(b->Owner());
+         action->SetName("actFollow");
+         action->SetChecked(true);
+         b->SetAction(action);
+       },
+       [](TRzCheckBox* b) {
+         return b->Action() == b->Owner()->FindComponent("actFollow") && b->Checked();
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = NewForm();
+    auto* box = Add<TRzCheckBox>(f, 10, 10, 120, 17, "Stored");
+    box->SetName("chkStored");
+    c.Set(box);
+    TRzCheckBox* back = Reloaded(box);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(c.Holds(back));
+  }
+  // Checked is the action's to store while the action supplies it, the box's again once it does not
+  auto* action = new TAction(FForm);
+  action->SetChecked(true);
+  FBox->SetAction(action);
+  PPropInfo checked = GetPropInfo(FBox, "Checked");
+  EXPECT_FALSE(IsStoredProp(FBox, checked));
+  FBox->SetAction(nullptr);
+  EXPECT_TRUE(IsStoredProp(FBox, checked));
 }
 
 class RepeatButtonTest : public TPanelsTest {};

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <functional>
+
 namespace {
 
 class EditsTest : public TPanelsTest {
@@ -615,6 +617,106 @@ TEST_F(SpinTest, TheLocalesDecimalSeparatorIsTheOneShownAndTyped) {
   }
   FSpin->SetText("7,5");
   EXPECT_EQ(FSpin->Value(), 7.5);
+}
+
+// A stored field comes back as it was: a 0 where the default is another value is a value too, and
+// the field's own right-justified text is its default.
+TEST_F(SpinTest, AStoredFieldComesBackAsItWas) {
+  RegisterClass(TRzSpinEdit::StaticClass());
+  struct Case {
+    const char* Name;
+    std::function<void(TRzSpinEdit*)> Set;
+    std::function<bool(TRzSpinEdit*)> Holds;
+  } cases[] = {
+      {"Max 0",
+       [](TRzSpinEdit* s) {
+         s->SetMin(-20);
+         s->SetMax(0);
+         s->SetValue(-5);
+       },
+       [](TRzSpinEdit* s) { return s->Min() == -20 && s->Max() == 0 && s->Text() == "-5"; }},
+      {"PageSize 0", [](TRzSpinEdit* s) { s->SetPageSize(0); }, [](TRzSpinEdit* s) { return s->PageSize() == 0; }},
+      {"Increment 0", [](TRzSpinEdit* s) { s->SetIncrement(0); }, [](TRzSpinEdit* s) { return s->Increment() == 0; }},
+      {"left-justified", [](TRzSpinEdit* s) { s->SetAlignment(taLeftJustify); },
+       [](TRzSpinEdit* s) { return s->Alignment() == taLeftJustify; }},
+      {"defaults", [](TRzSpinEdit*) {},
+       [](TRzSpinEdit* s) {
+         return s->Alignment() == taRightJustify && s->Max() == 100 && s->Increment() == 1 && s->PageSize() == 10;
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = NewForm();
+    auto* spin = Add<TRzSpinEdit>(f, 10, 10, 80, 21);
+    spin->SetName("speStored");
+    c.Set(spin);
+    TRzSpinEdit* back = Reloaded(spin);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(c.Holds(back));
+  }
+}
+
+// A glyph a button gets in place (drawn into its bitmap, or filled by a form being read) replaces its
+// arrow and is stored with the field.
+TEST_F(SpinTest, AGlyphFilledInPlaceReplacesTheArrow) {
+  RegisterClass(TRzSpinEdit::StaticClass());
+  struct Case {
+    const char* Name;
+    bool ReadFromForm;
+  } cases[] = {{"drawn into", false}, {"read from a form", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = NewForm();
+    auto* spin = Add<TRzSpinEdit>(f, 10, 10, 80, 21);
+    spin->SetName("speGlyph");
+    if (c.ReadFromForm) {
+      TBitmap glyph;
+      glyph.SetSize(8, 8);
+      spin->SetButtonUpGlyph(&glyph);
+      spin = Reloaded(spin);
+      ASSERT_NE(spin, nullptr);
+    } else {
+      spin->ButtonUpGlyph()->SetSize(8, 8);
+    }
+    TRzSpinButtons* b = spin->SpinButtons();
+    EXPECT_EQ(b->UpRightButton()->Style(), cbsNone);
+    EXPECT_EQ(b->DownLeftButton()->Style(), cbsDown);
+    EXPECT_TRUE(IsStoredProp(spin, GetPropInfo(spin, "ButtonUpGlyph")));
+    spin->SetDirection(sdLeftRight);  // a new direction takes the arrows back
+    EXPECT_EQ(b->UpRightButton()->Style(), cbsRight);
+    EXPECT_FALSE(IsStoredProp(spin, GetPropInfo(spin, "ButtonUpGlyph")));
+  }
+}
+
+// The arrow pair is a control of its own in a form, its buttons laid out for the size the form gives
+// it; inside a spin edit it is the field's part and is not written as a control.
+TEST_F(SpinTest, TheArrowPairInForms) {
+  InitializeRzSpnEdt();
+  struct Case {
+    const char* Orientation;
+    int Width, Height;
+    TRect Up, Down;
+  } cases[] = {{"orVertical", 20, 40, {0, 0, 20, 20}, {0, 20, 20, 39}},
+               {"orHorizontal", 40, 20, {20, 0, 40, 19}, {0, 0, 20, 19}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Orientation);
+    TForm* f = NewForm();
+    ReadComponentFromText("object frmPair: TForm\n  object sbPair: TRzSpinButtons\n    Orientation = " +
+                              String(c.Orientation) + "\n    Width = " + std::to_string(c.Width) +
+                              "\n    Height = " + std::to_string(c.Height) + "\n  end\nend\n",
+                          f);
+    auto* pair = dynamic_cast<TRzSpinButtons*>(f->FindComponent("sbPair"));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->UpRightButton()->BoundsRect(), c.Up);
+    EXPECT_EQ(pair->DownLeftButton()->BoundsRect(), c.Down);
+  }
+  FSpin->SetName("speAlone");
+  FSpin->SetValue(12);
+  const String text = WriteComponentToText(FSpin);
+  EXPECT_EQ(text.find("TRzSpinButtons"), String::npos) << text;
+  auto* copy = Add<TRzSpinEdit>(FForm, 10, 80, 80, 21);
+  EXPECT_NO_THROW(ReadComponentFromText(text, copy));
+  EXPECT_EQ(copy->Text(), "12");
 }
 
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
