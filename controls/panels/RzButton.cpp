@@ -1,4 +1,5 @@
 #include "RzButton.h"
+#include "ActnList.h"
 
 #include "Forms.h"
 #include "RzGrafx.h"
