@@ -109,8 +109,8 @@ void TdxRibbonKeyTipWindows::AddKeyTipWindow(const String& AText, TPoint ABasePo
 
 void TdxRibbonKeyTipWindows::RemoveKeyTipWindow(TObject* AWindow) {
   auto it = std::find_if(FWindows.begin(), FWindows.end(), [&](const auto& w) { return w.get() == AWindow; });
-  // A window from elsewhere is a caller's fault worth naming.
-  if (it == FWindows.end()) throw Exception("The key tip window does not belong to this ribbon");
+  // A window from elsewhere is the caller's fault; the exception carries no text of its own.
+  if (it == FWindows.end()) throw Exception("");
   FWindows.erase(it);
 }
 

@@ -35,7 +35,7 @@ public:
 
   void AddKeyTipWindow(const String& AText, TPoint ABasePoint, TObject*& AWindow, bool AEnabled, Byte AVertAlign,
                        Byte AHorzAlign) override;
-  // Raises for a window the manager does not hold.
+  // Raises an exception with an empty message for a window the manager does not hold.
   void RemoveKeyTipWindow(TObject* AWindow) override;
   void ShowKeyTipWindows() override;
 

@@ -110,17 +110,18 @@ bool TdxRibbonTabGroupsPopupWindow::KeepsOpenOnMouseAt(HWND AWnd, UINT AMsg, con
 }
 
 void TdxRibbonTabGroupsPopupWindow::RouteNavigationKey(Word Key) {
-  if (!TdxBarNavigationController::IsArrowOrTab(Key)) return;
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  if (!nav || !TdxBarNavigationController::IsArrowOrTab(Key)) return;
   TdxRibbonTab* tab = FRibbon->ActiveTab();
   auto* dock = tab ? dynamic_cast<TdxRibbonGroupsDockControl*>(tab->DockControl()) : nullptr;
-  if (!dock) return;
-  // The first group that has something to select takes the keyboard.
-  TdxRibbonGroupsDockControlViewInfo* groups = dock->GroupsViewInfo();
-  for (Integer i = 0; i < groups->GroupCount(); ++i)
-    if (TdxRibbonGroupBarControl* group = groups->GroupBarControl(i); group && group->FirstSelectableControl()) {
-      group->ActivateWithControl(nullptr);
-      return;
-    }
+  TdxBarAccessibilityHelper* groups = dock ? dock->AccessibilityHelper() : nullptr;
+  // The groups' own first stop takes the keyboard: an item, or a collapsed group as a whole.
+  TdxBarAccessibilityHelper* first = groups ? groups->FindFirstSelectable() : nullptr;
+  if (!first) return;
+  if (dynamic_cast<TdxBarControlAccessibilityHelper*>(first))
+    nav->EnterKeyboardNavigation(first);
+  else
+    nav->ChangeSelectedObject(true, first);
 }
 
 void TdxRibbonTabGroupsPopupWindow::KeyDown(Word& Key, TShiftState Shift) {

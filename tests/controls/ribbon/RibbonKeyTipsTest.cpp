@@ -132,7 +132,7 @@ TEST_F(RibbonKeyTips, RemovingFreesOnlyWindowsTheManagerHolds) {
     Tips->RemoveKeyTipWindow(&stranger);
     FAIL() << "a window it does not hold raises";
   } catch (const Exception& e) {
-    EXPECT_FALSE(String(e.what()).empty());
+    EXPECT_EQ(String(), String(e.what())) << "the exception has an empty message";
   }
   EXPECT_EQ(1, Tips->Count());
 }

@@ -416,6 +416,30 @@ TEST_F(RibbonPopups, ACollapsedGroupDropsDownAtItsFullSize) {
   EXPECT_EQ(GetRectHeight(b), group->Height());
 }
 
+// The keyboard starts where the groups' own navigation starts: a collapsed group is chosen whole.
+TEST_F(RibbonPopups, AnArrowKeySelectsACollapsedFirstGroupWhole) {
+  TdxRibbon* r = WideGroupsRibbon(*this, 330);
+  r->SetShowTabGroups(false);
+  Pump();
+  AdvanceClock(1000);
+  const TPoint p = Centre(r->ViewInfo()->TabsViewInfo()->Items(0)->Bounds());
+  ClickAt(r, p.x, p.y);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  TdxRibbonGroupBarControl* first = Groups(r)->GroupsViewInfo()->GroupBarControl(0);
+  ASSERT_TRUE(first->Collapsed()) << "the narrow popup collapses its first group";
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  EXPECT_TRUE(nav->KeyboardNavigating());
+  EXPECT_EQ(first->AccessibilityHelper(), nav->NavObject());
+  EXPECT_TRUE(r->IsTabGroupsPopupOpen());
+  FDisplay.Key(VK_RETURN, "\r");
+  Pump();
+  ASSERT_NE(nullptr, first->CollapsedPopup()) << "Enter drops the chosen group down";
+  EXPECT_TRUE(first->CollapsedPopup()->Visible());
+}
+
 TEST_F(RibbonPopups, ACollapsedGroupNearTheBottomOfTheWorkAreaDropsUp) {
   TdxRibbon* r = WideGroupsRibbon(*this, 330);
   TdxRibbonGroupBarControl* group = LastCollapsedGroup(r);
