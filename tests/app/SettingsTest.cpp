@@ -12,6 +12,7 @@
 #include "NxPropertyItemClasses.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -268,6 +269,32 @@ TEST_F(SettingsTest, ATypedFrameSizeIsChosenWhenItIsOneAndRefusedOtherwise) {
     EXPECT_EQ(shown, f->Size->Lines()->Strings(c.size)) << c.typed;
     EXPECT_NO_THROW(Formats->GetCurrentDetail()) << c.typed;
   }
+}
+
+// The frame alone keeps the window colour around its rows; the dialog dresses it in its own.
+TEST_F(SettingsTest, TheDialogColoursTheInspectorTheFrameAloneKeepsTheWindowColour) {
+  std::unique_ptr<TForm> host(CreateForm<TForm>(Application));
+  TFrameOFormat* alone = CreateForm<TFrameOFormat>(host.get());
+  const TColor face = 16579834;
+  struct Case {
+    const char* Where;
+    TFrameOFormat* Frame;
+    TColor Categories, Margin;
+  };
+  for (const Case& c : {Case{"alone", alone, clWindow, clWindow}, Case{"in the dialog", FDialog->OFormat, face, face}}) {
+    EXPECT_EQ(c.Frame->OFormat->CategoriesColor(), c.Categories) << c.Where;
+    EXPECT_EQ(c.Frame->OFormat->MarginColor(), c.Margin) << c.Where;
+    EXPECT_EQ(c.Frame->OFormat->RowHeight(), 18) << c.Where;
+  }
+  TNxInspector* inDialog = FDialog->OFormat->OFormat;
+  EXPECT_EQ(inDialog->Color(), face);
+  EXPECT_EQ(inDialog->GridColor(), clGray);
+  EXPECT_EQ(inDialog->SelectionColor(), clGrayText);
+  EXPECT_EQ(inDialog->Style(), psWhidbey);
+  TFrameOFormat* f = FDialog->OFormat;
+  for (TNxComboBoxItem* item : {f->VCodec, f->Size, f->Fps, f->Aspect, f->VBitRate, f->ACodec, f->Sample, f->Channels,
+                                f->ABitRate})
+    EXPECT_EQ(item->Color(), face) << item->Caption();
 }
 
 TEST_F(SettingsTest, TheFrameTakesOnlyACatalog) {
