@@ -115,6 +115,19 @@ public:
     Manager->SetName("Bars");
   }
   TRibbonForm* RForm() const { return static_cast<TRibbonForm*>(Form); }
+  // Gives the ribbon a quick access toolbar of buttons with these captions, shown.
+  TdxBar* QuickToolbar(TMenuRibbon* r, const std::vector<String>& Captions) {
+    TdxBar* quick = Manager->AddToolbar();
+    for (const String& c : Captions) {
+      auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+      b->SetCaption(c);
+      quick->ItemLinks()->AddItemLink(b);
+    }
+    quick->SetVisible(true);
+    r->QuickAccessToolbar()->SetToolbar(quick);
+    Pump();
+    return quick;
+  }
   TMenuRibbon* CaptionRibbon(TBorderIcons Icons = {biSystemMenu, biMinimize, biMaximize}) {
     Form->SetBorderIcons(Icons);
     auto* r = new TMenuRibbon(Form);
@@ -587,15 +600,9 @@ TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsName
 
 TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionKeepsClearOfTheCaptionsEnd) {
   TMenuRibbon* r = CaptionRibbon();
-  TdxBar* quick = Manager->AddToolbar();
-  for (Integer i = 0; i < 60; ++i) {
-    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
-    b->SetCaption("Command " + IntToStr(i + 1));
-    quick->ItemLinks()->AddItemLink(b);
-  }
-  quick->SetVisible(true);
-  r->QuickAccessToolbar()->SetToolbar(quick);
-  Pump();
+  std::vector<String> captions;
+  for (Integer i = 0; i < 60; ++i) captions.push_back("Command " + IntToStr(i + 1));
+  QuickToolbar(r, captions);
   TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
   ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
   const TRect text = h->TextRect();
@@ -612,13 +619,7 @@ TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionKeepsClearOfTheCaptions
 // links and mark, whether the form is active or not.
 TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionShowsTheCaptionBehindItsLinks) {
   TMenuRibbon* r = CaptionRibbon();
-  TdxBar* quick = Manager->AddToolbar();
-  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
-  b->SetCaption("Command");
-  quick->ItemLinks()->AddItemLink(b);
-  quick->SetVisible(true);
-  r->QuickAccessToolbar()->SetToolbar(quick);
-  Pump();
+  TdxBar* quick = QuickToolbar(r, {"Command"});
   TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
   auto* bar = dynamic_cast<TCustomdxBarControl*>(quick->GetBarControl());
   ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
@@ -660,13 +661,7 @@ TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionShowsTheCaptionBehindIt
 TEST_F(RibbonFormCaption, TheCaptionIsHighEnoughForAQuickAccessToolbarInIt) {
   TMenuRibbon* r = CaptionRibbon();
   const Integer plain = r->CaptionAreaHeight();
-  TdxBar* quick = Manager->AddToolbar();
-  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
-  b->SetCaption("Save");
-  quick->ItemLinks()->AddItemLink(b);
-  quick->SetVisible(true);
-  r->QuickAccessToolbar()->SetToolbar(quick);
-  Pump();
+  QuickToolbar(r, {"Save"});
   ASSERT_GT(r->RowHeight() + 9, plain) << "a row of the groups is higher than the bare caption";
   const struct {
     TdxQuickAccessToolbarPosition Position;
@@ -687,13 +682,7 @@ TEST_F(RibbonFormCaption, TheCaptionIsHighEnoughForAQuickAccessToolbarInIt) {
 // Painting the ribbon at once paints the quick access toolbar in the caption with it.
 TEST_F(RibbonFormCaption, RedrawingTheRibbonNowRedrawsTheQuickAccessToolbarInTheCaption) {
   TMenuRibbon* r = CaptionRibbon();
-  TdxBar* quick = Manager->AddToolbar();
-  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
-  b->SetCaption("Save");
-  quick->ItemLinks()->AddItemLink(b);
-  quick->SetVisible(true);
-  r->QuickAccessToolbar()->SetToolbar(quick);
-  Pump();
+  QuickToolbar(r, {"Save"});
   ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
   TdxBarDockControl* dock = r->QuickAccessToolbar()->DockControl();
   ASSERT_TRUE(dock && dock->HandleAllocated() && dock->Visible());
