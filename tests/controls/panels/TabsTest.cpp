@@ -11,6 +11,13 @@ namespace {
 
 class TabsTest : public TPanelsTest {
 public:
+  // The screen's pixels under a drop marker's rectangle, in the tab control's coordinates.
+  std::vector<COLORREF> MarkerPixels(TRzTabControl* t, const TRect& m) {
+    std::vector<COLORREF> px;
+    for (int y = m.top; y < m.bottom; ++y)
+      for (int x = m.left; x < m.right; ++x) px.push_back(ScreenAt(t, x, y));
+    return px;
+  }
   TRzTabControl* NewTabs(std::initializer_list<const char*> captions, int w = 300, int h = 100) {
     FForm = NewForm(400, 300);
     auto* t = Add<TRzTabControl>(FForm, 10, 10, w, h);
@@ -527,6 +534,12 @@ TEST_F(TabsTest, DraggingOntoItsOwnTabIsRefused) {
   t->DragOver(t, c1.x, c1.y, dsDragLeave, accept);
 }
 
+int ChangedPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 // Dragging a tab over another one marks the drop place on the screen, also where the mark reaches
 // beyond the control; taking the drag away leaves the screen as it was.
 TEST_F(TabsTest, TheDropMarkerShowsAndGoesWithoutATrace) {
@@ -540,24 +553,14 @@ TEST_F(TabsTest, TheDropMarkerShowsAndGoesWithoutATrace) {
     t->SetTabIndex(0);
     Pump();
     TRect m = t->DropMarkerRect(2);
-    auto screen = [&] {
-      std::vector<COLORREF> px;
-      for (int y = m.top; y < m.bottom; ++y)
-        for (int x = m.left; x < m.right; ++x) px.push_back(ScreenAt(t, x, y));
-      return px;
-    };
-    auto changed = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
-      int n = 0;
-      for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-      return n;
-    };
+    auto screen = [&] { return MarkerPixels(t, m); };
     std::vector<COLORREF> before = screen();
     TPoint c2 = Centre(t, 2);
     bool accept = false;
     t->DragOver(t, c2.x, c2.y, dsDragMove, accept);
     ASSERT_TRUE(accept);
     std::vector<COLORREF> shown = screen();
-    EXPECT_GT(changed(before, shown), 20);
+    EXPECT_GT(ChangedPixels(before, shown), 20);
     // on every side the mark reaches beyond the control, and shows there too
     int outside = 0, k = 0;
     for (int y = m.top; y < m.bottom; ++y)
@@ -565,7 +568,7 @@ TEST_F(TabsTest, TheDropMarkerShowsAndGoesWithoutATrace) {
         if ((x < 0 || y < 0 || x >= t->Width() || y >= t->Height()) && shown[k] != before[k]) ++outside;
     EXPECT_GT(outside, 0);
     t->DragOver(t, c2.x, c2.y, dsDragLeave, accept);
-    EXPECT_EQ(changed(before, screen()), 0);
+    EXPECT_EQ(ChangedPixels(before, screen()), 0);
     delete FForm;
   }
 }
@@ -583,17 +586,7 @@ TEST_F(TabsTest, AnEndedTabDragLeavesNoMarker) {
     t->SetTabIndex(0);
     Pump();
     TRect m = t->DropMarkerRect(2);
-    auto screen = [&] {
-      std::vector<COLORREF> px;
-      for (int y = m.top; y < m.bottom; ++y)
-        for (int x = m.left; x < m.right; ++x) px.push_back(ScreenAt(t, x, y));
-      return px;
-    };
-    auto changed = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
-      int n = 0;
-      for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-      return n;
-    };
+    auto screen = [&] { return MarkerPixels(t, m); };
     std::vector<COLORREF> before = screen();
     TPoint from = t->ClientToScreen(Centre(t, 0)), to = t->ClientToScreen(Centre(t, 2));
     FDisplay.MoveMouse(from.x, from.y);
@@ -604,7 +597,7 @@ TEST_F(TabsTest, AnEndedTabDragLeavesNoMarker) {
       Pump();
     }
     ASSERT_TRUE(t->Dragging());
-    EXPECT_GT(changed(before, screen()), 20);
+    EXPECT_GT(ChangedPixels(before, screen()), 20);
     if (end == Cancelled) FDisplay.Key(VK_ESCAPE);
     FDisplay.Release();
     Pump();
@@ -613,7 +606,7 @@ TEST_F(TabsTest, AnEndedTabDragLeavesNoMarker) {
     std::vector<COLORREF> ended = screen();
     RedrawWindow(FForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
-    EXPECT_EQ(changed(screen(), ended), 0);
+    EXPECT_EQ(ChangedPixels(screen(), ended), 0);
     delete FForm;
   }
 }
