@@ -606,6 +606,8 @@ public:
   Byte GetMDIButtonState(Integer AIndex) const { return GetPartState(Byte(dxRibbonHit::MDIMinimize + AIndex)); }
   // Fonts.DocumentNameColor, or by default the scheme's for an active or inactive form.
   TColor GetDocumentNameColor(bool AActive) const;
+  // The caption font for an active or inactive form (the fonts' shared result: use it at once).
+  TFont* GetCaptionFont(bool AActive) const;
   String GetCaptionText() const;
   void InvalidateHelpButton();
   void InvalidateMDIButtons();

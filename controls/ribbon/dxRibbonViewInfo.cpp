@@ -258,7 +258,7 @@ TRect TdxRibbonViewInfo::GetCaptionTextBounds() const {
   area.left += 4;
   area.right -= 4;
   TcxScreenCanvas canvas;
-  canvas.SetFont(FRibbon->Fonts()->GetCaptionFont(1));
+  canvas.SetFont(GetCaptionFont(true));
   const Integer w = canvas.WidthOfText(GetCaptionText()) + (FUsesGlass ? 20 : 0);
   TRect centred{FBounds.left + 4, area.top, FBounds.right - 4, area.bottom};
   const Integer free = GetRectWidth(centred) - w;
@@ -432,6 +432,10 @@ TColor TdxRibbonViewInfo::GetDocumentNameColor(bool AActive) const {
   const TColor c = FRibbon->Fonts()->DocumentNameColor();
   if (c != clDefault || !FRibbon->ColorScheme()) return c;
   return FRibbon->ColorScheme()->GetPartColor(10131, AActive ? 0 : 1);
+}
+
+TFont* TdxRibbonViewInfo::GetCaptionFont(bool AActive) const {
+  return FRibbon->Fonts()->GetCaptionFont(AActive ? 1 : 0);
 }
 
 String TdxRibbonViewInfo::GetDocumentName() const { return FRibbon->DocumentName(); }

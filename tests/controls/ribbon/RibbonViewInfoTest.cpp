@@ -499,4 +499,25 @@ TEST_F(RibbonViewInfoTest, TheMainWindowStripShowsGroupBodiesGapsAndBlueCaptions
   EXPECT_EQ(0, elsewhere);
 }
 
+TEST_F(RibbonViewInfoTest, TheCaptionFontFollowsTheFormsActivityInEachScheme) {
+  TdxRibbon* r = TabbedRibbon({"Home"});
+  struct TCase {
+    const char* Scheme;
+    bool Active;
+    Integer SchemeState;
+  } cases[] = {{"Blue", true, 0}, {"Blue", false, 1}, {"Black", true, 0}, {"Black", false, 1}};
+  for (const TCase& c : cases) {
+    r->SetColorSchemeName(c.Scheme);
+    ASSERT_EQ(String(c.Scheme), r->ColorSchemeName());
+    ASSERT_NE(r->ColorScheme()->GetPartColor(10130, 0), r->ColorScheme()->GetPartColor(10130, 1)) << c.Scheme;
+    // Face and size do not depend on the form's activity.
+    const String face = r->Fonts()->GetCaptionFont(0)->Name();
+    const Integer height = r->Fonts()->GetCaptionFont(0)->Height();
+    TFont* font = r->ViewInfo()->GetCaptionFont(c.Active);
+    EXPECT_EQ(r->ColorScheme()->GetPartColor(10130, c.SchemeState), font->Color()) << c.Scheme << c.Active;
+    EXPECT_EQ(face, font->Name()) << c.Scheme << c.Active;
+    EXPECT_EQ(height, font->Height()) << c.Scheme << c.Active;
+  }
+}
+
 }  // namespace
