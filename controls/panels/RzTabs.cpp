@@ -2391,8 +2391,9 @@ void TRzPageControl::Loaded() {
 void TRzPageControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_COLORCHANGED:
+      // through the sheets' own colour, so their tabs take it too
       if (!UseColoredTabs())
-        for (TRzTabSheet* p : FPages) p->SetColor(Color());
+        for (TRzTabSheet* p : FPages) p->SetSheetColor(Color());
       TRzCustomTabControl::Dispatch(Message);
       return;
     case CM_DIALOGKEY: {

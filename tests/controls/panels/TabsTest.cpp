@@ -805,6 +805,22 @@ TEST_F(PageTest, PlainTabsGiveThePagesTheControlsColourAgain) {
   for (TRzTabSheet* s : FSheets) EXPECT_EQ(s->Color(), TColor(0xF2F5F6)) << s->Caption();
 }
 
+// The control's colour handed to its pages reaches their tabs, which show it once tabs are coloured.
+TEST_F(PageTest, TheControlsColourReachesThePagesTabs) {
+  auto* p = NewPages({"Effect", "Trim"});
+  ShowAndPaint(FForm);
+  p->SetActivePage(FSheets[0]);
+  const TColor colour = TColor(RGB(0x20, 0x60, 0xA0));
+  p->SetColor(colour);
+  p->SetUseColoredTabs(true);
+  p->Repaint();
+  Pump();
+  for (Integer i = 0; i < p->Tabs()->Count(); ++i) EXPECT_EQ(p->Tabs()->Items(i)->Color, colour) << i;
+  // the selected tab's face, below its caption and inside its focus frame
+  TRect b = p->TabBounds(0);
+  EXPECT_EQ(ScreenAt(p, b.left + 4, b.bottom - 4), COLORREF(colour));
+}
+
 // Hovering a tab, taking the focus or a new colour repaints the strip, not the page under it.
 TEST_F(PageTest, RepaintingTheStripLeavesTheShownPageAlone) {
   auto* p = NewPages({"Effect", "Trim"});
