@@ -2249,6 +2249,7 @@ void TRzPageControl::PageChanged() {
 
 void TRzPageControl::SetActivePage(TRzTabSheet* Value) {
   if (Value && Value->PageControl() != this) return;
+  const bool wasShown = Value && Value->Visible();
   if (Value) Value->TControl::SetVisible(true);
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) {
     FActivePage = Value;
@@ -2260,6 +2261,8 @@ void TRzPageControl::SetActivePage(TRzTabSheet* Value) {
     SetTabIndex(-1);
   } else {
     SetTabIndex(Value->TabIndex());
+    // a refused page goes back out of sight, or its controls would take the focus unseen
+    if (FActivePage != Value && !wasShown) Value->TControl::SetVisible(false);
   }
 }
 

@@ -765,6 +765,36 @@ TEST_F(PageTest, TheSheetSwitchesInsideTheChangingStep) {
   EXPECT_TRUE(FSheets[1]->Visible());
 }
 
+// A page whose activation is refused stays out of sight, and Tab never reaches its controls.
+TEST_F(PageTest, ARefusedPageStaysHidden) {
+  const std::pair<const char*, std::function<void()>> refusals[] = {
+      {"vetoed", [&] { FVetoed = {2}; }},
+      {"tab disabled", [&] { FSheets[2]->SetTabEnabled(false); }},
+  };
+  for (auto& [why, refuse] : refusals) {
+    FSheets.clear();
+    FVetoed.clear();
+    auto* p = NewPages({"Effect", "Trim", "Crop"});
+    std::vector<TEdit*> edits;
+    for (TRzTabSheet* s : FSheets) {
+      edits.push_back(new TEdit(FForm));
+      edits.back()->SetParent(s);
+    }
+    ShowAndPaint(FForm);
+    p->SetActivePage(FSheets[0]);
+    refuse();
+    p->SetActivePage(FSheets[2]);
+    EXPECT_EQ(p->ActivePage(), FSheets[0]) << why;
+    EXPECT_FALSE(FSheets[2]->Visible()) << why;
+    edits[0]->SetFocus();
+    for (int i = 0; i < 3; ++i) {
+      FDisplay.Key(VK_TAB);
+      Pump();
+      EXPECT_FALSE(edits[2]->Focused()) << why;
+    }
+  }
+}
+
 TEST_F(PageTest, SheetsAreShownThroughTheirPageControlOnly) {
   auto* p = NewPages({"Effect", "Trim", "Crop"});
   ShowAndPaint(FForm);
