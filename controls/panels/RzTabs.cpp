@@ -2256,8 +2256,9 @@ void TRzPageControl::SetActivePage(TRzTabSheet* Value) {
     return;
   }
   if (!Value || Value->TabIndex() == -1) {
+    const bool changed = Value != FActivePage;
     SwitchToPage(Value);
-    PageChanged();
+    if (changed) PageChanged();
     SetTabIndex(-1);
   } else {
     SetTabIndex(Value->TabIndex());

@@ -765,6 +765,33 @@ TEST_F(PageTest, TheSheetSwitchesInsideTheChangingStep) {
   EXPECT_TRUE(FSheets[1]->Visible());
 }
 
+// Writing the page already shown, with a tab or without, or none while none is shown, fires nothing.
+TEST_F(PageTest, ActivatingTheShownPageAgainFiresNothing) {
+  const struct {
+    const char* Name;
+    std::function<TRzTabSheet*()> Shown;
+  } cases[] = {
+      {"none", [&]() -> TRzTabSheet* { return nullptr; }},
+      {"with a tab", [&] { return FSheets[1]; }},
+      {"without a tab",
+       [&] {
+         FSheets[1]->SetTabVisible(false);
+         return FSheets[1];
+       }},
+  };
+  for (const auto& c : cases) {
+    FSheets.clear();
+    auto* p = NewPages({"Effect", "Trim", "Crop"});
+    TRzTabSheet* shown = c.Shown();
+    p->SetActivePage(shown);
+    ASSERT_EQ(p->ActivePage(), shown) << c.Name;
+    FLog.clear();
+    p->SetActivePage(shown);
+    EXPECT_TRUE(FLog.empty()) << c.Name;
+    EXPECT_EQ(p->ActivePage(), shown) << c.Name;
+  }
+}
+
 // A page whose activation is refused stays out of sight, and Tab never reaches its controls.
 TEST_F(PageTest, ARefusedPageStaysHidden) {
   const std::pair<const char*, std::function<void()>> refusals[] = {
