@@ -2249,17 +2249,21 @@ void TRzPageControl::PageChanged() {
 
 void TRzPageControl::SetActivePage(TRzTabSheet* Value) {
   if (Value && Value->PageControl() != this) return;
+  const bool wasShown = Value && Value->Visible();
   if (Value) Value->TControl::SetVisible(true);
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) {
     FActivePage = Value;
     return;
   }
   if (!Value || Value->TabIndex() == -1) {
+    const bool changed = Value != FActivePage;
     SwitchToPage(Value);
-    PageChanged();
+    if (changed) PageChanged();
     SetTabIndex(-1);
   } else {
     SetTabIndex(Value->TabIndex());
+    // a refused page goes back out of sight, or its controls would take the focus unseen
+    if (FActivePage != Value && !wasShown) Value->TControl::SetVisible(false);
   }
 }
 
@@ -2391,8 +2395,9 @@ void TRzPageControl::Loaded() {
 void TRzPageControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_COLORCHANGED:
+      // through the sheets' own colour, so their tabs take it too
       if (!UseColoredTabs())
-        for (TRzTabSheet* p : FPages) p->SetColor(Color());
+        for (TRzTabSheet* p : FPages) p->SetSheetColor(Color());
       TRzCustomTabControl::Dispatch(Message);
       return;
     case CM_DIALOGKEY: {

@@ -765,6 +765,63 @@ TEST_F(PageTest, TheSheetSwitchesInsideTheChangingStep) {
   EXPECT_TRUE(FSheets[1]->Visible());
 }
 
+// Writing the page already shown, with a tab or without, or none while none is shown, fires nothing.
+TEST_F(PageTest, ActivatingTheShownPageAgainFiresNothing) {
+  const struct {
+    const char* Name;
+    std::function<TRzTabSheet*()> Shown;
+  } cases[] = {
+      {"none", [&]() -> TRzTabSheet* { return nullptr; }},
+      {"with a tab", [&] { return FSheets[1]; }},
+      {"without a tab",
+       [&] {
+         FSheets[1]->SetTabVisible(false);
+         return FSheets[1];
+       }},
+  };
+  for (const auto& c : cases) {
+    FSheets.clear();
+    auto* p = NewPages({"Effect", "Trim", "Crop"});
+    TRzTabSheet* shown = c.Shown();
+    p->SetActivePage(shown);
+    ASSERT_EQ(p->ActivePage(), shown) << c.Name;
+    FLog.clear();
+    p->SetActivePage(shown);
+    EXPECT_TRUE(FLog.empty()) << c.Name;
+    EXPECT_EQ(p->ActivePage(), shown) << c.Name;
+  }
+}
+
+// A page whose activation is refused stays out of sight, and Tab never reaches its controls.
+TEST_F(PageTest, ARefusedPageStaysHidden) {
+  const std::pair<const char*, std::function<void()>> refusals[] = {
+      {"vetoed", [&] { FVetoed = {2}; }},
+      {"tab disabled", [&] { FSheets[2]->SetTabEnabled(false); }},
+  };
+  for (auto& [why, refuse] : refusals) {
+    FSheets.clear();
+    FVetoed.clear();
+    auto* p = NewPages({"Effect", "Trim", "Crop"});
+    std::vector<TEdit*> edits;
+    for (TRzTabSheet* s : FSheets) {
+      edits.push_back(new TEdit(FForm));
+      edits.back()->SetParent(s);
+    }
+    ShowAndPaint(FForm);
+    p->SetActivePage(FSheets[0]);
+    refuse();
+    p->SetActivePage(FSheets[2]);
+    EXPECT_EQ(p->ActivePage(), FSheets[0]) << why;
+    EXPECT_FALSE(FSheets[2]->Visible()) << why;
+    edits[0]->SetFocus();
+    for (int i = 0; i < 3; ++i) {
+      FDisplay.Key(VK_TAB);
+      Pump();
+      EXPECT_FALSE(edits[2]->Focused()) << why;
+    }
+  }
+}
+
 TEST_F(PageTest, SheetsAreShownThroughTheirPageControlOnly) {
   auto* p = NewPages({"Effect", "Trim", "Crop"});
   ShowAndPaint(FForm);
@@ -803,6 +860,22 @@ TEST_F(PageTest, PlainTabsGiveThePagesTheControlsColourAgain) {
   ASSERT_EQ(FSheets[0]->Color(), clRed);
   p->SetUseColoredTabs(false);
   for (TRzTabSheet* s : FSheets) EXPECT_EQ(s->Color(), TColor(0xF2F5F6)) << s->Caption();
+}
+
+// The control's colour handed to its pages reaches their tabs, which show it once tabs are coloured.
+TEST_F(PageTest, TheControlsColourReachesThePagesTabs) {
+  auto* p = NewPages({"Effect", "Trim"});
+  ShowAndPaint(FForm);
+  p->SetActivePage(FSheets[0]);
+  const TColor colour = TColor(RGB(0x20, 0x60, 0xA0));
+  p->SetColor(colour);
+  p->SetUseColoredTabs(true);
+  p->Repaint();
+  Pump();
+  for (Integer i = 0; i < p->Tabs()->Count(); ++i) EXPECT_EQ(p->Tabs()->Items(i)->Color, colour) << i;
+  // the selected tab's face, below its caption and inside its focus frame
+  TRect b = p->TabBounds(0);
+  EXPECT_EQ(ScreenAt(p, b.left + 4, b.bottom - 4), COLORREF(colour));
 }
 
 // Hovering a tab, taking the focus or a new colour repaints the strip, not the page under it.
