@@ -1,6 +1,7 @@
 // The open and save dialogs: a modal window of our own made of the standard controls. The folder's
 // entries live here and the list view asks for what it shows, so a large folder lists and sorts at
 // once.
+#include "CommCtrl.h"
 #include "StdCtl.h"
 #include "StdCtlInternal.h"
 

@@ -1,6 +1,7 @@
 #include "Buttons.h"
 
 #include "ExtCtrls.h"
+#include "StdCtl.h"
 
 #include <algorithm>
 
