@@ -541,6 +541,9 @@ void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
       locked = FBarManager;
       locked->BeginUpdate();
     }
+  } else if (FBarManager) {
+    // A manager being freed takes its handler lists along: the next one gets the layout handlers.
+    FLayoutHandlersAdded = false;
   }
   FBarManager = Value;
   if (FBarManager) {
