@@ -531,6 +531,8 @@ bool TdxCustomRibbon::CanScrollTabsByWheel() const {
 
 void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
   if (Value == FBarManager) return;
+  // The context menu entries were made on the manager that goes.
+  if (FInternalItems) FInternalItems->Clear();
   TdxBarManager* locked = nullptr;
   if (HasBarManager()) {
     FBarManager->MDIStateHandlers().RemoveHandler(TcxEventHandler(this, &TdxCustomRibbon::MDIStateChanged));
@@ -541,6 +543,9 @@ void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
       locked = FBarManager;
       locked->BeginUpdate();
     }
+  } else if (FBarManager) {
+    // A manager being freed takes its handler lists along: the next one gets the layout handlers.
+    FLayoutHandlersAdded = false;
   }
   FBarManager = Value;
   if (FBarManager) {
@@ -772,7 +777,9 @@ void AddRibbonPopupMenuItems(TdxCustomRibbon* ARibbon, TdxRibbonPopupMenuItems A
   auto add = [&](const String& ACaption, Integer ATag) {
     auto* button = new TdxBarButton(manager->Owner());
     button->SetParentComponent(manager);
+    // The ribbon's own entry: kept in its list, out of the manager's items.
     ARibbon->InternalItems()->Add(button);
+    manager->ItemList().Extract(button);
     button->SetCaption(ACaption);
     button->SetTag(ATag);
     button->SetData(AData);

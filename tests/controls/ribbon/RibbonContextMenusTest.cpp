@@ -238,6 +238,39 @@ TEST_F(RibbonContextMenus, TheRibbonsOwnMenuMovesTheToolbarAndMinimizesTheRibbon
   EXPECT_FALSE(Ribbon->ShowTabGroups());
 }
 
+// The entries a context menu makes are the ribbon's own: they never join the bar manager's items.
+TEST_F(RibbonContextMenus, TheMenusEntriesStayOutOfTheBarManagersItems) {
+  const struct {
+    const char* Where;
+    std::function<TPoint(RibbonContextMenus&)> At;
+  } cases[] = {
+      {"a tab header", [](RibbonContextMenus& T) { return T.OnTab(); }},
+      {"a group's button", [](RibbonContextMenus& T) { return T.OnItem(T.Group, T.Cut); }},
+      {"a quick access button", [](RibbonContextMenus& T) { return T.OnItem(T.Quick, T.Save); }},
+  };
+  auto captions = [this] {
+    std::vector<String> r;
+    Manager->ForEachItem([&](TdxBarItem* AItem) { r.push_back(AItem->Caption()); });
+    return r;
+  };
+  const std::vector<String> items = captions();
+  for (const auto& c : cases) {
+    RightClick(c.At(*this));
+    ASSERT_FALSE(OpenMenu().empty()) << c.Where;
+    EXPECT_EQ(items, captions()) << c.Where;
+    CloseMenu();
+  }
+  // The entries still do their work.
+  RightClick(OnTab());
+  ASSERT_TRUE(ChooseEntry(kMinimize));
+  EXPECT_FALSE(Ribbon->ShowTabGroups());
+  // Made on the manager, they go with it.
+  ASSERT_LT(0, Ribbon->InternalItems()->Count());
+  delete Manager;
+  Manager = nullptr;
+  EXPECT_EQ(0, Ribbon->InternalItems()->Count());
+}
+
 // More Commands runs the ribbon's handler; without one the bar manager goes into customizing.
 TEST_F(RibbonContextMenus, MoreCommandsRunsTheHandlerElseStartsCustomizing) {
   struct TCounter : TObject {

@@ -689,3 +689,33 @@ TEST_F(RibbonModelTest, LayoutStoreRoundTripAndAStoreWithoutTheSectionChangesNot
 }
 
 }  // namespace
+
+namespace {
+
+// However the first bar manager went, the next one stores the ribbon's section.
+TEST_F(RibbonModelTest, ANewBarManagerStoresTheRibbonsLayoutAfterTheFirstOneWent) {
+  for (const bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "first manager freed" : "first manager unbound");
+    TdxRibbon* r = NewRibbon();
+    r->Tabs()->Add();
+    if (freed) {
+      delete Manager;
+    } else {
+      r->SetBarManager(nullptr);
+      delete Manager;
+    }
+    Manager = new TdxBarManager(Form);
+    Manager->SetName("Bars");
+    r->SetBarManager(Manager);
+    r->SetShowTabGroups(false);
+    TMemIniFile ini;
+    Manager->SaveToIniFileObject(&ini, "Base", 0);
+    EXPECT_FALSE(ini.ReadBool("BaseFormMain_Ribbon", "ShowTabGroups", true));
+    ini.WriteBool("BaseFormMain_Ribbon", "ShowTabGroups", true);
+    Manager->LoadFromIniFileObject(&ini, "Base", 0);
+    EXPECT_TRUE(r->ShowTabGroups());
+    delete r;
+  }
+}
+
+}  // namespace
