@@ -114,8 +114,8 @@ public:
   // Index of the new skin, or -1 (module not loaded, no skin, no name, name taken); a refused skin
   // stays the caller's.
   Integer AddSkin(TdxCustomBarSkin* Skin);
-  bool CanRemoveSkin(TdxCustomBarSkin* Skin) const { return !Skin->IsPermanent(); }
-  // Frees a registered skin; false only for a permanent one.
+  bool CanRemoveSkin(TdxCustomBarSkin* Skin) const { return Skin && !Skin->IsPermanent(); }
+  // Frees a registered skin; false only for a permanent one or none.
   bool RemoveSkin(TdxCustomBarSkin* Skin);
   Integer Count() const { return FSkins.Count(); }
   TdxCustomBarSkin* Skins(Integer Index) const { return static_cast<TdxCustomBarSkin*>(FSkins.Items(Index)); }

@@ -92,7 +92,6 @@ namespace {
 template <class TScheme>
 void AddScheme() {
   auto scheme = std::make_unique<TScheme>();
-  scheme->Build();
   if (BarSkinManager()->AddSkin(scheme.get()) >= 0) scheme.release();
 }
 }  // namespace

@@ -50,7 +50,8 @@ public:
 
   explicit TdxCustomRibbonSkin(const String& Name) : TdxCustomBarSkin(Name) {}
   // Cuts the form sheet, then the common sheet, then the scheme's sheet; each sheet is freed
-  // once cut. Called once, right after construction.
+  // once cut. Called once: by the constructor of each scheme below, else by a descendant's maker
+  // once the object is whole (a constructor here cannot reach the descendant's sheets).
   void Build();
 
   // The part index drawn for an element in a state; dxRibbonNoPart when the state has none.
@@ -225,7 +226,7 @@ private:
 
 class TdxBlueRibbonSkin : public TdxCustomRibbonSkin {
 public:
-  TdxBlueRibbonSkin() : TdxCustomRibbonSkin("Blue") {}
+  TdxBlueRibbonSkin() : TdxCustomRibbonSkin("Blue") { Build(); }
   void DrawSchemeStrip(HDC DC, const TRect& R) override;
 
 protected:
@@ -236,10 +237,11 @@ protected:
 
 class TdxBlackRibbonSkin : public TdxCustomRibbonSkin {
 public:
-  TdxBlackRibbonSkin() : TdxCustomRibbonSkin("Black") {}
+  TdxBlackRibbonSkin() : TdxCustomRibbonSkin("Black") { Build(); }
   void DrawSchemeStrip(HDC DC, const TRect& R) override;
 
 protected:
+  // Names the scheme without cutting: the descendant cuts its own sheets once it is made.
   explicit TdxBlackRibbonSkin(const String& Name) : TdxCustomRibbonSkin(Name) {}
   GpBitmap* LoadRibbonSheet() override { return LoadSheet("RIBBONBLACK"); }
   GpBitmap* LoadFormSheet() override { return LoadSheet("FORMBLACK"); }
@@ -248,7 +250,7 @@ protected:
 
 class TdxSilverRibbonSkin : public TdxBlackRibbonSkin {
 public:
-  TdxSilverRibbonSkin() : TdxBlackRibbonSkin("Silver") {}
+  TdxSilverRibbonSkin() : TdxBlackRibbonSkin("Silver") { Build(); }
   void DrawSchemeStrip(HDC DC, const TRect& R) override;
 
 protected:

@@ -246,6 +246,7 @@ TEST_F(BarSkinTest, TheManagerHoldsOneSkinPerNameWhateverTheCase) {
   EXPECT_THROW(m->Skins(2), EListError);
 
   EXPECT_FALSE(m->RemoveSkin(silver));
+  EXPECT_FALSE(m->RemoveSkin(nullptr));
   TdxCustomBarSkin stranger("Black");
   EXPECT_TRUE(m->RemoveSkin(&stranger));  // not registered: nothing freed
   EXPECT_TRUE(m->RemoveSkin(blue));

@@ -427,7 +427,6 @@ TEST_F(RibbonSchemeDrawingTest, TheEmbeddedSchemesDrawEveryRibbonElement) {
   Integer row = 0;
   for (const char* name : {"Blue", "Black", "Silver"}) {
     auto scheme = SchemeNamed(name);
-    scheme->Build();
     SetWindowOrgEx(dc, 0, -row * 150, nullptr);
     const TRect all{0, 0, 424, 150};
     HBRUSH b = CreateSolidBrush(Blank);

@@ -144,6 +144,51 @@ TEST_F(RibbonSkinTest, CuttingFollowsStatesAndPositions) {
 namespace {
 
 // The drawn sheets as the program embeds them.
+std::vector<uint32_t> PixelsOf(GpBitmap* Image, const GpRect& R) {
+  BitmapData data{};
+  CheckGdipStatus(GdipBitmapLockBits(Image, &R, ImageLockModeRead, PixelFormat32bppPARGB, &data));
+  std::vector<uint32_t> out;
+  for (Integer y = 0; y < R.Height; ++y)
+    for (Integer x = 0; x < R.Width; ++x) out.push_back(static_cast<uint32_t*>(data.Scan0)[y * data.Stride / 4 + x]);
+  GdipBitmapUnlockBits(Image, &data);
+  return out;
+}
+
+TEST_F(RibbonSkinTest, EachSchemeIsCutFromItsOwnSheetsWhenMade) {
+  struct TCase {
+    const char* Name;
+    std::unique_ptr<TdxCustomRibbonSkin> (*Make)();
+  } cases[] = {
+      {"Blue", [] { return std::unique_ptr<TdxCustomRibbonSkin>(new TdxBlueRibbonSkin); }},
+      {"Black", [] { return std::unique_ptr<TdxCustomRibbonSkin>(new TdxBlackRibbonSkin); }},
+      {"Silver", [] { return std::unique_ptr<TdxCustomRibbonSkin>(new TdxSilverRibbonSkin); }},
+  };
+  // One part of each scheme sheet: the form caption and the groups popup frame.
+  struct TProbe {
+    const char* Sheet;
+    Integer ID;
+    GpRect From;
+  } probes[] = {{"FORM", 10000, {0, 37, 14, 31}}, {"RIBBON", 10048, {13, 116, 11, 92}}};
+  std::vector<std::vector<uint32_t>> seen;
+  for (const TCase& c : cases) {
+    std::unique_ptr<TdxCustomRibbonSkin> scheme = c.Make();
+    EXPECT_EQ(c.Name, scheme->Name());
+    ASSERT_GT(scheme->Count(), 0) << c.Name;
+    for (const TProbe& p : probes) {
+      const Integer index = scheme->StatePart(p.ID, 0);
+      ASSERT_NE(dxRibbonNoPart, index) << c.Name << " " << p.ID;
+      TResourceStream stream(nullptr, String(p.Sheet) + c.Name, "RCDATA");
+      std::unique_ptr<GpBitmap, GpStatus (*)(GpImage*)> sheet(LoadGdipImageFromStream(&stream), &GdipDisposeImage);
+      const std::vector<uint32_t> part = PixelsOf(scheme->Parts(index)->Image(), GpRect{0, 0, p.From.Width, p.From.Height});
+      EXPECT_EQ(PixelsOf(sheet.get(), p.From), part) << c.Name << " " << p.ID;
+      seen.push_back(part);
+    }
+  }
+  // The three schemes' sheets differ, so each scheme above was cut from its own.
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (size_t j = i + 2; j < seen.size(); j += 2) EXPECT_NE(seen[i], seen[j]) << i << " " << j;
+}
+
 TEST_F(RibbonSkinTest, StartUpRegistersTheThreeSchemesAndShutdownKeepsForeignSkins) {
   TdxBarSkinManager* m = BarSkinManager();
   auto* foreign = new TdxCustomBarSkin("Office");
