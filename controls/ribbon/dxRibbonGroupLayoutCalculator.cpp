@@ -15,7 +15,35 @@ TdxBarItemViewLevel LowestLevel(const TdxBarItemViewLevels& Levels) {
   return ivlLargeIconWithText;
 }
 
+// Wide and always-large items stand outside any button group.
+TdxBarButtonGroupPosition GroupKindOf(IdxBarItemControlViewInfo* VI) {
+  if (VI->GetMaxColumnCount() > 0 || VI->GetPossibleViewLevels() == TdxBarItemViewLevels{ivlLargeIconWithText})
+    return bgpNone;
+  return VI->GetButtonGroup();
+}
+
 } // namespace
+
+void PrepareButtonGroupPositions(const std::vector<IdxBarItemControlViewInfo*>& Items) {
+  const Integer N = static_cast<Integer>(Items.size());
+  auto IsGroupMember = [&](Integer A) {
+    return A < N && GroupKindOf(Items[A]) == bgpMember && !Items[A]->GetBeginGroup();
+  };
+  for (Integer A = 0; A < N; ++A) {
+    Byte P = 0;
+    switch (GroupKindOf(Items[A])) {
+    case bgpStart: P = IsGroupMember(A + 1) ? 1 : 4; break;
+    case bgpMember:
+      if (!Items[A]->GetBeginGroup() && A > 0) {
+        const Byte Prev = Items[A - 1]->GetButtonGroupPosition();
+        if (Prev == 1 || Prev == 2) P = IsGroupMember(A + 1) ? 2 : 3;
+      }
+      break;
+    default: break;
+    }
+    Items[A]->SetButtonGroupPosition(P);
+  }
+}
 
 TdxRibbonGroupLayoutCalculator::TdxRibbonGroupLayoutCalculator(Integer ARowHeight, Integer ARowCount)
     : FRowHeight(ARowHeight), FRowCount(std::max(ARowCount, 1)) {}
@@ -57,11 +85,6 @@ Integer TdxRibbonGroupLayoutCalculator::ItemWidth(Integer I) const {
   return Item(I)->GetWidth(Item(I)->GetViewLevel());
 }
 
-TdxBarButtonGroupPosition TdxRibbonGroupLayoutCalculator::GroupKind(Integer I) const {
-  if (IsMultiColumn(I) || Item(I)->GetPossibleViewLevels() == TdxBarItemViewLevels{ivlLargeIconWithText})
-    return bgpNone;
-  return Item(I)->GetButtonGroup();
-}
 
 Integer TdxRibbonGroupLayoutCalculator::SeparatorWidth() const {
   Integer W = 0, L = 0, R = 0;
@@ -74,24 +97,8 @@ void TdxRibbonGroupLayoutCalculator::PrepareItems(IdxRibbonGroupViewInfo* Group)
   FItems.clear();
   for (Integer I = 0, N = Group->ItemViewInfoCount(); I < N; ++I)
     if (IdxBarItemControlViewInfo* VI = Group->ItemViewInfoAt(I)) FItems.push_back(VI);
+  PrepareButtonGroupPositions(FItems);
   const Integer N = ItemCount();
-  auto IsGroupMember = [&](Integer A) {
-    return A < N && GroupKind(A) == bgpMember && !Item(A)->GetBeginGroup();
-  };
-  for (Integer A = 0; A < N; ++A) {
-    Byte P = 0;
-    switch (GroupKind(A)) {
-    case bgpStart: P = IsGroupMember(A + 1) ? 1 : 4; break;
-    case bgpMember:
-      if (!Item(A)->GetBeginGroup() && A > 0) {
-        const Byte Prev = Item(A - 1)->GetButtonGroupPosition();
-        if (Prev == 1 || Prev == 2) P = IsGroupMember(A + 1) ? 2 : 3;
-      }
-      break;
-    default: break;
-    }
-    Item(A)->SetButtonGroupPosition(P);
-  }
   for (Integer A = 0; A < N; ++A) {
     IdxBarItemControlViewInfo* VI = Item(A);
     VI->SetBounds(TRect{});

@@ -15,6 +15,10 @@ struct TdxRibbonGroupSeparatorInfo {
   Byte Kind = 0;
 };
 
+// Where each item stands in its button group (0 none, 1 first, 2 inside, 3 last, 4 alone); the
+// items are given in their order in the bar.
+void PrepareButtonGroupPositions(const std::vector<IdxBarItemControlViewInfo*>& Items);
+
 // What the layout needs of a group.
 class IdxRibbonGroupViewInfo {
 public:
@@ -83,7 +87,6 @@ private:
   bool InRowRun(Integer I) const;
   Integer RowRunEnd(Integer I) const;
   Integer ItemWidth(Integer I) const;
-  TdxBarButtonGroupPosition GroupKind(Integer I) const;
   Integer ContentHeight() const { return FRowCount * FRowHeight; }
   Integer SeparatorWidth() const;
 

@@ -6,12 +6,14 @@
 #include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxRibbonFormCaptionHelper.h"
+#include "dxRibbonGroupLayoutCalculator.h"
 #include "dxRibbonPainter.h"
 #include "dxRibbonQuickAccessBar.h"
 #include "dxRibbonQuickAccessItems.h"
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 const char* const sdxRibbonQuickAccessCustomizeMenuCaption = "Customize Quick Access Toolbar";
 
@@ -219,6 +221,18 @@ Integer TdxRibbonQuickAccessBarControl::RowHeightForKind() const {
   return ribbon ? ribbon->RowHeight() : 22;
 }
 
+void TdxRibbonQuickAccessBarControl::PrepareItemControls() {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return;
+  std::vector<IdxBarItemControlViewInfo*> items;
+  for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = links->GetShownLink(i);
+    l->CreateItemControl();
+    if (TdxBarItemControl* c = l->Control()) items.push_back(c->ViewInfo());
+  }
+  PrepareButtonGroupPositions(items);
+}
+
 void TdxRibbonQuickAccessBarControl::CalculateLayout() {
   const TRect m = GetMargins();
   FHiddenLinks = false;
@@ -226,11 +240,11 @@ void TdxRibbonQuickAccessBarControl::CalculateLayout() {
   if (!links) return;
   const TRect client = ClientRect();
   for (Integer i = 0; i < links->RecentCount(); ++i) links->RecentLink(i)->SetItemRect(TRect{});
+  PrepareItemControls();
   Integer x = m.left;
   TdxBarItemControl* last = nullptr;
   for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
     TdxBarItemLink* l = links->GetShownLink(i);
-    l->CreateItemControl();
     TdxBarItemControl* c = l->Control();
     if (!c) continue;
     c->RowEnd = false;
@@ -253,9 +267,9 @@ TSize TdxRibbonQuickAccessBarControl::GetSizeForWidth(Integer ALimit) {
   TSize size{MarkAreaSize(), RowHeightForKind()};
   bool added = false;
   TdxBarItemLinks* links = ItemLinks();
+  PrepareItemControls();
   for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
     TdxBarItemLink* l = links->GetShownLink(i);
-    l->CreateItemControl();
     TdxBarItemControl* c = l->Control();
     if (!c) continue;
     const Integer w = c->MeasureWidth();

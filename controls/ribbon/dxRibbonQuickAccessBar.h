@@ -111,6 +111,8 @@ protected:
 
 private:
   void FreeMarkPopup();
+  // Every shown link gets its control, and button groups their places, before anything is measured.
+  void PrepareItemControls();
   std::unique_ptr<TBitmap> FMarkGlyph;
   std::unique_ptr<TComponentList> FMenuItems;
   TdxRibbonQuickAccessPopupBarControl* FMarkPopup = nullptr;

@@ -171,6 +171,36 @@ TEST_F(RibbonQuickAccessBar, AToolbarWithoutLinksIsTheMarkLessItsOffset) {
   EXPECT_EQ(p->MarkButtonWidth(), bar->GetSizeForWidth(1000).cx);
 }
 
+// Links the user joins into button groups are drawn as one strip on the toolbar too: each knows
+// its place in its group.
+TEST_F(RibbonQuickAccessBar, ButtonGroupsOnTheToolbarKnowWhereEachLinkStands) {
+  struct Case {
+    const char* Name;
+    std::vector<TdxBarButtonGroupPosition> Groups;
+    std::vector<Integer> Places;
+  };
+  const Case cases[] = {
+      {"start and two members", {bgpStart, bgpMember, bgpMember}, {1, 2, 3}},
+      {"start and one member, then none", {bgpStart, bgpMember, bgpNone}, {1, 3, 0}},
+      {"two starts alone", {bgpStart, bgpNone, bgpStart}, {4, 0, 4}},
+      {"members without a start", {bgpNone, bgpMember, bgpMember}, {0, 0, 0}},
+  };
+  ShowQuick(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (Integer i = 0; i < 3; ++i) Quick->ItemLinks()->GetLink(i)->SetButtonGroup(c.Groups[i]);
+    Pump();
+    std::vector<Integer> places;
+    for (Integer i = 0; i < 3; ++i) {
+      TdxBarItemControl* control = Quick->ItemLinks()->GetLink(i)->Control();
+      ASSERT_NE(nullptr, control);
+      places.push_back(control->ViewInfo()->GetButtonGroupPosition());
+    }
+    EXPECT_EQ(c.Places, places);
+    EXPECT_EQ(3, PlacedLinks());
+  }
+}
+
 TEST_F(RibbonQuickAccessBar, LinksThatDoNotFitShowInAPopupWithAShadow) {
   ShowQuick(40);
   TdxRibbonQuickAccessBarControl* bar = Bar();
