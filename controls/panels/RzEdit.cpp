@@ -54,7 +54,12 @@ VC_IMPLEMENT_CLASS(TRzCustomEdit) {
   c.Property("OnValidateError", &T::OnValidateError, &T::SetOnValidateError);
 }
 
-VC_IMPLEMENT_CLASS(TRzMaskEdit) {}
+VC_IMPLEMENT_CLASS(TRzMaskEdit) {
+  using T = TRzMaskEdit;
+  // both start on, so a layout must name them when they are off
+  c.Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(true);
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
+}
 
 TRzCustomEdit::TRzCustomEdit(TComponent* AOwner)
     : TCustomMaskEdit(AOwner), FFrameCanvas(std::make_unique<TCanvas>()) {}

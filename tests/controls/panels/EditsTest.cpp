@@ -214,6 +214,23 @@ TEST_F(EditsTest, AnEditsLayoutKeepsItsOwnColoursWhateverItsState) {
   }
 }
 
+// The masked edit starts with tab stop and auto size on, and a layout keeps either turned off.
+TEST_F(EditsTest, TheMaskedEditsSwitchesThatStartOnStayOffInALayout) {
+  RegisterClass(TRzMaskEdit::StaticClass());
+  for (const char* name : {"TabStop", "AutoSize"}) {
+    SCOPED_TRACE(name);
+    TForm* f = NewForm();
+    auto* edit = Add<TRzMaskEdit>(f, 10, 10, 120, 21);
+    edit->SetName("edtSwitch");
+    EXPECT_EQ(GetOrdProp(edit, name), 1);
+    EXPECT_EQ(GetOrdProp(Reloaded(edit), name), 1);
+    SetOrdProp(edit, name, 0);
+    TRzMaskEdit* back = Reloaded(edit);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetOrdProp(back, name), 0);
+  }
+}
+
 // A descendant that learns of read-only changes and counts as read-only while Locked.
 class TLockedEdit : public TRzMaskEdit {
 public:
