@@ -20,8 +20,10 @@ VC_IMPLEMENT_CLASS(TRzCustomEdit) {
   c.Property("ParentColor", &T::ParentColor, &T::SetParentColor).Stored(ownUnless(fcpParentColor));
   c.Property("DisabledColor", &T::DisabledColor, &T::SetDisabledColor).Default(clBtnFace).TypeName("TColor")
       .Stored(ownUnless(fcpDisabledColor));
+  // Compared with the edit's own colour, the one written as "Color": reading that colour back makes
+  // an equal focus colour follow it, while the colour shown may be the focus colour itself.
   c.Property("FocusColor", &T::FocusColor, &T::SetFocusColor).TypeName("TColor").Stored([=](const T& o) {
-    return !fromController(o, fcpFocusColor) && ColorToRGB(o.FocusColor()) != ColorToRGB(o.Color());
+    return !fromController(o, fcpFocusColor) && ColorToRGB(o.FocusColor()) != ColorToRGB(o.NormalColor());
   });
   c.Property("FlatButtonColor", &T::FlatButtonColor, &T::SetFlatButtonColor).Default(clBtnFace).TypeName("TColor")
       .Stored(ownUnless(fcpFlatButtonColor));
@@ -52,7 +54,12 @@ VC_IMPLEMENT_CLASS(TRzCustomEdit) {
   c.Property("OnValidateError", &T::OnValidateError, &T::SetOnValidateError);
 }
 
-VC_IMPLEMENT_CLASS(TRzMaskEdit) {}
+VC_IMPLEMENT_CLASS(TRzMaskEdit) {
+  using T = TRzMaskEdit;
+  // both start on, so a layout must name them when they are off
+  c.Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(true);
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
+}
 
 TRzCustomEdit::TRzCustomEdit(TComponent* AOwner)
     : TCustomMaskEdit(AOwner), FFrameCanvas(std::make_unique<TCanvas>()) {}

@@ -140,7 +140,7 @@ private:
 class TRzMaskEdit : public TRzCustomEdit {
   VC_DECLARE_CLASS(TRzMaskEdit, TRzCustomEdit)
 public:
-  explicit TRzMaskEdit(TComponent* AOwner) : TRzCustomEdit(AOwner) {}
+  explicit TRzMaskEdit(TComponent* AOwner) : TRzCustomEdit(AOwner) { SetAutoSize(true); }
 };
 
 void InitializeRzEdit();

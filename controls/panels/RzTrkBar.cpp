@@ -30,6 +30,8 @@ VC_IMPLEMENT_CLASS(TRzTrackBar) {
   c.Property("HotTrackColor", &T::HotTrackColor, &T::SetHotTrackColor).Default(0x149BF0).TypeName("TColor");
   c.Property("HotTrackColorType", &T::HotTrackColorType, &T::SetHotTrackColorType).Default(htctActual);
   c.Property("ShowFocusRect", &T::ShowFocusRect, &T::SetShowFocusRect).Default(true);
+  // a bar starts as a tab stop, so a layout must name it when it is not one
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
   c.Property("TabOnEnter", &T::TabOnEnter, &T::SetTabOnEnter).Default(false);
   c.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
   c.Property("OnChange", &T::OnChange, &T::SetOnChange);

@@ -119,7 +119,7 @@ bool Writes(const String& Text, const char* Name) {
 // What a linked frame controller supplies is left out of the edit's layout; a setting the edit keeps
 // for itself (its notification bit cleared) is written again.
 TEST_F(EditsTest, SettingsAControllerSuppliesAreNotWritten) {
-  FOther->SetFocus();  // focused, the edit would show its focus colour, which then is not written
+  FOther->SetFocus();  // the linked edit shows its plain colour
   Pump();
   auto* fc = new TRzFrameController(FForm);
   fc->SetColor(clYellow);
@@ -170,21 +170,32 @@ TEST_F(EditsTest, SettingsAControllerSuppliesAreNotWritten) {
   }
 }
 
-// A disabled edit shows DisabledColor; its layout keeps the edit's own colour, so that the edit read
-// back from it shows that colour once enabled.
-// A layout keeps the edit's own colour, never the colour its state shows: once the state ends
-// the edit read back shows its own colour again.
-TEST_F(EditsTest, AnEditsLayoutKeepsItsOwnColourWhateverItsState) {
+// A layout keeps the edit's own colour and focus colour, never the colour its state shows: once the
+// state ends the edit read back shows its own colours again. The focus colour here is the disabled
+// colour, and the focused edit shows it, so a rule comparing it with the colour shown would drop it.
+TEST_F(EditsTest, AnEditsLayoutKeepsItsOwnColoursWhateverItsState) {
+  // neither edit has the focus, so each shows the colour of the state alone
+  auto* third = Add<TRzMaskEdit>(FForm, 10, 90, 120, 21);
+  third->SetFocus();
+  Pump();
+  auto unfocus = [&](TRzMaskEdit*) {
+    third->SetFocus();
+    Pump();
+  };
   struct {
     const char* State;
     std::function<void(TRzMaskEdit*)> Enter, Leave;
   } cases[] = {
       {"disabled", [](TRzMaskEdit* e) { e->SetEnabled(false); }, [](TRzMaskEdit* e) { e->SetEnabled(true); }},
       {"read-only", [](TRzMaskEdit* e) { e->SetReadOnly(true); }, [](TRzMaskEdit* e) { e->SetReadOnly(false); }},
+      {"focused",
+       [](TRzMaskEdit* e) {
+         e->SetFocus();
+         Pump();
+       },
+       unfocus},
   };
-  // neither edit has the focus, so each shows the colour of the state alone
-  Add<TRzMaskEdit>(FForm, 10, 90, 120, 21)->SetFocus();
-  Pump();
+  FEdit->SetFocusColor(clBtnFace);
   for (const auto& c : cases) {
     FEdit->SetColor(clYellow);
     FEdit->SetName("edtState");
@@ -195,9 +206,28 @@ TEST_F(EditsTest, AnEditsLayoutKeepsItsOwnColourWhateverItsState) {
     ReadComponentFromText(text, FOther);
     c.Leave(FOther);
     EXPECT_EQ(FOther->Color(), clYellow) << c.State << "\n" << text;
+    EXPECT_EQ(FOther->FocusColor(), clBtnFace) << c.State << "\n" << text;
     c.Leave(FEdit);
     FOther->SetName("");
     FOther->SetColor(clWindow);
+    FOther->SetFocusColor(clWindow);
+  }
+}
+
+// The masked edit starts with tab stop and auto size on, and a layout keeps either turned off.
+TEST_F(EditsTest, TheMaskedEditsSwitchesThatStartOnStayOffInALayout) {
+  RegisterClass(TRzMaskEdit::StaticClass());
+  for (const char* name : {"TabStop", "AutoSize"}) {
+    SCOPED_TRACE(name);
+    TForm* f = NewForm();
+    auto* edit = Add<TRzMaskEdit>(f, 10, 10, 120, 21);
+    edit->SetName("edtSwitch");
+    EXPECT_EQ(GetOrdProp(edit, name), 1);
+    EXPECT_EQ(GetOrdProp(Reloaded(edit), name), 1);
+    SetOrdProp(edit, name, 0);
+    TRzMaskEdit* back = Reloaded(edit);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetOrdProp(back, name), 0);
   }
 }
 

@@ -84,6 +84,20 @@ TEST_F(TrackBarTest, StreamedInTheOrderMaxMinPosition) {
   }
 }
 
+// A bar starts as a tab stop, and a layout keeps it one or not.
+TEST_F(TrackBarTest, ALayoutKeepsTheTabStop) {
+  InitializeRzTrkBar();
+  for (bool stop : {true, false}) {
+    auto* t = NewBar();
+    t->SetName("trbStop");
+    EXPECT_TRUE(t->TabStop());
+    t->SetTabStop(stop);
+    TRzTrackBar* back = Reloaded(t);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->TabStop(), stop);
+  }
+}
+
 TEST_F(TrackBarTest, TicksSitOnMultiplesOfTheStep) {
   auto* t = NewBar();
   t->SetMin(-127);
