@@ -719,6 +719,43 @@ TEST_F(SpinTest, TheArrowPairInForms) {
   EXPECT_EQ(copy->Text(), "12");
 }
 
+// A form whose methods a layout binds the arrow pair's clicks to.
+class TSpinLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TSpinLayoutForm, TForm)
+public:
+  explicit TSpinLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Up(TObject*) { ++FUp; }
+  void Down(TObject*) { ++FDown; }
+  int FUp = 0, FDown = 0;
+};
+VC_IMPLEMENT_CLASS(TSpinLayoutForm) {
+  c.Method("Up", &TSpinLayoutForm::Up);
+  c.Method("Down", &TSpinLayoutForm::Down);
+}
+
+// A stand-alone arrow pair read from a form runs the form's handlers its layout names for each button.
+TEST_F(SpinTest, TheArrowPairsClicksAreNamedInForms) {
+  InitializeRzSpnEdt();
+  struct Case {
+    const char* Name;
+    std::function<TRzControlButton*(TRzSpinButtons*)> Button;
+    int Up, Down;
+  } cases[] = {{"up-right", [](TRzSpinButtons* b) { return b->UpRightButton(); }, 1, 0},
+               {"down-left", [](TRzSpinButtons* b) { return b->DownLeftButton(); }, 0, 1}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* f = CreateForm<TSpinLayoutForm>(Application);
+    ASSERT_NO_THROW(ReadComponentFromText("object frmClicks: TSpinLayoutForm\n  object sbClicks: TRzSpinButtons\n"
+                                          "    OnUpRightClick = Up\n    OnDownLeftClick = Down\n  end\nend\n",
+                                          f));
+    auto* pair = dynamic_cast<TRzSpinButtons*>(f->FindComponent("sbClicks"));
+    ASSERT_NE(pair, nullptr);
+    c.Button(pair)->Click();
+    EXPECT_EQ(f->FUp, c.Up);
+    EXPECT_EQ(f->FDown, c.Down);
+  }
+}
+
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
 // program's own.
 TEST_F(SpinTest, TheButtonsSettingsAreNamedInForms) {
