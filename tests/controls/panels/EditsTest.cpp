@@ -719,6 +719,49 @@ TEST_F(SpinTest, TheArrowPairInForms) {
   EXPECT_EQ(copy->Text(), "12");
 }
 
+// A field of the program's own that caps its values and steps twice as far.
+class TCappedSpin : public TRzSpinEdit {
+public:
+  using TRzSpinEdit::TRzSpinEdit;
+  double ClampValue(double V) const override { return std::min(TRzSpinEdit::ClampValue(V), 50.0); }
+  void IncreaseBy(double Step) override { TRzSpinEdit::IncreaseBy(2 * Step); }
+};
+
+// An arrow pair of the program's own that keeps the colour a form gives it for a painter of its own.
+class TKeptColourPair : public TRzSpinButtons {
+public:
+  using TRzSpinButtons::TRzSpinButtons;
+  void SetButtonColor(TColor Value) override { Kept = Value; }
+  TColor ButtonColor() const override { return Kept; }
+  TColor Kept = clNone;
+};
+
+// What a descendant puts in place of the field's and the pair's own operations is what every path reaches.
+TEST_F(SpinTest, ADescendantsOperationsAreTheOnesUsed) {
+  auto* capped = Add<TCappedSpin>(FForm, 10, 80, 80, 21);
+  struct Case {
+    const char* Name;
+    std::function<void()> Do;
+    const char* Text;
+  } cases[] = {
+      {"a value set past the cap", [&] { capped->SetValue(70); }, "50"},
+      {"the up button", [&] { capped->SpinButtonForType(sbUp)->Click(); }, "12"},
+      {"an integer set", [&] { capped->SetAsInteger(99); }, "50"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    capped->SetValue(10);
+    c.Do();
+    EXPECT_EQ(capped->Text(), c.Text);
+  }
+  auto* pair = new TKeptColourPair(FForm);
+  pair->SetParent(FForm);
+  SetOrdProp(pair, "Color", clRed);
+  EXPECT_EQ(pair->Kept, clRed);
+  EXPECT_EQ(GetOrdProp(pair, "Color"), clRed);
+  EXPECT_EQ(pair->UpRightButton()->Color(), clBtnFace);
+}
+
 // A form whose methods a layout binds the arrow pair's clicks to.
 class TSpinLayoutForm : public TForm {
   VC_DECLARE_CLASS(TSpinLayoutForm, TForm)
