@@ -26,6 +26,8 @@ VC_IMPLEMENT_CLASS(TRzSpinButtons) {
   c.Property("NumGlyphsUpRight", &T::NumGlyphsUpRight, &T::SetNumGlyphsUpRight).Default(2);
   c.Property("NumGlyphsDownLeft", &T::NumGlyphsDownLeft, &T::SetNumGlyphsDownLeft).Default(2);
   c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(false);
+  c.Property("OnUpRightClick", &T::OnUpRightClick, &T::SetOnUpRightClick);
+  c.Property("OnDownLeftClick", &T::OnDownLeftClick, &T::SetOnDownLeftClick);
 }
 
 TRzSpinButtons::TRzSpinButtons(TComponent* AOwner) : TWinControl(AOwner) {

@@ -31,18 +31,18 @@ public:
   void SetDelay(Word Value);
   Word InitialDelay() const { return FUpRight->InitialDelay(); }
   void SetInitialDelay(Word Value);
-  TColor ButtonColor() const { return FUpRight->Color(); }
-  void SetButtonColor(TColor Value);
-  void SetButtonsEnabled(bool Value);
-  TBitmap* GlyphUpRight() const { return FUpRight->Glyph(); }
-  void SetGlyphUpRight(TBitmap* Value);
-  TBitmap* GlyphDownLeft() const { return FDownLeft->Glyph(); }
-  void SetGlyphDownLeft(TBitmap* Value);
-  TNumGlyphs NumGlyphsUpRight() const { return FUpRight->NumGlyphs(); }
-  void SetNumGlyphsUpRight(TNumGlyphs Value) { FUpRight->SetNumGlyphs(Value); }
-  TNumGlyphs NumGlyphsDownLeft() const { return FDownLeft->NumGlyphs(); }
-  void SetNumGlyphsDownLeft(TNumGlyphs Value) { FDownLeft->SetNumGlyphs(Value); }
-  bool ButtonsEnabled() const { return FUpRight->Enabled(); }
+  virtual bool ButtonsEnabled() const { return FUpRight->Enabled(); }
+  virtual void SetButtonsEnabled(bool Value);
+  virtual TColor ButtonColor() const { return FUpRight->Color(); }
+  virtual void SetButtonColor(TColor Value);
+  virtual TBitmap* GlyphUpRight() const { return FUpRight->Glyph(); }
+  virtual void SetGlyphUpRight(TBitmap* Value);
+  virtual TBitmap* GlyphDownLeft() const { return FDownLeft->Glyph(); }
+  virtual void SetGlyphDownLeft(TBitmap* Value);
+  virtual TNumGlyphs NumGlyphsUpRight() const { return FUpRight->NumGlyphs(); }
+  virtual void SetNumGlyphsUpRight(TNumGlyphs Value) { FUpRight->SetNumGlyphs(Value); }
+  virtual TNumGlyphs NumGlyphsDownLeft() const { return FDownLeft->NumGlyphs(); }
+  virtual void SetNumGlyphsDownLeft(TNumGlyphs Value) { FDownLeft->SetNumGlyphs(Value); }
   // Whether a glyph of the program's replaces the built-in arrow.
   bool CustomUpRight() const { return FCustomUpRight; }
   bool CustomDownLeft() const { return FCustomDownLeft; }
@@ -106,34 +106,34 @@ public:
   void SetPageSize(double Value) { FPageSize = Value; }
   virtual double Value();
   virtual void SetValue(double Value);
-  Integer AsInteger() { return static_cast<Integer>(std::lrint(Value())); }
-  void SetAsInteger(Integer Value) { SetValue(Value); }
-  TSpinDirection Direction() const { return FButtons->Direction(); }
-  void SetDirection(TSpinDirection Value) { FButtons->SetDirection(Value); }
-  TOrientation Orientation() const { return FButtons->Orientation(); }
-  void SetOrientation(TOrientation Value);
+  virtual Integer AsInteger() { return static_cast<Integer>(std::lrint(Value())); }
+  virtual void SetAsInteger(Integer Value) { SetValue(Value); }
+  virtual TSpinDirection Direction() const { return FButtons->Direction(); }
+  virtual void SetDirection(TSpinDirection Value) { FButtons->SetDirection(Value); }
+  virtual TOrientation Orientation() const { return FButtons->Orientation(); }
+  virtual void SetOrientation(TOrientation Value);
   void SetFlatButtons(bool Value) override;
   void SetFrameStyle(TFrameStyle Value) override;
   TRzSpinButtons* SpinButtons() const { return FButtons; }
-  TRzControlButton* SpinButtonForType(TSpinButtonType Type) const {
+  virtual TRzControlButton* SpinButtonForType(TSpinButtonType Type) const {
     return Type == sbUp ? FButtons->UpRightButton() : FButtons->DownLeftButton();
   }
-  TBitmap* ButtonUpGlyph() const { return FButtons->GlyphUpRight(); }
-  void SetButtonUpGlyph(TBitmap* Value) { FButtons->SetGlyphUpRight(Value); }
-  TBitmap* ButtonDownGlyph() const { return FButtons->GlyphDownLeft(); }
-  void SetButtonDownGlyph(TBitmap* Value) { FButtons->SetGlyphDownLeft(Value); }
-  TNumGlyphs ButtonUpNumGlyphs() const { return FButtons->NumGlyphsUpRight(); }
-  void SetButtonUpNumGlyphs(TNumGlyphs Value) { FButtons->SetNumGlyphsUpRight(Value); }
-  TNumGlyphs ButtonDownNumGlyphs() const { return FButtons->NumGlyphsDownLeft(); }
-  void SetButtonDownNumGlyphs(TNumGlyphs Value) { FButtons->SetNumGlyphsDownLeft(Value); }
+  virtual TBitmap* ButtonUpGlyph() const { return FButtons->GlyphUpRight(); }
+  virtual void SetButtonUpGlyph(TBitmap* Value) { FButtons->SetGlyphUpRight(Value); }
+  virtual TNumGlyphs ButtonUpNumGlyphs() const { return FButtons->NumGlyphsUpRight(); }
+  virtual void SetButtonUpNumGlyphs(TNumGlyphs Value) { FButtons->SetNumGlyphsUpRight(Value); }
+  virtual TBitmap* ButtonDownGlyph() const { return FButtons->GlyphDownLeft(); }
+  virtual void SetButtonDownGlyph(TBitmap* Value) { FButtons->SetGlyphDownLeft(Value); }
+  virtual TNumGlyphs ButtonDownNumGlyphs() const { return FButtons->NumGlyphsDownLeft(); }
+  virtual void SetButtonDownNumGlyphs(TNumGlyphs Value) { FButtons->SetNumGlyphsDownLeft(Value); }
   const TSpinChangingEvent& OnChanging() const { return FOnChanging; }
   void SetOnChanging(const TSpinChangingEvent& Value) { FOnChanging = Value; }
   const TSpinButtonEvent& OnButtonClick() const { return FOnButtonClick; }
   void SetOnButtonClick(const TSpinButtonEvent& Value) { FOnButtonClick = Value; }
   // The value clamped to Min..Max unless both are equal and CheckRange is off.
-  double ClampValue(double Value) const;
-  void IncreaseBy(double Step);
-  void DecreaseBy(double Step);
+  virtual double ClampValue(double Value) const;
+  virtual void IncreaseBy(double Step);
+  virtual void DecreaseBy(double Step);
 
 protected:
   virtual void PositionSpinButtons();

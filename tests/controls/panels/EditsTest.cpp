@@ -749,6 +749,86 @@ TEST_F(SpinTest, TheArrowPairInForms) {
   EXPECT_EQ(copy->Text(), "12");
 }
 
+// A field of the program's own that caps its values and steps twice as far.
+class TCappedSpin : public TRzSpinEdit {
+public:
+  using TRzSpinEdit::TRzSpinEdit;
+  double ClampValue(double V) const override { return std::min(TRzSpinEdit::ClampValue(V), 50.0); }
+  void IncreaseBy(double Step) override { TRzSpinEdit::IncreaseBy(2 * Step); }
+};
+
+// An arrow pair of the program's own that keeps the colour a form gives it for a painter of its own.
+class TKeptColourPair : public TRzSpinButtons {
+public:
+  using TRzSpinButtons::TRzSpinButtons;
+  void SetButtonColor(TColor Value) override { Kept = Value; }
+  TColor ButtonColor() const override { return Kept; }
+  TColor Kept = clNone;
+};
+
+// What a descendant puts in place of the field's and the pair's own operations is what every path reaches.
+TEST_F(SpinTest, ADescendantsOperationsAreTheOnesUsed) {
+  auto* capped = Add<TCappedSpin>(FForm, 10, 80, 80, 21);
+  struct Case {
+    const char* Name;
+    std::function<void()> Do;
+    const char* Text;
+  } cases[] = {
+      {"a value set past the cap", [&] { capped->SetValue(70); }, "50"},
+      {"the up button", [&] { capped->SpinButtonForType(sbUp)->Click(); }, "12"},
+      {"an integer set", [&] { capped->SetAsInteger(99); }, "50"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    capped->SetValue(10);
+    c.Do();
+    EXPECT_EQ(capped->Text(), c.Text);
+  }
+  auto* pair = new TKeptColourPair(FForm);
+  pair->SetParent(FForm);
+  SetOrdProp(pair, "Color", clRed);
+  EXPECT_EQ(pair->Kept, clRed);
+  EXPECT_EQ(GetOrdProp(pair, "Color"), clRed);
+  EXPECT_EQ(pair->UpRightButton()->Color(), clBtnFace);
+}
+
+// A form whose methods a layout binds the arrow pair's clicks to.
+class TSpinLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TSpinLayoutForm, TForm)
+public:
+  explicit TSpinLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Up(TObject*) { ++FUp; }
+  void Down(TObject*) { ++FDown; }
+  int FUp = 0, FDown = 0;
+};
+VC_IMPLEMENT_CLASS(TSpinLayoutForm) {
+  c.Method("Up", &TSpinLayoutForm::Up);
+  c.Method("Down", &TSpinLayoutForm::Down);
+}
+
+// A stand-alone arrow pair read from a form runs the form's handlers its layout names for each button.
+TEST_F(SpinTest, TheArrowPairsClicksAreNamedInForms) {
+  InitializeRzSpnEdt();
+  struct Case {
+    const char* Name;
+    std::function<TRzControlButton*(TRzSpinButtons*)> Button;
+    int Up, Down;
+  } cases[] = {{"up-right", [](TRzSpinButtons* b) { return b->UpRightButton(); }, 1, 0},
+               {"down-left", [](TRzSpinButtons* b) { return b->DownLeftButton(); }, 0, 1}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* f = CreateForm<TSpinLayoutForm>(Application);
+    ASSERT_NO_THROW(ReadComponentFromText("object frmClicks: TSpinLayoutForm\n  object sbClicks: TRzSpinButtons\n"
+                                          "    OnUpRightClick = Up\n    OnDownLeftClick = Down\n  end\nend\n",
+                                          f));
+    auto* pair = dynamic_cast<TRzSpinButtons*>(f->FindComponent("sbClicks"));
+    ASSERT_NE(pair, nullptr);
+    c.Button(pair)->Click();
+    EXPECT_EQ(f->FUp, c.Up);
+    EXPECT_EQ(f->FDown, c.Down);
+  }
+}
+
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
 // program's own.
 TEST_F(SpinTest, TheButtonsSettingsAreNamedInForms) {
