@@ -143,9 +143,17 @@ void TdxRibbonTabGroup::ResolveLoadedToolbar() {
 
 void TdxRibbonTabGroup::DefineProperties(TFiler& Filer) {
   TCollectionItem::DefineProperties(Filer);
+  // Against an inherited layout only a binding that differs from the ancestor group's is written,
+  // an empty name for one the ancestor has and this group lost.
+  bool hasData = FToolBar != nullptr;
+  if (auto* ancestor = dynamic_cast<TdxRibbonTabGroup*>(Filer.Ancestor())) {
+    const TdxBar* inherited = ancestor->ToolBar();
+    hasData = (FToolBar != nullptr) != (inherited != nullptr) ||
+              (FToolBar && inherited && FToolBar->Name() != inherited->Name());
+  }
   Filer.DefineProperty(
       "ToolbarName", [this](TReader& r) { ReadToolbarName(r); }, [this](TWriter& w) { WriteToolbarName(w); },
-      FToolBar != nullptr);
+      hasData);
 }
 
 void TdxRibbonTabGroup::ReadToolbarName(TReader& Reader) { FLoadedToolbarName = Reader.ReadString(); }

@@ -685,6 +685,64 @@ TEST_F(RibbonModelTest, NewTabsAreNamedAfterTheRibbonAndTheirClassAndTheirCaptio
   }
 }
 
+// Writes a tab's groups against another tab's groups given as their ancestor (an inherited layout).
+class TGroupsWriter : public TComponent {
+  VC_DECLARE_CLASS(TGroupsWriter, TComponent)
+public:
+  explicit TGroupsWriter(TComponent* AOwner) : TComponent(AOwner) {}
+  TdxRibbonTabGroups* Groups = nullptr;
+  TdxRibbonTabGroups* Ancestor = nullptr;
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Groups", nullptr,
+        [this](TWriter& w) {
+          w.SetAncestor(Ancestor);
+          w.WriteCollection(Groups);
+          w.SetAncestor(nullptr);
+        },
+        true);
+  }
+};
+VC_IMPLEMENT_CLASS(TGroupsWriter) {}
+
+TEST_F(RibbonModelTest, AgainstAnAncestorOnlyChangedToolbarBindingsAreWritten) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* bars[] = {Toolbar("Bar1"), Toolbar("Bar2"), Toolbar("Bar3"), Toolbar("Bar4")};
+  TdxRibbonTab* inherited = r->Tabs()->Add();
+  TdxRibbonTab* mine = r->Tabs()->Add();
+  // Ancestor groups: Bar1, Bar2, none, Bar3; this tab's: Bar1, Bar3, Bar2, none, Bar4.
+  for (TdxBar* b : {bars[0], bars[1], static_cast<TdxBar*>(nullptr), bars[2]}) {
+    TdxRibbonTabGroup* g = inherited->Groups()->Add();
+    if (b) g->SetToolBar(b);
+  }
+  for (TdxBar* b : {bars[0], bars[2], bars[1], static_cast<TdxBar*>(nullptr), bars[3]}) {
+    TdxRibbonTabGroup* g = mine->Groups()->Add();
+    if (b) g->SetToolBar(b);
+  }
+  TGroupsWriter writer(nullptr);
+  writer.SetName("W");
+  writer.Groups = mine->Groups();
+  auto names = [&] {
+    String result;
+    TLayoutObject o = ParseLayoutText(WriteComponentToText(&writer));
+    for (const TLayoutItem& item : o.Props.at(0).Value.Items) {
+      String n = "-";
+      for (const TLayoutProperty& p : item.Props)
+        if (p.Name == "ToolbarName") n = p.Value.Str.empty() ? String("''") : p.Value.Str;
+      result += (result.empty() ? "" : " ") + n;
+    }
+    return result;
+  };
+  EXPECT_EQ("Bar1 Bar3 Bar2 - Bar4", names());  // no ancestor: every group with a toolbar
+  writer.Ancestor = inherited->Groups();
+  // The same toolbar, or none on both sides: left out; another toolbar, a toolbar on one side only
+  // (an empty name for a group without one), or no counterpart: written.
+  EXPECT_EQ("- Bar3 Bar2 '' Bar4", names());
+}
+
 TEST_F(RibbonModelTest, ATabsOwnHelperClassMakesItsPartInKeyboardNavigation) {
   auto* r = new TWideRibbon(Form);
   r->SetParent(Form);
