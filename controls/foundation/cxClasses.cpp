@@ -311,6 +311,8 @@ void MakeUniqueComponentName(TComponent* AOwner, TComponent* APrefixComponent, T
     }
     if (t.empty() || (t[0] >= '0' && t[0] <= '9')) {
       String n = AItem ? AItem->ClassName() : String();
+      // A class inside a namespace: its own name only, or the result is no valid name.
+      if (const size_t colons = n.rfind("::"); colons != String::npos) n.erase(0, colons + 2);
       if (!AClassNamePrefix.empty() && n.size() >= AClassNamePrefix.size() &&
           AnsiSameText(n.substr(0, AClassNamePrefix.size()), AClassNamePrefix)) {
         t = n.substr(AClassNamePrefix.size()) + t;

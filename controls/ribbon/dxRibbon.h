@@ -194,6 +194,9 @@ private:
   TCollectionItem* FConstructing = nullptr;
 };
 
+// Makes a tab's part in keyboard navigation.
+using TdxRibbonTabAccessibilityHelperClass = std::function<TdxBarAccessibilityHelper*(TdxRibbonTab* ATab)>;
+
 // A tab header cross-fades between its normal and its hot look.
 class TdxRibbonTab : public TcxComponentCollectionItem, public IdxFadingObject {
   VC_DECLARE_CLASS(TdxRibbonTab, TcxComponentCollectionItem)
@@ -232,6 +235,7 @@ public:
   // Virtual operations
   virtual void Activate();
   virtual void Deactivate();
+  virtual TdxRibbonTabAccessibilityHelperClass AccessibilityHelperClass() const;
   virtual void GroupsAreaBounds(TRect& R);
   // The class of the groups the tab makes and reads.
   virtual TClass GroupClass() const;

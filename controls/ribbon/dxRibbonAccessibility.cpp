@@ -61,9 +61,13 @@ TdxBarAccessibilityHelper* TdxRibbonTabCollection::AccessibilityHelper() {
   return FAccessibilityHelper;
 }
 
+TdxRibbonTabAccessibilityHelperClass TdxRibbonTab::AccessibilityHelperClass() const {
+  return [](TdxRibbonTab* ATab) -> TdxBarAccessibilityHelper* { return new TdxRibbonTabAccessibilityHelper(ATab); };
+}
+
 TdxBarAccessibilityHelper* TdxRibbonTab::AccessibilityHelper() {
   if (!FAccessibilityHelper) {
-    FAccessibilityHelper = new TdxRibbonTabAccessibilityHelper(this);
+    FAccessibilityHelper = AccessibilityHelperClass()(this);
     FAccessibilityHelper->_AddRef();
   }
   return FAccessibilityHelper;

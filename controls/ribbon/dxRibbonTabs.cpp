@@ -143,9 +143,17 @@ void TdxRibbonTabGroup::ResolveLoadedToolbar() {
 
 void TdxRibbonTabGroup::DefineProperties(TFiler& Filer) {
   TCollectionItem::DefineProperties(Filer);
+  // Against an inherited layout only a binding that differs from the ancestor group's is written,
+  // an empty name for one the ancestor has and this group lost.
+  bool hasData = FToolBar != nullptr;
+  if (auto* ancestor = dynamic_cast<TdxRibbonTabGroup*>(Filer.Ancestor())) {
+    const TdxBar* inherited = ancestor->ToolBar();
+    hasData = (FToolBar != nullptr) != (inherited != nullptr) ||
+              (FToolBar && inherited && FToolBar->Name() != inherited->Name());
+  }
   Filer.DefineProperty(
       "ToolbarName", [this](TReader& r) { ReadToolbarName(r); }, [this](TWriter& w) { WriteToolbarName(w); },
-      FToolBar != nullptr);
+      hasData);
 }
 
 void TdxRibbonTabGroup::ReadToolbarName(TReader& Reader) { FLoadedToolbarName = Reader.ReadString(); }
@@ -477,14 +485,8 @@ void TdxRibbonTabCollection::ApplyChange(TcxComponentCollectionItem* AItem, TcxC
 }
 
 void TdxRibbonTabCollection::NameNewItem(TcxComponentCollectionItem* AItem) {
-  // The ribbon's name, "Tab" and the first free number.
-  const TComponent* owner = AItem->Owner();
-  const String base = FRibbon->Name() + "Tab";
-  for (Integer n = 1;; ++n) {
-    const String name = base + IntToStr(n);
-    if (!owner || !owner->FindComponent(name)) {
-      AItem->SetName(name);
-      return;
-    }
-  }
+  // The ribbon's name, the tab's class name less "TdxRibbon" ("Tab") and the first free number.
+  String name;
+  MakeUniqueComponentName(AItem->Owner(), FRibbon, AItem, name, String(), "TdxRibbon");
+  AItem->SetName(name);
 }

@@ -182,20 +182,26 @@ void TdxRibbonTabsViewInfo::LayoutReduced() {
       level = std::max(level, item->Width());
     }
     --level;
+    auto floorOf = [&](Integer i) { return FItems[i]->MinimumWidth() + (i + 1 < count ? 1 : 0); };
+    // The widest header may sit at its floor already (a short caption): the narrower ones below
+    // it still give their pixels, or the row would end past its right edge with no way to scroll.
+    auto canShrink = [&] {
+      for (Integer i = 0; i < count; ++i)
+        if (FItems[i]->Width() > floorOf(i)) return true;
+      return false;
+    };
     bool shrank = false;
-    while (rest != 0) {
+    while (rest != 0 && canShrink()) {
       shrank = false;
       for (Integer i = 0; i < count && rest != 0; ++i) {
         TdxRibbonTabViewInfo* item = FItems[i].get();
-        const Integer floor = item->MinimumWidth() + (i + 1 < count ? 1 : 0);
-        if (item->Width() > level && item->Width() > floor) {
+        if (item->Width() > level && item->Width() > floorOf(i)) {
           item->SetWidth(item->Width() - 1);
           --rest;
           shrank = true;
         }
       }
       --level;
-      if (!shrank) break;
     }
     FSqueezed = shrank;
   }

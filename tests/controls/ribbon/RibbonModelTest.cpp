@@ -7,6 +7,7 @@
 #include "dxRibbonPainter.h"
 #include "TypInfo.h"
 #include "dxBarHints.h"
+#include "dxRibbonAccessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -587,13 +588,30 @@ public:
 };
 VC_IMPLEMENT_CLASS(TWideGroup) {}
 
+// A tab's own part in keyboard navigation.
+class TWideTabHelper : public TdxRibbonTabAccessibilityHelper {
+public:
+  using TdxRibbonTabAccessibilityHelper::TdxRibbonTabAccessibilityHelper;
+};
+
 class TWideTab : public TdxRibbonTab {
   VC_DECLARE_CLASS(TWideTab, TdxRibbonTab)
 public:
   explicit TWideTab(TComponent* AOwner) : TdxRibbonTab(AOwner) {}
   TClass GroupClass() const override { return TWideGroup::StaticClass(); }
+  TdxRibbonTabAccessibilityHelperClass AccessibilityHelperClass() const override {
+    return [](TdxRibbonTab* ATab) -> TdxBarAccessibilityHelper* { return new TWideTabHelper(ATab); };
+  }
 };
 VC_IMPLEMENT_CLASS(TWideTab) {}
+
+// A tab class named the library's way.
+class TdxRibbonOwnTab : public TdxRibbonTab {
+  VC_DECLARE_CLASS(TdxRibbonOwnTab, TdxRibbonTab)
+public:
+  explicit TdxRibbonOwnTab(TComponent* AOwner) : TdxRibbonTab(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TdxRibbonOwnTab) {}
 
 class TWideRibbon : public TdxRibbon {
 public:
@@ -611,7 +629,7 @@ TEST_F(RibbonModelTest, NewTabsAreOfTheRibbonsTabClassAndGroupsOfTheTabsGroupCla
   r->SetParent(Form);
   TdxRibbonTab* tab = r->Tabs()->Add();
   EXPECT_NE(nullptr, dynamic_cast<TWideTab*>(tab));
-  EXPECT_EQ("RibbonTab1", tab->Name());
+  EXPECT_EQ("RibbonWideTab1", tab->Name());
   EXPECT_EQ(tab, r->ActiveTab());
   EXPECT_NE(nullptr, dynamic_cast<TWideGroup*>(tab->Groups()->Add()));
 
@@ -642,6 +660,100 @@ TEST_F(RibbonModelTest, NewTabsAreOfTheRibbonsTabClassAndGroupsOfTheTabsGroupCla
   ASSERT_EQ(1, read->Groups()->Count());
   EXPECT_NE(nullptr, dynamic_cast<TWideGroup*>(read->Groups()->Items(0)));
   EXPECT_FALSE(read->Groups()->Items(0)->CanCollapse());
+}
+
+TEST_F(RibbonModelTest, NewTabsAreNamedAfterTheRibbonAndTheirClassAndTheirCaptionFollows) {
+  struct TCase {
+    TClass TabClass;
+    const char* First;
+    const char* Second;
+  } cases[] = {
+      {TdxRibbonTab::StaticClass(), "RibbonTab1", "RibbonTab2"},
+      {TdxRibbonOwnTab::StaticClass(), "RibbonOwnTab1", "RibbonOwnTab2"},
+      {TWideTab::StaticClass(), "RibbonWideTab1", "RibbonWideTab2"},
+  };
+  for (const TCase& c : cases) {
+    auto* r = new TWideRibbon(Form, c.TabClass);
+    r->SetName("Ribbon");
+    r->SetParent(Form);
+    TdxRibbonTab* first = r->Tabs()->Add();
+    TdxRibbonTab* second = r->Tabs()->Add();
+    EXPECT_EQ(c.First, first->Name());
+    EXPECT_EQ(c.Second, second->Name());
+    EXPECT_EQ(c.Second, second->Caption());
+    delete r;
+  }
+}
+
+// Writes a tab's groups against another tab's groups given as their ancestor (an inherited layout).
+class TGroupsWriter : public TComponent {
+  VC_DECLARE_CLASS(TGroupsWriter, TComponent)
+public:
+  explicit TGroupsWriter(TComponent* AOwner) : TComponent(AOwner) {}
+  TdxRibbonTabGroups* Groups = nullptr;
+  TdxRibbonTabGroups* Ancestor = nullptr;
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Groups", nullptr,
+        [this](TWriter& w) {
+          w.SetAncestor(Ancestor);
+          w.WriteCollection(Groups);
+          w.SetAncestor(nullptr);
+        },
+        true);
+  }
+};
+VC_IMPLEMENT_CLASS(TGroupsWriter) {}
+
+TEST_F(RibbonModelTest, AgainstAnAncestorOnlyChangedToolbarBindingsAreWritten) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* bars[] = {Toolbar("Bar1"), Toolbar("Bar2"), Toolbar("Bar3"), Toolbar("Bar4")};
+  TdxRibbonTab* inherited = r->Tabs()->Add();
+  TdxRibbonTab* mine = r->Tabs()->Add();
+  // Ancestor groups: Bar1, Bar2, none, Bar3; this tab's: Bar1, Bar3, Bar2, none, Bar4.
+  for (TdxBar* b : {bars[0], bars[1], static_cast<TdxBar*>(nullptr), bars[2]}) {
+    TdxRibbonTabGroup* g = inherited->Groups()->Add();
+    if (b) g->SetToolBar(b);
+  }
+  for (TdxBar* b : {bars[0], bars[2], bars[1], static_cast<TdxBar*>(nullptr), bars[3]}) {
+    TdxRibbonTabGroup* g = mine->Groups()->Add();
+    if (b) g->SetToolBar(b);
+  }
+  TGroupsWriter writer(nullptr);
+  writer.SetName("W");
+  writer.Groups = mine->Groups();
+  auto names = [&] {
+    String result;
+    TLayoutObject o = ParseLayoutText(WriteComponentToText(&writer));
+    for (const TLayoutItem& item : o.Props.at(0).Value.Items) {
+      String n = "-";
+      for (const TLayoutProperty& p : item.Props)
+        if (p.Name == "ToolbarName") n = p.Value.Str.empty() ? String("''") : p.Value.Str;
+      result += (result.empty() ? "" : " ") + n;
+    }
+    return result;
+  };
+  EXPECT_EQ("Bar1 Bar3 Bar2 - Bar4", names());  // no ancestor: every group with a toolbar
+  writer.Ancestor = inherited->Groups();
+  // The same toolbar, or none on both sides: left out; another toolbar, a toolbar on one side only
+  // (an empty name for a group without one), or no counterpart: written.
+  EXPECT_EQ("- Bar3 Bar2 '' Bar4", names());
+}
+
+TEST_F(RibbonModelTest, ATabsOwnHelperClassMakesItsPartInKeyboardNavigation) {
+  auto* r = new TWideRibbon(Form);
+  r->SetParent(Form);
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  TdxBarAccessibilityHelper* helper = tab->AccessibilityHelper();
+  EXPECT_NE(nullptr, dynamic_cast<TWideTabHelper*>(helper));
+  EXPECT_EQ(helper, tab->AccessibilityHelper()) << "made once";
+  // The tab row's helper lists the tab through the same helper.
+  TdxBarAccessibilityHelper* row = r->Tabs()->AccessibilityHelper();
+  ASSERT_EQ(1, row->ChildObjectCount());
+  EXPECT_EQ(static_cast<TcxAccessibilityHelper*>(helper), row->ChildAccessibility(0));
 }
 
 // VisibleIndex is published read-only: found by name, never written to a layout.

@@ -521,3 +521,36 @@ TEST_F(RibbonViewInfoTest, TheCaptionFontFollowsTheFormsActivityInEachScheme) {
 }
 
 }  // namespace
+
+TEST_F(RibbonViewInfoTest, SqueezedHeadersFillTheRowWhenTheWidestCannotShrink) {
+  // A caption of three characters is at its minimum width already at text + 10.
+  TdxRibbon* r = TabbedRibbon({"WWW", "abcd", "efgh"});
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  ASSERT_EQ(3, tabs->Count());
+  r->BeginUpdate();  // the row is laid out here at chosen widths, not by the ribbon
+  const TRect row = r->ViewInfo()->GetTabsBounds();
+  std::vector<Integer> floors;
+  Integer floorSum = 0, text10Sum = 0;
+  for (Integer i = 0; i < 3; ++i) {
+    // No header goes below its floor, and none grows from text + 10 either.
+    floors.push_back(std::min(tabs->Items(i)->MinimumWidth() + (i < 2 ? 1 : 0), tabs->Items(i)->TextWidth() + 10));
+    floorSum += floors.back();
+    text10Sum += tabs->Items(i)->TextWidth() + 10;
+  }
+  ASSERT_GE(tabs->Items(0)->MinimumWidth(), tabs->Items(0)->TextWidth() + 10);
+  ASSERT_GT(tabs->Items(0)->TextWidth(), tabs->Items(1)->TextWidth());
+  ASSERT_GT(tabs->Items(0)->TextWidth(), tabs->Items(2)->TextWidth());
+  ASSERT_LT(floorSum + 2, text10Sum);
+  for (Integer width : {floorSum, floorSum + 1, (floorSum + text10Sum) / 2, text10Sum - 1}) {
+    tabs->Calculate(TRect{row.left, row.top, row.left + width, row.bottom});
+    ASSERT_FALSE(tabs->HasRightScrollButton()) << width;
+    Integer sum = 0;
+    for (Integer i = 0; i < 3; ++i) {
+      EXPECT_GE(tabs->Items(i)->Width(), floors[i]) << width << " header " << i;
+      sum += tabs->Items(i)->Width();
+    }
+    EXPECT_EQ(width, sum) << "the headers fill the row exactly";
+    EXPECT_EQ(row.left + width, tabs->Items(2)->Bounds().right) << width;
+  }
+  r->CancelUpdate();
+}
