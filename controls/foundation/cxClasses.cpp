@@ -310,7 +310,9 @@ void MakeUniqueComponentName(TComponent* AOwner, TComponent* APrefixComponent, T
       ++k;
     }
     if (t.empty() || (t[0] >= '0' && t[0] <= '9')) {
+      // The class's own name: a name component takes no namespace qualification.
       String n = AItem ? AItem->ClassName() : String();
+      if (size_t scope = n.rfind("::"); scope != String::npos) n.erase(0, scope + 2);
       if (!AClassNamePrefix.empty() && n.size() >= AClassNamePrefix.size() &&
           AnsiSameText(n.substr(0, AClassNamePrefix.size()), AClassNamePrefix)) {
         t = n.substr(AClassNamePrefix.size()) + t;
