@@ -477,14 +477,9 @@ void TdxRibbonTabCollection::ApplyChange(TcxComponentCollectionItem* AItem, TcxC
 }
 
 void TdxRibbonTabCollection::NameNewItem(TcxComponentCollectionItem* AItem) {
-  // The ribbon's name, "Tab" and the first free number.
-  const TComponent* owner = AItem->Owner();
-  const String base = FRibbon->Name() + "Tab";
-  for (Integer n = 1;; ++n) {
-    const String name = base + IntToStr(n);
-    if (!owner || !owner->FindComponent(name)) {
-      AItem->SetName(name);
-      return;
-    }
-  }
+  // The ribbon's name, the tab's class name without "TdxRibbon" ("Tab" for the plain tab) and the
+  // first free number.
+  String name;
+  MakeUniqueComponentName(AItem->Owner(), FRibbon, AItem, name, String(), "TdxRibbon");
+  AItem->SetName(name);
 }

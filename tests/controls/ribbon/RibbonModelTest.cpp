@@ -611,7 +611,8 @@ TEST_F(RibbonModelTest, NewTabsAreOfTheRibbonsTabClassAndGroupsOfTheTabsGroupCla
   r->SetParent(Form);
   TdxRibbonTab* tab = r->Tabs()->Add();
   EXPECT_NE(nullptr, dynamic_cast<TWideTab*>(tab));
-  EXPECT_EQ("RibbonTab1", tab->Name());
+  // Named after its own class, as any tab class that does not start with the ribbon's prefix.
+  EXPECT_EQ("RibbonWideTab1", tab->Name());
   EXPECT_EQ(tab, r->ActiveTab());
   EXPECT_NE(nullptr, dynamic_cast<TWideGroup*>(tab->Groups()->Add()));
 
