@@ -1299,7 +1299,7 @@ void TApplication::HandleException(TObject* Sender) {
     Exception wrapped(e.what());
     report(wrapped);
   } catch (...) {
-    Exception wrapped("External exception");
+    EExternalException wrapped("External exception");  // a thrown object of no known kind
     report(wrapped);
   }
 }

@@ -183,6 +183,31 @@ TEST(ClassesTest, RegisteredClasses) {
   UnRegisterClasses({TRegC::StaticClass(), TRegB::StaticClass(), TRegD::StaticClass()});
 }
 
+namespace plugin {
+class TPluginPart : public TComponent {
+public:
+  explicit TPluginPart(TComponent* AOwner) : TComponent(AOwner) {}
+};
+}  // namespace plugin
+
+TEST(ClassesTest, UniqueComponentNamesOfClassesInANamespace) {
+  TComponent form(nullptr);
+  auto* repo = new TComponent(&form);
+  repo->SetName("Repository");
+  struct Case {
+    const char* Suggested;
+    const char* Prefix;
+    const char* Want;
+  } cases[] = {{"", "", "RepositoryPluginPart1"}, {"", "TPlugin", "RepositoryPart1"}, {"3", "", "RepositoryPluginPart3"}};
+  for (const Case& c : cases) {
+    auto* part = new plugin::TPluginPart(&form);
+    String name;
+    MakeUniqueComponentName(&form, repo, part, name, c.Suggested, c.Prefix);
+    EXPECT_EQ(c.Want, name) << c.Prefix;
+    EXPECT_NO_THROW(part->SetName(name));
+  }
+}
+
 TEST(ClassesTest, UniqueComponentNames) {
   TComponent form(nullptr);
   auto* repo = new TComponent(&form);

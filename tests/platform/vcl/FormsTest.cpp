@@ -4,6 +4,8 @@
 #include "StdCtl.h"
 #include "Streaming.h"
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -535,6 +537,34 @@ TEST_F(FormsTest, ExceptionsOfClickAndTimerHandlersReachOnExceptionAndTheLoopGoe
   AdvanceClock(100);
   Pump();
   EXPECT_EQ(caught.size(), 3u);
+}
+
+TEST_F(FormsTest, ExceptionsOfNoKnownKindReachOnExceptionAsExternalOnes) {
+  TSampleForm* f = LoadSample();
+  struct Seen {
+    String Message;
+    bool External = false;
+  } seen;
+  Application->SetOnException([&](TObject*, Exception& e) {
+    seen = {e.Message(), dynamic_cast<EExternalException*>(&e) != nullptr};
+  });
+  f->Show();
+  Pump();
+  struct Case {
+    std::function<void()> Raise;
+    const char* Message;
+    bool External;
+  } cases[] = {{[] { throw EConvertError("bad number"); }, "bad number", false},
+               {[] { throw std::runtime_error("no memory"); }, "no memory", false},
+               {[] { throw 42; }, "External exception", true}};
+  for (const Case& c : cases) {
+    seen = {};
+    f->Tick->SetOnTimer([&c](TObject*) { c.Raise(); });
+    AdvanceClock(100);
+    Pump();
+    EXPECT_EQ(seen.Message, c.Message);
+    EXPECT_EQ(seen.External, c.External) << c.Message;
+  }
 }
 
 TEST_F(FormsTest, TabMovesTheFocusInTabOrder) {
