@@ -520,7 +520,6 @@ TEST_F(RibbonViewInfoTest, TheCaptionFontFollowsTheFormsActivityInEachScheme) {
   }
 }
 
-}  // namespace
 
 TEST_F(RibbonViewInfoTest, SqueezedHeadersFillTheRowWhenTheWidestCannotShrink) {
   // A caption of three characters is at its minimum width already at text + 10.
@@ -554,3 +553,5 @@ TEST_F(RibbonViewInfoTest, SqueezedHeadersFillTheRowWhenTheWidestCannotShrink) {
   }
   r->CancelUpdate();
 }
+
+}  // namespace
