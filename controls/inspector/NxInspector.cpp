@@ -622,7 +622,6 @@ void TNxCustomInspector::MouseDown(TMouseButton Button, TShiftState Shift, Integ
   TNxScrollControl::MouseDown(Button, Shift, X, Y);
   FMouseIsDown = Button != mbMiddle;
   CancelHints();
-  if (Button == mbMiddle) return;
   if (FOptions.Contains(poSplitterMoving) && X >= FSplitterPosition - 2 && X <= FSplitterPosition + 3) {
     FSplitterDragging = true;
     return;

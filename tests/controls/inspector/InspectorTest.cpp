@@ -285,6 +285,33 @@ TEST_F(InspectorControl, DisablingARowEndsEditing) {
   EXPECT_FALSE(s.Fps->Editor()->Visible());
 }
 
+// A press with any button commits the typed text and selects the row under it; the middle button
+// starts the roll as well.
+TEST_F(InspectorControl, APressWithAnyButtonCommitsAndSelectsTheRow) {
+  for (UINT button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+    auto* f = NewForm();
+    auto* insp = NewInspector(f);
+    auto* cat = Item(insp, "cat", f);
+    auto* a = Item(cat, "a", f);
+    auto* b = Item(cat, "b", f);
+    ShowAndPaint(f);
+    TPoint p = ValuePoint(insp, a);
+    ClickAt(insp, p.x, p.y);
+    ASSERT_EQ(insp->EditingItem(), a) << button;
+    FDisplay.Type("typed");
+    Pump();
+    p = ValuePoint(insp, b);
+    PressAt(insp, p.x, p.y, button);
+    EXPECT_EQ(a->Value(), "typed") << button;
+    EXPECT_EQ(insp->SelectedItem(), b) << button;
+    EXPECT_EQ(insp->EditingItem(), b) << button;
+    EXPECT_EQ(insp->Rolling(), button == VK_MBUTTON) << button;
+    ReleaseAt(insp, p.x, p.y, button);
+    EXPECT_FALSE(insp->Rolling()) << button;
+    delete f;
+  }
+}
+
 TEST_F(InspectorControl, SplitterClampsAndFollowsTheMouse) {
   auto* f = NewForm();
   auto* insp = NewInspector(f);
