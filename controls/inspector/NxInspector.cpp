@@ -730,6 +730,9 @@ void TNxCustomInspector::CreateParams(TCreateParams& Params) {
 void TNxCustomInspector::CreateWnd() {
   TNxScrollControl::CreateWnd();
   ShowScrollBar(Handle(), SB_BOTH, FALSE);
+  // the vertical bar object learns that the new window's bar is hidden, so the range below shows
+  // it again when the rows do not fit
+  VertScrollBar()->SetVisible(false);
   SetVertClipRect(ClientRect());
   VertScrollBar()->SetLargeChange(4);
   UpdateVertScroll();

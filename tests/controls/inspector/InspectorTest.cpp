@@ -344,6 +344,36 @@ TEST_F(InspectorControl, ScrollRangeFromShownRows) {
   EXPECT_EQ(insp->VertScrollBar()->Max(), 0);
 }
 
+// A new window (the border style changed) shows the vertical bar again exactly when the rows do
+// not fit, and never the horizontal one.
+TEST_F(InspectorControl, ANewWindowShowsTheVerticalBarWhenTheRowsDoNotFit) {
+  auto shown = [](TWinControl* c, LONG bar) {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    GetScrollBarInfo(c->Handle(), bar, &info);
+    return !(info.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  };
+  struct Case {
+    int rows;
+    bool bar;
+  } cases[] = {{20, true}, {3, false}};
+  for (const Case& k : cases) {
+    auto* f = NewForm(300, 300);
+    auto* insp = NewInspector(f, 200, 100);
+    auto* cat = Item(insp, "cat", f);
+    for (int i = 0; i < k.rows; ++i) Item(cat, "row", f);
+    ShowAndPaint(f);
+    for (TBorderStyle style : {bsNone, bsSingle}) {
+      insp->SetBorderStyle(style);
+      insp->Repaint();
+      Pump();
+      EXPECT_EQ(shown(insp, OBJID_VSCROLL), k.bar) << k.rows << " " << style;
+      EXPECT_FALSE(shown(insp, OBJID_HSCROLL)) << k.rows << " " << style;
+    }
+    delete f;
+  }
+}
+
 // Without rows no key selects anything; with rows but none selected (the focus came by Tab), Enter
 // does nothing and either arrow starts at the first row shown.
 TEST_F(InspectorControl, KeysWithoutItemsDoNothingAndArrowsWithoutSelectionStartAtTheTop) {
