@@ -235,6 +235,7 @@ TNxPropertyItem* TNxCustomInspector::NextShownItem(TNxPropertyItem* Item) const 
 TNxPropertyItem* TNxCustomInspector::PreviousShownItem(TNxPropertyItem* Item) const {
   auto& l = FItems->ViewList();
   auto it = std::find(l.begin(), l.end(), Item);
+  if (it == l.end()) return nullptr;
   while (it != l.begin()) {
     --it;
     if (IsShown(*it)) return *it;
@@ -459,9 +460,15 @@ void TNxCustomInspector::EditorChange(TObject* Sender) {
 }
 
 void TNxCustomInspector::MoveEditor() {
-  if (!FEditingItem || !FEditingItem->Editor()) return;
-  Integer w = ClientWidth() - FSplitterPosition - 1 - (FEditingItem->ShowSuffix() ? FSuffixWidth : 0);
-  FEditingItem->Editor()->SetBounds(FSplitterPosition + 1, FEditingItem->RowTop(), w, FRowHeight);
+  if (FEditingItem && FEditingItem->Editor()) {
+    Integer w = ClientWidth() - FSplitterPosition - 1 - (FEditingItem->ShowSuffix() ? FSuffixWidth : 0);
+    FEditingItem->Editor()->SetBounds(FSplitterPosition + 1, FEditingItem->RowTop(), w, FRowHeight);
+  }
+  // the suffix drop-down stays on the suffix column, which follows the right edge and the row
+  if (FSuffixItem) {
+    Integer left = ClientWidth() - FSuffixWidth;
+    FSuffixItem->SuffixEditor()->SetBounds(left + 1, FSuffixItem->RowTop(), ClientWidth() - left - 1, FRowHeight);
+  }
 }
 
 // ---- item notices -------------------------------------------------------------------------------

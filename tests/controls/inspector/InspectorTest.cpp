@@ -5,6 +5,8 @@
 #include "NxSharedDraw.h"
 #include "SettingsSample.h"
 
+#include <functional>
+
 class InspectorControl : public TInspectorTest {
 public:
   void SetUp() override {
@@ -370,6 +372,59 @@ TEST_F(InspectorControl, ANewWindowShowsTheVerticalBarWhenTheRowsDoNotFit) {
       EXPECT_EQ(shown(insp, OBJID_VSCROLL), k.bar) << k.rows << " " << style;
       EXPECT_FALSE(shown(insp, OBJID_HSCROLL)) << k.rows << " " << style;
     }
+    delete f;
+  }
+}
+
+// The selected row's suffix drop-down stays over its suffix column when the inspector is resized
+// and when a row above it goes.
+TEST_F(InspectorControl, TheSuffixDropDownStaysOnTheSuffixColumn) {
+  auto* f = NewForm(300, 300);
+  auto* insp = NewInspector(f, 250, 200);
+  auto* cat = Item(insp, "cat", f);
+  auto* above = Item(cat, "above", f);
+  auto* a = Item(cat, "a", f);
+  a->SetShowSuffix(true);
+  a->Suffixes()->Add("px");
+  a->SetSuffixValue("px");
+  ShowAndPaint(f);
+  insp->SelectItem(a);
+  Pump();
+  TNxComboBox* s = a->SuffixEditor();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"wider", [&] { insp->SetWidth(insp->Width() + 40); }},
+      {"narrower", [&] { insp->SetWidth(insp->Width() - 70); }},
+      {"row above hidden", [&] { above->SetVisible(false); }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    Pump();
+    ASSERT_EQ(insp->SuffixItem(), a) << c.what;
+    EXPECT_EQ(s->Left(), insp->ClientWidth() - insp->SuffixWidth() + 1) << c.what;
+    EXPECT_EQ(s->Width(), insp->SuffixWidth() - 1) << c.what;
+    EXPECT_EQ(s->Top(), a->RowTop()) << c.what;
+  }
+}
+
+// An item outside the view order (a category when the rows are sorted by name) has no row before
+// or after it: Up and Down from it leave the selection where Home put it.
+TEST_F(InspectorControl, NoRowBeforeOrAfterARowOutsideTheSortedView) {
+  for (WORD key : {VK_UP, VK_DOWN}) {
+    auto* f = NewForm();
+    auto* insp = NewInspector(f);
+    auto* cat = Item(insp, "cat", f);
+    Item(cat, "b", f);
+    Item(cat, "a", f);
+    insp->SetItemsArrange(taName);
+    ShowAndPaint(f);
+    insp->SetFocus();
+    Key(VK_HOME);
+    ASSERT_EQ(insp->SelectedItem(), cat);
+    Key(key);
+    EXPECT_EQ(insp->SelectedItem(), cat) << key;
     delete f;
   }
 }
