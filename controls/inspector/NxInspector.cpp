@@ -258,7 +258,17 @@ void TNxCustomInspector::InvalidateItem(TNxPropertyItem* Item, int Area) {
 
 void TNxCustomInspector::UpdateVertScroll() {
   Integer max = ShownRowCount() - RowsInView();
-  VertScrollBar()->SetMax(max < 0 ? 0 : max);
+  TNxScrollBar* bar = VertScrollBar();
+  bar->SetMax(max < 0 ? 0 : max);
+  // Rows that went (collapsed, hidden) can leave the position past the new end; the window's bar
+  // keeps it at the end, so the two would disagree on every paint. Take the end without moving
+  // pixels and paint everything again from there.
+  if (bar->Position() > bar->Max()) {
+    bar->BeginUpdate();
+    bar->SetPosition(bar->Max());
+    bar->EndUpdate();
+    Invalidate();
+  }
 }
 
 // ---- painting ----------------------------------------------------------------------------------

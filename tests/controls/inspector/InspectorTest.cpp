@@ -429,6 +429,35 @@ TEST_F(InspectorControl, NoRowBeforeOrAfterARowOutsideTheSortedView) {
   }
 }
 
+// Collapsing rows while the list is scrolled to its end brings the position back to the new end,
+// and the rows are painted from there once.
+TEST_F(InspectorControl, CollapsingAtTheEndKeepsThePositionInTheNewRange) {
+  auto* f = NewForm(300, 300);
+  auto* insp = NewInspector(f, 200, 100);
+  auto* first = Item(insp, "first", f);
+  for (int i = 0; i < 5; ++i) Item(first, "row", f);
+  auto* last = Item(insp, "last", f);
+  for (int i = 0; i < 15; ++i) Item(last, "row", f);
+  ShowAndPaint(f);
+  SendMessage(insp->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  ASSERT_GT(insp->VertScrollBar()->Position(), 5);
+  last->SetExpanded(false);
+  UpdateWindow(insp->Handle());
+  UpdateWindow(insp->Handle());
+  // checked before pumping: a position past the end would repaint for ever
+  ASSERT_EQ(insp->VertScrollBar()->Position(), insp->VertScrollBar()->Max());
+  Pump();
+  EXPECT_EQ(insp->VertScrollBar()->Max(), 7 - insp->RowsInView());
+  EXPECT_EQ(GetScrollPos(insp->Handle(), SB_VERT), insp->VertScrollBar()->Position());
+  EXPECT_EQ(last->RowTop(), (6 - insp->VertScrollBar()->Position()) * insp->Step());
+  // the last row is painted at its place: its caption has ink on the category colour
+  const int top = last->RowTop();
+  int ink = 0;
+  for (int x = 20; x < 90; ++x)
+    for (int y = top + 2; y < top + insp->RowHeight() - 2; ++y) ink += ScreenAt(insp, x, y) != ScreenAt(insp, 150, top + 2);
+  EXPECT_GT(ink, 0);
+}
+
 // Without rows no key selects anything; with rows but none selected (the focus came by Tab), Enter
 // does nothing and either arrow starts at the first row shown.
 TEST_F(InspectorControl, KeysWithoutItemsDoNothingAndArrowsWithoutSelectionStartAtTheTop) {
