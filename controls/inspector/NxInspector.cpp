@@ -235,6 +235,7 @@ TNxPropertyItem* TNxCustomInspector::NextShownItem(TNxPropertyItem* Item) const 
 TNxPropertyItem* TNxCustomInspector::PreviousShownItem(TNxPropertyItem* Item) const {
   auto& l = FItems->ViewList();
   auto it = std::find(l.begin(), l.end(), Item);
+  if (it == l.end()) return nullptr;
   while (it != l.begin()) {
     --it;
     if (IsShown(*it)) return *it;
@@ -257,7 +258,17 @@ void TNxCustomInspector::InvalidateItem(TNxPropertyItem* Item, int Area) {
 
 void TNxCustomInspector::UpdateVertScroll() {
   Integer max = ShownRowCount() - RowsInView();
-  VertScrollBar()->SetMax(max < 0 ? 0 : max);
+  TNxScrollBar* bar = VertScrollBar();
+  bar->SetMax(max < 0 ? 0 : max);
+  // Rows that went (collapsed, hidden) can leave the position past the new end; the window's bar
+  // keeps it at the end, so the two would disagree on every paint. Take the end without moving
+  // pixels and paint everything again from there.
+  if (bar->Position() > bar->Max()) {
+    bar->BeginUpdate();
+    bar->SetPosition(bar->Max());
+    bar->EndUpdate();
+    Invalidate();
+  }
 }
 
 // ---- painting ----------------------------------------------------------------------------------
@@ -459,9 +470,15 @@ void TNxCustomInspector::EditorChange(TObject* Sender) {
 }
 
 void TNxCustomInspector::MoveEditor() {
-  if (!FEditingItem || !FEditingItem->Editor()) return;
-  Integer w = ClientWidth() - FSplitterPosition - 1 - (FEditingItem->ShowSuffix() ? FSuffixWidth : 0);
-  FEditingItem->Editor()->SetBounds(FSplitterPosition + 1, FEditingItem->RowTop(), w, FRowHeight);
+  if (FEditingItem && FEditingItem->Editor()) {
+    Integer w = ClientWidth() - FSplitterPosition - 1 - (FEditingItem->ShowSuffix() ? FSuffixWidth : 0);
+    FEditingItem->Editor()->SetBounds(FSplitterPosition + 1, FEditingItem->RowTop(), w, FRowHeight);
+  }
+  // the suffix drop-down stays on the suffix column, which follows the right edge and the row
+  if (FSuffixItem) {
+    Integer left = ClientWidth() - FSuffixWidth;
+    FSuffixItem->SuffixEditor()->SetBounds(left + 1, FSuffixItem->RowTop(), ClientWidth() - left - 1, FRowHeight);
+  }
 }
 
 // ---- item notices -------------------------------------------------------------------------------
@@ -622,7 +639,6 @@ void TNxCustomInspector::MouseDown(TMouseButton Button, TShiftState Shift, Integ
   TNxScrollControl::MouseDown(Button, Shift, X, Y);
   FMouseIsDown = Button != mbMiddle;
   CancelHints();
-  if (Button == mbMiddle) return;
   if (FOptions.Contains(poSplitterMoving) && X >= FSplitterPosition - 2 && X <= FSplitterPosition + 3) {
     FSplitterDragging = true;
     return;
@@ -731,6 +747,9 @@ void TNxCustomInspector::CreateParams(TCreateParams& Params) {
 void TNxCustomInspector::CreateWnd() {
   TNxScrollControl::CreateWnd();
   ShowScrollBar(Handle(), SB_BOTH, FALSE);
+  // the vertical bar object learns that the new window's bar is hidden, so the range below shows
+  // it again when the rows do not fit
+  VertScrollBar()->SetVisible(false);
   SetVertClipRect(ClientRect());
   VertScrollBar()->SetLargeChange(4);
   UpdateVertScroll();

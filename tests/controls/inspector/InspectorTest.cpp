@@ -5,6 +5,8 @@
 #include "NxSharedDraw.h"
 #include "SettingsSample.h"
 
+#include <functional>
+
 class InspectorControl : public TInspectorTest {
 public:
   void SetUp() override {
@@ -285,6 +287,33 @@ TEST_F(InspectorControl, DisablingARowEndsEditing) {
   EXPECT_FALSE(s.Fps->Editor()->Visible());
 }
 
+// A press with any button commits the typed text and selects the row under it; the middle button
+// starts the roll as well.
+TEST_F(InspectorControl, APressWithAnyButtonCommitsAndSelectsTheRow) {
+  for (UINT button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+    auto* f = NewForm();
+    auto* insp = NewInspector(f);
+    auto* cat = Item(insp, "cat", f);
+    auto* a = Item(cat, "a", f);
+    auto* b = Item(cat, "b", f);
+    ShowAndPaint(f);
+    TPoint p = ValuePoint(insp, a);
+    ClickAt(insp, p.x, p.y);
+    ASSERT_EQ(insp->EditingItem(), a) << button;
+    FDisplay.Type("typed");
+    Pump();
+    p = ValuePoint(insp, b);
+    PressAt(insp, p.x, p.y, button);
+    EXPECT_EQ(a->Value(), "typed") << button;
+    EXPECT_EQ(insp->SelectedItem(), b) << button;
+    EXPECT_EQ(insp->EditingItem(), b) << button;
+    EXPECT_EQ(insp->Rolling(), button == VK_MBUTTON) << button;
+    ReleaseAt(insp, p.x, p.y, button);
+    EXPECT_FALSE(insp->Rolling()) << button;
+    delete f;
+  }
+}
+
 TEST_F(InspectorControl, SplitterClampsAndFollowsTheMouse) {
   auto* f = NewForm();
   auto* insp = NewInspector(f);
@@ -315,6 +344,118 @@ TEST_F(InspectorControl, ScrollRangeFromShownRows) {
   cat->SetExpanded(false);
   Pump();
   EXPECT_EQ(insp->VertScrollBar()->Max(), 0);
+}
+
+// A new window (the border style changed) shows the vertical bar again exactly when the rows do
+// not fit, and never the horizontal one.
+TEST_F(InspectorControl, ANewWindowShowsTheVerticalBarWhenTheRowsDoNotFit) {
+  auto shown = [](TWinControl* c, LONG bar) {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    GetScrollBarInfo(c->Handle(), bar, &info);
+    return !(info.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  };
+  struct Case {
+    int rows;
+    bool bar;
+  } cases[] = {{20, true}, {3, false}};
+  for (const Case& k : cases) {
+    auto* f = NewForm(300, 300);
+    auto* insp = NewInspector(f, 200, 100);
+    auto* cat = Item(insp, "cat", f);
+    for (int i = 0; i < k.rows; ++i) Item(cat, "row", f);
+    ShowAndPaint(f);
+    for (TBorderStyle style : {bsNone, bsSingle}) {
+      insp->SetBorderStyle(style);
+      insp->Repaint();
+      Pump();
+      EXPECT_EQ(shown(insp, OBJID_VSCROLL), k.bar) << k.rows << " " << style;
+      EXPECT_FALSE(shown(insp, OBJID_HSCROLL)) << k.rows << " " << style;
+    }
+    delete f;
+  }
+}
+
+// The selected row's suffix drop-down stays over its suffix column when the inspector is resized
+// and when a row above it goes.
+TEST_F(InspectorControl, TheSuffixDropDownStaysOnTheSuffixColumn) {
+  auto* f = NewForm(300, 300);
+  auto* insp = NewInspector(f, 250, 200);
+  auto* cat = Item(insp, "cat", f);
+  auto* above = Item(cat, "above", f);
+  auto* a = Item(cat, "a", f);
+  a->SetShowSuffix(true);
+  a->Suffixes()->Add("px");
+  a->SetSuffixValue("px");
+  ShowAndPaint(f);
+  insp->SelectItem(a);
+  Pump();
+  TNxComboBox* s = a->SuffixEditor();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"wider", [&] { insp->SetWidth(insp->Width() + 40); }},
+      {"narrower", [&] { insp->SetWidth(insp->Width() - 70); }},
+      {"row above hidden", [&] { above->SetVisible(false); }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    Pump();
+    ASSERT_EQ(insp->SuffixItem(), a) << c.what;
+    EXPECT_EQ(s->Left(), insp->ClientWidth() - insp->SuffixWidth() + 1) << c.what;
+    EXPECT_EQ(s->Width(), insp->SuffixWidth() - 1) << c.what;
+    EXPECT_EQ(s->Top(), a->RowTop()) << c.what;
+  }
+}
+
+// An item outside the view order (a category when the rows are sorted by name) has no row before
+// or after it: Up and Down from it leave the selection where Home put it.
+TEST_F(InspectorControl, NoRowBeforeOrAfterARowOutsideTheSortedView) {
+  for (WORD key : {VK_UP, VK_DOWN}) {
+    auto* f = NewForm();
+    auto* insp = NewInspector(f);
+    auto* cat = Item(insp, "cat", f);
+    Item(cat, "b", f);
+    Item(cat, "a", f);
+    insp->SetItemsArrange(taName);
+    ShowAndPaint(f);
+    insp->SetFocus();
+    Key(VK_HOME);
+    ASSERT_EQ(insp->SelectedItem(), cat);
+    Key(key);
+    EXPECT_EQ(insp->SelectedItem(), cat) << key;
+    delete f;
+  }
+}
+
+// Collapsing rows while the list is scrolled to its end brings the position back to the new end,
+// and the rows are painted from there once.
+TEST_F(InspectorControl, CollapsingAtTheEndKeepsThePositionInTheNewRange) {
+  auto* f = NewForm(300, 300);
+  auto* insp = NewInspector(f, 200, 100);
+  auto* first = Item(insp, "first", f);
+  for (int i = 0; i < 5; ++i) Item(first, "row", f);
+  auto* last = Item(insp, "last", f);
+  for (int i = 0; i < 15; ++i) Item(last, "row", f);
+  ShowAndPaint(f);
+  SendMessage(insp->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  ASSERT_GT(insp->VertScrollBar()->Position(), 5);
+  last->SetExpanded(false);
+  UpdateWindow(insp->Handle());
+  UpdateWindow(insp->Handle());
+  // checked before pumping: a position past the end would repaint for ever
+  ASSERT_EQ(insp->VertScrollBar()->Position(), insp->VertScrollBar()->Max());
+  Pump();
+  EXPECT_EQ(insp->VertScrollBar()->Max(), 7 - insp->RowsInView());
+  EXPECT_EQ(GetScrollPos(insp->Handle(), SB_VERT), insp->VertScrollBar()->Position());
+  EXPECT_EQ(last->RowTop(), (6 - insp->VertScrollBar()->Position()) * insp->Step());
+  // the last row is painted at its place: its caption has ink on the category colour
+  const int top = last->RowTop();
+  int ink = 0;
+  for (int x = 20; x < 90; ++x)
+    for (int y = top + 2; y < top + insp->RowHeight() - 2; ++y) ink += ScreenAt(insp, x, y) != ScreenAt(insp, 150, top + 2);
+  EXPECT_GT(ink, 0);
 }
 
 // Without rows no key selects anything; with rows but none selected (the focus came by Tab), Enter
