@@ -800,8 +800,8 @@ void InitializecxControls() {
     for (const TCursorEntry& c : kCursors) Screen->SetCursors(c.Id, LoadCursor(nullptr, c.Name));
     Screen->SetCursors(crcxHandPoint, LoadCursor(nullptr, IDC_HAND));
   }
-  gSkinRefusalQueryMessage = RegisterWindowMessage("cxControls.RefuseSkin");
-  gSkinReselectMessage = RegisterWindowMessage("cxControls.ChooseSkinAgain");
+  gSkinRefusalQueryMessage = RegisterWindowMessage("{B2CE3777-44D8-4998-9701-47BBBC10B656}");
+  gSkinReselectMessage = RegisterWindowMessage("{B2CE3777-44D8-1321-4656-12C54AA613BB}");
   cxAnimateWindow = &AnimateWindow;
   // child components show with the controls wherever classes are filtered by group
   GroupDescendentsWith(TcxControlChildComponent::StaticClass(), TControl::StaticClass());

@@ -221,6 +221,16 @@ TEST_F(ControlSupportTest, TheTwoSkinMessagesAreDistinct) {
   EXPECT_NE(SkinRefusalQueryMessage(), SkinReselectMessage());
 }
 
+// Another module reaches the skin controller by registering the same texts.
+TEST_F(ControlSupportTest, TheSkinMessagesAreRegisteredUnderTheirPublishedTexts) {
+  struct {
+    UINT Id;
+    const char* Text;
+  } cases[] = {{SkinRefusalQueryMessage(), "{B2CE3777-44D8-4998-9701-47BBBC10B656}"},
+               {SkinReselectMessage(), "{B2CE3777-44D8-1321-4656-12C54AA613BB}"}};
+  for (const auto& c : cases) EXPECT_EQ(c.Id, RegisterWindowMessage(c.Text)) << c.Text;
+}
+
 TEST_F(ControlSupportTest, WorkAreas) {
   TRect r;
   GetWorkAreaAtPoint(TPoint{5000, 5000}, r);
