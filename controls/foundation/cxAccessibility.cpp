@@ -271,9 +271,7 @@ HRESULT TcxAccessibilityHelper::accNavigate(LONG NavDir, const VARIANT& Start, V
   return Guarded([&]() -> HRESULT {
     VariantClear(End);
     if (!FOwnerObjectAlive) return S_OK;
-    HRESULT r = NavigateNow(NavDir, Start, End);
-    if (r == S_OK) ChildToDispatch(End);
-    return r;
+    return NavigateNow(NavDir, Start, End);
   });
 }
 
@@ -285,6 +283,7 @@ HRESULT TcxAccessibilityHelper::NavigateNow(LONG NavDir, const VARIANT& Start, V
     Integer count = ChildObjectCount();
     if (count == 0) return S_FALSE;
     SetI4(End, NavDir == NAVDIR_FIRSTCHILD ? 1 : count);
+    ChildToDispatch(End);
     return S_OK;
   }
   TcxAccessibilityNavigationDirection dir;
@@ -298,7 +297,8 @@ HRESULT TcxAccessibilityHelper::NavigateNow(LONG NavDir, const VARIANT& Start, V
     default: return E_INVALIDARG;
   }
   if (Start.lVal == CHILDID_SELF) {
-    // a move from the object itself is a move among its parent's children
+    // a move from the object itself is a move among its parent's children; the parent's answer
+    // names one of its own children and is handed on as it is
     TcxAccessibilityHelper* parent = ParentAccessibility();
     if (!parent || !parent->OwnerObjectAlive() || !parent->HasFeature(0, aofLocation)) return S_FALSE;
     VARIANT self;
@@ -312,6 +312,7 @@ HRESULT TcxAccessibilityHelper::NavigateNow(LONG NavDir, const VARIANT& Start, V
   Integer to = NavigateFrom(from, dir);
   if (to == from) return S_FALSE;
   SetI4(End, to + 1);
+  ChildToDispatch(End);
   return S_OK;
 }
 
