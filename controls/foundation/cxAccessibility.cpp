@@ -2,8 +2,6 @@
 
 #include "SysUtils.h"
 
-#include <cctype>
-
 TAccessibleObjectFromWindowFunc cxAccessibleObjectFromWindow;
 TLresultFromObjectFunc cxLresultFromObject;
 
@@ -45,14 +43,19 @@ void SetDispatch(VARIANT* V, IDispatch* D) {
 
 HRESULT ByText(const String& Text) { return Text.empty() ? S_FALSE : S_OK; }
 
-// The character after a single "&" ("&&" is a literal ampersand); 0 when none.
-char HotKeyChar(const String& Text) {
+// The character after a single "&" ("&&" is a literal ampersand), upper-cased; empty when none.
+// Captions are UTF-8, so the character may take several bytes.
+String HotKeyText(const String& Text) {
   for (size_t i = 0; i + 1 < Text.size(); ++i)
     if (Text[i] == '&') {
-      if (Text[i + 1] != '&') return Text[i + 1];
+      if (Text[i + 1] != '&') {
+        size_t end = i + 2;
+        while (end < Text.size() && (static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80) ++end;
+        return AnsiUpperCase(Text.substr(i + 1, end - i - 1));
+      }
       ++i;
     }
-  return 0;
+  return String();
 }
 
 }  // namespace
@@ -206,9 +209,8 @@ HRESULT TcxAccessibilityHelper::get_accKeyboardShortcut(const VARIANT& ChildID, 
     TShortCut key = 0;
     String text;
     KeyboardShortcutInfo(index, key, text);
-    if (char c = HotKeyChar(text))
-      *Shortcut = String(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    else if (key != 0)
+    *Shortcut = HotKeyText(text);
+    if (Shortcut->empty() && key != 0)
       *Shortcut = ShortCutToText(key);
     return ByText(*Shortcut);
   });

@@ -249,6 +249,8 @@ TEST_F(AccessibilityTest, KeyboardShortcut) {
       {"Save", ShortCut('S', TShiftState{ssCtrl}), S_OK, "Ctrl+S"},
       {"A&&B", 0, S_FALSE, ""},
       {"plain", 0, S_FALSE, ""},
+      {"&\u00fcber", 0, S_OK, "\u00dc"},  // a letter of two bytes, upper-cased whole
+      {"Gr&\u00f6\u00dfe", ShortCut('G', TShiftState{ssCtrl}), S_OK, "\u00d6"},
   };
   TIntfPtr<TRowHelper> h(new TRowHelper(0, aofShortcut));
   for (auto& c : cases) {
