@@ -2,8 +2,6 @@
 
 #include "SysUtils.h"
 
-#include <cctype>
-
 TAccessibleObjectFromWindowFunc cxAccessibleObjectFromWindow;
 TLresultFromObjectFunc cxLresultFromObject;
 
@@ -45,14 +43,19 @@ void SetDispatch(VARIANT* V, IDispatch* D) {
 
 HRESULT ByText(const String& Text) { return Text.empty() ? S_FALSE : S_OK; }
 
-// The character after a single "&" ("&&" is a literal ampersand); 0 when none.
-char HotKeyChar(const String& Text) {
+// The character after a single "&" ("&&" is a literal ampersand), upper-cased; empty when none.
+// Captions are UTF-8, so the character may take several bytes.
+String HotKeyText(const String& Text) {
   for (size_t i = 0; i + 1 < Text.size(); ++i)
     if (Text[i] == '&') {
-      if (Text[i + 1] != '&') return Text[i + 1];
+      if (Text[i + 1] != '&') {
+        size_t end = i + 2;
+        while (end < Text.size() && (static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80) ++end;
+        return AnsiUpperCase(Text.substr(i + 1, end - i - 1));
+      }
       ++i;
     }
-  return 0;
+  return String();
 }
 
 }  // namespace
@@ -206,9 +209,8 @@ HRESULT TcxAccessibilityHelper::get_accKeyboardShortcut(const VARIANT& ChildID, 
     TShortCut key = 0;
     String text;
     KeyboardShortcutInfo(index, key, text);
-    if (char c = HotKeyChar(text))
-      *Shortcut = String(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    else if (key != 0)
+    *Shortcut = HotKeyText(text);
+    if (Shortcut->empty() && key != 0)
       *Shortcut = ShortCutToText(key);
     return ByText(*Shortcut);
   });
@@ -271,9 +273,7 @@ HRESULT TcxAccessibilityHelper::accNavigate(LONG NavDir, const VARIANT& Start, V
   return Guarded([&]() -> HRESULT {
     VariantClear(End);
     if (!FOwnerObjectAlive) return S_OK;
-    HRESULT r = NavigateNow(NavDir, Start, End);
-    if (r == S_OK) ChildToDispatch(End);
-    return r;
+    return NavigateNow(NavDir, Start, End);
   });
 }
 
@@ -285,6 +285,7 @@ HRESULT TcxAccessibilityHelper::NavigateNow(LONG NavDir, const VARIANT& Start, V
     Integer count = ChildObjectCount();
     if (count == 0) return S_FALSE;
     SetI4(End, NavDir == NAVDIR_FIRSTCHILD ? 1 : count);
+    ChildToDispatch(End);
     return S_OK;
   }
   TcxAccessibilityNavigationDirection dir;
@@ -298,7 +299,8 @@ HRESULT TcxAccessibilityHelper::NavigateNow(LONG NavDir, const VARIANT& Start, V
     default: return E_INVALIDARG;
   }
   if (Start.lVal == CHILDID_SELF) {
-    // a move from the object itself is a move among its parent's children
+    // a move from the object itself is a move among its parent's children; the parent's answer
+    // names one of its own children and is handed on as it is
     TcxAccessibilityHelper* parent = ParentAccessibility();
     if (!parent || !parent->OwnerObjectAlive() || !parent->HasFeature(0, aofLocation)) return S_FALSE;
     VARIANT self;
@@ -312,6 +314,7 @@ HRESULT TcxAccessibilityHelper::NavigateNow(LONG NavDir, const VARIANT& Start, V
   Integer to = NavigateFrom(from, dir);
   if (to == from) return S_FALSE;
   SetI4(End, to + 1);
+  ChildToDispatch(End);
   return S_OK;
 }
 

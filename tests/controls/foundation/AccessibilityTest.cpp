@@ -183,6 +183,28 @@ TEST_F(AccessibilityTest, NavigationFromAnObjectGoesThroughItsParent) {
   EXPECT_EQ(a->RootAccessibility(), parent.Get());
 }
 
+// The parent's answer names one of the parent's children; it must not be read as one of this
+// object's own children.
+TEST_F(AccessibilityTest, NavigationThroughTheParentKeepsTheParentsAnswer) {
+  TIntfPtr<TRowHelper> x(new TRowHelper(0, aofLocation)), y(new TRowHelper(0, aofLocation));
+  TIntfPtr<TRowHelper> a(new TRowHelper(2, aofLocation));
+  a->Objects = {x.Get(), y.Get()};
+  TIntfPtr<TRowHelper> parent(new TRowHelper(2, aofLocation));
+  parent->Objects = {a.Get(), nullptr};  // the second child is a simple one
+  a->Parent = parent.Get();
+  VARIANT end;
+  VariantInit(&end);
+  EXPECT_EQ(a->accNavigate(NAVDIR_NEXT, Id(0), &end), S_OK);
+  ASSERT_EQ(end.vt, VT_I4);
+  EXPECT_EQ(end.lVal, 2);
+  VariantClear(&end);
+  // Within the object the answer still becomes the child's object.
+  EXPECT_EQ(a->accNavigate(NAVDIR_NEXT, Id(1), &end), S_OK);
+  ASSERT_EQ(end.vt, VT_DISPATCH);
+  EXPECT_EQ(end.pdispVal, static_cast<IDispatch*>(y.Get()));
+  VariantClear(&end);
+}
+
 TEST_F(AccessibilityTest, ParentWindowLookup) {
   std::vector<std::pair<HWND, LONG>> asked;
   cxAccessibleObjectFromWindow = [&](HWND w, LONG obj, IAccessible** acc) {
@@ -227,6 +249,8 @@ TEST_F(AccessibilityTest, KeyboardShortcut) {
       {"Save", ShortCut('S', TShiftState{ssCtrl}), S_OK, "Ctrl+S"},
       {"A&&B", 0, S_FALSE, ""},
       {"plain", 0, S_FALSE, ""},
+      {"&\u00fcber", 0, S_OK, "\u00dc"},  // a letter of two bytes, upper-cased whole
+      {"Gr&\u00f6\u00dfe", ShortCut('G', TShiftState{ssCtrl}), S_OK, "\u00d6"},
   };
   TIntfPtr<TRowHelper> h(new TRowHelper(0, aofShortcut));
   for (auto& c : cases) {
