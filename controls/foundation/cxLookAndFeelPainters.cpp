@@ -2809,14 +2809,15 @@ void LoadIndicatorImages() {
   }
 }
 
-class TPaintersPaletteHook : public TObject {
+// The unit's own hearer of system colour changes: the radio images are drawn in system colours.
+class TSystemPaletteChangedNotifier : public TcxSystemPaletteChangedNotifier {
 public:
-  void PaletteChanged(TObject*) {
+  TSystemPaletteChangedNotifier() : TcxSystemPaletteChangedNotifier(true) {}
+  void NotifyPaletteChanged() override {
     if (U().RadioImages) U().RadioImages->RebuildImages();
+    TcxSystemPaletteChangedNotifier::NotifyPaletteChanged();
   }
 };
-
-TPaintersPaletteHook PaletteHook;
 
 }  // namespace
 
@@ -2828,8 +2829,7 @@ void InitializecxLookAndFeelPainters() {
     bitmap->SetSize(8, 8);
   }
   UpdatePageAreaBitmaps();
-  U().PaletteNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);
-  U().PaletteNotifier->SetOnPaletteChanged(TNotifyEvent(&PaletteHook, &TPaintersPaletteHook::PaletteChanged));
+  U().PaletteNotifier = std::make_unique<TSystemPaletteChangedNotifier>();
   CheckboxGlyphSizeValue = SystemCheckBoxCell();
 }
 
