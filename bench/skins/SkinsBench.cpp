@@ -128,6 +128,8 @@ void StartUp(benchmark::State& State) {
   Environment();
   for (auto _ : State) {
     UnregisterBuiltInSkins();
+    UnregisterUserSkin();
+    RegisterUserSkin();
     RegisterBuiltInSkins();
   }
 }

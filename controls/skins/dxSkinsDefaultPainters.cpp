@@ -53,11 +53,14 @@ const TdxBuiltInSkin dxBuiltInSkins[dxBuiltInSkinCount] = {
 };
 #undef VC_DX_SKIN
 
-void RegisterBuiltInSkins() {
+namespace {
+
+// Reads and registers the skins of the table from AFirst up to, not including, ALast.
+void RegisterSkins(int AFirst, int ALast) {
   if (!GdiPlusLoaded()) return;
   TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
   if (!Registry) return;
-  for (int I = 0; I < dxBuiltInSkinCount; ++I) {
+  for (int I = AFirst; I < ALast; ++I) {
     const TdxBuiltInSkin& Entry = dxBuiltInSkins[I];
     // The stream carries the skin's own name; the user skin's is "DefaultUserSkinData".
     String StreamName = I == 0 ? "DefaultUserSkinData" : Entry.SkinName;
@@ -73,20 +76,29 @@ void RegisterBuiltInSkins() {
   }
 }
 
-void UnregisterBuiltInSkins() {
+void UnregisterSkins(int AFirst, int ALast) {
   TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
-  for (int I = dxBuiltInSkinCount - 1; I >= 0; --I) {
+  for (int I = ALast - 1; I >= AFirst; --I) {
     if (Registry && GInfos[I]) Registry->UnregisterPainter(dxBuiltInSkins[I].SkinName);
     GInfos[I] = nullptr;
   }
 }
 
+}  // namespace
+
+void RegisterUserSkin() { RegisterSkins(0, 1); }
+void UnregisterUserSkin() { UnregisterSkins(0, 1); }
+void RegisterBuiltInSkins() { RegisterSkins(1, dxBuiltInSkinCount); }
+void UnregisterBuiltInSkins() { UnregisterSkins(1, dxBuiltInSkinCount); }
+
 void InitializedxSkinsDefaultPainters() {
   InitializedxSkinsLookAndFeelPainter();
+  SharedUnitsLoader()->RegisterUnit(&RegisterUserSkin, &UnregisterUserSkin);
   SharedUnitsLoader()->RegisterUnit(&RegisterBuiltInSkins, &UnregisterBuiltInSkins);
 }
 
 void FinalizedxSkinsDefaultPainters() {
   SharedUnitsLoader()->UnregisterUnit(&UnregisterBuiltInSkins);
+  SharedUnitsLoader()->UnregisterUnit(&UnregisterUserSkin);
   FinalizedxSkinsLookAndFeelPainter();
 }

@@ -40,6 +40,9 @@ VC_DX_SKIN_PAINTERS(VC_DX_DECLARE_SKIN_PAINTER)
 #undef VC_DX_DECLARE_SKIN_PAINTER
 
 // Start and end of the skin units: every skin is registered unless the image module is missing.
+// The user skin ("UserSkin") starts and ends on its own, before the twenty others.
+void RegisterUserSkin();
+void UnregisterUserSkin();
 void RegisterBuiltInSkins();
 void UnregisterBuiltInSkins();
 // The units' start through the units loader, in the designed order.

@@ -47,6 +47,31 @@ TEST_F(TBuiltInSkinsTest, RegistryHoldsTheTwentyOneNamesSorted) {
   EXPECT_EQ(TdxSkinsUserSkinPainter::Instance()->PainterSkinInfo()->Skin()->Name(), "DefaultUserSkinData");
 }
 
+TEST_F(TBuiltInSkinsTest, TheUserSkinAndTheOthersStartAndEndApart) {
+  struct TCase {
+    void (*Start)();
+    void (*Finish)();
+    size_t Left;           // names registered while the unit is finished
+    const char* Gone;      // a name the finished unit took away
+    const char* Kept;      // a name that stayed
+  };
+  const TCase Cases[] = {
+      {&RegisterUserSkin, &UnregisterUserSkin, 20, "UserSkin", "Office2007Blue"},
+      {&RegisterBuiltInSkins, &UnregisterBuiltInSkins, 1, "Office2007Blue", "UserSkin"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Gone);
+    SharedUnitsLoader()->UnregisterUnit(Case.Finish);
+    std::vector<String> Names = RegisteredNames();
+    EXPECT_EQ(Names.size(), Case.Left);
+    EXPECT_EQ(std::find(Names.begin(), Names.end(), Case.Gone), Names.end());
+    EXPECT_NE(std::find(Names.begin(), Names.end(), Case.Kept), Names.end());
+    SharedUnitsLoader()->RegisterUnit(Case.Start, Case.Finish);
+    EXPECT_EQ(RegisteredNames().size(), 21u);
+  }
+  EXPECT_EQ(TdxSkinsUserSkinPainter::Instance()->PainterSkinInfo()->Skin()->Name(), "DefaultUserSkinData");
+}
+
 TEST_F(TBuiltInSkinsTest, EveryGeneratedSkinBindsWithoutAPlaceholder) {
   for (const TdxBuiltInSkin& Entry : dxBuiltInSkins) {
     TdxSkinLookAndFeelPainterInfo* Info = Entry.Painter()->PainterSkinInfo();
