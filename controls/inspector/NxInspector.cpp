@@ -111,14 +111,26 @@ void TNxCustomInspector::SetCategoriesColor(TColor Value) {
 }
 
 namespace {
+// The bottom-left pixel gives the colour that is not drawn.
+void KeyGlyph(TBitmap* Glyph) {
+  if (Glyph->Empty()) return;
+  Glyph->SetTransparentColor(Glyph->Canvas()->Pixels(0, Glyph->Height() - 1));
+  Glyph->SetTransparent(true);
+}
+
 void TakeGlyph(TBitmap* Mine, TBitmap* Value) {
   Mine->Assign(Value);
-  if (!Mine->Empty()) {
-    Mine->SetTransparentColor(Mine->Canvas()->Pixels(0, Mine->Height() - 1));
-    Mine->SetTransparent(true);
-  }
+  KeyGlyph(Mine);
 }
 }  // namespace
+
+void TNxCustomInspector::Loaded() {
+  TNxScrollControl::Loaded();
+  // A layout fills the glyphs in place, past their setters.
+  KeyGlyph(FCollapseGlyph.get());
+  KeyGlyph(FExpandGlyph.get());
+  Invalidate();
+}
 
 void TNxCustomInspector::SetCollapseGlyph(TBitmap* Value) {
   TakeGlyph(FCollapseGlyph.get(), Value);

@@ -120,6 +120,7 @@ protected:
   virtual void ItemExpandChanged(TNxPropertyItem*, bool) { Invalidate(); }
   virtual void ItemValueChanged(TNxPropertyItem*, const String&) {}
   void Paint() override;
+  void Loaded() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;

@@ -576,3 +576,65 @@ TEST_F(InspectorControl, ScrollEventGoesThroughALayoutAndTheItemListIsFoundByNam
   EXPECT_EQ(f->Positions, std::vector<Integer>{1});
   delete f;
 }
+
+// Custom glyphs read from a layout leave out their bottom-left colour, as the setters make them do.
+TEST_F(InspectorControl, CustomGlyphsReadFromALayoutStayTransparent) {
+  struct Case {
+    const char* name;
+    TColor ink, key;
+    bool expanded;  // an expanded row draws the collapse glyph
+  };
+  const Case cases[] = {
+      {"collapse", clRed, clLime, true},
+      {"expand", clBlue, clYellow, false},
+  };
+  auto picture = [](const Case& c) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(5, 5);
+    b->Canvas()->Brush()->SetColor(c.ink);
+    b->Canvas()->FillRect(TRect{0, 0, 5, 5});
+    b->Canvas()->SetPixels(0, 4, c.key);
+    return b;
+  };
+  RegisterClasses({TInspectorLayoutForm::StaticClass()});
+  auto* source = new TInspectorLayoutForm(nullptr);
+  source->AfterConstruction();
+  source->SetName("Layout");
+  auto* insp = new TNxInspector(source);
+  insp->SetName("Rows");
+  insp->SetParent(source);
+  insp->SetButtonsStyle(btCustom);
+  insp->SetCollapseGlyph(picture(cases[0]).get());
+  insp->SetExpandGlyph(picture(cases[1]).get());
+  const String text = WriteComponentToText(source);
+  delete source;
+
+  auto* f = new TInspectorLayoutForm(nullptr);
+  f->AfterConstruction();
+  ReadComponentFromText(text, f);
+  auto* back = static_cast<TNxInspector*>(f->FindComponent("Rows"));
+  ASSERT_NE(back, nullptr);
+  back->SetBounds(0, 0, 200, 150);
+  auto* cat = Item(back, "cat", f);
+  std::vector<TNxPropertyItem*> rows;
+  for (const Case& c : cases) {
+    auto* row = Item(cat, c.name, f);
+    Item(row, "child", f);
+    row->SetExpanded(c.expanded);
+    rows.push_back(row);
+  }
+  ShowAndPaint(f);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    TBitmap* g = c.expanded ? back->CollapseGlyph() : back->ExpandGlyph();
+    ASSERT_EQ(g->Width(), 5);
+    EXPECT_TRUE(g->Transparent());
+    EXPECT_EQ(C(g->TransparentColor()), C(c.key));
+    // The glyph's bottom row: the key pixel shows the margin beside it, the rest the ink.
+    Integer bottom = rows[i]->RowTop() + back->RowHeight() / 2 + 2;
+    EXPECT_EQ(ScreenAt(back, 5, bottom), ScreenAt(back, 4, bottom));
+    EXPECT_EQ(ScreenAt(back, 6, bottom), C(c.ink));
+  }
+  delete f;
+}
