@@ -546,9 +546,10 @@ public:
 };
 VC_IMPLEMENT_CLASS(TInspectorLayoutForm) { c.Method("Scrolled", &TInspectorLayoutForm::Scrolled); }
 
-// The scroll event is stored in a layout and bound again when it is read; the item list is found
-// by name.
-TEST_F(InspectorControl, ScrollEventGoesThroughALayoutAndTheItemListIsFoundByName) {
+// A layout form holding one inspector named "Rows"; Setup gives the inspector what is stored. The
+// form is written to layout text and read into a new form, which the caller frees.
+template <class TSetup>
+TInspectorLayoutForm* ReadBackThroughALayout(TSetup Setup) {
   RegisterClasses({TInspectorLayoutForm::StaticClass()});
   auto* source = new TInspectorLayoutForm(nullptr);
   source->AfterConstruction();
@@ -556,15 +557,24 @@ TEST_F(InspectorControl, ScrollEventGoesThroughALayoutAndTheItemListIsFoundByNam
   auto* insp = new TNxInspector(source);
   insp->SetName("Rows");
   insp->SetParent(source);
-  insp->SetOnVerticalScroll(TNxScrollEvent(source, &TInspectorLayoutForm::Scrolled));
-  EXPECT_EQ(GetObjectProp(insp, "Items"), insp->Items());
+  Setup(source, insp);
   const String text = WriteComponentToText(source);
   delete source;
-  EXPECT_NE(text.find("OnVerticalScroll = Scrolled"), String::npos) << text;
-
   auto* f = new TInspectorLayoutForm(nullptr);
   f->AfterConstruction();
   ReadComponentFromText(text, f);
+  return f;
+}
+
+// The scroll event is stored in a layout and bound again when it is read; the item list is found
+// by name.
+TEST_F(InspectorControl, ScrollEventGoesThroughALayoutAndTheItemListIsFoundByName) {
+  auto* f = ReadBackThroughALayout([](TInspectorLayoutForm* source, TNxInspector* insp) {
+    insp->SetOnVerticalScroll(TNxScrollEvent(source, &TInspectorLayoutForm::Scrolled));
+    EXPECT_EQ(GetObjectProp(insp, "Items"), insp->Items());
+    const String text = WriteComponentToText(source);
+    EXPECT_NE(text.find("OnVerticalScroll = Scrolled"), String::npos) << text;
+  });
   auto* back = static_cast<TNxInspector*>(f->FindComponent("Rows"));
   ASSERT_NE(back, nullptr);
   back->SetBounds(0, 0, 200, 5 * 17);
@@ -596,22 +606,11 @@ TEST_F(InspectorControl, CustomGlyphsReadFromALayoutStayTransparent) {
     b->Canvas()->SetPixels(0, 4, c.key);
     return b;
   };
-  RegisterClasses({TInspectorLayoutForm::StaticClass()});
-  auto* source = new TInspectorLayoutForm(nullptr);
-  source->AfterConstruction();
-  source->SetName("Layout");
-  auto* insp = new TNxInspector(source);
-  insp->SetName("Rows");
-  insp->SetParent(source);
-  insp->SetButtonsStyle(btCustom);
-  insp->SetCollapseGlyph(picture(cases[0]).get());
-  insp->SetExpandGlyph(picture(cases[1]).get());
-  const String text = WriteComponentToText(source);
-  delete source;
-
-  auto* f = new TInspectorLayoutForm(nullptr);
-  f->AfterConstruction();
-  ReadComponentFromText(text, f);
+  auto* f = ReadBackThroughALayout([&](TInspectorLayoutForm*, TNxInspector* insp) {
+    insp->SetButtonsStyle(btCustom);
+    insp->SetCollapseGlyph(picture(cases[0]).get());
+    insp->SetExpandGlyph(picture(cases[1]).get());
+  });
   auto* back = static_cast<TNxInspector*>(f->FindComponent("Rows"));
   ASSERT_NE(back, nullptr);
   back->SetBounds(0, 0, 200, 150);
