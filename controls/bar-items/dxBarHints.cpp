@@ -148,7 +148,7 @@ void TdxBarScreenTipCollection::NameNewItem(TcxComponentCollectionItem* AItem) {
   TComponent* parent = ParentComponent();
   if (!parent || !AItem->Owner()) return;
   String name;
-  MakeUniqueComponentName(AItem->Owner(), parent, AItem, name, "TdxBar");
+  MakeUniqueComponentName(AItem->Owner(), parent, AItem, name, String(), "TdxBar");
   AItem->SetName(name);
 }
 

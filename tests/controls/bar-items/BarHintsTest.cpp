@@ -189,4 +189,12 @@ TEST_F(BarHintsTest, ScreenTipsComeBackWithTheirRepositoryFromAFormLayout) {
   EXPECT_EQ(repository->Items()->Items(1)->GetParentComponent(), repository);
 }
 
+TEST_F(BarHintsTest, NewScreenTipsAreNamedAfterTheirRepository) {
+  Repository->SetName("Tips");
+  (new TComponent(Form))->SetName("TipsScreenTip2");  // a taken name is skipped
+  std::vector<String> names;
+  for (int i = 0; i < 2; ++i) names.push_back(Repository->Items()->Add()->Name());
+  EXPECT_EQ(names, (std::vector<String>{"TipsScreenTip1", "TipsScreenTip3"}));
+}
+
 }  // namespace
