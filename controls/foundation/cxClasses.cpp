@@ -1,6 +1,7 @@
 #include "cxClasses.h"
 
 #include "Controls.h"
+#include "Streaming.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -394,6 +395,12 @@ bool TcxComponentCollectionItem::HasParent() const { return GetParentComponent()
 
 void TcxComponentCollectionItem::SetParentComponent(TComponent* Value) {
   MoveToCollection(Value ? CollectionOfParent(Value) : nullptr);
+}
+
+void TcxComponentCollectionItem::ReadState(TReader& Reader) {
+  // The reader names the parent only to components that already have one; a new item has none yet.
+  if (!FCollection && Reader.Parent()) SetParentComponent(Reader.Parent());
+  TComponent::ReadState(Reader);
 }
 
 VC_IMPLEMENT_CLASS(TcxComponentCollection) {}

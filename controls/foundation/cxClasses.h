@@ -243,6 +243,8 @@ public:
   void SetParentComponent(TComponent* Value) override;
 
 protected:
+  // An item read from a layout joins the collection of the component it was read under.
+  void ReadState(TReader& Reader) override;
   // The collection of the parent component that holds items of this kind.
   virtual TcxComponentCollection* CollectionOfParent(TComponent* AParent) = 0;
 

@@ -1,6 +1,7 @@
 // Hints and screen tips: joined texts, empty hints, screen-tip widths and bands, the hint as
 // header, repository fonts, and the hint window's mode switches.
 #include "controls/bars/BarsTestUtil.h"
+#include "Streaming.h"
 #include "dxBarHints.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,28 @@ TEST_F(BarHintsTest, PaintersChooseBetweenPlainHintsAndScreenTips) {
   EXPECT_FALSE(plain->IsScreenTip());
   EXPECT_NE(dynamic_cast<TdxBarScreenTipViewInfo*>(tip.get()), nullptr);
   EXPECT_EQ(standard.HintWindowPosition(TPoint{10, 10}), (TPoint{10, 30}));
+}
+
+TEST_F(BarHintsTest, ScreenTipsComeBackWithTheirRepositoryFromAFormLayout) {
+  Form->SetName("HintForm");
+  Repository->SetName("Tips");
+  for (const char* header : {"Open", "Save"}) Repository->Items()->Add()->Header()->SetText(header);
+  const String text = WriteComponentToText(Form);
+  std::unique_ptr<TComponent> read(ReadComponentFromText(text, nullptr));
+  auto* repository = dynamic_cast<TdxBarScreenTipRepository*>(read->FindComponent("Tips"));
+  ASSERT_NE(repository, nullptr) << text;
+  ASSERT_EQ(repository->Items()->Count(), 2) << text;
+  EXPECT_EQ(repository->Items()->Items(0)->Header()->Text(), "Open");
+  EXPECT_EQ(repository->Items()->Items(1)->Header()->Text(), "Save");
+  EXPECT_EQ(repository->Items()->Items(1)->GetParentComponent(), repository);
+}
+
+TEST_F(BarHintsTest, NewScreenTipsAreNamedAfterTheirRepository) {
+  Repository->SetName("Tips");
+  (new TComponent(Form))->SetName("TipsScreenTip2");  // a taken name is skipped
+  std::vector<String> names;
+  for (int i = 0; i < 2; ++i) names.push_back(Repository->Items()->Add()->Name());
+  EXPECT_EQ(names, (std::vector<String>{"TipsScreenTip1", "TipsScreenTip3"}));
 }
 
 }  // namespace

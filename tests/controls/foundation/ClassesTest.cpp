@@ -1,5 +1,6 @@
 #include "cxClasses.h"
 
+#include "Streaming.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ public:
     TcxComponentCollectionItem::Assign(Source);
   }
   Integer Value = 0;
+  Integer GetValue() const { return Value; }
+  void SetValue(Integer AValue) { Value = AValue; }
 
 protected:
   TcxComponentCollection* CollectionOfParent(TComponent* AParent) override;
@@ -79,6 +82,7 @@ protected:
 };
 
 class TTestParent : public TComponent {
+  VC_DECLARE_CLASS(TTestParent, TComponent)
 public:
   explicit TTestParent(TComponent* AOwner) : TComponent(AOwner), Items(this, &Log) {
     Items.SetOnChange([this](TObject*, TcxComponentCollectionItem* item, TcxComponentCollectionNotification action) {
@@ -86,12 +90,30 @@ public:
     });
   }
   ~TTestParent() override { Items.FreeAllItems(); }
+  // A layout holds the items under their parent.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (Integer i = 0; i < Items.ItemCount(); ++i)
+      if (Items.ItemAt(i)->Owner() == Root) Proc(Items.ItemAt(i));
+  }
   TActionLog Log;
   TTestCollection Items;
 };
 
-VC_IMPLEMENT_CLASS(TTestItem) {}
+// The root of a layout: writes the components it owns that no parent writes.
+class TTestRoot : public TComponent {
+  VC_DECLARE_CLASS(TTestRoot, TComponent)
+public:
+  explicit TTestRoot(TComponent* AOwner) : TComponent(AOwner) {}
+  void GetChildren(const TGetChildProc& Proc, TComponent*) override {
+    for (Integer i = 0; i < ComponentCount(); ++i)
+      if (!Components(i)->HasParent()) Proc(Components(i));
+  }
+};
+
+VC_IMPLEMENT_CLASS(TTestItem) { c.Property("Value", &TTestItem::GetValue, &TTestItem::SetValue).Default(0); }
 VC_IMPLEMENT_CLASS(TOtherItem) {}
+VC_IMPLEMENT_CLASS(TTestParent) {}
+VC_IMPLEMENT_CLASS(TTestRoot) {}
 
 TcxComponentCollection* TTestItem::CollectionOfParent(TComponent* AParent) {
   auto* p = dynamic_cast<TTestParent*>(AParent);
@@ -409,6 +431,32 @@ TEST(ClassesTest, ComponentCollectionAssignAndFree) {
   loose->MoveToCollection(&one->Items);
   EXPECT_EQ(3, one->Items.ItemCount());
   EXPECT_EQ(0, two->Items.ItemCount());
+}
+
+TEST(ClassesTest, ComponentCollectionItemsReadFromALayoutJoinTheirCollection) {
+  for (TClass cls : {TTestRoot::StaticClass(), TTestParent::StaticClass(), TTestItem::StaticClass()}) RegisterClass(cls);
+  TTestRoot form(nullptr);
+  form.SetName("Form");
+  auto* parent = new TTestParent(&form);
+  parent->SetName("Bar");
+  for (int v : {5, 7}) static_cast<TTestItem*>(parent->Items.AddNewItem())->Value = v;
+  const String text = WriteComponentToText(&form);
+
+  TTestRoot read(nullptr);
+  ReadComponentFromText(text, &read);
+  auto* back = dynamic_cast<TTestParent*>(read.FindComponent("Bar"));
+  ASSERT_NE(nullptr, back) << text;
+  ASSERT_EQ(2, back->Items.ItemCount()) << text;
+  for (Integer i = 0; i < 2; ++i) {
+    auto* item = static_cast<TTestItem*>(back->Items.ItemAt(i));
+    EXPECT_EQ(parent->Items.ItemAt(i)->Name(), item->Name());
+    EXPECT_EQ(i == 0 ? 5 : 7, item->Value);
+    EXPECT_EQ(i, item->ID());
+    EXPECT_EQ(back, item->GetParentComponent());
+  }
+  // Written again, the read form gives the same layout.
+  EXPECT_EQ(text, WriteComponentToText(&read));
+  for (TClass cls : {TTestRoot::StaticClass(), TTestParent::StaticClass(), TTestItem::StaticClass()}) UnRegisterClass(cls);
 }
 
 }  // namespace
