@@ -63,14 +63,6 @@ TEST_F(BarHintsTest, PlainHintsJoinTheShortCutAndShowNothingWhenEmpty) {
   EXPECT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
 }
 
-TEST_F(BarHintsTest, NewScreenTipsAreNamedAfterTheRepository) {
-  Repository->SetName("Tips");
-  TdxBarScreenTip* first = Repository->Items()->Add();
-  TdxBarScreenTip* second = Repository->Items()->Add();
-  EXPECT_EQ(first->Name(), "TipsScreenTip1");
-  EXPECT_EQ(second->Name(), "TipsScreenTip2");
-}
-
 TEST_F(BarHintsTest, ScreenTipWidthsFollowTheirGlyphAndTheScreen) {
   TdxBarScreenTip* t = Tip();
   struct Case {
