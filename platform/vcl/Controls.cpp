@@ -2478,9 +2478,12 @@ void TWinControl::CNChar(TMessage& Message) {
   // A letter with Alt is never text, so a control that takes characters leaves it to the
   // accelerators of its form all the same.
   const bool alt = Message.Msg == CN_SYSCHAR;
-  if ((alt || (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0) && form &&
-      form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0)
-    return;
+  if ((alt || (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0) && form) {
+    // The form hears a character past ASCII whole, with its last byte.
+    thread_local String pending;
+    const WPARAM ch = TypedChar(pending, Message.WParam);
+    if (ch && form->Perform(CM_DIALOGCHAR, ch, Message.LParam) != 0) return;
+  }
   Message.Result = 0;
 }
 

@@ -94,21 +94,80 @@ TShortCut ShortCutFromMessage(const TMessage& Message) {
   return ShortCut(key, KeyDataToShiftState(Message.LParam));
 }
 
-char GetHotkey(const String& Text) {
+namespace {
+
+// The upper case of a letter that has a simple one: ASCII, Latin-1, Latin Extended-A, Greek and
+// Cyrillic; anything else is its own.
+uint32_t UpperChar(uint32_t c) {
+  if (c < 0x80) return static_cast<uint32_t>(std::toupper(static_cast<int>(c)));
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
+      (c >= 0x430 && c <= 0x44F))
+    return c - 0x20;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  // Latin Extended-A pairs: upper case on the even code, but odd in the two runs around U+0138.
+  const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x178 &&
+      (c % 2 == 1) != oddUpper)
+    return c - 1;
+  return c;
+}
+
+// The code point of the UTF-8 sequence at `p` (0 when it is not one).
+uint32_t DecodeAt(const String& s, size_t p) {
+  const auto lead = static_cast<unsigned char>(s[p]);
+  if (lead < 0x80) return lead;
+  const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (n == 0 || p + n > s.size()) return 0;
+  uint32_t cp = lead & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[p + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace
+
+Word GetHotkey(const String& Text) {
   for (size_t i = 0; i + 1 < Text.size(); ++i) {
     if (Text[i] != '&') continue;
     if (Text[i + 1] == '&') {
       ++i;
       continue;
     }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(Text[i + 1])));
+    // A letter past the BMP is no key any message can carry.
+    const uint32_t cp = UpperChar(DecodeAt(Text, i + 1));
+    return cp <= 0xFFFF ? static_cast<Word>(cp) : 0;
   }
   return 0;
 }
 
 bool IsAccel(Word VK, const String& Str) {
-  char h = GetHotkey(Str);
-  return h && static_cast<unsigned char>(h) == static_cast<unsigned char>(std::toupper(VK & 0xFF));
+  Word h = GetHotkey(Str);
+  return h && h == UpperChar(VK);
+}
+
+WPARAM TypedChar(String& Pending, WPARAM Byte) {
+  if (Byte >= 0x100) {  // already a whole character
+    Pending.clear();
+    return Byte;
+  }
+  const auto b = static_cast<unsigned char>(Byte);
+  if (b < 0x80 || b >= 0xC0) {
+    Pending.clear();
+    if (b < 0x80) return b;
+    Pending += static_cast<char>(b);
+    return 0;
+  }
+  if (Pending.empty()) return 0;  // a stray continuation byte
+  Pending += static_cast<char>(b);
+  const auto lead = static_cast<unsigned char>(Pending[0]);
+  if (Pending.size() < (lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : 2u)) return 0;  // more to come
+  const uint32_t cp = DecodeAt(Pending, 0);
+  Pending.clear();
+  return cp <= 0xFFFF ? cp : 0;
 }
 
 String StripHotkey(const String& Text) {
@@ -649,6 +708,7 @@ private:
   bool FDone = false;
   bool FCloseAll = false;
   TMenuItem* FChosen = nullptr;
+  String FTyped;  // the bytes so far of a character typed past ASCII
   Integer FWidth = 0, FHeight = 0;
   TFont FFont;
 };
@@ -805,10 +865,10 @@ bool TPopupMenuWindow::HandleKey(const MSG& m) {
   }
   if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
     // The item whose "&" letter this is: chosen when it is the only one, else selected in turn.
-    char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(m.wParam)));
+    const WPARAM ch = TypedChar(FTyped, m.wParam);
     std::vector<int> hits;
-    for (size_t i = 0; i < FItems.size(); ++i)
-      if (GetHotkey(FItems[i]->Caption()) == ch) hits.push_back(int(i));
+    for (size_t i = 0; ch && i < FItems.size(); ++i)
+      if (IsAccel(static_cast<Word>(ch), FItems[i]->Caption())) hits.push_back(int(i));
     if (hits.size() == 1)
       Choose(hits[0]);
     else if (!hits.empty()) {

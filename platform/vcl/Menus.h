@@ -18,9 +18,13 @@ String ShortCutToText(TShortCut ShortCut);
 TShortCut TextToShortCut(const String& Text);
 // The shortcut a key message stands for (0 when none).
 TShortCut ShortCutFromMessage(const TMessage& Message);
-// The character after "&" in a caption, upper-cased; 0 when none.
-char GetHotkey(const String& Text);
+// The character after "&" in a caption, upper-cased, as a code point; 0 when none.
+Word GetHotkey(const String& Text);
+// Whether the typed character VK (a code point) is the caption's hot key, in either case.
 bool IsAccel(Word VK, const String& Str);
+// Characters come as UTF-8 bytes, one message each: the code point once `Byte` ends one, else 0.
+// `Pending` keeps the bytes so far.
+WPARAM TypedChar(String& Pending, WPARAM Byte);
 String StripHotkey(const String& Text);
 // "short|long": the part before / after the bar (the whole text when there is none).
 String GetShortHint(const String& Hint);

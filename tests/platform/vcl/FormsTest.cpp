@@ -312,6 +312,44 @@ TEST_F(FormsTest, AltAndALetterReachTheShownAcceleratorsFromAnyControl) {
   EXPECT_EQ(edit->Text(), "");
 }
 
+// A hot key past ASCII reaches the form whole, though its UTF-8 bytes come one message each: it
+// answers its letter in either case, and not another letter that shares its first byte.
+TEST_F(FormsTest, AltAndALetterPastAsciiReachTheAcceleratorWhole) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(40, 40, 300, 200);
+  auto* box = new TAccelBox(f);
+  box->SetParent(f);
+  auto* edit = new TEdit(f);
+  edit->SetParent(f);
+  edit->SetBounds(60, 60, 100, 21);
+  f->Show();
+  Pump();
+  edit->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  struct Case {
+    const char* Caption;
+    const char* Typed;
+    int Answers;
+  };
+  const Case cases[] = {
+      {"&\u00dcber", "\u00fc", 1},                    // Über, ü
+      {"&\u00dcber", "\u00f6", 0},                    // Über, ö
+      {"&\u0420\u0430\u0431\u043e\u0442\u0430", "\u0440", 1},  // Работа, р (another first byte than Р)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Caption) + " typed " + c.Typed);
+    box->SetCaption(c.Caption);
+    box->Answers = 0;
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key(VK_OEM_1, c.Typed);
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(box->Answers, c.Answers);
+  }
+  EXPECT_EQ(edit->Text(), "");
+}
+
 TEST_F(FormsTest, OnlyTheActiveFormsFocusedControlIsToldToCancelItsMode) {
   auto* f = CreateForm<TForm>(Application);
   auto* a = new TCancelBox(f);
@@ -879,6 +917,39 @@ TEST_F(FormsTest, RecreatingAWindowKeepsItsTextAndState) {
   EXPECT_TRUE(IsWindowVisible(box->Handle()));
   EXPECT_EQ(GetFocus(), box->Handle());
   EXPECT_EQ(FindControl(box->Handle()), box);
+}
+
+// An item's letter past ASCII chooses it when typed in either case, though "&Öffnen" and "&Über"
+// share the first byte of their letters.
+TEST_F(FormsTest, PopupMenuItemChosenByALetterPastAscii) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(100, 100, 200, 150);
+  f->Show();
+  Pump();
+  auto* menu = new TPopupMenu(f);
+  std::vector<std::string> clicked;
+  for (const char* cap : {"&\u00d6ffnen", "&\u00dcber", "&Ende"}) {
+    auto* it = new TMenuItem(f);
+    it->SetCaption(cap);
+    it->SetOnClick([&clicked, it](TObject*) { clicked.push_back(StripHotkey(it->Caption())); });
+    menu->Items()->Add(it);
+  }
+  struct Case {
+    const char* Typed;
+    const char* Chosen;
+  };
+  const Case cases[] = {{"\u00fc", "\u00dcber"}, {"\u00dc", "\u00dcber"}, {"\u00f6", "\u00d6ffnen"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    clicked.clear();
+    menu->SetOnPopup([&](TObject*) {
+      FDisplay.Type(c.Typed);
+      FDisplay.Key(VK_ESCAPE);  // closes the menu when the letter chose nothing
+    });
+    menu->Popup(120, 120);
+    Pump();
+    EXPECT_EQ(clicked, (std::vector<std::string>{c.Chosen}));
+  }
 }
 
 TEST_F(FormsTest, PopupMenuChosenWithTheKeyboard) {

@@ -196,6 +196,38 @@ TEST(ShortCuts, TextAndKeys) {
   EXPECT_EQ(GetLongHint("Open|Opens a file"), "Opens a file");
 }
 
+// Captions are UTF-8 and typed characters come one byte a message: a hot key past ASCII answers to
+// its whole character in either case, and never to a byte of another character.
+TEST(ShortCuts, HotkeysAnswerTheWholeTypedCharacter) {
+  struct Case {
+    const char* Caption;
+    const char* Typed;
+    bool Answers;
+  };
+  const Case cases[] = {
+      {"&\u00dcber", "\u00fc", true},           // ü for Über
+      {"Caf&\u00e9", "\u00c9", true},           // É for Café
+      {"&\u00d6ffnen", "\u00fc", false},        // same lead byte, another letter
+      {"&\u00c3o Paulo", "\u00dc", false},      // Ã is the code of Ü's lead byte
+      {"&\u0416\u0443\u043a", "\u0436", true},  // Cyrillic ж for Жук
+      {"&\u0141\u00f3d\u017a", "\u0142", true}, // Latin Extended-A ł for Łódź
+      {"&\u03a9\u03bc\u03ad\u03b3\u03b1", "\u03c9", true},  // Greek ω for Ωμέγα, another first byte
+      {"&\u00dcber", "u", false},
+      {"E&xit", "x", true},
+      {"E&xit", "X", true},
+      {"Fish && &Chips", "c", true},
+      {"Fish && Chips", "&", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Caption) + " typed " + c.Typed);
+    String pending;
+    int answers = 0;
+    for (unsigned char b : std::string(c.Typed))
+      if (WPARAM ch = TypedChar(pending, b)) answers += IsAccel(static_cast<Word>(ch), c.Caption) ? 1 : 0;
+    EXPECT_EQ(answers, c.Answers ? 1 : 0);
+  }
+}
+
 namespace {
 
 // A list that counts its changes through the overridable Change.
