@@ -2743,7 +2743,8 @@ void TcxRadioButtonImageList::PaintGlyph(TcxCanvas* ACanvas, Integer X, Integer 
   if (AState == cxbsDefault) AState = cxbsNormal;
   Integer index = ImageIndexFor(AKind, AState, AChecked, AFocused, AIsDesigning);
   if (index < 0) return;
-  if (ABkColor == clDefault) {
+  // clNone, like clDefault, asks for no background: the glyph goes over what is already there.
+  if (ABkColor == clDefault || ABkColor == clNone) {
     ACanvas->DrawImageFromList(FImageList.get(), X, Y, index, true);
     return;
   }

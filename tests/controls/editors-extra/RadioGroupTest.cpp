@@ -8,6 +8,7 @@
 #include "Menus.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
+#include "dxSkinsLookAndFeelPainter.h"
 #include "dxSkinsUnits.h"
 #include "dxThemeManager.h"
 
@@ -459,6 +460,59 @@ TEST_F(RadioGroupTest, ASeeThroughGroupShowsWhatLiesBehindItsButtons) {
     }
     delete g;
   }
+}
+
+// A skin painter whose skin has no radio picture draws the plain mark instead.
+class TBareSkinPainter : public TdxSkinLookAndFeelPainter {
+public:
+  static TBareSkinPainter* Instance() {
+    static TBareSkinPainter Painter;
+    return &Painter;
+  }
+};
+
+// Under a skin without a radio picture the plain mark is drawn over what lies behind it: the
+// corner of the mark, outside its circle, shows the same colour as the space beside the caption.
+TEST_F(RadioGroupTest, ASkinWithoutARadioPictureDrawsThePlainMarkSeeThrough) {
+  ASSERT_TRUE(ExtendedStylePainterRegistry()->RegisterPainter(
+      "Bare", TBareSkinPainter::Instance(), std::make_unique<TdxSkinLookAndFeelPainterInfo>(nullptr)));
+  struct TUnregister {
+    ~TUnregister() { ExtendedStylePainterRegistry()->UnregisterPainter("Bare"); }
+  } unregister;
+  const TColor behind = RGB(30, 160, 60);
+  auto* host = new TPanel(Form);
+  host->SetParent(Form);
+  host->SetBounds(10, 10, 420, 150);
+  host->SetColor(behind);
+  host->SetParentBackground(false);
+  auto* single = Add<TcxRadioButton>(host, 10, 10, 150, 24, "Single");
+  single->AfterConstruction();
+  single->SetTransparent(true);
+  single->LookAndFeel()->SetSkinName("Bare");
+  auto* g = new TcxRadioGroup(host);
+  g->AfterConstruction();
+  g->SetParent(host);
+  g->SetBounds(200, 10, 185, 105);
+  for (const char* c : {"Low", "High"}) g->Properties()->Items()->Add()->SetCaption(c);
+  g->Style()->LookAndFeel()->SetSkinName("Bare");
+  g->SetItemIndex(1);
+  Pump();
+  ASSERT_EQ(single->LookAndFeel()->SkinPainter(), TBareSkinPainter::Instance());
+  ASSERT_EQ(g->Style()->LookAndFeel()->SkinPainter(), TBareSkinPainter::Instance());
+  struct {
+    const char* what;
+    TcxRadioButton* button;
+  } cases[] = {{"radio button", single}, {"unchecked group item", g->RadioButton(0)},
+               {"checked group item", g->RadioButton(1)}};
+  for (auto& c : cases) {
+    const TRect m = c.button->ButtonRect();
+    ASSERT_GT(m.right - m.left, 6) << c.what;
+    const COLORREF beside = ScreenAt(c.button, c.button->Width() - 2, c.button->Height() - 2);
+    ASSERT_NE(beside, RGB(255, 255, 255)) << c.what;
+    for (POINT p : {POINT{m.left, m.top}, POINT{m.right - 1, m.top}, POINT{m.left, m.bottom - 1}})
+      EXPECT_EQ(ScreenAt(c.button, p.x, p.y), beside) << c.what << " at " << p.x << "," << p.y;
+  }
+  delete host;
 }
 
 // Dragging something over a button is dragging it over the group, in the group's coordinates.
