@@ -35,6 +35,17 @@ public:
     TRect b = t->TabBounds(i);
     return TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
   }
+  // Presses at a screen point and pulls to another one step at a time: the queue keeps only the
+  // last move.
+  void PressAndPull(TPoint from, TPoint to) {
+    FDisplay.MoveMouse(from.x, from.y);
+    FDisplay.Press();
+    Pump();
+    for (int i = 1; i <= 8; ++i) {
+      FDisplay.MoveMouse(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+      Pump();
+    }
+  }
   TForm* FForm = nullptr;
   std::vector<std::string> FLog;
   std::set<int> FVetoed;
@@ -589,13 +600,7 @@ TEST_F(TabsTest, AnEndedTabDragLeavesNoMarker) {
     auto screen = [&] { return MarkerPixels(t, m); };
     std::vector<COLORREF> before = screen();
     TPoint from = t->ClientToScreen(Centre(t, 0)), to = t->ClientToScreen(Centre(t, 2));
-    FDisplay.MoveMouse(from.x, from.y);
-    FDisplay.Press();
-    Pump();
-    for (int i = 1; i <= 8; ++i) {
-      FDisplay.MoveMouse(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
-      Pump();
-    }
+    PressAndPull(from, to);
     ASSERT_TRUE(t->Dragging());
     EXPECT_GT(ChangedPixels(before, screen()), 20);
     if (end == Cancelled) FDisplay.Key(VK_ESCAPE);
@@ -626,13 +631,7 @@ TEST_F(TabsTest, TheDragScrollStopsWithTheDrag) {
     ASSERT_EQ(t->FirstShownTab(), 0);
     // press on the first tab and pull it down onto the card: no tab is under it there
     TPoint from = t->ClientToScreen(Centre(t, 0)), card = t->ClientToScreen(TPoint{150, 70});
-    FDisplay.MoveMouse(from.x, from.y);
-    FDisplay.Press();
-    Pump();
-    for (int i = 1; i <= 8; ++i) {
-      FDisplay.MoveMouse(from.x + (card.x - from.x) * i / 8, from.y + (card.y - from.y) * i / 8);
-      Pump();
-    }
+    PressAndPull(from, card);
     ASSERT_TRUE(t->Dragging());
     // beyond the right end of the control the strip moves on: after 400 ms, then every 300 ms
     TPoint beyond = t->ClientToScreen(TPoint{t->Width() + 10, 70});
