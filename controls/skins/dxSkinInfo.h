@@ -2,6 +2,7 @@
 // element, colour and value looked up once by name, with visible placeholders for missing elements.
 #pragma once
 
+#include "cxClasses.h"
 #include "dxSkinsCore.h"
 
 #include <array>
@@ -261,7 +262,7 @@ public:
   virtual TdxSkin* GetSkin() = 0;
 };
 
-class TdxSkinInfo : public TObject, public IdxSkinChangeListener, public IdxSkinInfo {
+class TdxSkinInfo : public TcxIUnknownObject, public IdxSkinChangeListener, public IdxSkinInfo {
 public:
   // Takes the skin over (null for none) and binds it.
   explicit TdxSkinInfo(TdxSkin* ASkin);

@@ -114,3 +114,20 @@ TEST_F(TSkinTest, SkinChangeRebindsAndReplacesPartInfos) {
   EXPECT_NE(Info.ScrollBarElements(0, 3), nullptr);
   EXPECT_EQ(Info.MaxBindDepth(), 1);
 }
+
+// The info is one of the library's uncounted interface objects: asked through that base it answers
+// with the skin it binds, and counting references never frees it.
+TEST_F(TSkinTest, InfoAnswersAsUncountedInterfaceObject) {
+  auto* Skin = new TdxSkin("Bare");
+  TdxSkinInfo Info(Skin);
+  auto* Base = dynamic_cast<TcxIUnknownObject*>(static_cast<TObject*>(&Info));
+  ASSERT_NE(Base, nullptr);
+  IdxSkinInfo* SkinInfo = nullptr;
+  ASSERT_EQ(Base->QueryInterface(SkinInfo), S_OK);
+  EXPECT_EQ(SkinInfo->GetSkin(), Skin);
+  IdxSkinChangeListener* Listener = nullptr;
+  EXPECT_EQ(Base->QueryInterface(Listener), S_OK);
+  EXPECT_EQ(Base->_AddRef(), -1);
+  EXPECT_EQ(Base->_Release(), -1);
+  EXPECT_EQ(Info.Skin(), Skin);
+}
