@@ -567,7 +567,6 @@ void TdxSkinFormPainter::PaintScrollBar(HDC DC, int ABar, const TRect& R) {
 TdxSkinFormController::TdxSkinFormController(HWND AHandle) : TdxSkinWinController(AHandle) {
   FNonClientInfo = std::make_unique<TdxSkinFormNonClientAreaInfo>(this);
   FPainter = std::make_unique<TdxSkinFormPainter>(FNonClientInfo.get());
-  if (IsMessageForm(AHandle)) MakeLabelsTransparent();
 }
 
 TdxSkinFormController::~TdxSkinFormController() {
@@ -590,6 +589,8 @@ void TdxSkinFormController::MakeLabelsTransparent() {
 }
 
 void TdxSkinFormController::Initialize() {
+  // Run once the controller is whole, so that a descendant's own step is the one taken.
+  if (IsMessageForm(Handle())) MakeLabelsTransparent();
   if (ParentController()) return;
   TCustomForm* Form = this->Form();
   SetSkinPainter(nullptr);

@@ -2,6 +2,8 @@
 // them, regions, activation, caption text, window scroll bars, and controller classes of one's own.
 #include "SkinFormFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 TPoint Centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
@@ -323,11 +325,26 @@ TEST_F(TSkinFormTest, InactiveFrameAndCaptionTextAndScrollBars) {
 
 namespace {
 
+// A form of the message dialog's class, with a label on it.
+class TMessageForm : public TForm {
+  VC_DECLARE_CLASS(TMessageForm, TForm)
+public:
+  explicit TMessageForm(TComponent* AOwner) : TForm(AOwner) {
+    SetPosition(poDesigned);
+    SetBounds(30, 30, 300, 200);
+    Label = new TLabel(this);
+    Label->SetParent(this);
+    Label->SetCaption("Text");
+  }
+  TLabel* Label;
+};
+
 // A form controller that notes which of its own steps ran, given to forms by the class chooser.
 class TNotingFormController : public TdxSkinFormController {
 public:
   using TdxSkinFormController::TdxSkinFormController;
   std::vector<std::string> Ran;
+  void MakeLabelsTransparent() override { Note("labels", [&] { TdxSkinFormController::MakeLabelsTransparent(); }); }
 
 protected:
   void HandleEraseBackground(TMessage& M) override { Note("erase", [&] { TdxSkinFormController::HandleEraseBackground(M); }); }
@@ -357,6 +374,43 @@ struct TNotingForms {
 };
 
 }  // namespace
+
+VC_IMPLEMENT_CLASS(TMessageForm) {}
+
+// The labels of a message form are made see-through by the controller's own step, which a controller
+// class given for forms can take over.
+TEST_F(TSkinFormTest, MessageFormLabelsGoTransparentThroughTheControllersStep) {
+  TNotingForms Noting;
+  MakeController();
+  struct Case {
+    const char* Name;
+    bool MessageForm;
+  } Cases[] = {{"a message form", true}, {"a plain form", false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = nullptr;
+    TLabel* Label = nullptr;
+    if (C.MessageForm) {
+      TMessageForm* M = nullptr;
+      Application->CreateForm(M);
+      F = M;
+      Label = M->Label;
+    } else {
+      F = NewForm(30, 30, 300, 200);
+      Forget(F);
+      Label = Add<TLabel>(F, 10, 10, 60, 16, "Text");
+    }
+    ASSERT_FALSE(Label->Transparent());
+    F->Show();
+    Pump();
+    auto* Controller = dynamic_cast<TNotingFormController*>(FindWinController(F->Handle()));
+    ASSERT_NE(Controller, nullptr);
+    EXPECT_EQ(Label->Transparent(), C.MessageForm);
+    EXPECT_EQ(std::count(Controller->Ran.begin(), Controller->Ran.end(), "labels"), C.MessageForm ? 1 : 0);
+    delete F;
+    Pump();
+  }
+}
 
 // Erasing, sizing and system commands each go to their own handler of the form controller.
 TEST_F(TSkinFormTest, FormMessagesReachTheirOwnHandlers) {
