@@ -226,6 +226,7 @@ public:
 
 protected:
   virtual void HandleDestroy(TMessage& Message);
+  virtual void HandleEraseBackground(TMessage& Message);
   virtual void HandleNCActivate(TMessage& Message);
   virtual void HandleNCButtonDown(TMessage& Message);
   virtual void HandleNCCalcSize(TMessage& Message);
@@ -235,6 +236,10 @@ protected:
   virtual void HandleNCPaint(TMessage& Message);
   virtual void HandleScroll(TMessage& Message);
   virtual void HandleSetText(TMessage& Message);
+  virtual void HandleSize(TMessage& Message);
+  virtual void HandleSizing(TMessage& Message);
+  // The window may close during the command, taking this controller with it.
+  virtual void HandleSysCommand(TMessage& Message);
 
 private:
   bool UpdateHotTracking(bool AForce);

@@ -567,7 +567,6 @@ void TdxSkinFormPainter::PaintScrollBar(HDC DC, int ABar, const TRect& R) {
 TdxSkinFormController::TdxSkinFormController(HWND AHandle) : TdxSkinWinController(AHandle) {
   FNonClientInfo = std::make_unique<TdxSkinFormNonClientAreaInfo>(this);
   FPainter = std::make_unique<TdxSkinFormPainter>(FNonClientInfo.get());
-  if (IsMessageForm(AHandle)) MakeLabelsTransparent();
 }
 
 TdxSkinFormController::~TdxSkinFormController() {
@@ -590,6 +589,8 @@ void TdxSkinFormController::MakeLabelsTransparent() {
 }
 
 void TdxSkinFormController::Initialize() {
+  // Run once the controller is whole, so that a descendant's own step is the one taken.
+  if (IsMessageForm(Handle())) MakeLabelsTransparent();
   if (ParentController()) return;
   TCustomForm* Form = this->Form();
   SetSkinPainter(nullptr);
@@ -728,20 +729,13 @@ bool TdxSkinFormController::HandleMessage(TMessage& Message) {
     RefreshFormSkinPainter(this);
     return true;
   }
-  TcxObjectLink* Link = nullptr;
   switch (Msg) {
-    case WM_SIZE:
-      CallDefaultWndProc(Message);
-      UpdateRegion(NeedsRegion(Message.WParam));
-      return true;
+    case WM_SIZE: HandleSize(Message); return true;
     case WM_ACTIVATE:
       CallDefaultWndProc(Message);
       PaintNonClientArea();
       return true;
-    case WM_ERASEBKGND:
-      PaintFormContent(reinterpret_cast<HDC>(Message.WParam));
-      Message.Result = 1;
-      return true;
+    case WM_ERASEBKGND: HandleEraseBackground(Message); return true;
     case 0x003F:
       RemoveClientEdge();
       return true;
@@ -758,15 +752,10 @@ bool TdxSkinFormController::HandleMessage(TMessage& Message) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: HandleNCButtonDown(Message); return true;
     case WM_NCLBUTTONUP: HandleNCButtonUp(Message); return true;
-    case WM_SYSCOMMAND:
-      Link = CreateObjectLink(this);
-      CallDefaultWndProc(Message);
-      if (Link->Ref) PaintNonClientArea();
-      ReleaseObjectLink(Link);
-      return true;
+    case WM_SYSCOMMAND: HandleSysCommand(Message); return true;
     case WM_HSCROLL:
     case WM_VSCROLL: HandleScroll(Message); return true;
-    case WM_SIZING: CallDefaultWndProc(Message); return true;
+    case WM_SIZING: HandleSizing(Message); return true;
     case WM_THEMECHANGED: return false;
     default: return false;
   }
@@ -776,6 +765,25 @@ void TdxSkinFormController::HandleDestroy(TMessage& Message) {
   SetSkinPainter(nullptr);
   CallDefaultWndProc(Message);
   UnhookWindow();
+}
+
+void TdxSkinFormController::HandleEraseBackground(TMessage& Message) {
+  PaintFormContent(reinterpret_cast<HDC>(Message.WParam));
+  Message.Result = 1;
+}
+
+void TdxSkinFormController::HandleSize(TMessage& Message) {
+  CallDefaultWndProc(Message);
+  UpdateRegion(NeedsRegion(Message.WParam));
+}
+
+void TdxSkinFormController::HandleSizing(TMessage& Message) { CallDefaultWndProc(Message); }
+
+void TdxSkinFormController::HandleSysCommand(TMessage& Message) {
+  TcxObjectLink* Link = CreateObjectLink(this);
+  CallDefaultWndProc(Message);
+  if (Link->Ref) PaintNonClientArea();
+  ReleaseObjectLink(Link);
 }
 
 void TdxSkinFormController::HandleNCCalcSize(TMessage& Message) {

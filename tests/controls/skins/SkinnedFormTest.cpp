@@ -1,6 +1,8 @@
 // Skinned forms: the client area the skin leaves, hit testing, caption buttons by style, pressing
-// them, regions, activation, caption text and window scroll bars.
+// them, regions, activation, caption text, window scroll bars, and controller classes of one's own.
 #include "SkinFormFixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -319,4 +321,127 @@ TEST_F(TSkinFormTest, InactiveFrameAndCaptionTextAndScrollBars) {
   EXPECT_EQ(I->ScrollBarPartStates[1][sbpThumbnail], cxbsPressed);
   SendMessage(F->Handle(), WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
   EXPECT_EQ(I->TrackedScrollBar, 2);
+}
+
+namespace {
+
+// A form of the message dialog's class, with a label on it.
+class TMessageForm : public TForm {
+  VC_DECLARE_CLASS(TMessageForm, TForm)
+public:
+  explicit TMessageForm(TComponent* AOwner) : TForm(AOwner) {
+    SetPosition(poDesigned);
+    SetBounds(30, 30, 300, 200);
+    Label = new TLabel(this);
+    Label->SetParent(this);
+    Label->SetCaption("Text");
+  }
+  TLabel* Label;
+};
+
+// A form controller that notes which of its own steps ran, given to forms by the class chooser.
+class TNotingFormController : public TdxSkinFormController {
+public:
+  using TdxSkinFormController::TdxSkinFormController;
+  std::vector<std::string> Ran;
+  void MakeLabelsTransparent() override { Note("labels", [&] { TdxSkinFormController::MakeLabelsTransparent(); }); }
+
+protected:
+  void HandleEraseBackground(TMessage& M) override { Note("erase", [&] { TdxSkinFormController::HandleEraseBackground(M); }); }
+  void HandleSize(TMessage& M) override { Note("size", [&] { TdxSkinFormController::HandleSize(M); }); }
+  void HandleSizing(TMessage& M) override { Note("sizing", [&] { TdxSkinFormController::HandleSizing(M); }); }
+  void HandleSysCommand(TMessage& M) override { Note("command", [&] { TdxSkinFormController::HandleSysCommand(M); }); }
+
+private:
+  template <class F>
+  void Note(const char* AStep, F ABase) {
+    Ran.push_back(AStep);
+    ABase();
+  }
+};
+
+TdxSkinWinController* NewNotingController(HWND H) { return new TNotingFormController(H); }
+
+TdxSkinWinControllerClass ChooseNotingForForms(HWND H) {
+  if (!TdxSkinWinController::IsMDIClient(H) && dynamic_cast<TCustomForm*>(FindControl(H))) return &NewNotingController;
+  return SkinControllerClassForWindow(H);
+}
+
+// Forms made while it lives get the noting controller.
+struct TNotingForms {
+  TNotingForms() { dxSkinControllerClassChooser = &ChooseNotingForForms; }
+  ~TNotingForms() { dxSkinControllerClassChooser = &SkinControllerClassForWindow; }
+};
+
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TMessageForm) {}
+
+// The labels of a message form are made see-through by the controller's own step, which a controller
+// class given for forms can take over.
+TEST_F(TSkinFormTest, MessageFormLabelsGoTransparentThroughTheControllersStep) {
+  TNotingForms Noting;
+  MakeController();
+  struct Case {
+    const char* Name;
+    bool MessageForm;
+  } Cases[] = {{"a message form", true}, {"a plain form", false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = nullptr;
+    TLabel* Label = nullptr;
+    if (C.MessageForm) {
+      TMessageForm* M = nullptr;
+      Application->CreateForm(M);
+      F = M;
+      Label = M->Label;
+    } else {
+      F = NewForm(30, 30, 300, 200);
+      Forget(F);
+      Label = Add<TLabel>(F, 10, 10, 60, 16, "Text");
+    }
+    ASSERT_FALSE(Label->Transparent());
+    F->Show();
+    Pump();
+    auto* Controller = dynamic_cast<TNotingFormController*>(FindWinController(F->Handle()));
+    ASSERT_NE(Controller, nullptr);
+    EXPECT_EQ(Label->Transparent(), C.MessageForm);
+    EXPECT_EQ(std::count(Controller->Ran.begin(), Controller->Ran.end(), "labels"), C.MessageForm ? 1 : 0);
+    delete F;
+    Pump();
+  }
+}
+
+// Erasing, sizing and system commands each go to their own handler of the form controller.
+TEST_F(TSkinFormTest, FormMessagesReachTheirOwnHandlers) {
+  TNotingForms Noting;
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  ShowAndPaint(F);
+  auto* Controller = dynamic_cast<TNotingFormController*>(FindWinController(F->Handle()));
+  ASSERT_NE(Controller, nullptr);
+  HDC DC = GetDC(F->Handle());
+  RECT Sizing{20, 20, 320, 220};
+  struct Case {
+    UINT Msg;
+    WPARAM W;
+    LPARAM L;
+    const char* Handler;
+  } Cases[] = {
+      {WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0, "erase"},
+      {WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200), "size"},
+      {WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&Sizing), "sizing"},
+      {WM_SYSCOMMAND, SC_RESTORE, 0, "command"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Handler);
+    Controller->Ran.clear();
+    LRESULT Result = SendMessage(F->Handle(), C.Msg, C.W, C.L);
+    ASSERT_FALSE(Controller->Ran.empty());
+    EXPECT_EQ(Controller->Ran.front(), C.Handler);
+    if (C.Msg == WM_ERASEBKGND) {
+      EXPECT_EQ(Result, 1);
+    }
+  }
+  ReleaseDC(F->Handle(), DC);
 }
