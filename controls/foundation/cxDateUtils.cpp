@@ -199,7 +199,13 @@ void TcxCustomCalendarTable::ResolveDateEra(Integer& year, Integer& era, Integer
   EraYearToGregorian(g, era);
   Integer e = EraOfDate(g, month, day);
   era = e;
-  if (e >= 0) year = g - FEraList->EraAt(e)->YearShift;
+  if (e >= 0) {
+    year = g - FEraList->EraAt(e)->YearShift;
+  } else if (TcxEra* base = BaseEra()) {
+    // Era -1 reads the year in the base era: a date before the first era keeps its day, so it falls
+    // below the table's range instead of jumping into the base era.
+    year = g - base->YearShift;
+  }
 }
 
 void TcxCustomCalendarTable::ClampDate(TDateTime& value) const {

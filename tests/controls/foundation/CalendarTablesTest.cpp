@@ -62,6 +62,33 @@ TEST_F(CalendarTest, JapaneseYearStepCrossesBackIntoThePreviousEra) {
   EXPECT_EQ(t.LowerDateBound(), t.AdvanceMonths(bad, 1));
 }
 
+TEST_F(CalendarTest, JapaneseStepsBeforeTheFirstEraStopAtTheLowerBound) {
+  TcxJapaneseCalendarTable t;
+  struct {
+    const char* name;
+    TDateTime from;
+    Integer months, years;
+  } cases[] = {
+      {"a year back from the second year", G(1869, 3, 1), 0, -1},
+      {"a month back from the first day", G(1868, 9, 8), -1, 0},
+      {"months back into the summer before", G(1868, 12, 8), -4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDateTime v = c.years ? t.AdvanceYears(c.from, c.years) : t.AdvanceMonths(c.from, c.months);
+    EXPECT_EQ(t.LowerDateBound(), v);
+  }
+  // A date before the first era is the same day read in the base era, as a value decodes.
+  Integer year = 1, era = 0;
+  t.ResolveDateEra(year, era, 8, 8);
+  TcxCalendarDateTime r = t.CalendarDateOf(G(1868, 8, 8));
+  EXPECT_EQ(r.Era, era);
+  EXPECT_EQ(r.Year, year);
+  // Dates inside the eras still move between them.
+  EXPECT_EQ(G(1989, 2, 7), t.AdvanceMonths(G(1989, 1, 7), 1));
+  EXPECT_EQ(G(1868, 10, 8), t.AdvanceMonths(G(1868, 11, 8), -1));
+}
+
 TEST_F(CalendarTest, TableFactoryAndGregorianFamily) {
   const std::pair<Integer, CALID> ids[] = {{1, 1}, {2, 2}, {9, 9}, {12, 12}, {3, 3}, {4, 4},
                                            {5, 5}, {6, 6}, {7, 7}, {8, 8}, {0, 1}, {13, 1}};
