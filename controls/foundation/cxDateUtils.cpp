@@ -649,7 +649,7 @@ TcxCalendarDateTime TcxHijriCalendarTable::CalendarDateOf(TDateTime value) {
 
 Integer TcxHijriCalendarTable::MonthDayCount(Integer era, Integer year, Integer month) {
   if (IsIntercalaryMonth(era, year, month)) return 30;
-  return month % 2 == 0 ? 29 : 30;
+  return month >= 2 && month <= 12 && month % 2 == 0 ? 29 : 30;
 }
 
 Integer TcxHijriCalendarTable::YearDayCount(Integer era, Integer year) {

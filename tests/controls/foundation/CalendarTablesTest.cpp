@@ -198,6 +198,14 @@ TEST_F(CalendarTest, HijriTable) {
   EXPECT_EQ(6, t.DefaultWeekStartDay());
 }
 
+TEST_F(CalendarTest, HijriMonthLengthsOfEveryMonthNumber) {
+  TcxHijriCalendarTable t;
+  // Only the even months 2 to 12 are short; the last month is long in an intercalary year.
+  const Integer cases[][3] = {{1444, 1, 30},  {1444, 2, 29},  {1444, 11, 30}, {1444, 12, 29}, {1445, 12, 30},
+                              {1444, 0, 30},  {1444, -2, 30}, {1444, 13, 30}, {1444, 14, 30}, {1444, 16, 30}};
+  for (const auto& c : cases) EXPECT_EQ(c[2], t.MonthDayCount(c[0], c[1])) << c[0] << "/" << c[1];
+}
+
 // Every day of a table's range maps to the next calendar date of the day before and back.
 void CheckWholeRange(TcxCustomCalendarTable& t, TDateTime from, TDateTime to) {
   TcxCalendarDateTime prev = t.CalendarDateOf(from);
