@@ -542,9 +542,24 @@ TcxJapaneseCalendarTable::TcxJapaneseCalendarTable() {
   EraList()->Add(NewEra(4, 1988, 1, EncodeDay(1989, 1, 8), 8011));
 }
 
-TcxEra* TcxJapaneseCalendarTable::BaseEra() const { return EraList()->EraAt(3); }
+TcxJapaneseCalendarTable::TcxJapaneseCalendarTable(TcxEra* singleEra) : FSingleEra(true) {
+  EraList()->Add(singleEra);
+}
+
+TcxEra* TcxJapaneseCalendarTable::BaseEra() const { return EraList()->EraAt(FSingleEra ? 0 : 3); }
 TDateTime TcxJapaneseCalendarTable::UpperDateBound() const { return EncodeDay(9999, 12, 31); }
-TDateTime TcxJapaneseCalendarTable::LowerDateBound() const { return EncodeDay(1868, 9, 8); }
+
+TDateTime TcxJapaneseCalendarTable::LowerDateBound() const {
+  return FSingleEra ? EraList()->EraAt(0)->EraStart : EncodeDay(1868, 9, 8);
+}
+
+Integer TcxJapaneseCalendarTable::UpperYearBound() const {
+  return FSingleEra ? EraList()->EraAt(0)->LastEraYear : 8011;
+}
+
+Integer TcxJapaneseCalendarTable::LowerYearBound() const {
+  return FSingleEra ? EraList()->EraAt(0)->FirstEraYear : 1;
+}
 
 TcxCalendarDateTime TcxJapaneseCalendarTable::CalendarDateOf(TDateTime value) {
   TcxCalendarDateTime r = TcxGregorianCalendarTable::CalendarDateOf(value);
@@ -563,24 +578,14 @@ TDateTime TcxJapaneseCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
   return WithTimeOf(EncodeDay(year, date.Month, date.Day), date);
 }
 
-TcxTaiwanCalendarTable::TcxTaiwanCalendarTable() : TcxJapaneseCalendarTable(SingleEra{}) {
-  EraList()->Add(NewEra(1, 1911, 1, EncodeDay(1912, 1, 1), 8088));
-}
-
-TcxTaiwanCalendarTable::TcxTaiwanCalendarTable(SingleEra tag, TcxEra* era) : TcxJapaneseCalendarTable(tag) {
-  EraList()->Add(era);
-}
-
-TcxEra* TcxTaiwanCalendarTable::BaseEra() const { return EraList()->EraAt(0); }
-TDateTime TcxTaiwanCalendarTable::LowerDateBound() const { return EraList()->EraAt(0)->EraStart; }
-Integer TcxTaiwanCalendarTable::UpperYearBound() const { return EraList()->EraAt(0)->LastEraYear; }
-Integer TcxTaiwanCalendarTable::LowerYearBound() const { return EraList()->EraAt(0)->FirstEraYear; }
+TcxTaiwanCalendarTable::TcxTaiwanCalendarTable()
+    : TcxJapaneseCalendarTable(NewEra(1, 1911, 1, EncodeDay(1912, 1, 1), 8088)) {}
 
 TcxKoreanCalendarTable::TcxKoreanCalendarTable()
-    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -2333, 2334, EncodeDay(1, 1, 1), 12332)) {}
+    : TcxJapaneseCalendarTable(NewEra(0, -2333, 2334, EncodeDay(1, 1, 1), 12332)) {}
 
 TcxThaiCalendarTable::TcxThaiCalendarTable()
-    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -543, 544, EncodeDay(1, 1, 1), 10542)) {}
+    : TcxJapaneseCalendarTable(NewEra(0, -543, 544, EncodeDay(1, 1, 1), 10542)) {}
 
 // ---- Hijri ----
 

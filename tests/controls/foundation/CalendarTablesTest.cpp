@@ -89,6 +89,32 @@ TEST_F(CalendarTest, JapaneseStepsBeforeTheFirstEraStopAtTheLowerBound) {
   EXPECT_EQ(G(1868, 10, 8), t.AdvanceMonths(G(1868, 11, 8), -1));
 }
 
+TEST_F(CalendarTest, EraTablesAreJapaneseTablesWithTheirOwnBounds) {
+  struct {
+    Integer calendar;
+    bool taiwan;
+    Integer baseEraNumber, lowerYear, upperYear;
+    TDateTime lower;
+  } cases[] = {
+      {3, false, 4, 1, 8011, G(1868, 9, 8)},
+      {4, true, 1, 1, 8088, G(1912, 1, 1)},
+      {5, false, 0, 2334, 12332, G(1, 1, 1)},
+      {7, false, 0, 544, 10542, G(1, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calendar);
+    std::unique_ptr<TcxCustomCalendarTable> t(CreateCalendarTable(c.calendar));
+    EXPECT_NE(nullptr, dynamic_cast<TcxJapaneseCalendarTable*>(t.get()));
+    // Only the Taiwan table is one: the Korean and Thai tables descend from the Japanese table.
+    EXPECT_EQ(c.taiwan, dynamic_cast<TcxTaiwanCalendarTable*>(t.get()) != nullptr);
+    EXPECT_EQ(c.baseEraNumber, t->BaseEra()->EraNumber);
+    EXPECT_EQ(c.lowerYear, t->LowerYearBound());
+    EXPECT_EQ(c.upperYear, t->UpperYearBound());
+    EXPECT_EQ(c.lower, t->LowerDateBound());
+    EXPECT_EQ(G(9999, 12, 31), t->UpperDateBound());
+  }
+}
+
 TEST_F(CalendarTest, TableFactoryAndGregorianFamily) {
   const std::pair<Integer, CALID> ids[] = {{1, 1}, {2, 2}, {9, 9}, {12, 12}, {3, 3}, {4, 4},
                                            {5, 5}, {6, 6}, {7, 7}, {8, 8}, {0, 1}, {13, 1}};
