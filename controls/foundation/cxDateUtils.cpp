@@ -306,8 +306,9 @@ TcxCalendarDateTime TcxCustomCalendarTable::CalendarDateOf(Integer year, Integer
 Integer TcxCustomCalendarTable::DayInYear(TDateTime value) { return DayInYear(CalendarDateOf(value)); }
 
 Integer TcxCustomCalendarTable::DayInYear(const TcxCalendarDateTime& date) {
+  // The record's own era: an era year is a leap year by the Gregorian year it stands for.
   Integer result = date.Day;
-  for (Integer k = 1; k < date.Month; ++k) result += MonthDayCount(date.Year, k);
+  for (Integer k = 1; k < date.Month; ++k) result += MonthDayCount(date.Era, date.Year, k);
   return result;
 }
 
@@ -385,7 +386,7 @@ bool TcxCustomCalendarTable::DayInRange(Integer era, Integer year, Integer month
 
 bool TcxCustomCalendarTable::ValueInRange(TDateTime value) {
   TcxCalendarDateTime r = CalendarDateOf(value);
-  return DayInRange(r.Year, r.Month, r.Day);
+  return DayInRange(r.Era, r.Year, r.Month, r.Day);
 }
 
 TDateTime TcxCustomCalendarTable::ValueOf(const TcxCalendarDate& date) {

@@ -89,6 +89,17 @@ TEST_F(CalendarTest, JapaneseStepsBeforeTheFirstEraStopAtTheLowerBound) {
   EXPECT_EQ(G(1868, 10, 8), t.AdvanceMonths(G(1868, 11, 8), -1));
 }
 
+TEST_F(CalendarTest, JapaneseDaysCountInTheirOwnEra) {
+  TcxJapaneseCalendarTable t;
+  // 1904 and 1988 are leap years, though the same era years of the last era are not.
+  const std::pair<TDateTime, Integer> days[] = {
+      {G(1904, 3, 1), 61}, {G(1988, 12, 31), 366}, {G(1989, 12, 31), 365}, {G(2024, 3, 1), 61}};
+  for (auto [date, day] : days) EXPECT_EQ(day, t.DayInYear(date)) << date;
+  const std::pair<TDateTime, bool> inRange[] = {
+      {G(1904, 2, 29), true}, {G(1988, 2, 29), true}, {G(2024, 2, 29), true}, {G(1868, 9, 7), false}};
+  for (auto [date, in] : inRange) EXPECT_EQ(in, t.ValueInRange(date)) << date;
+}
+
 TEST_F(CalendarTest, EraTablesAreJapaneseTablesWithTheirOwnBounds) {
   struct {
     Integer calendar;
