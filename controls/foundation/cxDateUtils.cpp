@@ -199,7 +199,13 @@ void TcxCustomCalendarTable::ResolveDateEra(Integer& year, Integer& era, Integer
   EraYearToGregorian(g, era);
   Integer e = EraOfDate(g, month, day);
   era = e;
-  if (e >= 0) year = g - FEraList->EraAt(e)->YearShift;
+  if (e >= 0) {
+    year = g - FEraList->EraAt(e)->YearShift;
+  } else if (TcxEra* base = BaseEra()) {
+    // Era -1 reads the year in the base era: a date before the first era keeps its day, so it falls
+    // below the table's range instead of jumping into the base era.
+    year = g - base->YearShift;
+  }
 }
 
 void TcxCustomCalendarTable::ClampDate(TDateTime& value) const {
@@ -300,8 +306,9 @@ TcxCalendarDateTime TcxCustomCalendarTable::CalendarDateOf(Integer year, Integer
 Integer TcxCustomCalendarTable::DayInYear(TDateTime value) { return DayInYear(CalendarDateOf(value)); }
 
 Integer TcxCustomCalendarTable::DayInYear(const TcxCalendarDateTime& date) {
+  // The record's own era: an era year is a leap year by the Gregorian year it stands for.
   Integer result = date.Day;
-  for (Integer k = 1; k < date.Month; ++k) result += MonthDayCount(date.Year, k);
+  for (Integer k = 1; k < date.Month; ++k) result += MonthDayCount(date.Era, date.Year, k);
   return result;
 }
 
@@ -379,7 +386,7 @@ bool TcxCustomCalendarTable::DayInRange(Integer era, Integer year, Integer month
 
 bool TcxCustomCalendarTable::ValueInRange(TDateTime value) {
   TcxCalendarDateTime r = CalendarDateOf(value);
-  return DayInRange(r.Year, r.Month, r.Day);
+  return DayInRange(r.Era, r.Year, r.Month, r.Day);
 }
 
 TDateTime TcxCustomCalendarTable::ValueOf(const TcxCalendarDate& date) {
@@ -536,9 +543,24 @@ TcxJapaneseCalendarTable::TcxJapaneseCalendarTable() {
   EraList()->Add(NewEra(4, 1988, 1, EncodeDay(1989, 1, 8), 8011));
 }
 
-TcxEra* TcxJapaneseCalendarTable::BaseEra() const { return EraList()->EraAt(3); }
+TcxJapaneseCalendarTable::TcxJapaneseCalendarTable(TcxEra* singleEra) : FSingleEra(true) {
+  EraList()->Add(singleEra);
+}
+
+TcxEra* TcxJapaneseCalendarTable::BaseEra() const { return EraList()->EraAt(FSingleEra ? 0 : 3); }
 TDateTime TcxJapaneseCalendarTable::UpperDateBound() const { return EncodeDay(9999, 12, 31); }
-TDateTime TcxJapaneseCalendarTable::LowerDateBound() const { return EncodeDay(1868, 9, 8); }
+
+TDateTime TcxJapaneseCalendarTable::LowerDateBound() const {
+  return FSingleEra ? EraList()->EraAt(0)->EraStart : EncodeDay(1868, 9, 8);
+}
+
+Integer TcxJapaneseCalendarTable::UpperYearBound() const {
+  return FSingleEra ? EraList()->EraAt(0)->LastEraYear : 8011;
+}
+
+Integer TcxJapaneseCalendarTable::LowerYearBound() const {
+  return FSingleEra ? EraList()->EraAt(0)->FirstEraYear : 1;
+}
 
 TcxCalendarDateTime TcxJapaneseCalendarTable::CalendarDateOf(TDateTime value) {
   TcxCalendarDateTime r = TcxGregorianCalendarTable::CalendarDateOf(value);
@@ -557,24 +579,14 @@ TDateTime TcxJapaneseCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
   return WithTimeOf(EncodeDay(year, date.Month, date.Day), date);
 }
 
-TcxTaiwanCalendarTable::TcxTaiwanCalendarTable() : TcxJapaneseCalendarTable(SingleEra{}) {
-  EraList()->Add(NewEra(1, 1911, 1, EncodeDay(1912, 1, 1), 8088));
-}
-
-TcxTaiwanCalendarTable::TcxTaiwanCalendarTable(SingleEra tag, TcxEra* era) : TcxJapaneseCalendarTable(tag) {
-  EraList()->Add(era);
-}
-
-TcxEra* TcxTaiwanCalendarTable::BaseEra() const { return EraList()->EraAt(0); }
-TDateTime TcxTaiwanCalendarTable::LowerDateBound() const { return EraList()->EraAt(0)->EraStart; }
-Integer TcxTaiwanCalendarTable::UpperYearBound() const { return EraList()->EraAt(0)->LastEraYear; }
-Integer TcxTaiwanCalendarTable::LowerYearBound() const { return EraList()->EraAt(0)->FirstEraYear; }
+TcxTaiwanCalendarTable::TcxTaiwanCalendarTable()
+    : TcxJapaneseCalendarTable(NewEra(1, 1911, 1, EncodeDay(1912, 1, 1), 8088)) {}
 
 TcxKoreanCalendarTable::TcxKoreanCalendarTable()
-    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -2333, 2334, EncodeDay(1, 1, 1), 12332)) {}
+    : TcxJapaneseCalendarTable(NewEra(0, -2333, 2334, EncodeDay(1, 1, 1), 12332)) {}
 
 TcxThaiCalendarTable::TcxThaiCalendarTable()
-    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -543, 544, EncodeDay(1, 1, 1), 10542)) {}
+    : TcxJapaneseCalendarTable(NewEra(0, -543, 544, EncodeDay(1, 1, 1), 10542)) {}
 
 // ---- Hijri ----
 
@@ -643,7 +655,7 @@ TcxCalendarDateTime TcxHijriCalendarTable::CalendarDateOf(TDateTime value) {
 
 Integer TcxHijriCalendarTable::MonthDayCount(Integer era, Integer year, Integer month) {
   if (IsIntercalaryMonth(era, year, month)) return 30;
-  return month % 2 == 0 ? 29 : 30;
+  return month >= 2 && month <= 12 && month % 2 == 0 ? 29 : 30;
 }
 
 Integer TcxHijriCalendarTable::YearDayCount(Integer era, Integer year) {

@@ -225,38 +225,33 @@ public:
   TcxEra* BaseEra() const override;
   TDateTime UpperDateBound() const override;
   TDateTime LowerDateBound() const override;
-  Integer UpperYearBound() const override { return 8011; }
-  Integer LowerYearBound() const override { return 1; }
+  Integer UpperYearBound() const override;
+  Integer LowerYearBound() const override;
   Integer DefaultWeekStartDay() const override { return 0; }
   TcxCalendarDateTime CalendarDateOf(TDateTime value) override;
   TDateTime ValueOf(const TcxCalendarDateTime& date) override;
 
 protected:
-  struct SingleEra {};
-  explicit TcxJapaneseCalendarTable(SingleEra) {}
+  // The Taiwan, Korean and Thai tables: one era (owned) that sets their base era and bounds.
+  explicit TcxJapaneseCalendarTable(TcxEra* singleEra);
+
+private:
+  bool FSingleEra = false;
 };
 
-// The Taiwan, Korean and Thai tables have one era that sets their bounds.
 class TcxTaiwanCalendarTable : public TcxJapaneseCalendarTable {
 public:
   TcxTaiwanCalendarTable();
   CALID CalendarIdentifier() const override { return CAL_TAIWAN; }
-  TcxEra* BaseEra() const override;
-  TDateTime LowerDateBound() const override;
-  Integer UpperYearBound() const override;
-  Integer LowerYearBound() const override;
-
-protected:
-  TcxTaiwanCalendarTable(SingleEra tag, TcxEra* era);
 };
 
-class TcxKoreanCalendarTable : public TcxTaiwanCalendarTable {
+class TcxKoreanCalendarTable : public TcxJapaneseCalendarTable {
 public:
   TcxKoreanCalendarTable();
   CALID CalendarIdentifier() const override { return CAL_KOREA; }
 };
 
-class TcxThaiCalendarTable : public TcxTaiwanCalendarTable {
+class TcxThaiCalendarTable : public TcxJapaneseCalendarTable {
 public:
   TcxThaiCalendarTable();
   CALID CalendarIdentifier() const override { return CAL_THAI; }

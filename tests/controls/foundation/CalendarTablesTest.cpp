@@ -62,6 +62,70 @@ TEST_F(CalendarTest, JapaneseYearStepCrossesBackIntoThePreviousEra) {
   EXPECT_EQ(t.LowerDateBound(), t.AdvanceMonths(bad, 1));
 }
 
+TEST_F(CalendarTest, JapaneseStepsBeforeTheFirstEraStopAtTheLowerBound) {
+  TcxJapaneseCalendarTable t;
+  struct {
+    const char* name;
+    TDateTime from;
+    Integer months, years;
+  } cases[] = {
+      {"a year back from the second year", G(1869, 3, 1), 0, -1},
+      {"a month back from the first day", G(1868, 9, 8), -1, 0},
+      {"months back into the summer before", G(1868, 12, 8), -4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDateTime v = c.years ? t.AdvanceYears(c.from, c.years) : t.AdvanceMonths(c.from, c.months);
+    EXPECT_EQ(t.LowerDateBound(), v);
+  }
+  // A date before the first era is the same day read in the base era, as a value decodes.
+  Integer year = 1, era = 0;
+  t.ResolveDateEra(year, era, 8, 8);
+  TcxCalendarDateTime r = t.CalendarDateOf(G(1868, 8, 8));
+  EXPECT_EQ(r.Era, era);
+  EXPECT_EQ(r.Year, year);
+  // Dates inside the eras still move between them.
+  EXPECT_EQ(G(1989, 2, 7), t.AdvanceMonths(G(1989, 1, 7), 1));
+  EXPECT_EQ(G(1868, 10, 8), t.AdvanceMonths(G(1868, 11, 8), -1));
+}
+
+TEST_F(CalendarTest, JapaneseDaysCountInTheirOwnEra) {
+  TcxJapaneseCalendarTable t;
+  // 1904 and 1988 are leap years, though the same era years of the last era are not.
+  const std::pair<TDateTime, Integer> days[] = {
+      {G(1904, 3, 1), 61}, {G(1988, 12, 31), 366}, {G(1989, 12, 31), 365}, {G(2024, 3, 1), 61}};
+  for (auto [date, day] : days) EXPECT_EQ(day, t.DayInYear(date)) << date;
+  const std::pair<TDateTime, bool> inRange[] = {
+      {G(1904, 2, 29), true}, {G(1988, 2, 29), true}, {G(2024, 2, 29), true}, {G(1868, 9, 7), false}};
+  for (auto [date, in] : inRange) EXPECT_EQ(in, t.ValueInRange(date)) << date;
+}
+
+TEST_F(CalendarTest, EraTablesAreJapaneseTablesWithTheirOwnBounds) {
+  struct {
+    Integer calendar;
+    bool taiwan;
+    Integer baseEraNumber, lowerYear, upperYear;
+    TDateTime lower;
+  } cases[] = {
+      {3, false, 4, 1, 8011, G(1868, 9, 8)},
+      {4, true, 1, 1, 8088, G(1912, 1, 1)},
+      {5, false, 0, 2334, 12332, G(1, 1, 1)},
+      {7, false, 0, 544, 10542, G(1, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calendar);
+    std::unique_ptr<TcxCustomCalendarTable> t(CreateCalendarTable(c.calendar));
+    EXPECT_NE(nullptr, dynamic_cast<TcxJapaneseCalendarTable*>(t.get()));
+    // Only the Taiwan table is one: the Korean and Thai tables descend from the Japanese table.
+    EXPECT_EQ(c.taiwan, dynamic_cast<TcxTaiwanCalendarTable*>(t.get()) != nullptr);
+    EXPECT_EQ(c.baseEraNumber, t->BaseEra()->EraNumber);
+    EXPECT_EQ(c.lowerYear, t->LowerYearBound());
+    EXPECT_EQ(c.upperYear, t->UpperYearBound());
+    EXPECT_EQ(c.lower, t->LowerDateBound());
+    EXPECT_EQ(G(9999, 12, 31), t->UpperDateBound());
+  }
+}
+
 TEST_F(CalendarTest, TableFactoryAndGregorianFamily) {
   const std::pair<Integer, CALID> ids[] = {{1, 1}, {2, 2}, {9, 9}, {12, 12}, {3, 3}, {4, 4},
                                            {5, 5}, {6, 6}, {7, 7}, {8, 8}, {0, 1}, {13, 1}};
@@ -169,6 +233,14 @@ TEST_F(CalendarTest, HijriTable) {
   EXPECT_EQ(4, r.Month);
   EXPECT_EQ(3, r.Day);
   EXPECT_EQ(6, t.DefaultWeekStartDay());
+}
+
+TEST_F(CalendarTest, HijriMonthLengthsOfEveryMonthNumber) {
+  TcxHijriCalendarTable t;
+  // Only the even months 2 to 12 are short; the last month is long in an intercalary year.
+  const Integer cases[][3] = {{1444, 1, 30},  {1444, 2, 29},  {1444, 11, 30}, {1444, 12, 29}, {1445, 12, 30},
+                              {1444, 0, 30},  {1444, -2, 30}, {1444, 13, 30}, {1444, 14, 30}, {1444, 16, 30}};
+  for (const auto& c : cases) EXPECT_EQ(c[2], t.MonthDayCount(c[0], c[1])) << c[0] << "/" << c[1];
 }
 
 // Every day of a table's range maps to the next calendar date of the day before and back.
