@@ -960,6 +960,22 @@ bool IsGregorianCalendar(TcxCustomCalendarTable* table) {
   return id == 1 || id == 2 || (id >= 9 && id <= 12);
 }
 
+Integer DateComponent(Integer element, TcxCustomCalendarTable* table, TDateTime date) {
+  TcxCalendarDate r;
+  if (table) {
+    TcxCalendarDateTime c = table->CalendarDateOf(date);
+    r = {c.Era, c.Year, c.Month, c.Day};
+  } else {
+    DecodeDay(date, r.Year, r.Month, r.Day);
+  }
+  switch (element) {
+  case 0: return r.Year;
+  case 1: return r.Month;
+  case 2: return r.Day;
+  default: return 0;
+  }
+}
+
 // ---- locale texts ----
 
 namespace cxDateUtilsDetail {
