@@ -469,6 +469,7 @@ VC_IMPLEMENT_CLASS(TcxEditStyleController) {
   c.Property("StyleDisabled", [](const T& S) { return const_cast<T&>(S).StyleDisabled(); }, &T::SetStyleDisabled);
   c.Property("StyleFocused", [](const T& S) { return const_cast<T&>(S).StyleFocused(); }, &T::SetStyleFocused);
   c.Property("StyleHot", [](const T& S) { return const_cast<T&>(S).StyleHot(); }, &T::SetStyleHot);
+  c.Property("OnStyleChanged", &T::OnStyleChanged, &T::SetOnStyleChanged);
 }
 
 TcxEditStyleController::TcxEditStyleController(TComponent* AOwner) : TcxStyleController(AOwner) {}
