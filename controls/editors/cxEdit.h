@@ -290,6 +290,10 @@ public:
 
 // The process-wide default edit style controller, between the editor unit's start and end.
 TcxEditStyleController* DefaultEditStyleController();
+// The look-and-feel kind an editor's first button paints with: an in-place editor's style kind,
+// else by the button's style; lfStandard without buttons.
+class TcxCustomEdit;
+TcxLookAndFeelKind FirstButtonLookAndFeelKind(TcxCustomEdit* AEdit);
 
 // ---------------------------------------------------------------------------------------------
 // Edit properties

@@ -271,6 +271,7 @@ std::vector<TPublishedCase> PublishedCases() {
        " OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock OnStartDrag"},
       {TcxListView::StaticClass(), "IconOptions", "Arrangement AutoArrange WrapText"},
       {TcxEditStyleController::StaticClass(), "", "Style StyleDisabled StyleFocused StyleHot OnStyleChanged"},
+      {TcxEditRepositoryItem::StaticClass(), "", "Properties PropertiesEvents"},
   };
 }
 
