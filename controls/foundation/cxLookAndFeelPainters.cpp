@@ -101,7 +101,7 @@ void TcxCustomLookAndFeelPainter::FillBackground(TcxCanvas* ACanvas, const TRect
                                                  TColor AColor, TBitmap* ABitmap) {
   if (!ATransparent)
     ACanvas->FillRectWithColor(R, AColor);
-  else if (ABitmap)
+  else if (GlyphHasImage(ABitmap))  // an empty bitmap would leave the canvas's last brush over the rect
     ACanvas->FillRectOrTile(R, ABitmap);
 }
 

@@ -1,5 +1,6 @@
 #include "dxSkinsLookAndFeelPainter.h"
 
+#include "DateUtils.h"
 #include "Gdi.h"
 #include "cxGeometry.h"
 #include "cxGraphics.h"
@@ -758,10 +759,8 @@ void TdxSkinLookAndFeelPainter::PaintClockFace(TcxCanvas* ACanvas, const TRect& 
   C->Brush()->SetColor(ABkColor);
   C->FillRect(TRect{0, 0, W, H});
   Face->PaintElement(C->Handle(), TRect{0, 0, W, H});
-  // The time taken apart into hours, minutes and seconds of the day.
-  double DayPart = ATime - std::floor(ATime);
-  long Seconds = std::lround(DayPart * 86400.0) % 86400;
-  int Hours = int(Seconds / 3600), Minutes = int(Seconds / 60 % 60), Secs = int(Seconds % 60);
+  Word Hours, Minutes, Secs, MSecs;
+  DecodeTime(ATime, Hours, Minutes, Secs, MSecs);
   TColor HandColor = Face->TextColor();
   double CX = W / 2, CY = H / 2, RX = W / 2.0 - 2, RY = H / 2.0 - 2;
   auto At = [&](double A, double Rx, double Ry) {
@@ -773,8 +772,11 @@ void TdxSkinLookAndFeelPainter::PaintClockFace(TcxCanvas* ACanvas, const TRect& 
     std::vector<TPoint> Shape = {TipPoint, At(A + M_PI / 2, HalfWidth, HalfWidth),
                                  At(A + M_PI, Tail * RX, Tail * RY), At(A - M_PI / 2, HalfWidth, HalfWidth)};
     C->Brush()->SetColor(HandColor);
-    C->Pen()->SetColor(HandColor);
+    // Only filled: an outline in the pen would widen the hand and cover the tip's mark.
+    BeginPath(C->Handle());
     C->Polygon(Shape);
+    EndPath(C->Handle());
+    FillPath(C->Handle());
   };
   Hand(((Hours % 12) * 3600 + Minutes * 60 + Secs - 10800) * 2 * M_PI / 43200, 0.75, 0.15, 4.5);
   Hand((Minutes * 60 + Secs - 900) * 2 * M_PI / 3600, 0.85, 0.2, 3.5);

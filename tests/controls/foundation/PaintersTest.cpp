@@ -333,6 +333,37 @@ TEST_F(PaintersTest, IndicatorGlyphsByKind) {
   EXPECT_GT(differing, 0);
 }
 
+TEST_F(PaintersTest, TransparentBackgroundsTileOnlyAPicture) {
+  TDefaultPainter painter;
+  TBitmap empty, tile;
+  tile.SetPixelFormat(pf32bit);
+  tile.SetSize(2, 2);
+  tile.Canvas()->Brush()->SetColor(clBlue);
+  tile.Canvas()->FillRect(TRect{0, 0, 2, 2});
+  tile.Canvas()->SetPixels(0, 0, clYellow);
+  using TFill = void (TcxCustomLookAndFeelPainter::*)(TcxCanvas*, const TRect&, bool, TColor, TBitmap*);
+  const TFill fills[] = {&TcxCustomLookAndFeelPainter::FillBackground, &TcxCustomLookAndFeelPainter::PaintGridGroupPanel,
+                         &TcxCustomLookAndFeelPainter::PaintGridFilterPanel};
+  struct TCase {
+    bool Transparent;
+    TBitmap* Bitmap;
+    Integer Red, Yellow, White;
+  };
+  const TCase cases[] = {
+      {false, &tile, 100, 0, 0},  // opaque: the colour, the picture ignored
+      {true, nullptr, 0, 0, 100}, {true, &empty, 0, 0, 100}, {true, &tile, 0, 25, 0},
+  };
+  for (TFill fill : fills)
+    for (const TCase& c : cases) {
+      TSheet sheet(10, 10, clWhite);
+      sheet.Canvas()->SetBrushColor(clGreen);  // a brush left over from earlier drawing
+      (painter.*fill)(sheet.Canvas(), TRect{0, 0, 10, 10}, c.Transparent, clRed, c.Bitmap);
+      EXPECT_EQ(sheet.Count(clRed), c.Red) << c.Transparent << (c.Bitmap == &empty);
+      EXPECT_EQ(sheet.Count(clYellow), c.Yellow);
+      EXPECT_EQ(sheet.Count(clWhite), c.White) << "nothing drawn without a picture";
+    }
+}
+
 // ---- concrete painters ----
 
 TEST_F(PaintersTest, MetricsOfTheBuiltInPainters) {

@@ -15,6 +15,17 @@ void PaintImages(TdxSkinElement* AElement, int AImageCount, TSize AFrame, std::v
   }));
 }
 
+// A white clock face with red hands and a glass that draws nothing.
+TdxSkin* ClockSkin() {
+  auto* Skin = new TdxSkin("Hand");
+  TdxSkinControlGroup* Editors = Skin->AddGroup("Editors");
+  TdxSkinElement* Face = Editors->AddElement("ClockFace");
+  Face->SetColor(clWhite);
+  Face->SetTextColor(clRed);
+  Editors->AddElement("ClockGlass");
+  return Skin;
+}
+
 }  // namespace
 
 TEST_F(TSkinTest, ColoursAndMetricsFromTheSkin) {
@@ -201,13 +212,7 @@ TEST_F(TSkinTest, PlainHeaderAndIndicatorCellsAreTheSkinsHeaderCells) {
 }
 
 TEST_F(TSkinTest, ClockHandsPointAtTheTime) {
-  auto* Skin = new TdxSkin("Hand");
-  TdxSkinControlGroup* Editors = Skin->AddGroup("Editors");
-  TdxSkinElement* Face = Editors->AddElement("ClockFace");
-  Face->SetColor(clWhite);
-  Face->SetTextColor(clRed);
-  Editors->AddElement("ClockGlass");
-  RegisterSkin(Skin);
+  RegisterSkin(ClockSkin());
   struct Case {
     double Time;
     std::vector<TPoint> Hands, Empty;
@@ -216,6 +221,10 @@ TEST_F(TSkinTest, ClockHandsPointAtTheTime) {
       {3.0 / 24, {{34, 20}, {20, 5}}, {{6, 20}, {20, 35}}},
       // 09:30: the hour hand a little above left, the minute hand down.
       {9.5 / 24, {{7, 16}, {20, 35}}, {{33, 24}, {34, 20}}},
+      // 10:00:30.6 is 30 seconds, the second hand straight down, not a second on.
+      {(10 * 3600 + 30.6) / 86400, {{20, 34}}, {{18, 34}}},
+      // Before the first day the time of day still counts forward: 03:00, not 21:00.
+      {-1 - 3.0 / 24, {{34, 20}, {20, 5}}, {{6, 20}, {20, 35}}},
   };
   for (const Case& C : Cases) {
     TSheet Sheet(41, 41, clBlue);
@@ -223,4 +232,15 @@ TEST_F(TSkinTest, ClockHandsPointAtTheTime) {
     for (TPoint P : C.Hands) EXPECT_NE(Sheet.At(P.x, P.y), RGBOf(clWhite)) << C.Time << " " << P.x << "," << P.y;
     for (TPoint P : C.Empty) EXPECT_EQ(Sheet.At(P.x, P.y), RGBOf(clWhite)) << C.Time << " " << P.x << "," << P.y;
   }
+}
+
+TEST_F(TSkinTest, ClockHandsAreFilledShapesWithTheirTipMarked) {
+  RegisterSkin(ClockSkin());
+  TSheet Sheet(41, 41, clBlue);
+  // 03:00: the hour hand's tip at (34, 20), its lower side at (20, 25); the minute hand ends above.
+  TTestSkinPainter::Instance()->PaintClockFace(Sheet.Canvas(), TRect{0, 0, 41, 41}, 3.0 / 24, clBlue);
+  EXPECT_EQ(Sheet.At(30, 20), RGBOf(clRed));
+  // The fill leaves the shape's right and bottom edges, so no outline covers the tip's mark.
+  EXPECT_EQ(Sheet.At(34, 20), RGBOf(static_cast<TColor>(0x808000)));
+  EXPECT_EQ(Sheet.At(20, 25), RGBOf(clWhite));
 }
