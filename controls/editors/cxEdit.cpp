@@ -469,6 +469,7 @@ VC_IMPLEMENT_CLASS(TcxEditStyleController) {
   c.Property("StyleDisabled", [](const T& S) { return const_cast<T&>(S).StyleDisabled(); }, &T::SetStyleDisabled);
   c.Property("StyleFocused", [](const T& S) { return const_cast<T&>(S).StyleFocused(); }, &T::SetStyleFocused);
   c.Property("StyleHot", [](const T& S) { return const_cast<T&>(S).StyleHot(); }, &T::SetStyleHot);
+  c.Property("OnStyleChanged", &T::OnStyleChanged, &T::SetOnStyleChanged);
 }
 
 TcxEditStyleController::TcxEditStyleController(TComponent* AOwner) : TcxStyleController(AOwner) {}
@@ -805,6 +806,7 @@ void TcxCustomEditProperties::ValidateDisplayValue(TObject* Sender, TcxCustomEdi
 VC_IMPLEMENT_CLASS(TcxEditRepositoryItem) {
   using T = TcxEditRepositoryItem;
   c.Property("Properties", &T::Properties, &T::SetProperties);
+  c.Property("PropertiesEvents", &T::PropertiesEvents, &T::PropertiesEvents);
 }
 
 TcxEditRepositoryItem::TcxEditRepositoryItem(TComponent* AOwner) : TComponent(AOwner) {}
@@ -921,6 +923,13 @@ TcxLookAndFeelKind KindOfButtonStyle(TcxEditButtonStyle AStyle) {
 }
 
 }  // namespace
+
+TcxLookAndFeelKind FirstButtonLookAndFeelKind(TcxCustomEdit* AEdit) {
+  if (AEdit->IsInplaceEditor()) return AEdit->Style()->LookAndFeel()->Kind();
+  TcxCustomEditViewInfo* info = AEdit->ViewInfo();
+  if (!info || info->ButtonCount() == 0) return lfStandard;
+  return KindOfButtonStyle(info->Button(0)->Data.Style);
+}
 
 TcxCustomEditViewData* TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag) {
   auto* data = new TcxCustomEditViewData(this, AStyle, AIsInplace);

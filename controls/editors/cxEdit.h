@@ -290,6 +290,10 @@ public:
 
 // The process-wide default edit style controller, between the editor unit's start and end.
 TcxEditStyleController* DefaultEditStyleController();
+// The look-and-feel kind an editor's first button paints with: an in-place editor's style kind,
+// else by the button's style; lfStandard without buttons.
+class TcxCustomEdit;
+TcxLookAndFeelKind FirstButtonLookAndFeelKind(TcxCustomEdit* AEdit);
 
 // ---------------------------------------------------------------------------------------------
 // Edit properties
@@ -656,6 +660,18 @@ public:
                                TRect& AContentRect, TRect& AFrameRect);
   virtual void DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, bool AOffset, TColor ABackground,
                                  TColor ATextColor, const TRect& R);
+  // The frames by button style: each paints into AFrameRect and leaves there the area inside its
+  // lines; the ultra-flat one also gives the content rect.
+  virtual void DrawButtonFrame3D(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TRect& AFrameRect);
+  virtual void DrawButtonFrameFlat(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TRect& AFrameRect);
+  virtual void DrawButtonFrameHotFlat(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TColor& ATextColor,
+                                      TRect& AFrameRect);
+  virtual void DrawButtonFrameSimple(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TRect& AFrameRect);
+  virtual void DrawButtonFrameUltraFlat(TcxCanvas* ACanvas, Integer AIndex, bool AOffice11, TColor& ABackground,
+                                        TRect& AContentRect, TRect& AFrameRect);
+  // The class of the button pictures SetButtonCount makes.
+  virtual TcxEditButtonViewInfo* CreateButtonViewInfo() { return new TcxEditButtonViewInfo; }
+  virtual void AssignDrawBackgroundHandler(const TcxEditDrawBackgroundEvent& AHandler) { OnBackgroundDraw = AHandler; }
   virtual bool HasHotButton() const;
   virtual bool IsPointOnButton(const TPoint& P) const;
   // The hint of the hot button; descendants add hints of their own areas. AHintArea limits the
@@ -733,8 +749,6 @@ private:
   bool HasBorder() const;
   void PaintPlainBackground(TcxCanvas* ACanvas, bool AFillAll);
   void PaintButtonBackground(TcxCanvas* ACanvas, Integer AIndex, TColor AColor, const TRect& R);
-  void DrawUltraFlatFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo& B, bool AOffice11, TColor& ABackground,
-                          TRect& AContent, TRect& AFrame);
 };
 
 // The editor's frame and background with its buttons left out, then the buttons. Without AFillAll

@@ -48,7 +48,7 @@ void TcxCustomEditViewInfo::SetButtonCount(Integer ACount) {
   if (ACount < 0) ACount = 0;
   Buttons.resize(static_cast<size_t>(ACount));
   for (auto& b : Buttons)
-    if (!b) b = std::make_unique<TcxEditButtonViewInfo>();
+    if (!b) b.reset(CreateButtonViewInfo());
 }
 
 bool TcxCustomEditViewInfo::HasHotButton() const {
@@ -397,8 +397,9 @@ TColor TcxCustomEditViewInfo::UltraFlatButtonBackground(const TcxEditButtonViewI
   return UltraFlatButtonFaceColor(state == ebsPressed, AOffice11);
 }
 
-void TcxCustomEditViewInfo::DrawUltraFlatFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo& B, bool AOffice11,
-                                               TColor& ABackground, TRect& AContent, TRect& AFrame) {
+void TcxCustomEditViewInfo::DrawButtonFrameUltraFlat(TcxCanvas* ACanvas, Integer AIndex, bool AOffice11,
+                                                     TColor& ABackground, TRect& AContent, TRect& AFrame) {
+  TcxEditButtonViewInfo& B = *Button(AIndex);
   const Byte state = B.Data.State;
   ABackground = UltraFlatButtonBackground(B, AOffice11);
   const TColor frameColor = HighlightBorderColor(AOffice11);
@@ -449,68 +450,81 @@ void TcxCustomEditViewInfo::DrawButtonFrame(TcxCanvas* ACanvas, Integer AIndex, 
   }
   TcxEditButtonStyle style = b.Data.Style;
   if (style == btsSimple && (state == ebsPressed || state == ebsSelected)) style = btsFlat;
-  const TColor editorBackground = b.Data.BackgroundColor;
-  ABackground = b.Data.Transparent ? editorBackground : clBtnFace;
+  ABackground = b.Data.Transparent ? b.Data.BackgroundColor : clBtnFace;
   switch (style) {
     case btsUltraFlat:
     case btsOffice11:
-      DrawUltraFlatFrame(ACanvas, b, style == btsOffice11, ABackground, AContentRect, AFrameRect);
+      DrawButtonFrameUltraFlat(ACanvas, AIndex, style == btsOffice11, ABackground, AContentRect, AFrameRect);
       return;
-    case btsFlat:
-      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft});
-      AFrameRect.left += 1;
-      if (state == ebsPressed)
-        Ring(ACanvas, TRect{AFrameRect.left, AFrameRect.top, AFrameRect.right - 1, AFrameRect.bottom}, clBtnShadow,
-             clBtnHighlight);
-      else
-        Ring(ACanvas, TRect{AFrameRect.left, AFrameRect.top, AFrameRect.right - 1, AFrameRect.bottom},
-             clBtnHighlight, clBtnShadow);
-      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bRight});
-      AFrameRect.right -= 2;
-      AFrameRect.left += 1;
-      AFrameRect.top += 1;
-      AFrameRect.bottom -= 1;
-      break;
-    case btsSimple:
-      if (!b.Data.Transparent) ACanvas->PaintBordersSolid(AFrameRect, editorBackground, 1);
-      Inflate(AFrameRect, 1);
-      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft, bRight});
-      AFrameRect.left += 1;
-      AFrameRect.right -= 1;
-      break;
-    case btsHotFlat: {
-      static constexpr TColor kFaces[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
-      ABackground = b.Data.Transparent ? editorBackground : kFaces[state];
-      if (state == ebsPressed || state == ebsSelected)
-        ATextColor = (state == ebsSelected && b.Data.Transparent) ? clBtnShadow : clWindow;
-      const bool inner = b.Data.LeftAlignment ? b.Data.Rightmost : b.Data.Leftmost;
-      if (inner) {
-        ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1);
-      } else {
-        TcxBorders outer{bTop, bBottom, b.Data.LeftAlignment ? bLeft : bRight};
-        ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1, outer);
-        ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{b.Data.LeftAlignment ? bRight : bLeft});
-      }
-      Inflate(AFrameRect, 1);
-      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft, bRight});
-      AFrameRect.left += 1;
-      AFrameRect.right -= 1;
-      break;
-    }
-    default:  // bts3D and the default
-      if (state == ebsPressed) {
-        ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1);
-        Inflate(AFrameRect, 1);
-        ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1);
-      } else {
-        Ring(ACanvas, AFrameRect, cl3DLight, cl3DDkShadow);
-        Inflate(AFrameRect, 1);
-        Ring(ACanvas, AFrameRect, clBtnHighlight, clBtnShadow);
-      }
-      Inflate(AFrameRect, 1);
-      break;
+    case btsFlat: DrawButtonFrameFlat(ACanvas, AIndex, ABackground, AFrameRect); break;
+    case btsSimple: DrawButtonFrameSimple(ACanvas, AIndex, ABackground, AFrameRect); break;
+    case btsHotFlat: DrawButtonFrameHotFlat(ACanvas, AIndex, ABackground, ATextColor, AFrameRect); break;
+    default: DrawButtonFrame3D(ACanvas, AIndex, ABackground, AFrameRect); break;  // bts3D and the default
   }
   AContentRect = AFrameRect;
+}
+
+void TcxCustomEditViewInfo::DrawButtonFrameFlat(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
+                                                TRect& AFrameRect) {
+  const bool pressed = Button(AIndex)->Data.State == ebsPressed;
+  ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft});
+  AFrameRect.left += 1;
+  const TRect ring{AFrameRect.left, AFrameRect.top, AFrameRect.right - 1, AFrameRect.bottom};
+  if (pressed)
+    Ring(ACanvas, ring, clBtnShadow, clBtnHighlight);
+  else
+    Ring(ACanvas, ring, clBtnHighlight, clBtnShadow);
+  ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bRight});
+  AFrameRect.right -= 2;
+  AFrameRect.left += 1;
+  AFrameRect.top += 1;
+  AFrameRect.bottom -= 1;
+}
+
+void TcxCustomEditViewInfo::DrawButtonFrameSimple(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
+                                                  TRect& AFrameRect) {
+  const TcxEditButtonViewInfo& b = *Button(AIndex);
+  if (!b.Data.Transparent) ACanvas->PaintBordersSolid(AFrameRect, b.Data.BackgroundColor, 1);
+  Inflate(AFrameRect, 1);
+  ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft, bRight});
+  AFrameRect.left += 1;
+  AFrameRect.right -= 1;
+}
+
+void TcxCustomEditViewInfo::DrawButtonFrameHotFlat(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
+                                                   TColor& ATextColor, TRect& AFrameRect) {
+  const TcxEditButtonViewInfo& b = *Button(AIndex);
+  const Byte state = b.Data.State;
+  static constexpr TColor kFaces[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
+  ABackground = b.Data.Transparent ? b.Data.BackgroundColor : kFaces[state];
+  if (state == ebsPressed || state == ebsSelected)
+    ATextColor = (state == ebsSelected && b.Data.Transparent) ? clBtnShadow : clWindow;
+  const bool inner = b.Data.LeftAlignment ? b.Data.Rightmost : b.Data.Leftmost;
+  if (inner) {
+    ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1);
+  } else {
+    TcxBorders outer{bTop, bBottom, b.Data.LeftAlignment ? bLeft : bRight};
+    ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1, outer);
+    ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{b.Data.LeftAlignment ? bRight : bLeft});
+  }
+  Inflate(AFrameRect, 1);
+  ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft, bRight});
+  AFrameRect.left += 1;
+  AFrameRect.right -= 1;
+}
+
+void TcxCustomEditViewInfo::DrawButtonFrame3D(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
+                                              TRect& AFrameRect) {
+  if (Button(AIndex)->Data.State == ebsPressed) {
+    ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1);
+    Inflate(AFrameRect, 1);
+    ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1);
+  } else {
+    Ring(ACanvas, AFrameRect, cl3DLight, cl3DDkShadow);
+    Inflate(AFrameRect, 1);
+    Ring(ACanvas, AFrameRect, clBtnHighlight, clBtnShadow);
+  }
+  Inflate(AFrameRect, 1);
 }
 
 void TcxCustomEditViewInfo::DrawButtonBackground(TcxCanvas* ACanvas, Integer AIndex, const TRect& R, TColor AColor) {

@@ -6,6 +6,7 @@
 #include "Variants.h"
 #include "cxClasses.h"
 #include "cxFormats.h"
+#include "cxGraphics.h"
 #include "cxLibraryStrs.h"
 
 #include <algorithm>
@@ -971,6 +972,22 @@ bool IsGregorianCalendar(TcxCustomCalendarTable* table) {
   return id == 1 || id == 2 || (id >= 9 && id <= 12);
 }
 
+Integer DateComponent(Integer element, TcxCustomCalendarTable* table, TDateTime date) {
+  TcxCalendarDate r;
+  if (table) {
+    TcxCalendarDateTime c = table->CalendarDateOf(date);
+    r = {c.Era, c.Year, c.Month, c.Day};
+  } else {
+    DecodeDay(date, r.Year, r.Month, r.Day);
+  }
+  switch (element) {
+  case 0: return r.Year;
+  case 1: return r.Month;
+  case 2: return r.Day;
+  default: return 0;
+  }
+}
+
 // ---- locale texts ----
 
 namespace cxDateUtilsDetail {
@@ -1012,13 +1029,6 @@ TDateTime FirstOfMonthValue(TcxCustomCalendarTable* table, TDateTime date) {
   TcxCalendarDateTime r = table->CalendarDateOf(date);
   r.Day = 1;
   return table->ValueOf(r);
-}
-
-// Whether a weekday label is the last character of the name (right-to-left scripts and the
-// Chinese character sets): GB2312, CHINESEBIG5 or ARABIC and a name not starting with ASCII.
-bool DayInitialFromEnd(Integer charset, const String& name) {
-  if (charset != 134 && charset != 136 && charset != 178) return false;
-  return name.empty() || static_cast<unsigned char>(name[0]) >= 128;
 }
 
 }  // namespace cxDateUtilsDetail
@@ -1111,7 +1121,7 @@ void LocaleDayInitial(Integer day, Integer charset, String& text) {
   Integer n = GetLocaleInfoA(GetThreadLocale(), item, buffer, sizeof buffer);
   String name = n > 0 ? String(buffer, static_cast<size_t>(n - 1)) : String();
   if (name.empty()) return;
-  if (DayInitialFromEnd(charset, name)) {
+  if (AbbreviateByLastChar(static_cast<Byte>(charset), name)) {
     Integer p = PrevCharPos(name, static_cast<Integer>(name.size()) + 1);
     text = name.substr(static_cast<size_t>(p - 1));
   } else {

@@ -371,6 +371,9 @@ TcxCustomCalendarTable* CreateCalendarTable(Integer calendarType);
 TcxCustomCalendarTable* CreateUserCalendarTable();
 // True for the Gregorian family; with null, the user calendar is asked.
 bool IsGregorianCalendar(TcxCustomCalendarTable* table);
+// Part of a date: 0 the year, 1 the month, 2 the day, in the table's calendar (Gregorian with
+// null); 0 for any other element.
+Integer DateComponent(Integer element, TcxCustomCalendarTable* table, TDateTime date);
 
 // ---- locale texts ----
 

@@ -324,6 +324,7 @@ void TcxImageList::ReadPlatformImage(HIMAGELIST Handle, Integer Index, TBitmap* 
     TBitmapReader reader(source);
     BitBlt(target->Canvas()->Handle(), 0, 0, r.right - r.left, r.bottom - r.top, reader.DC(), r.left, r.top,
            SRCCOPY);
+    target->SetModified(true);  // the blit went past the canvas: its owner learns of the new pixels
   }
 }
 
@@ -433,10 +434,12 @@ void TcxImageList::DefineProperties(TFiler& Filer) {
         w.WriteInteger(1);
       },
       true);
+  // An inherited layout keeps only what differs from its ancestor.
+  auto* ancestor = dynamic_cast<TCustomImageList*>(Filer.Ancestor());
+  auto* cxAncestor = dynamic_cast<TcxImageList*>(ancestor);
   Filer.DefineProperty(
       "DesignInfo", [this](TReader& r) { FDesignInfo = r.ReadInteger(); },
-      [this](TWriter& w) { w.WriteInteger(FDesignInfo); }, true);
-  // There is no ancestor to compare with: the images are written whenever there are any.
+      [this](TWriter& w) { w.WriteInteger(FDesignInfo); }, !cxAncestor || cxAncestor->DesignInfo() != FDesignInfo);
   Filer.DefineProperty(
       "ImageInfo",
       [this](TReader& r) {
@@ -444,7 +447,8 @@ void TcxImageList::DefineProperties(TFiler& Filer) {
         r.ReadCollection(FStoredImages.get());
         AddStoredImages();
       },
-      [this](TWriter& w) { w.WriteCollection(FStoredImages.get()); }, FStoredImages->Count() > 0);
+      [this](TWriter& w) { w.WriteCollection(FStoredImages.get()); },
+      ancestor ? !ImageListsEqual(this, ancestor) : FStoredImages->Count() > 0);
 }
 
 void TcxImageList::AddStoredImages() {

@@ -1,5 +1,6 @@
 #include "cxLookAndFeelPainters.h"
 
+#include "DateUtils.h"
 #include "ImgList.h"
 #include "Resources.h"
 #include "WinUser.h"
@@ -820,9 +821,8 @@ void TcxCustomLookAndFeelPainter::PaintClockFace(TcxCanvas* ACanvas, const TRect
   }
   ACanvas->FillRectWithColor(R, ABkColor);
 
-  double dayPart = ATime - std::floor(ATime);
-  Integer seconds = rnd(dayPart * 86400) % 86400;
-  Integer hour = seconds / 3600, minute = seconds / 60 % 60, second = seconds % 60;
+  Word hour, minute, second, msec;
+  DecodeTime(ATime, hour, minute, second, msec);
   auto hand = [&](double w, double k1, double k2, double t) {
     TPoint tip{rnd(cx + k2 * rx * std::cos(t)), rnd(cy + k2 * ry * std::sin(t))};
     TPoint side1{rnd(cx + w / 2 * std::cos(t + pi / 2)), rnd(cy + w / 2 * std::sin(t + pi / 2))};

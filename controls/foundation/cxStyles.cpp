@@ -234,8 +234,10 @@ void TcxCustomStyles::SetValues(Integer Index, TcxCustomStyle* Value) {
 void TcxCustomStyles::RemoveEntry(Integer Position) {
   if (Position < 0 || Position >= EntryCount()) return;
   TEntry e = FEntries[static_cast<size_t>(Position)];
-  e.Style->UnregisterListener(this);
   FEntries.erase(FEntries.begin() + Position);
+  // The style is listened to once for every entry holding it: it stays followed while one is left.
+  if (std::none_of(FEntries.begin(), FEntries.end(), [&e](const TEntry& x) { return x.Style == e.Style; }))
+    e.Style->UnregisterListener(this);
   ValueChanged(e.Index);
 }
 

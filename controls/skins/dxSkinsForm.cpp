@@ -441,10 +441,10 @@ void InitializedxSkinsForm() {
   FlatSB_SetScrollInfo = &WrappedSetScrollInfo;
   State.MessageWindow = AllocateHWnd(TWndMethod(&HandleMessageWindow));
   State.Hook = SetWindowsHookEx(WH_CALLWNDPROC, &HookProc, nullptr, GetCurrentThreadId());
-  State.PostRedraw = RegisterWindowMessage("dxSkinsForm.PostRedraw");
-  State.ChildChanged = RegisterWindowMessage("dxSkinsForm.ChildChanged");
-  State.PostCreate = RegisterWindowMessage("dxSkinsForm.PostCreate");
-  State.PostCheckRgn = RegisterWindowMessage("dxSkinsForm.PostCheckRegion");
+  State.PostRedraw = RegisterWindowMessage("WM_POSTREDRAW");
+  State.ChildChanged = RegisterWindowMessage("WM_CHILDCHANGED");
+  State.PostCreate = RegisterWindowMessage("WM_POSTCREATE");
+  State.PostCheckRgn = RegisterWindowMessage("WM_POSTCHECKRGN");
 }
 
 void FinalizedxSkinsForm() {

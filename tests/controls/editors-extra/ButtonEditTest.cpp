@@ -67,6 +67,23 @@ TEST_F(CxButtonEditTest, ANewEditorHasOneDefaultEllipsisButton) {
 }
 
 // The streamed buttons replace the constructor's button instead of joining it.
+TEST_F(CxButtonEditTest, TheFirstButtonsStyleGivesTheLookAndFeelKind) {
+  TcxButtonEdit* e = Edit();
+  const struct {
+    TcxEditButtonStyle Style;
+    TcxLookAndFeelKind Kind;
+  } cases[] = {{btsOffice11, lfOffice11}, {btsSimple, lfFlat}, {btsHotFlat, lfFlat},
+               {btsUltraFlat, lfUltraFlat}, {bts3D, lfStandard}};
+  for (const auto& c : cases) {
+    e->Style()->SetButtonStyle(c.Style);
+    Pump();
+    EXPECT_EQ(FirstButtonLookAndFeelKind(e), c.Kind) << c.Style;
+  }
+  e->Properties()->Buttons()->Items(0)->SetVisible(false);
+  Pump();
+  EXPECT_EQ(FirstButtonLookAndFeelKind(e), lfStandard);  // no button shows
+}
+
 TEST_F(CxButtonEditTest, ALayoutWithTwoButtonsKeepsExactlyThose) {
   TcxButtonEdit* e = Edit();
   ReadComponentFromText("object Browse: TcxButtonEdit\n"

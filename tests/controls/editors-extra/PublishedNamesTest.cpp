@@ -270,6 +270,8 @@ std::vector<TPublishedCase> PublishedCases() {
        " TabStop Visible OnClick OnContextPopup OnDblClick OnDragDrop OnDragOver OnEndDock OnEndDrag OnEnter OnExit"
        " OnKeyDown OnKeyPress OnKeyUp OnMouseDown OnMouseMove OnMouseUp OnStartDock OnStartDrag"},
       {TcxListView::StaticClass(), "IconOptions", "Arrangement AutoArrange WrapText"},
+      {TcxEditStyleController::StaticClass(), "", "Style StyleDisabled StyleFocused StyleHot OnStyleChanged"},
+      {TcxEditRepositoryItem::StaticClass(), "", "Properties PropertiesEvents"},
   };
 }
 

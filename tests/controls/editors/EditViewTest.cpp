@@ -397,6 +397,52 @@ TEST_F(EditViewTest, ButtonFrameAndBackgroundHandlers) {
   EXPECT_EQ(sheet.At(ellipsis.right - 2, 10), RGB(0, 255, 0)) << "the glyph button kept to itself";
 }
 
+// A descendant picture replaces the frame of one button style and the class of its button pictures.
+class TFrameRecordingViewInfo : public TcxCustomEditViewInfo {
+public:
+  class TButtonPicture : public TcxEditButtonViewInfo {};
+  std::vector<String> Frames;
+  TcxEditButtonViewInfo* CreateButtonViewInfo() override { return new TButtonPicture; }
+  void DrawButtonFrameFlat(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TRect& AFrameRect) override {
+    Frames.push_back("flat");
+    ACanvas->PaintBordersSolid(AFrameRect, clFuchsia, 1);
+    AFrameRect = TRect{AFrameRect.left + 1, AFrameRect.top + 1, AFrameRect.right - 1, AFrameRect.bottom - 1};
+    (void)AIndex;
+    (void)ABackground;
+  }
+  void DrawButtonFrame3D(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TRect& AFrameRect) override {
+    Frames.push_back("3D");
+    TcxCustomEditViewInfo::DrawButtonFrame3D(ACanvas, AIndex, ABackground, AFrameRect);
+  }
+  void DrawButtonFrameUltraFlat(TcxCanvas* ACanvas, Integer AIndex, bool AOffice11, TColor& ABackground,
+                                TRect& AContentRect, TRect& AFrameRect) override {
+    Frames.push_back(AOffice11 ? "office11" : "ultraflat");
+    TcxCustomEditViewInfo::DrawButtonFrameUltraFlat(ACanvas, AIndex, AOffice11, ABackground, AContentRect,
+                                                    AFrameRect);
+  }
+};
+
+TEST_F(EditViewTest, ADescendantPictureDrawsTheFramesOfTheStylesItReplaces) {
+  AddButton(20)->SetKind(bkEllipsis);
+  const struct {
+    TcxEditButtonStyle Style;
+    std::vector<String> Frames;
+  } cases[] = {{btsFlat, {"flat"}}, {btsSimple, {}}, {bts3D, {"3D"}}, {btsOffice11, {"office11"}}};
+  for (const auto& c : cases) {
+    style->SetButtonStyle(c.Style);
+    TFrameRecordingViewInfo picture;
+    TcxCustomEditViewData data(&properties, style.get(), false);
+    data.Calculate(nullptr, TRect{0, 0, 100, 20}, TPoint{-1, -1}, 0, {}, &picture, false);
+    ASSERT_EQ(picture.ButtonCount(), 1);
+    EXPECT_NE(dynamic_cast<TFrameRecordingViewInfo::TButtonPicture*>(picture.Button(0)), nullptr);
+    TPixelSheet sheet(100, 20);
+    picture.DrawContent(sheet.Canvas());
+    EXPECT_EQ(picture.Frames, c.Frames) << c.Style;
+    if (c.Style == btsFlat)
+      EXPECT_EQ(sheet.At(picture.Button(0)->Bounds.left, 10), RGB(255, 0, 255)) << "the descendant's frame";
+  }
+}
+
 // A hint shows for the hot button, its short part, below the pointer.
 TEST_F(EditViewTest, HintOfTheHotButton) {
   AddButton(17)->SetHint("Browse|Picks a folder");

@@ -47,6 +47,22 @@ TEST_F(CalendarTest, EraCalendarsPutDatesIntoTheirEras) {
   }
 }
 
+TEST_F(CalendarTest, DateComponentsInATablesCalendarOrTheGregorian) {
+  std::unique_ptr<TcxCustomCalendarTable> japanese(CreateCalendarTable(3)), hijri(CreateCalendarTable(6));
+  TcxCalendarDateTime h = hijri->CalendarDateOf(G(1993, 3, 1));
+  const struct {
+    TcxCustomCalendarTable* table;
+    Integer year, month, day;
+  } cases[] = {{nullptr, 1993, 3, 1}, {japanese.get(), 5, 3, 1}, {hijri.get(), h.Year, h.Month, h.Day}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.year, DateComponent(0, c.table, G(1993, 3, 1)));
+    EXPECT_EQ(c.month, DateComponent(1, c.table, G(1993, 3, 1)));
+    EXPECT_EQ(c.day, DateComponent(2, c.table, G(1993, 3, 1)));
+  }
+  EXPECT_NE(3, h.Month);  // the Hijri case says something only when its month differs
+  EXPECT_EQ(0, DateComponent(3, nullptr, G(1993, 3, 1)));
+}
+
 TEST_F(CalendarTest, JapaneseYearStepCrossesBackIntoThePreviousEra) {
   TcxJapaneseCalendarTable t;
   TDateTime v = t.AdvanceYears(G(1912, 8, 1), -1);

@@ -250,6 +250,52 @@ TEST_F(ImageListTest, ImageListsEqual) {
   for (const auto& t : cases) EXPECT_EQ(t.equal, ImageListsEqual(t.x, t.y));
 }
 
+// Written against an ancestor (an inherited layout), the images and the design info go only
+// where they differ from the ancestor's.
+TEST_F(ImageListTest, AnInheritedLayoutWritesOnlyWhatDiffersFromTheAncestor) {
+  auto written = [](TcxImageList& list, TPersistent* ancestor) {
+    TWriter w;
+    w.SetAncestor(ancestor);
+    std::vector<TLayoutProperty> out;
+    w.WriteProperties(&list, out);
+    std::vector<String> names;
+    for (const TLayoutProperty& p : out)
+      if (p.Name == "DesignInfo" || p.Name == "ImageInfo") names.push_back(p.Name);
+    return names;
+  };
+  TcxImageList list(nullptr), same(nullptr), other(nullptr), empty(nullptr);
+  for (TcxImageList* l : {&list, &same}) {
+    l->AddBitmap(CellImage(2, 1).get(), nullptr);
+    l->SetDesignInfo(7);
+  }
+  other.AddBitmap(CellImage(1, 1).get(), nullptr);
+  other.SetDesignInfo(8);
+  using Names = std::vector<String>;
+  EXPECT_EQ(Names{}, written(list, &same));
+  EXPECT_EQ((Names{"DesignInfo", "ImageInfo"}), written(list, &other));
+  EXPECT_EQ((Names{"DesignInfo", "ImageInfo"}), written(list, nullptr));
+  EXPECT_EQ((Names{"DesignInfo"}), written(empty, nullptr));
+  // An ancestor holding images the descendant dropped: the empty list is written.
+  EXPECT_EQ((Names{"DesignInfo", "ImageInfo"}), written(empty, &other));
+}
+
+// A bitmap that receives a list image is told so once the pixels are in, even when its size stays.
+TEST_F(ImageListTest, ABitmapReceivingAListImageIsToldAfterThePixelsArrive) {
+  TcxImageList list(nullptr);
+  list.AddBitmap(CellImage(2, 1).get(), nullptr);
+  TBitmap image;
+  image.SetPixelFormat(pf32bit);
+  image.SetSize(16, 16);
+  std::vector<uint32_t> seen;
+  image.SetOnChange(TNotifyEvent([&](TObject*) { seen.push_back(PixelsOf(&image)[17] & 0xFF); }));
+  for (int index : {1, 0}) {
+    seen.clear();
+    TcxImageList::ReadPlatformImage(list.Handle(), index, &image, nullptr);
+    ASSERT_FALSE(seen.empty()) << index;
+    EXPECT_EQ(uint32_t(index), seen.back());
+  }
+}
+
 TEST_F(ImageListTest, OutOfRangeIndexes) {
   TcxImageList list(nullptr);
   list.AddBitmap(CellImage(1, 1, 5).get(), nullptr);

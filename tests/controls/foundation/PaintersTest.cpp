@@ -281,6 +281,7 @@ TEST_F(PaintersTest, ClockHandsPointByTheTime) {
       {12.0 / 24, false, false, false}, // 12:00: both hands point up
       {6.0 / 24, false, false, true},   // 06:00: the hour hand points down
       {9.0 / 24, false, true, false},
+      {-1 - 3.0 / 24, true, false, false},  // 03:00 on a day before the first: the time of day still counts forward
   };
   for (const TCase& c : cases) {
     TSheet sheet(61, 61);

@@ -105,6 +105,19 @@ TEST(StylesTest, AStyleThatGoesLeavesEveryEntry) {
   EXPECT_EQ(&other, styles.Values(2));
 }
 
+TEST(StylesTest, AnEntryLeavingKeepsItsStyleFollowedByTheOtherEntries) {
+  TcxStyle style(nullptr);
+  TRecordingStyles styles(nullptr);
+  styles.SetValues(1, &style);
+  styles.SetValues(4, &style);
+  styles.SetValues(1, nullptr);
+  styles.Changed.clear();
+  style.SetColor(0x123456);
+  EXPECT_EQ((std::vector<Integer>{4}), styles.Changed);
+  styles.RemoveAllEntries();
+  EXPECT_EQ(0, style.ListenerCount());
+}
+
 TEST(StylesTest, SheetsPassChangesOnAndRefuseCycles) {
   TComponent form(nullptr);
   auto* repository = new TcxStyleRepository(&form);

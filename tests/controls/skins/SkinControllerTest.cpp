@@ -44,6 +44,21 @@ TEST_F(TSkinFormTest, FormsAndPlainControlsGetControllersOnceTheirCreationIsHand
   EXPECT_EQ(FindWinController(Button->Handle())->ParentController(), FormController(F));
 }
 
+// Another module that registers the same names talks to the skinned windows with the same ids.
+TEST_F(TSkinFormTest, TheFormMessagesAreRegisteredUnderTheirNames) {
+  struct {
+    UINT Id;
+    const char* Name;
+  } cases[] = {{WM_POSTREDRAW(), "WM_POSTREDRAW"},
+               {WM_CHILDCHANGED(), "WM_CHILDCHANGED"},
+               {WM_POSTCREATE(), "WM_POSTCREATE"},
+               {WM_POSTCHECKRGN(), "WM_POSTCHECKRGN"}};
+  for (const auto& c : cases) {
+    EXPECT_NE(0u, c.Id) << c.Name;
+    EXPECT_EQ(c.Id, RegisterWindowMessage(c.Name)) << c.Name;
+  }
+}
+
 TEST_F(TSkinFormTest, UseSkinsSwitchesEveryFormAtOnce) {
   TdxSkinController* Controller = MakeController();
   TForm* A = NewForm(20, 20, 300, 200);
