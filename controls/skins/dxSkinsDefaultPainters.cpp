@@ -3,15 +3,36 @@
 #include "Resources.h"
 #include "dxGDIPlusAPI.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The info each painter answers with, stored when its skin is registered.
 TdxSkinLookAndFeelPainterInfo* GInfos[dxBuiltInSkinCount] = {};
 
+// Empties a slot once the registry no longer holds its info under the skin's name: whoever
+// unregistered the name freed the info with the entry, and a later owner of the name is not ours.
+class TStoredInfoWatch : public IcxPainterChangeListener {
+public:
+  void PainterChanged(TcxCustomLookAndFeelPainterClass APainter) override;
+};
+TStoredInfoWatch GStoredInfoWatch;
+
 int IndexOfPainter(TdxSkinLookAndFeelPainter* APainter) {
   for (int I = 0; I < dxBuiltInSkinCount; ++I)
     if (dxBuiltInSkins[I].Painter() == APainter) return I;
   return -1;
+}
+
+void TStoredInfoWatch::PainterChanged(TcxCustomLookAndFeelPainterClass APainter) {
+  TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
+  for (int I = 0; I < dxBuiltInSkinCount; ++I) {
+    if (!GInfos[I] || dxBuiltInSkins[I].Painter() != APainter) continue;
+    TcxExtendedStylePainterInfo* Entry = nullptr;
+    if (!Registry || Registry->IndexOfName(dxBuiltInSkins[I].SkinName, Entry) < 0 || Entry->PainterInfo() != GInfos[I])
+      GInfos[I] = nullptr;
+  }
 }
 
 }  // namespace
@@ -60,6 +81,7 @@ void RegisterSkins(int AFirst, int ALast) {
   if (!GdiPlusLoaded()) return;
   TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
   if (!Registry) return;
+  Registry->AttachListener(&GStoredInfoWatch);
   for (int I = AFirst; I < ALast; ++I) {
     const TdxBuiltInSkin& Entry = dxBuiltInSkins[I];
     // The stream carries the skin's own name; the user skin's is "DefaultUserSkinData".
@@ -82,6 +104,8 @@ void UnregisterSkins(int AFirst, int ALast) {
     if (Registry && GInfos[I]) Registry->UnregisterPainter(dxBuiltInSkins[I].SkinName);
     GInfos[I] = nullptr;
   }
+  if (Registry && std::none_of(std::begin(GInfos), std::end(GInfos), [](auto* Info) { return Info != nullptr; }))
+    Registry->DetachListener(&GStoredInfoWatch);
 }
 
 }  // namespace

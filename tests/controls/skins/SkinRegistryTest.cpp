@@ -72,6 +72,46 @@ TEST_F(TBuiltInSkinsTest, TheUserSkinAndTheOthersStartAndEndApart) {
   EXPECT_EQ(TdxSkinsUserSkinPainter::Instance()->PainterSkinInfo()->Skin()->Name(), "DefaultUserSkinData");
 }
 
+// Someone else may unregister a skin's name (the registry frees the info with its entry) and take
+// the name for a painter of their own: the skin's painter must not answer the freed info, and the
+// skin's unit must leave the new owner's entry when it finishes.
+TEST_F(TBuiltInSkinsTest, ANameTakenAwayIsNoLongerTheUnits) {
+  struct TCase {
+    const char* Name;
+    TdxSkinLookAndFeelPainter* Painter;
+    void (*Start)();
+    void (*Finish)();
+    size_t Left;  // names registered once the unit finished: the taken one stays
+  };
+  const TCase Cases[] = {
+      {"Black", TdxBlackPainter::Instance(), &RegisterBuiltInSkins, &UnregisterBuiltInSkins, 2},
+      {"UserSkin", TdxSkinsUserSkinPainter::Instance(), &RegisterUserSkin, &UnregisterUserSkin, 21},
+  };
+  TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_NE(Case.Painter->PainterSkinInfo(), nullptr);
+    ASSERT_TRUE(Registry->UnregisterPainter(Case.Name));
+    EXPECT_EQ(Case.Painter->PainterSkinInfo(), nullptr);
+    // The new owner registers the same painter with an info of its own.
+    auto Info = std::make_unique<TdxSkinLookAndFeelPainterInfo>(new TdxSkin("Blue", nullptr, true));
+    TdxSkinLookAndFeelPainterInfo* Theirs = Info.get();
+    std::unique_ptr<TObject> Owned(Info.release());
+    ASSERT_TRUE(Registry->RegisterPainter(Case.Name, Case.Painter, std::move(Owned)));
+    EXPECT_EQ(Case.Painter->PainterSkinInfo(), nullptr);
+    SharedUnitsLoader()->UnregisterUnit(Case.Finish);
+    TObject* Held = nullptr;
+    ASSERT_TRUE(Registry->LookupPainterInfo(Case.Painter, Held));
+    EXPECT_EQ(Held, Theirs);
+    EXPECT_EQ(RegisteredNames().size(), Case.Left);
+    Registry->UnregisterPainter(Case.Name);
+    SharedUnitsLoader()->RegisterUnit(Case.Start, Case.Finish);
+    EXPECT_EQ(RegisteredNames().size(), 21u);
+    ASSERT_NE(Case.Painter->PainterSkinInfo(), nullptr);
+    EXPECT_EQ(Registry->LookupPainterInfo(Case.Painter, Held) ? Held : nullptr, Case.Painter->PainterSkinInfo());
+  }
+}
+
 TEST_F(TBuiltInSkinsTest, EveryGeneratedSkinBindsWithoutAPlaceholder) {
   for (const TdxBuiltInSkin& Entry : dxBuiltInSkins) {
     TdxSkinLookAndFeelPainterInfo* Info = Entry.Painter()->PainterSkinInfo();
