@@ -561,4 +561,27 @@ TEST_F(ControlTest, AChildComponentIsAttachedAndDetachedWhileWhole) {
   EXPECT_EQ(log, (std::vector<TcxControl*>{form.Control, nullptr}));
 }
 
+// A form frees its controls before the components it owns: a child component may outlive its
+// control, and must not call it once it is gone.
+TEST_F(ControlTest, AChildComponentOutlivesItsControl) {
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "set as parent component" : "made for the control");
+    auto* form = new TControlForm;
+    auto* child = streamed ? new TcxControlChildComponent(form) : new TcxControlChildComponent(form->Control, true);
+    if (streamed) child->SetParentComponent(form->Control);
+    child->AfterConstruction();
+    EXPECT_EQ(child->Owner(), form);
+    EXPECT_EQ(child->GetParentComponent(), form->Control);
+    delete form->Control;
+    EXPECT_EQ(child->Control(), nullptr);
+    EXPECT_FALSE(child->HasParent());
+    EXPECT_EQ(child->GetParentComponent(), nullptr);
+    auto* other = new TTestControl(form);
+    other->SetParent(form);
+    child->SetParentComponent(other);
+    EXPECT_EQ(child->Control(), other) << "it may join another control";
+    delete form;  // frees the control, then the child
+  }
+}
+
 }  // namespace
