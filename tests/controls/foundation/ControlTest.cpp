@@ -479,6 +479,38 @@ TEST_F(ControlTest, ThePictureOfAPlatformDragHidesWhileTheControlPaints) {
   EXPECT_TRUE(drag.Log.empty()) << "a finished drag is forgotten";
 }
 
+// Takes or refuses the platform drag object it is offered.
+class TDragObjectJudge : public TTestControl {
+public:
+  using TTestControl::TTestControl;
+  bool Accepts = true;
+  // Whether each object offered was of the control's own kind.
+  std::vector<bool> Offered;
+
+protected:
+  bool AcceptsDragObject(TDragObject* ADragObject) override {
+    Offered.push_back(dynamic_cast<TcxDragControlObject*>(ADragObject) != nullptr);
+    return Accepts;
+  }
+};
+
+TEST_F(ControlTest, ARefusedDragObjectCancelsThePlatformDrag) {
+  TControlForm form;
+  auto* c = new TDragObjectJudge(&form);
+  c->SetParent(&form);
+  c->SetBounds(10, 170, 100, 50);
+  for (bool accepts : {false, true}) {
+    SCOPED_TRACE(accepts ? "accepted" : "refused");
+    c->Accepts = accepts;
+    c->Offered.clear();
+    c->BeginDrag(true);
+    EXPECT_EQ(c->Offered, std::vector<bool>{true});
+    EXPECT_EQ(c->Dragging(), accepts);
+    EXPECT_EQ(GetCaptureControl() == c, accepts);
+    c->EndDrag(false);
+  }
+}
+
 // Answers the questions a control is asked when it is made, from fields its own constructor sets.
 class TAnsweringControl : public TcxControl {
 public:
