@@ -2106,6 +2106,7 @@ void TcxControlChildComponent::SetControl(TcxControl* AControl) {
 
 void TcxControlChildComponent::AfterConstruction() {
   TcxComponent::AfterConstruction();
+  Initialize();
   if (TcxControl* control = Control()) AttachControl(control);
 }
 

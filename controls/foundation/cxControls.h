@@ -754,11 +754,12 @@ private:
 class TcxControlChildComponent : public TcxComponent {
   VC_DECLARE_CLASS(TcxControlChildComponent, TcxComponent)
 public:
-  explicit TcxControlChildComponent(TComponent* AOwner) : TcxComponent(AOwner) { Initialize(); }
+  explicit TcxControlChildComponent(TComponent* AOwner) : TcxComponent(AOwner) {}
   // With AssignOwner the control's owner owns the component.
   TcxControlChildComponent(TcxControl* AControl, bool AssignOwner);
   ~TcxControlChildComponent() override;
-  // Joins the control given to the constructor, through the whole object's AttachControl.
+  // Runs the whole object's Initialize, then joins the control given to the constructor through
+  // its AttachControl.
   void AfterConstruction() override;
   // Leaves the control while the whole object is alive.
   void BeforeDestruction() override;

@@ -593,6 +593,29 @@ TEST_F(ControlTest, AChildComponentIsAttachedAndDetachedWhileWhole) {
   EXPECT_EQ(log, (std::vector<TcxControl*>{form.Control, nullptr}));
 }
 
+// Notes that its own initialization ran.
+class TInitializedChild : public TcxControlChildComponent {
+  VC_DECLARE_CLASS(TInitializedChild, TcxControlChildComponent)
+public:
+  using TcxControlChildComponent::TcxControlChildComponent;
+  bool Initialized = false;
+
+protected:
+  void Initialize() override { Initialized = true; }
+};
+
+VC_IMPLEMENT_CLASS(TInitializedChild) {}
+
+TEST_F(ControlTest, AChildComponentRunsItsOwnInitialization) {
+  TControlForm form;
+  auto* made = static_cast<TInitializedChild*>(TInitializedChild::StaticClass()->NewComponent(&form));
+  EXPECT_TRUE(made->Initialized) << "made through its class";
+  auto* forControl = new TInitializedChild(form.Control, true);
+  forControl->AfterConstruction();
+  EXPECT_TRUE(forControl->Initialized) << "made for a control";
+  EXPECT_EQ(forControl->Control(), form.Control);
+}
+
 // A form frees its controls before the components it owns: a child component may outlive its
 // control, and must not call it once it is gone.
 TEST_F(ControlTest, AChildComponentOutlivesItsControl) {
