@@ -2088,21 +2088,37 @@ void TcxControl::PanContent() {
 VC_IMPLEMENT_CLASS(TcxControlChildComponent) {}
 
 TcxControlChildComponent::TcxControlChildComponent(TcxControl* AControl, bool AssignOwner)
-    : TcxComponent(AssignOwner && AControl ? AControl->Owner() : nullptr), FControl(AControl) {}
+    : TcxComponent(AssignOwner && AControl ? AControl->Owner() : nullptr) {
+  SetControl(AControl);
+}
+
+TcxControl* TcxControlChildComponent::Control() const {
+  return FControlLink && FControlLink->Ref ? static_cast<TcxControl*>(FControlLink->Ref) : nullptr;
+}
+
+TComponent* TcxControlChildComponent::GetParentComponent() const { return Control(); }
+
+void TcxControlChildComponent::SetControl(TcxControl* AControl) {
+  if (AControl == Control()) return;
+  ReleaseObjectLink(FControlLink);
+  FControlLink = CreateObjectLink(AControl);
+}
 
 void TcxControlChildComponent::AfterConstruction() {
   TcxComponent::AfterConstruction();
-  if (FControl) AttachControl(FControl);
+  Initialize();
+  if (TcxControl* control = Control()) AttachControl(control);
 }
 
 void TcxControlChildComponent::BeforeDestruction() {
   TcxComponent::BeforeDestruction();
-  if (FControl) FControl->RemoveChildComponent(this);
+  if (TcxControl* control = Control()) control->RemoveChildComponent(this);
 }
 
 // A component not freed by delete (a member or local) leaves its control here.
 TcxControlChildComponent::~TcxControlChildComponent() {
-  if (FControl) FControl->RemoveChildComponent(this);
+  if (TcxControl* control = Control()) control->RemoveChildComponent(this);
+  ReleaseObjectLink(FControlLink);
 }
 
 void TcxControlChildComponent::SetParentComponent(TComponent* Value) {

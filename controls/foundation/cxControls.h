@@ -754,27 +754,31 @@ private:
 class TcxControlChildComponent : public TcxComponent {
   VC_DECLARE_CLASS(TcxControlChildComponent, TcxComponent)
 public:
-  explicit TcxControlChildComponent(TComponent* AOwner) : TcxComponent(AOwner) { Initialize(); }
+  explicit TcxControlChildComponent(TComponent* AOwner) : TcxComponent(AOwner) {}
   // With AssignOwner the control's owner owns the component.
   TcxControlChildComponent(TcxControl* AControl, bool AssignOwner);
   ~TcxControlChildComponent() override;
-  // Joins the control given to the constructor, through the whole object's AttachControl.
+  // Runs the whole object's Initialize, then joins the control given to the constructor through
+  // its AttachControl.
   void AfterConstruction() override;
   // Leaves the control while the whole object is alive.
   void BeforeDestruction() override;
   virtual bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
-  TcxControl* Control() const { return FControl; }
-  bool HasParent() const override { return FControl != nullptr; }
-  TComponent* GetParentComponent() const override { return FControl; }
+  // Null once the control is gone.
+  TcxControl* Control() const;
+  bool HasParent() const override { return Control() != nullptr; }
+  TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 
 protected:
   friend class TcxControl;
   virtual void Initialize() {}
-  virtual void AttachControl(TcxControl* AControl) { FControl = AControl; }
+  virtual void AttachControl(TcxControl* AControl) { SetControl(AControl); }
 
 private:
-  TcxControl* FControl = nullptr;
+  void SetControl(TcxControl* AControl);
+  // The control may be freed first (a form frees its controls before the components it owns).
+  TcxObjectLink* FControlLink = nullptr;
 };
 
 // Unit start-up and shutdown: cursors, the two messages; shutdown frees what is left.

@@ -31,6 +31,8 @@ public:
   static TPoint DragStartPos;
   static Integer DragThreshold;
   static bool Active;
+  // The control asked for its drag object; CancelDrag meanwhile clears it and no drag begins.
+  static TControl* StartingControl;
   // The drag object's images while the drag is active, and whether they show.
   static TDragImageList* DragImages;
   static bool DragImageShown;
@@ -69,6 +71,7 @@ bool TDragManager::DragFreeObject = false;
 TPoint TDragManager::DragStartPos{0, 0};
 Integer TDragManager::DragThreshold = 0;
 bool TDragManager::Active = false;
+TControl* TDragManager::StartingControl = nullptr;
 TDragImageList* TDragManager::DragImages = nullptr;
 bool TDragManager::DragImageShown = false;
 
@@ -1009,7 +1012,16 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
     return;
   }
   TDragObject* obj = nullptr;
-  DoStartDrag(obj);
+  TDragManager::StartingControl = this;
+  try {
+    DoStartDrag(obj);
+  } catch (...) {
+    TDragManager::StartingControl = nullptr;
+    throw;
+  }
+  const bool cancelled = TDragManager::StartingControl != this;
+  TDragManager::StartingControl = nullptr;
+  if (cancelled) return;
   TDragManager::DragFreeObject = obj == nullptr;
   if (!obj) obj = new TDragControlObject(this);
   TDragManager::DragObject = obj;
@@ -1101,7 +1113,10 @@ void TControl::EndDrag(bool Drop) {
 }
 
 void CancelDrag() {
-  if (TDragManager::DragControl) TDragManager::DragControl->EndDrag(false);
+  if (TDragManager::DragControl)
+    TDragManager::DragControl->EndDrag(false);
+  else
+    TDragManager::StartingControl = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

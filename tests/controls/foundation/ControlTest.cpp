@@ -479,6 +479,38 @@ TEST_F(ControlTest, ThePictureOfAPlatformDragHidesWhileTheControlPaints) {
   EXPECT_TRUE(drag.Log.empty()) << "a finished drag is forgotten";
 }
 
+// Takes or refuses the platform drag object it is offered.
+class TDragObjectJudge : public TTestControl {
+public:
+  using TTestControl::TTestControl;
+  bool Accepts = true;
+  // Whether each object offered was of the control's own kind.
+  std::vector<bool> Offered;
+
+protected:
+  bool AcceptsDragObject(TDragObject* ADragObject) override {
+    Offered.push_back(dynamic_cast<TcxDragControlObject*>(ADragObject) != nullptr);
+    return Accepts;
+  }
+};
+
+TEST_F(ControlTest, ARefusedDragObjectCancelsThePlatformDrag) {
+  TControlForm form;
+  auto* c = new TDragObjectJudge(&form);
+  c->SetParent(&form);
+  c->SetBounds(10, 170, 100, 50);
+  for (bool accepts : {false, true}) {
+    SCOPED_TRACE(accepts ? "accepted" : "refused");
+    c->Accepts = accepts;
+    c->Offered.clear();
+    c->BeginDrag(true);
+    EXPECT_EQ(c->Offered, std::vector<bool>{true});
+    EXPECT_EQ(c->Dragging(), accepts);
+    EXPECT_EQ(GetCaptureControl() == c, accepts);
+    c->EndDrag(false);
+  }
+}
+
 // Answers the questions a control is asked when it is made, from fields its own constructor sets.
 class TAnsweringControl : public TcxControl {
 public:
@@ -559,6 +591,52 @@ TEST_F(ControlTest, AChildComponentIsAttachedAndDetachedWhileWhole) {
   ASSERT_EQ(log, std::vector<TcxControl*>{form.Control});
   delete child;
   EXPECT_EQ(log, (std::vector<TcxControl*>{form.Control, nullptr}));
+}
+
+// Notes that its own initialization ran.
+class TInitializedChild : public TcxControlChildComponent {
+  VC_DECLARE_CLASS(TInitializedChild, TcxControlChildComponent)
+public:
+  using TcxControlChildComponent::TcxControlChildComponent;
+  bool Initialized = false;
+
+protected:
+  void Initialize() override { Initialized = true; }
+};
+
+VC_IMPLEMENT_CLASS(TInitializedChild) {}
+
+TEST_F(ControlTest, AChildComponentRunsItsOwnInitialization) {
+  TControlForm form;
+  auto* made = static_cast<TInitializedChild*>(TInitializedChild::StaticClass()->NewComponent(&form));
+  EXPECT_TRUE(made->Initialized) << "made through its class";
+  auto* forControl = new TInitializedChild(form.Control, true);
+  forControl->AfterConstruction();
+  EXPECT_TRUE(forControl->Initialized) << "made for a control";
+  EXPECT_EQ(forControl->Control(), form.Control);
+}
+
+// A form frees its controls before the components it owns: a child component may outlive its
+// control, and must not call it once it is gone.
+TEST_F(ControlTest, AChildComponentOutlivesItsControl) {
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "set as parent component" : "made for the control");
+    auto* form = new TControlForm;
+    auto* child = streamed ? new TcxControlChildComponent(form) : new TcxControlChildComponent(form->Control, true);
+    if (streamed) child->SetParentComponent(form->Control);
+    child->AfterConstruction();
+    EXPECT_EQ(child->Owner(), form);
+    EXPECT_EQ(child->GetParentComponent(), form->Control);
+    delete form->Control;
+    EXPECT_EQ(child->Control(), nullptr);
+    EXPECT_FALSE(child->HasParent());
+    EXPECT_EQ(child->GetParentComponent(), nullptr);
+    auto* other = new TTestControl(form);
+    other->SetParent(form);
+    child->SetParentComponent(other);
+    EXPECT_EQ(child->Control(), other) << "it may join another control";
+    delete form;  // frees the control, then the child
+  }
 }
 
 }  // namespace

@@ -216,6 +216,27 @@ TEST_F(ControlsTest, ACancelledDragTellsItsSourceBeforeTheEndButADropDoesNot) {
   EXPECT_EQ(log, (std::vector<std::string>{"end on target"}));
 }
 
+// A control asked for its drag object may give the drag up at once: nothing is dragged and the
+// mouse is left alone.
+TEST_F(ControlsTest, ADragCancelledWhileItStartsNeverBegins) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* source = new TPanel(f);
+  source->SetParent(f);
+  source->SetBounds(10, 10, 50, 20);
+  f->Show();
+  Pump();
+  for (bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "kept");
+    source->SetOnStartDrag([&](TObject*, TDragObject*&) {
+      if (cancel) CancelDrag();
+    });
+    source->BeginDrag(true);
+    EXPECT_EQ(source->Dragging(), !cancel);
+    EXPECT_EQ(GetCaptureControl() == source, !cancel);
+    source->EndDrag(false);
+  }
+}
+
 // An action's hint handler sees the hint a control is about to show: it may change it or refuse
 // it; without a handler every hint shows as it is.
 TEST(ActionHints, TheHandlerMayChangeOrRefuseTheHint) {
