@@ -103,6 +103,8 @@ VC_IMPLEMENT_CLASS(TcxScrollBar) {
       .Default(false);
   c.Property("OnChange", &TcxScrollBar::OnChange, &TcxScrollBar::SetOnChange);
   c.Property("OnScroll", &TcxScrollBar::OnScroll, &TcxScrollBar::SetOnScroll);
+  c.Property("OnEndDock", &TControl::OnEndDock, &TControl::SetOnEndDock);
+  c.Property("OnStartDock", &TControl::OnStartDock, &TControl::SetOnStartDock);
 }
 
 TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {

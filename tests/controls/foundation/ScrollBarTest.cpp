@@ -1,5 +1,6 @@
 #include "ControlTestControl.h"
 #include "Streaming.h"
+#include "TypInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,17 @@ TEST_F(ScrollBarTest, TheLookAndFeelIsReadAndWrittenWithTheLayout) {
   EXPECT_EQ(bar->Max(), 50);
   String text = WriteComponentToText(bar);
   EXPECT_NE(text.find("LookAndFeel.Kind = lfFlat"), String::npos) << text;
+}
+
+// Everything the bar offers a form can be named in its layout.
+TEST_F(ScrollBarTest, ItsSettingsAndEventsAreNamedInLayouts) {
+  for (const char* name :
+       {"Align", "Anchors", "Constraints", "Ctl3D", "DragCursor", "DragKind", "DragMode", "Enabled", "Kind",
+        "LargeChange", "LookAndFeel", "Max", "Min", "PageSize", "ParentCtl3D", "ParentShowHint", "PopupMenu",
+        "Position", "ShowHint", "SmallChange", "UnlimitedTracking", "Visible", "OnContextPopup", "OnChange",
+        "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
+        "OnKeyUp", "OnScroll", "OnStartDock", "OnStartDrag"})
+    EXPECT_TRUE(IsPublishedProp(TcxScrollBar::StaticClass(), name)) << name;
 }
 
 TEST_F(ScrollBarTest, ThumbGeometry) {
