@@ -91,6 +91,10 @@ void TcxScrollBarViewInfo::ComputeThumb() {
 
 VC_IMPLEMENT_CLASS(TcxScrollBar) {
   c.Implements<IcxSkinSupport>();
+  // a bar that follows its parent takes the parent's look when read back, whatever it was when written
+  c.Property("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D).NoDefault().Stored([](const TcxScrollBar& o) {
+    return !o.ParentCtl3D();
+  });
   c.Property("Kind", &TcxScrollBar::Kind, &TcxScrollBar::SetKind).Default(sbHorizontal);
   c.Property("LargeChange", &TcxScrollBar::LargeChange, &TcxScrollBar::SetLargeChange).Default(1);
   c.Property("LookAndFeel", &TcxScrollBar::LookAndFeel, &TcxScrollBar::SetLookAndFeel);

@@ -56,6 +56,38 @@ TEST_F(ScrollBarTest, ItsSettingsAndEventsAreNamedInLayouts) {
     EXPECT_TRUE(IsPublishedProp(TcxScrollBar::StaticClass(), name)) << name;
 }
 
+// The 3-D look is kept in a layout only when the bar does not take its parent's.
+TEST_F(ScrollBarTest, TheThreeDLookIsStoredOnlyWhenNotTakenFromTheParent) {
+  struct {
+    const char* Name;
+    bool WrittenParent3D, ParentCtl3D, Ctl3D, ReadParent3D;
+    bool WantParentCtl3D, Want3D;
+  } cases[] = {
+      {"follows a flat parent, read under a 3-D one", false, true, false, true, true, true},
+      {"follows a 3-D parent, read under a flat one", true, true, true, false, true, false},
+      {"its own 3-D look under a flat parent", false, false, true, false, false, true},
+      {"its own flat look under a 3-D parent", true, false, false, true, false, false},
+  };
+  for (auto& c : cases) {
+    TForm writer(nullptr), reader(nullptr);
+    writer.AfterConstruction();
+    reader.AfterConstruction();
+    writer.SetCtl3D(c.WrittenParent3D);
+    reader.SetCtl3D(c.ReadParent3D);
+    auto* bar = new TcxScrollBar(&writer);
+    bar->SetParent(&writer);
+    if (!c.ParentCtl3D) bar->SetCtl3D(c.Ctl3D);
+    ASSERT_EQ(bar->ParentCtl3D(), c.ParentCtl3D) << c.Name;
+    ASSERT_EQ(bar->Ctl3D(), c.Ctl3D) << c.Name;
+    String text = WriteComponentToText(bar);
+    auto* read = new TcxScrollBar(&reader);
+    read->SetParent(&reader);
+    ReadComponentFromText(text, read);
+    EXPECT_EQ(read->ParentCtl3D(), c.WantParentCtl3D) << c.Name << "\n" << text;
+    EXPECT_EQ(read->Ctl3D(), c.Want3D) << c.Name << "\n" << text;
+  }
+}
+
 TEST_F(ScrollBarTest, ThumbGeometry) {
   TcxScrollBar* bar = NewBar();
   ASSERT_EQ(bar->ViewInfo()->MinThumbSize, 8);
