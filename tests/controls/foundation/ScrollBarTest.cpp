@@ -88,6 +88,55 @@ TEST_F(ScrollBarTest, TheThreeDLookIsStoredOnlyWhenNotTakenFromTheParent) {
   }
 }
 
+// A view info without arrows: the whole bar is the track.
+class TNoArrowsViewInfo : public TcxScrollBarViewInfo {
+public:
+  TNoArrowsViewInfo(TcxScrollBar* ABar) : TcxScrollBarViewInfo(ABar), FBar(ABar) {}
+  void ComputePartRects() override {
+    TopLeftArrow = TRect{0, 0, FBar->Width(), 0};
+    BottomRightArrow = TRect{0, FBar->Height(), FBar->Width(), FBar->Height()};
+    ComputeThumb();
+  }
+
+private:
+  TcxScrollBar* FBar;
+};
+
+class TWideThumbBar : public TcxScrollBar {
+public:
+  using TcxScrollBar::TcxScrollBar;
+
+protected:
+  TcxScrollBarViewInfoClass ScrollViewInfoClass() const override {
+    return [](TcxScrollBar* ABar) { return new TNoArrowsViewInfo(ABar); };
+  }
+  Integer MinimumThumbSize() override { return 30; }
+};
+
+// A descendant's view info and thumb minimum are the bar's from the start, however it is made.
+TEST_F(ScrollBarTest, ADescendantsViewInfoAndThumbMinimumAreTakenAtOnce) {
+  FForm = std::make_unique<TForm>(nullptr);
+  FForm->AfterConstruction();
+  FForm->SetBounds(50, 50, 400, 400);
+  struct {
+    const char* Name;
+    bool ThroughAfterConstruction;
+  } cases[] = {{"made and constructed whole", true}, {"made with new and parented", false}};
+  for (auto& c : cases) {
+    auto* bar = new TWideThumbBar(FForm.get());
+    if (c.ThroughAfterConstruction) bar->AfterConstruction();
+    bar->SetKind(sbVertical);
+    bar->SetParent(FForm.get());
+    bar->SetBounds(10, 10, 17, 234);
+    EXPECT_NE(dynamic_cast<TNoArrowsViewInfo*>(bar->ViewInfo()), nullptr) << c.Name;
+    EXPECT_EQ(bar->ViewInfo()->MinThumbSize, 30) << c.Name;
+    bar->SetScrollParams(0, 99, 0, 10);
+    EXPECT_EQ(bar->ViewInfo()->Thumb, (TRect{0, 0, 17, 30})) << c.Name;
+    EXPECT_EQ(bar->PartAtPoint(TPoint{8, 2}), sbpThumbnail) << c.Name;
+    delete bar;
+  }
+}
+
 TEST_F(ScrollBarTest, ThumbGeometry) {
   TcxScrollBar* bar = NewBar();
   ASSERT_EQ(bar->ViewInfo()->MinThumbSize, 8);
