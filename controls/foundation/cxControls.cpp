@@ -37,6 +37,13 @@ bool PointIn(const TRect& R, const TPoint& P) {
   return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom;
 }
 
+// Characters of a UTF-8 text: every byte that does not continue a character.
+size_t CharacterCount(const String& S) {
+  return static_cast<size_t>(std::count_if(S.begin(), S.end(), [](char C) {
+    return (static_cast<unsigned char>(C) & 0xC0) != 0x80;
+  }));
+}
+
 // Watches the mouse for one caller every 10 ms.
 class TMouseTrackingTimer : public TcxTimer {
 public:
@@ -744,7 +751,7 @@ void TcxBaseHintWindow::ActivateHint(TRect Rect, const String& AHint) {
   SetBounds(Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top);
   HandleNeeded();
   if (kShapeBeforeAnimation) ApplyWindowShape();
-  if (AHint.size() < 100 && cxAnimateWindow) Animate();
+  if (CharacterCount(AHint) < 100 && cxAnimateWindow) Animate();
   if (!kShapeBeforeAnimation) ApplyWindowShape();
   ShowNoActivate();
   Invalidate();

@@ -91,6 +91,10 @@ void TcxScrollBarViewInfo::ComputeThumb() {
 
 VC_IMPLEMENT_CLASS(TcxScrollBar) {
   c.Implements<IcxSkinSupport>();
+  // a bar that follows its parent takes the parent's look when read back, whatever it was when written
+  c.Property("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D).NoDefault().Stored([](const TcxScrollBar& o) {
+    return !o.ParentCtl3D();
+  });
   c.Property("Kind", &TcxScrollBar::Kind, &TcxScrollBar::SetKind).Default(sbHorizontal);
   c.Property("LargeChange", &TcxScrollBar::LargeChange, &TcxScrollBar::SetLargeChange).Default(1);
   c.Property("LookAndFeel", &TcxScrollBar::LookAndFeel, &TcxScrollBar::SetLookAndFeel);
@@ -103,6 +107,8 @@ VC_IMPLEMENT_CLASS(TcxScrollBar) {
       .Default(false);
   c.Property("OnChange", &TcxScrollBar::OnChange, &TcxScrollBar::SetOnChange);
   c.Property("OnScroll", &TcxScrollBar::OnScroll, &TcxScrollBar::SetOnScroll);
+  c.Property("OnEndDock", &TControl::OnEndDock, &TControl::SetOnEndDock);
+  c.Property("OnStartDock", &TControl::OnStartDock, &TControl::SetOnStartDock);
 }
 
 TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -110,7 +116,7 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FBitmapCanvas = std::make_unique<TcxCanvas>(FBitmap->Canvas());
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxScrollBar::HandleLookAndFeelChanged));
-  FViewInfo = std::make_unique<TcxScrollBarViewInfo>(this);
+  FViewInfo.reset(TcxScrollBar::ScrollViewInfoClass()(this));
   SetWidth(121);
   SetControlStyle(TControlStyle{csCaptureMouse, csFramed, csOpaque});
   SetHeight(GetSystemMetrics(SM_CYHSCROLL));
@@ -120,6 +126,26 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(kFirstRepeatDelay);
   FTimer->SetOnTimer(TNotifyEvent(this, &TcxScrollBar::HandleRepeatTimer));
+  // the base's answers until the whole object gives its own
+  FViewInfo->MinThumbSize = TcxScrollBar::MinimumThumbSize();
+  FViewInfo->ComputeLayout();
+}
+
+void TcxScrollBar::AfterConstruction() {
+  TCustomControl::AfterConstruction();
+  TakeClassAnswers();
+}
+
+void TcxScrollBar::SetParent(TWinControl* AParent) {
+  if (AParent) TakeClassAnswers();
+  TCustomControl::SetParent(AParent);
+}
+
+// Runs once.
+void TcxScrollBar::TakeClassAnswers() {
+  if (FClassAnswersTaken || ComponentState().Contains(csDestroying)) return;
+  FClassAnswersTaken = true;
+  FViewInfo.reset(ScrollViewInfoClass()(this));
   FViewInfo->MinThumbSize = MinimumThumbSize();
   FViewInfo->ComputeLayout();
 }
@@ -209,6 +235,10 @@ Integer TcxScrollBar::PositionFromThumb() const {
   Integer length = horz ? v.Thumb.right - v.Thumb.left : v.Thumb.bottom - v.Thumb.top;
   Integer range = FPageSize > 0 ? FMax - FMin + 1 - FPageSize : FMax - FMin;
   return FMin + MulDiv(range, offset, track - length);
+}
+
+TcxScrollBarViewInfoClass TcxScrollBar::ScrollViewInfoClass() const {
+  return [](TcxScrollBar* ABar) { return new TcxScrollBarViewInfo(ABar); };
 }
 
 void TcxScrollBar::FireChange() {

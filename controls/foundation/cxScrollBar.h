@@ -8,6 +8,7 @@
 #include "cxGraphics.h"
 #include "cxLookAndFeels.h"
 
+#include <functional>
 #include <memory>
 
 class TcxTimer;
@@ -16,6 +17,10 @@ class TdxThemeChangedNotificator;
 
 using TcxScrollBarPartState = TcxButtonState;
 using TScrollBarInc = SmallInt;
+
+class TcxScrollBarViewInfo;
+// Stands for the class of a bar's view info.
+using TcxScrollBarViewInfoClass = std::function<TcxScrollBarViewInfo*(TcxScrollBar*)>;
 
 // The rectangles of the parts.
 class TcxScrollBarViewInfo : public TObject {
@@ -44,6 +49,10 @@ class TcxScrollBar : public TCustomControl, public IcxSkinSupport {
 public:
   explicit TcxScrollBar(TComponent* AOwner);
   ~TcxScrollBar() override;
+  // Asks the whole object for its view info and thumb minimum. A bar made with plain new is asked
+  // when it is first parented.
+  void AfterConstruction() override;
+  void SetParent(TWinControl* AParent) override;
 
   // Raises "Scrollbar property out of range" (nothing changes) when Max < Min or Max < PageSize.
   void ApplyScrollRange(Integer AMin, Integer AMax, Integer APosition, Integer APageSize, bool ARedraw);
@@ -93,6 +102,7 @@ public:
 
 protected:
   virtual void FireChange();
+  virtual TcxScrollBarViewInfoClass ScrollViewInfoClass() const;
   virtual void PaintScrollParts(TcxCanvas* ACanvas);
   virtual void PaintOnePart(TcxCanvas* ACanvas, const TRect& R, TcxScrollBarPart APart, TcxScrollBarPartState AState);
   virtual bool PartsHotTrack();
@@ -116,6 +126,7 @@ protected:
 
 private:
   friend class TcxScrollBarViewInfo;
+  void TakeClassAnswers();
   void DragThumb(Integer X, Integer Y);
   void Recalculate();
   TScrollCode CodeOfPart(TcxScrollBarPart APart) const;
@@ -141,6 +152,7 @@ private:
   TcxScrollBarPart FPressedPart = sbpNone;
   TcxScrollBarPart FHotPart = sbpNone;
   std::unique_ptr<TcxScrollBarViewInfo> FViewInfo;
+  bool FClassAnswersTaken = false;
 };
 
 // The system's scroll-bar thickness: (SM_CXVSCROLL, SM_CYHSCROLL).

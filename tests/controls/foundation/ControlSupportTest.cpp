@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using ControlSupportTest = TcxControlsTest;
@@ -600,6 +602,26 @@ TEST_F(THintFixture, AnimationFollowsTheSystemSettings) {
     hint.ShowHintAt(TRect{10, 10, 110, 30}, String(c.TextLength, 'h'));
     EXPECT_EQ(Flags, c.Want) << int(c.Style) << " " << c.TextLength;
     EXPECT_TRUE(IsWindowVisible(hint.Handle()));
+  }
+}
+
+// The limit counts characters: a text in two- or three-byte letters is as long as it looks.
+TEST_F(THintFixture, TheAnimationLimitCountsCharactersNotBytes) {
+  Set(SPI_SETTOOLTIPANIMATION, true);
+  Set(SPI_SETTOOLTIPFADE, true);
+  struct {
+    const char* Letter;
+    size_t Count;
+    bool Animated;
+  } cases[] = {{"\xD0\x96", 60, true},  {"\xD0\x96", 99, true},       {"\xD0\x96", 100, false},
+               {"\xE2\x82\xAC", 99, true}, {"\xE2\x82\xAC", 100, false}, {"h", 99, true}};
+  for (auto& c : cases) {
+    String text;
+    for (size_t i = 0; i < c.Count; ++i) text += c.Letter;
+    TcxBaseHintWindow hint(nullptr);
+    Flags.clear();
+    hint.ShowHintAt(TRect{10, 10, 110, 30}, text);
+    EXPECT_EQ(Flags.size(), c.Animated ? 1u : 0u) << c.Count << " x " << std::strlen(c.Letter) << " bytes";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ControlTestControl.h"
 #include "Streaming.h"
+#include "TypInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,98 @@ TEST_F(ScrollBarTest, TheLookAndFeelIsReadAndWrittenWithTheLayout) {
   EXPECT_EQ(bar->Max(), 50);
   String text = WriteComponentToText(bar);
   EXPECT_NE(text.find("LookAndFeel.Kind = lfFlat"), String::npos) << text;
+}
+
+// Everything the bar offers a form can be named in its layout.
+TEST_F(ScrollBarTest, ItsSettingsAndEventsAreNamedInLayouts) {
+  for (const char* name :
+       {"Align", "Anchors", "Constraints", "Ctl3D", "DragCursor", "DragKind", "DragMode", "Enabled", "Kind",
+        "LargeChange", "LookAndFeel", "Max", "Min", "PageSize", "ParentCtl3D", "ParentShowHint", "PopupMenu",
+        "Position", "ShowHint", "SmallChange", "UnlimitedTracking", "Visible", "OnContextPopup", "OnChange",
+        "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
+        "OnKeyUp", "OnScroll", "OnStartDock", "OnStartDrag"})
+    EXPECT_TRUE(IsPublishedProp(TcxScrollBar::StaticClass(), name)) << name;
+}
+
+// The 3-D look is kept in a layout only when the bar does not take its parent's.
+TEST_F(ScrollBarTest, TheThreeDLookIsStoredOnlyWhenNotTakenFromTheParent) {
+  struct {
+    const char* Name;
+    bool WrittenParent3D, ParentCtl3D, Ctl3D, ReadParent3D;
+    bool WantParentCtl3D, Want3D;
+  } cases[] = {
+      {"follows a flat parent, read under a 3-D one", false, true, false, true, true, true},
+      {"follows a 3-D parent, read under a flat one", true, true, true, false, true, false},
+      {"its own 3-D look under a flat parent", false, false, true, false, false, true},
+      {"its own flat look under a 3-D parent", true, false, false, true, false, false},
+  };
+  for (auto& c : cases) {
+    TForm writer(nullptr), reader(nullptr);
+    writer.AfterConstruction();
+    reader.AfterConstruction();
+    writer.SetCtl3D(c.WrittenParent3D);
+    reader.SetCtl3D(c.ReadParent3D);
+    auto* bar = new TcxScrollBar(&writer);
+    bar->SetParent(&writer);
+    if (!c.ParentCtl3D) bar->SetCtl3D(c.Ctl3D);
+    ASSERT_EQ(bar->ParentCtl3D(), c.ParentCtl3D) << c.Name;
+    ASSERT_EQ(bar->Ctl3D(), c.Ctl3D) << c.Name;
+    String text = WriteComponentToText(bar);
+    auto* read = new TcxScrollBar(&reader);
+    read->SetParent(&reader);
+    ReadComponentFromText(text, read);
+    EXPECT_EQ(read->ParentCtl3D(), c.WantParentCtl3D) << c.Name << "\n" << text;
+    EXPECT_EQ(read->Ctl3D(), c.Want3D) << c.Name << "\n" << text;
+  }
+}
+
+// A view info without arrows: the whole bar is the track.
+class TNoArrowsViewInfo : public TcxScrollBarViewInfo {
+public:
+  TNoArrowsViewInfo(TcxScrollBar* ABar) : TcxScrollBarViewInfo(ABar), FBar(ABar) {}
+  void ComputePartRects() override {
+    TopLeftArrow = TRect{0, 0, FBar->Width(), 0};
+    BottomRightArrow = TRect{0, FBar->Height(), FBar->Width(), FBar->Height()};
+    ComputeThumb();
+  }
+
+private:
+  TcxScrollBar* FBar;
+};
+
+class TWideThumbBar : public TcxScrollBar {
+public:
+  using TcxScrollBar::TcxScrollBar;
+
+protected:
+  TcxScrollBarViewInfoClass ScrollViewInfoClass() const override {
+    return [](TcxScrollBar* ABar) { return new TNoArrowsViewInfo(ABar); };
+  }
+  Integer MinimumThumbSize() override { return 30; }
+};
+
+// A descendant's view info and thumb minimum are the bar's from the start, however it is made.
+TEST_F(ScrollBarTest, ADescendantsViewInfoAndThumbMinimumAreTakenAtOnce) {
+  FForm = std::make_unique<TForm>(nullptr);
+  FForm->AfterConstruction();
+  FForm->SetBounds(50, 50, 400, 400);
+  struct {
+    const char* Name;
+    bool ThroughAfterConstruction;
+  } cases[] = {{"made and constructed whole", true}, {"made with new and parented", false}};
+  for (auto& c : cases) {
+    auto* bar = new TWideThumbBar(FForm.get());
+    if (c.ThroughAfterConstruction) bar->AfterConstruction();
+    bar->SetKind(sbVertical);
+    bar->SetParent(FForm.get());
+    bar->SetBounds(10, 10, 17, 234);
+    EXPECT_NE(dynamic_cast<TNoArrowsViewInfo*>(bar->ViewInfo()), nullptr) << c.Name;
+    EXPECT_EQ(bar->ViewInfo()->MinThumbSize, 30) << c.Name;
+    bar->SetScrollParams(0, 99, 0, 10);
+    EXPECT_EQ(bar->ViewInfo()->Thumb, (TRect{0, 0, 17, 30})) << c.Name;
+    EXPECT_EQ(bar->PartAtPoint(TPoint{8, 2}), sbpThumbnail) << c.Name;
+    delete bar;
+  }
 }
 
 TEST_F(ScrollBarTest, ThumbGeometry) {
