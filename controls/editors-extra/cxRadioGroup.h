@@ -15,13 +15,16 @@ extern const TResStringRec cxSRadioGroupDefaultCaption;
 
 // ---- radio button -------------------------------------------------------------------------------
 
-class TcxRadioButton : public TRadioButton, public IcxMouseTrackingCaller {
+class TcxRadioButton : public TRadioButton,
+                       public IcxMouseTrackingCaller,
+                       public IcxLookAndFeelHost,
+                       public IcxSkinSupport {
   VC_DECLARE_CLASS(TcxRadioButton, TRadioButton)
 public:
   explicit TcxRadioButton(TComponent* AOwner);
   ~TcxRadioButton() override;
 
-  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  TcxLookAndFeel* LookAndFeel() const override { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* Value);
