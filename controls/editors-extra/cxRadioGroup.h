@@ -166,7 +166,7 @@ public:
 class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
 public:
   TcxCustomRadioGroupViewInfo();
-  TcxGroupBoxButtonViewInfo* NewButtonViewInfo() override { return new TcxRadioGroupButtonViewInfo; }
+  TcxGroupBoxButtonViewInfo* CreateButtonViewInfo() override { return new TcxRadioGroupButtonViewInfo; }
   void PaintButtonCaption(TcxCanvas* ACanvas, TcxGroupBoxButtonViewInfo* B, const TRect& G) override;
   void PaintButtonGlyph(TcxCanvas* ACanvas, TcxGroupBoxButtonViewInfo* B, const TRect& G) override;
   bool IsButtonGlyphSeeThrough(TcxGroupBoxButtonViewInfo* B) override;
