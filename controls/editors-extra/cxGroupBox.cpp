@@ -905,13 +905,6 @@ void TcxGroupBoxButtonViewInfo::GlyphRectFor(TcxCanvas*, TSize AGlyphSize, TRect
   R = TRect{left, top, left + AGlyphSize.cx, top + AGlyphSize.cy};
 }
 
-void TcxButtonGroupViewInfo::SetGroupButtonCount(Integer ACount) {
-  ACount = std::max<Integer>(0, ACount);
-  Buttons.resize(static_cast<size_t>(ACount));
-  for (auto& b : Buttons)
-    if (!dynamic_cast<TcxGroupBoxButtonViewInfo*>(b.get())) b.reset(NewButtonViewInfo());
-}
-
 void TcxButtonGroupViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
   TcxGroupBoxViewInfo::AssignFrom(AOther);
   if (auto* o = dynamic_cast<TcxButtonGroupViewInfo*>(AOther)) {
@@ -1015,7 +1008,7 @@ void TcxButtonGroupViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const 
   const Integer n = GroupProperties()->Items()->Count();
   std::vector<Byte> previous;
   for (const auto& b : V->Buttons) previous.push_back(b->Data.State);
-  V->SetGroupButtonCount(n);
+  V->SetButtonCount(n);
   previous.resize(static_cast<size_t>(n), ebsNormal);
   if (n == 0) return;
   ArrangeButtons(V);

@@ -283,9 +283,8 @@ public:
   virtual void PaintButtonGlyph(TcxCanvas*, TcxGroupBoxButtonViewInfo*, const TRect&) {}
   virtual TSize ButtonGlyphSize() { return GlyphSize; }
   virtual bool IsButtonGlyphSeeThrough(TcxGroupBoxButtonViewInfo*) { return false; }
-  // Keeps Count button view infos of the group's own kind.
-  virtual TcxGroupBoxButtonViewInfo* NewButtonViewInfo() { return new TcxGroupBoxButtonViewInfo; }
-  void SetGroupButtonCount(Integer ACount);
+  // The group's buttons are pictures of the group's own kind.
+  TcxGroupBoxButtonViewInfo* CreateButtonViewInfo() override { return new TcxGroupBoxButtonViewInfo; }
   TcxGroupBoxButtonViewInfo* GroupButton(Integer AIndex) const {
     return static_cast<TcxGroupBoxButtonViewInfo*>(Button(AIndex));
   }

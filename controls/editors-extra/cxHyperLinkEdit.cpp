@@ -85,6 +85,18 @@ void TcxCustomHyperLinkEditProperties::ApplyPrefix(const String& AText, String& 
   if (!FPrefix.empty() && !AResult.empty() && AResult.rfind(FPrefix, 0) != 0) AResult = Trim(FPrefix + AResult);
 }
 
+void TcxCustomHyperLinkEditProperties::ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties,
+                                                            const String& ADisplayedText, Variant& DisplayValue,
+                                                            String& ErrorText, bool& Error) {
+  if (FUsePrefix == upAlways) {
+    String withPrefix;
+    ApplyPrefix(VarToStr(DisplayValue), withPrefix);
+    DisplayValue = Variant(withPrefix);
+  }
+  TcxCustomTextEditProperties::ValidateDisplayValue(Sender, AItemProperties, ADisplayedText, DisplayValue, ErrorText,
+                                                    Error);
+}
+
 TcxCustomEditViewInfo* TcxCustomHyperLinkEditProperties::CreateViewInfo() { return new TcxHyperLinkEditViewInfo; }
 
 TcxContainerStyleFactory TcxCustomHyperLinkEditProperties::EditStyleClass() { return HyperLinkStyleClass(); }
@@ -168,16 +180,6 @@ void TcxCustomHyperLinkEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
-}
-
-void TcxCustomHyperLinkEdit::DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) {
-  Variant display = ADisplayValue;
-  if (ActiveProperties()->UsePrefix() == upAlways) {
-    String withPrefix;
-    ActiveProperties()->ApplyPrefix(VarToStr(ADisplayValue), withPrefix);
-    display = Variant(withPrefix);
-  }
-  TcxCustomTextEdit::DisplayToEditValue(display, AEditValue, AEditFocused);
 }
 
 bool TcxCustomHyperLinkEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {

@@ -40,6 +40,9 @@ public:
     return TcxCustomTextEditProperties::SupportedOperations() | (FSingleClick ? 1 : 0);
   }
   TcxContainerStyleFactory EditStyleClass() override;
+  // With upAlways a typed text is validated, and stored, with the prefix in front.
+  void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
+                            Variant& DisplayValue, String& ErrorText, bool& Error) override;
 
 protected:
   void DefineProperties(TFiler& Filer) override;
@@ -88,7 +91,6 @@ public:
   virtual void OpenLink();
   void PropertiesChanged(TObject* Sender) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
-  void DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   void SelectAllContent() override;
   using TcxCustomTextEdit::ActivateByMouse;
   bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) override;

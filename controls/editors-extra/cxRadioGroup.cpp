@@ -78,6 +78,7 @@ bool IsLoading(const TComponent* C) {
 
 VC_IMPLEMENT_CLASS(TcxRadioButton) {
   using T = TcxRadioButton;
+  c.Implements<IcxSkinSupport>();
   c.Property("LookAndFeel", &T::LookAndFeel, &T::SetLookAndFeel);
   c.Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu);
   c.Property("ParentBackground", &T::ParentBackground, &T::SetParentBackground).Default(true);

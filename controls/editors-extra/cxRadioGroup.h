@@ -15,13 +15,16 @@ extern const TResStringRec cxSRadioGroupDefaultCaption;
 
 // ---- radio button -------------------------------------------------------------------------------
 
-class TcxRadioButton : public TRadioButton, public IcxMouseTrackingCaller {
+class TcxRadioButton : public TRadioButton,
+                       public IcxMouseTrackingCaller,
+                       public IcxLookAndFeelHost,
+                       public IcxSkinSupport {
   VC_DECLARE_CLASS(TcxRadioButton, TRadioButton)
 public:
   explicit TcxRadioButton(TComponent* AOwner);
   ~TcxRadioButton() override;
 
-  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  TcxLookAndFeel* LookAndFeel() const override { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* Value);
@@ -163,7 +166,7 @@ public:
 class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
 public:
   TcxCustomRadioGroupViewInfo();
-  TcxGroupBoxButtonViewInfo* NewButtonViewInfo() override { return new TcxRadioGroupButtonViewInfo; }
+  TcxGroupBoxButtonViewInfo* CreateButtonViewInfo() override { return new TcxRadioGroupButtonViewInfo; }
   void PaintButtonCaption(TcxCanvas* ACanvas, TcxGroupBoxButtonViewInfo* B, const TRect& G) override;
   void PaintButtonGlyph(TcxCanvas* ACanvas, TcxGroupBoxButtonViewInfo* B, const TRect& G) override;
   bool IsButtonGlyphSeeThrough(TcxGroupBoxButtonViewInfo* B) override;

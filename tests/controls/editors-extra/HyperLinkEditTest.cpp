@@ -142,12 +142,20 @@ TEST_F(CxHyperLinkTest, ValidatedTextCarriesThePrefixOnlyWithUpAlways) {
   for (auto& c : cases) {
     TcxHyperLinkEdit* e = Link("", y += 30);
     e->Properties()->SetUsePrefix(c.use);
+    String validated;
+    e->Properties()->OnValidate = TcxEditValidateEvent([&](TObject*, Variant& v, String&, bool&) {
+      validated = VarToStr(v);
+    });
     e->SetFocus();
     Pump();
     FDisplay.Type("typed.invalid");
     Pump();
     e->ValidateEdit(false);
     EXPECT_EQ(VarToStr(e->EditValue()), c.stored) << c.use;
+    EXPECT_EQ(validated, c.stored) << "the validation handler sees the value that is stored, " << c.use;
+    // Text set by the program is no typed text: it is stored as given.
+    e->SetText("set.invalid");
+    EXPECT_EQ(VarToStr(e->EditValue()), "set.invalid") << c.use;
   }
 }
 

@@ -83,6 +83,15 @@ TEST_F(RadioGroupTest, ValuesIndexesAndTextsMapBothWays) {
   EXPECT_TRUE(p->DisplayValuesEqual(Variant(2), Variant(2.0)));
 }
 
+TEST_F(RadioGroupTest, ARadioButtonTakesSkinsAndAnswersItsLookAndFeel) {
+  auto* b = new TcxRadioButton(Form);
+  b->SetParent(Form);
+  EXPECT_TRUE(ClassSupportsSkins(TcxRadioButton::StaticClass()));
+  auto* host = dynamic_cast<IcxLookAndFeelHost*>(static_cast<TObject*>(b));
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->LookAndFeel(), b->LookAndFeel());
+}
+
 TEST_F(RadioGroupTest, ColumnsAndRows) {
   TcxRadioGroup* g = Group({});
   TcxCustomRadioGroupProperties* p = g->Properties();
