@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Two item kinds for the tests: one registered, one derived from it and left unregistered.
@@ -259,6 +261,36 @@ TEST_F(BarManagerTest, CategoryEditsKeepItemsInStep) {
   EXPECT_EQ(m->GetItemCount(), 3);
   c->Delete(17);  // ignored
   EXPECT_EQ(c->Count(), 5);
+}
+
+// Edits naming a category that is not there change nothing and raise nothing.
+TEST_F(BarManagerTest, CategoryEditsWithBadIndexesChangeNothing) {
+  auto* m = new TdxBarManager(Form);
+  TdxBarManagerCategories* c = m->Categories();
+  c->Clear();
+  for (const char* n : {"A", "B", "C"}) c->Add(n);
+  NewButton(m, 0, "a");
+  NewButton(m, 1, "b");
+  NewButton(m, 2, "c");
+  const String before = CategoryPicture(m);
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+  } cases[] = {
+      {"Exchange(0, 3)", [c] { c->Exchange(0, 3); }},
+      {"Exchange(-1, 1)", [c] { c->Exchange(-1, 1); }},
+      {"Insert(4)", [c] { c->Insert(4, "X"); }},
+      {"Insert(-1)", [c] { c->Insert(-1, "X"); }},
+      {"Move(0, 3)", [c] { c->Move(0, 3); }},
+      {"Delete(-1)", [c] { c->Delete(-1); }},
+      {"SetItemsCategory(5, 0)", [c] { c->SetItemsCategory(5, 0); }},
+      {"SetCategoryItemsVisible(3)", [m] { m->SetCategoryItemsVisible(3, ivNever); }},
+      {"SetCategoryVisible(-1)", [m] { m->SetCategoryVisible(-1, false); }},
+  };
+  for (const auto& e : cases) {
+    EXPECT_NO_THROW(e.Edit()) << e.Name;
+    EXPECT_EQ(CategoryPicture(m), before) << e.Name;
+  }
 }
 
 TEST_F(BarManagerTest, DeletingTheOnlyCategoryLeavesDefault) {
