@@ -143,6 +143,20 @@ TEST_F(BarManagerTest, TheLibraryRegistersItsOwnKindsFirstInItsOrderAndOffersThe
   EXPECT_FALSE(l->Find(TdxBarLabel::StaticClass())->Visible);
 }
 
+// A stored layout names its items by class; every registered kind must be found that way, and a
+// kind taken away no longer is.
+TEST_F(BarManagerTest, EveryRegisteredKindIsFoundByNameUntilUnregistered) {
+  TdxBarItemList* l = GetBarItemList();
+  ASSERT_GT(l->Count(), 15);
+  for (Integer i = 0; i < l->Count(); ++i) {
+    TClass kind = l->ItemClasses(i);
+    EXPECT_EQ(GetClass(kind->ClassName), kind) << kind->ClassName;
+  }
+  UnregisterBarItemClass(TTestHiddenItem::StaticClass());
+  EXPECT_EQ(GetClass("TTestHiddenItem"), nullptr);
+  EXPECT_EQ(l->Find(TTestHiddenItem::StaticClass()), nullptr);
+}
+
 // The add-item lists offer the kinds a user may add, the base combo among them, and none of the
 // kinds the library keeps for itself.
 TEST_F(BarManagerTest, TheAddItemListsOfferTheUsersKindsOnly) {
