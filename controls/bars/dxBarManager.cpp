@@ -84,17 +84,18 @@ void TdxBarManagerCategories::Delete(Integer Index) {
 }
 
 void TdxBarManagerCategories::Insert(Integer Index, const String& S) {
+  // A place outside the list is ignored like every other bad index.
+  if (Index < 0 || Index > Count()) return;
   if (!FMoving && IsIndexValid(Index))
     for (Integer j = Count() - 1; j >= Index; --j) SetCategoryOf(ItemsOf(j), j + 1);
   TStringList::Insert(Index, S);
 }
 
 void TdxBarManagerCategories::Exchange(Integer Index1, Integer Index2) {
-  if (IsIndexValid(Index1) && IsIndexValid(Index2)) {
-    std::vector<TdxBarItem*> a = ItemsOf(Index1), b = ItemsOf(Index2);
-    SetCategoryOf(a, Index2);
-    SetCategoryOf(b, Index1);
-  }
+  if (!IsIndexValid(Index1) || !IsIndexValid(Index2)) return;
+  std::vector<TdxBarItem*> a = ItemsOf(Index1), b = ItemsOf(Index2);
+  SetCategoryOf(a, Index2);
+  SetCategoryOf(b, Index1);
   TStringList::Exchange(Index1, Index2);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Two item kinds for the tests: one registered, one derived from it and left unregistered.
@@ -141,6 +143,20 @@ TEST_F(BarManagerTest, TheLibraryRegistersItsOwnKindsFirstInItsOrderAndOffersThe
   EXPECT_FALSE(l->Find(TdxBarLabel::StaticClass())->Visible);
 }
 
+// A stored layout names its items by class; every registered kind must be found that way, and a
+// kind taken away no longer is.
+TEST_F(BarManagerTest, EveryRegisteredKindIsFoundByNameUntilUnregistered) {
+  TdxBarItemList* l = GetBarItemList();
+  ASSERT_GT(l->Count(), 15);
+  for (Integer i = 0; i < l->Count(); ++i) {
+    TClass kind = l->ItemClasses(i);
+    EXPECT_EQ(GetClass(kind->ClassName), kind) << kind->ClassName;
+  }
+  UnregisterBarItemClass(TTestHiddenItem::StaticClass());
+  EXPECT_EQ(GetClass("TTestHiddenItem"), nullptr);
+  EXPECT_EQ(l->Find(TTestHiddenItem::StaticClass()), nullptr);
+}
+
 // The add-item lists offer the kinds a user may add, the base combo among them, and none of the
 // kinds the library keeps for itself.
 TEST_F(BarManagerTest, TheAddItemListsOfferTheUsersKindsOnly) {
@@ -259,6 +275,36 @@ TEST_F(BarManagerTest, CategoryEditsKeepItemsInStep) {
   EXPECT_EQ(m->GetItemCount(), 3);
   c->Delete(17);  // ignored
   EXPECT_EQ(c->Count(), 5);
+}
+
+// Edits naming a category that is not there change nothing and raise nothing.
+TEST_F(BarManagerTest, CategoryEditsWithBadIndexesChangeNothing) {
+  auto* m = new TdxBarManager(Form);
+  TdxBarManagerCategories* c = m->Categories();
+  c->Clear();
+  for (const char* n : {"A", "B", "C"}) c->Add(n);
+  NewButton(m, 0, "a");
+  NewButton(m, 1, "b");
+  NewButton(m, 2, "c");
+  const String before = CategoryPicture(m);
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+  } cases[] = {
+      {"Exchange(0, 3)", [c] { c->Exchange(0, 3); }},
+      {"Exchange(-1, 1)", [c] { c->Exchange(-1, 1); }},
+      {"Insert(4)", [c] { c->Insert(4, "X"); }},
+      {"Insert(-1)", [c] { c->Insert(-1, "X"); }},
+      {"Move(0, 3)", [c] { c->Move(0, 3); }},
+      {"Delete(-1)", [c] { c->Delete(-1); }},
+      {"SetItemsCategory(5, 0)", [c] { c->SetItemsCategory(5, 0); }},
+      {"SetCategoryItemsVisible(3)", [m] { m->SetCategoryItemsVisible(3, ivNever); }},
+      {"SetCategoryVisible(-1)", [m] { m->SetCategoryVisible(-1, false); }},
+  };
+  for (const auto& e : cases) {
+    EXPECT_NO_THROW(e.Edit()) << e.Name;
+    EXPECT_EQ(CategoryPicture(m), before) << e.Name;
+  }
 }
 
 TEST_F(BarManagerTest, DeletingTheOnlyCategoryLeavesDefault) {

@@ -194,6 +194,12 @@ TEST_F(BarWindowsTest, ShadowStripsFollowTheWindowAndTheOwnerButton) {
       // Opened beside a button: a vertical shadow.
       {TRect{50, 120, 100, 140}, TRect{100, 120, 250, 300},
        "1/4(250,124,254,300) 0/1(54,140,100,144) 0/3(104,300,254,304)"},
+      // A menu opened upward above its button: built as if the button hung below the menu.
+      {TRect{100, 300, 300, 320}, TRect{100, 120, 250, 300},
+       "1/4(250,124,254,300) 0/3(104,320,304,324) 1/4(300,304,304,320)"},
+      // A menu opened to the left of its button: built with the menu as the owner on the left.
+      {TRect{250, 150, 300, 170}, TRect{100, 120, 250, 300},
+       "1/4(300,154,304,170) 1/4(250,124,254,150) 0/3(104,300,254,304) 1/0(250,170,254,300) 0/2(250,170,304,174)"},
   };
   for (const Case& c : cases) {
     shadow.SetRects(c.Owner, c.Window);
@@ -207,6 +213,17 @@ TEST_F(BarWindowsTest, ShadowStripsFollowTheWindowAndTheOwnerButton) {
             std::vector<uint32_t>({60, 45, 30, 15}));
   EXPECT_EQ(alpha(0, 0), static_cast<uint32_t>(MulDiv(60, 1, 5)));
   EXPECT_EQ(alpha(below->Width() - 1, 0), static_cast<uint32_t>(MulDiv(60, 1, 5)));
+  // The strip to the right fades column by column, and at its top end row by row.
+  TdxBarShadowPart* right = shadow.Parts(1);
+  ASSERT_EQ(right->Kind(), 1);
+  auto alphaRight = [&](Integer x, Integer y) {
+    return right->Pixels()[static_cast<size_t>(y) * right->Width() + x] >> 24;
+  };
+  EXPECT_EQ(std::vector<uint32_t>({alphaRight(0, 50), alphaRight(1, 50), alphaRight(2, 50), alphaRight(3, 50)}),
+            std::vector<uint32_t>({60, 45, 30, 15}));
+  EXPECT_EQ(std::vector<uint32_t>({alphaRight(0, 0), alphaRight(1, 2), alphaRight(3, 3)}),
+            std::vector<uint32_t>({static_cast<uint32_t>(MulDiv(60, 1, 5)), static_cast<uint32_t>(MulDiv(45, 3, 5)),
+                                   static_cast<uint32_t>(MulDiv(15, 4, 5))}));
   // A part narrower than the thickness with fading ends is never drawn.
   shadow.SetRects(TRect{}, TRect{100, 120, 102, 300});
   EXPECT_FALSE(shadow.Parts(0)->IsDrawable());
