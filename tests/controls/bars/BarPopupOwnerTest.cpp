@@ -725,4 +725,20 @@ TEST_F(BarPopupOwnerTest, AControlsContextMenuCanBeABarMenuThatAlsoTakesItsShort
   }
 }
 
+// While a button's control is the menu's owner, the menu opens at any point as the child of that
+// button's bar, however it is opened.
+TEST_F(BarPopupOwnerTest, AMenuWithAnOwnerControlOpensAsTheChildOfItsBar) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  std::vector<TCustomdxBarControl*> parents;
+  Menu->OnPopup = [&](TObject*) { parents.push_back(Menu->SubMenuControl()->ParentBar()); };
+  Menu->SetOwnerItemControl(ButtonControl());
+  FDisplay.Key(VK_ESCAPE);  // waiting for the menu's own loop, which it ends
+  Menu->PopupAt(100, 150);
+  EXPECT_FALSE(Menu->IsShown());
+  Menu->SetOwnerItemControl(nullptr);
+  FDisplay.Key(VK_ESCAPE);
+  Menu->PopupAt(100, 150);
+  EXPECT_EQ(parents, (std::vector<TCustomdxBarControl*>{Bar->GetBarControl(), nullptr}));
+}
+
 }  // namespace
