@@ -61,7 +61,8 @@ void TdxBarCaptionButton::ChangeState(Integer AState) {
 bool TdxBarCaptionButton::GetHintInfo(String& AHint, String& AShortCut) const {
   AShortCut.clear();
   AHint = FHint;
-  return FState == cbsHot && !FHint.empty();
+  // A screen tip shows without a hint text of its own.
+  return FState == cbsHot && (!FHint.empty() || FScreenTip);
 }
 
 TdxBarCustomHintViewInfo* TdxBarCaptionButton::CreateHintViewInfo(TdxBarManager* AManager, const String& AHint,

@@ -1513,7 +1513,8 @@ extern BOOL (*BarSetLayeredWindowAttributes)(HWND, COLORREF, BYTE, DWORD);
 extern BOOL (*BarUpdateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
 
 // A menu of links that opens at a screen point and runs its own message loop until it closes.
-class TdxBarPopupMenu : public TdxBarComponent, public IdxBarLinksOwner {
+// Any control may take it as its context menu, which then also answers the control's shortcuts.
+class TdxBarPopupMenu : public TdxBarComponent, public IdxBarLinksOwner, public IcxPopupMenuProvider {
   VC_DECLARE_CLASS(TdxBarPopupMenu, TdxBarComponent)
 public:
   explicit TdxBarPopupMenu(TComponent* AOwner);
@@ -1529,7 +1530,7 @@ public:
   // closed, leaving the message that closed it to the caller's loop.
   void PopupAt(Integer X, Integer Y);
   void PopupAtCursor();
-  void Popup(Integer X, Integer Y) { PopupAt(X, Y); }
+  void Popup(Integer X, Integer Y) override { PopupAt(X, Y); }
   // PopupAt beside an owner of the given size, with these options for this showing only: the
   // owner's screen bounds (null: none) and the control the menu is opened for.
   void PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
@@ -1542,6 +1543,9 @@ public:
   void PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar = nullptr);
   // Whether the key is a shortcut of the menu's links, which then run it.
   bool IsShortCut(Word Key, LPARAM KeyData);
+  bool IsShortCut(TMessage& KeyMessage) override {
+    return IsShortCut(static_cast<Word>(KeyMessage.WParam), KeyMessage.LParam);
+  }
   bool HandleShortCut(TShortCut ShortCut);
   // Whether a shortcut typed anywhere on the form runs one of the menu's links: only menus that
   // stand for a part of the form (the application menu) answer for it.

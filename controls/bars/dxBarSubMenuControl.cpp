@@ -1270,10 +1270,13 @@ void TdxBarPopupMenu::CancelOtherModes() {
 
 void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
   if (IsShown() || !FBarManager) return;
-  TObjectLinkGuard self(this);
+  // A drop-down of a bar's item opens as that bar's child.
+  TCustomdxBarControl* parent = FOwnerItemControl ? FOwnerItemControl->Parent() : nullptr;
+  if (parent && !IsBarControlAlive(parent)) parent = nullptr;
+  TObjectLinkGuard self(this), opener(parent);
   CancelOtherModes();
-  if (!self.Alive() || IsShown()) return;
-  PopupNoWait(X, Y);
+  if (!self.Alive() || IsShown() || (parent && !opener.Alive())) return;
+  PopupNoWait(X, Y, parent);
   if (FOwnMessageLoop) RunMessageLoop();
 }
 
@@ -1329,18 +1332,7 @@ void TdxBarPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, In
     FOwnerBounds = TRect{};
     FOwnerControl = nullptr;
   }};
-  // A drop-down of a bar's item opens as that bar's child.
-  TCustomdxBarControl* parent = FOwnerItemControl ? FOwnerItemControl->Parent() : nullptr;
-  if (parent && IsBarControlAlive(parent)) {
-    if (IsShown() || !FBarManager) return;
-    TObjectLinkGuard self(this), opener(parent);
-    CancelOtherModes();
-    if (!self.Alive() || IsShown() || !opener.Alive()) return;
-    PopupNoWait(X, Y, parent);
-    if (FOwnMessageLoop) RunMessageLoop();
-  } else {
-    PopupAt(X, Y);
-  }
+  PopupAt(X, Y);
 }
 
 void TdxBarPopupMenu::ClosePopup() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -123,6 +124,30 @@ TEST_F(BarManagerTest, RegistryAnswersExactClassesAndOfferedKinds) {
   EXPECT_EQ(registered->ItemControlClass(), &HiddenControlRec);
   EXPECT_EQ(l->VisibleItemCount(), builtIn);
   EXPECT_EQ(m->GetItemCount(), 2);
+}
+
+// A stored layout names these; each must be found through the class registry.
+TEST_F(BarManagerTest, PopupMenusAndCaptionButtonsPublishTheirNames) {
+  struct Case {
+    const char* Class;
+    std::vector<const char*> Names;
+  };
+  const Case cases[] = {
+      {"TdxBarPopupMenu",
+       {"BarManager", "ItemLinks", "ItemOptions", "UseRecentItems", "BackgroundBitmap", "BarSize", "Font", "UseOwnFont",
+        "OnPopup", "OnCloseUp", "OnPaintBar"}},
+      {"TdxBarItemOptions", {"ShowDescriptions", "ShowShortCuts", "Size"}},
+      {"TdxBarCaptionButton", {"Enabled", "Hint", "KeyTip", "ScreenTip", "OnClick"}},
+      {"TdxBar", {"CaptionButtons"}},
+  };
+  const std::map<String, TClass> known{{"TdxBarItemOptions", TdxBarItemOptions::StaticClass()},
+                                       {"TdxBarCaptionButton", TdxBarCaptionButton::StaticClass()}};
+  for (const Case& c : cases) {
+    // Components are found by name; persistent parts through their owners' classes.
+    TClass cls = known.count(c.Class) ? known.at(c.Class) : GetClass(c.Class);
+    ASSERT_NE(cls, nullptr) << c.Class;
+    for (const char* name : c.Names) EXPECT_NE(cls->FindProp(name), nullptr) << c.Class << "." << name;
+  }
 }
 
 TEST_F(BarManagerTest, TheLibraryRegistersItsOwnKindsFirstInItsOrderAndOffersThemSo) {

@@ -691,4 +691,54 @@ TEST_F(BarPopupOwnerTest, AButtonsMenuSpeaksInItsBarsFont) {
   EXPECT_GT(dropped, Menu->SubMenuControl()->Width());
 }
 
+// A control takes a bar menu as its context menu: the menu opens where the control asks and
+// answers the shortcuts the control hands it.
+TEST_F(BarPopupOwnerTest, AControlsContextMenuCanBeABarMenuThatAlsoTakesItsShortCuts) {
+  TdxBarButton* cut = Add("Cut");
+  cut->SetShortCut(VK_F9);
+  Menu->ItemLinks()->AddItemLink(cut);
+  auto* box = new TcxControl(Form);
+  box->SetParent(Form);
+  box->SetBounds(300, 150, 80, 40);
+  Pump();
+  box->AssignPopupMenu(Menu);
+  ASSERT_EQ(box->PopupMenuComponent(), Menu);
+  std::vector<TPoint> opened;
+  Menu->OnPopup = [&](TObject*) {
+    opened.push_back(TPoint{Menu->SubMenuControl()->Left(), Menu->SubMenuControl()->Top()});
+  };
+  TPoint inside = box->ClientToScreen(TPoint{20, 10});
+  FDisplay.Key(VK_ESCAPE);  // waiting for the menu's own loop, which it ends
+  SendMessage(box->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box->Handle()), MAKELPARAM(inside.x, inside.y));
+  EXPECT_EQ(opened, std::vector<TPoint>{inside});
+  EXPECT_FALSE(Menu->IsShown());
+  struct Case {
+    WPARAM Key;
+    bool Taken;
+  };
+  for (const Case& c : {Case{VK_F12, false}, Case{VK_F9, true}}) {
+    SCOPED_TRACE(c.Key);
+    Log.clear();
+    TMessage key = MakeMessage(WM_KEYDOWN, c.Key);
+    EXPECT_EQ(PopupMenuHandlesShortCut(Menu, key), c.Taken);
+    EXPECT_EQ(Log, c.Taken ? std::vector<String>{"Cut"} : std::vector<String>{});
+  }
+}
+
+// While a button's control is the menu's owner, the menu opens at any point as the child of that
+// button's bar, however it is opened.
+TEST_F(BarPopupOwnerTest, AMenuWithAnOwnerControlOpensAsTheChildOfItsBar) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  std::vector<TCustomdxBarControl*> parents;
+  Menu->OnPopup = [&](TObject*) { parents.push_back(Menu->SubMenuControl()->ParentBar()); };
+  Menu->SetOwnerItemControl(ButtonControl());
+  FDisplay.Key(VK_ESCAPE);  // waiting for the menu's own loop, which it ends
+  Menu->PopupAt(100, 150);
+  EXPECT_FALSE(Menu->IsShown());
+  Menu->SetOwnerItemControl(nullptr);
+  FDisplay.Key(VK_ESCAPE);
+  Menu->PopupAt(100, 150);
+  EXPECT_EQ(parents, (std::vector<TCustomdxBarControl*>{Bar->GetBarControl(), nullptr}));
+}
+
 }  // namespace

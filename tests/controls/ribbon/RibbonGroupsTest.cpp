@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -572,6 +574,46 @@ TEST_F(RibbonGroupsFitTest, TheKeyboardsCaptionButtonStaysLitAndADisabledGlyphIs
   button->SetEnabled(false);
   Pump();
   EXPECT_EQ(0, redCount()) << "the disabled glyph keeps none of its colour";
+}
+
+// A caption button under the pointer shows its screen tip even without a hint text; with neither
+// it shows nothing.
+TEST_F(RibbonGroupsFitTest, ACaptionButtonsScreenTipShowsWithoutAHint) {
+  OpenFixed(true);
+  TdxRibbonGroupBarControl* file = Group(0);
+  TdxBarCaptionButton* button = file->Bar()->CaptionButtons()->AddButton();
+  auto repository = std::make_unique<TdxBarScreenTipRepository>(nullptr);
+  TdxBarScreenTip* tip = repository->Items()->Add();
+  tip->Header()->SetText("Pin the group");
+  file->AfterResize(nullptr);
+  Pump();
+  RECT w{};
+  GetWindowRect(file->Handle(), &w);
+  const TRect r = button->Rect();
+  const TPoint on{w.left + (r.left + r.right) / 2, w.top + (r.top + r.bottom) / 2};
+  struct Case {
+    TdxBarScreenTip* Tip;
+    bool Shown;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{tip, true}}) {
+    SCOPED_TRACE(c.Shown);
+    button->SetScreenTip(c.Tip);
+    FDisplay.MoveMouse(on.x, on.y);
+    Pump();
+    ASSERT_EQ(cbsHot, button->State());
+    AdvanceClock(2000);
+    Pump();
+    TdxBarHintWindow* hint = BarHintWindow();
+    EXPECT_EQ(c.Shown, hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+    if (c.Shown) {
+      EXPECT_TRUE(hint->ScreenTipMode());
+      EXPECT_NE(nullptr, dynamic_cast<TdxBarScreenTipViewInfo*>(hint->ViewInfo()));
+    }
+    FDisplay.MoveMouse(w.left - 40, w.bottom + 40);
+    Pump();
+    AdvanceClock(400);  // past the quick reshow
+    Pump();
+  }
 }
 
 } // namespace
