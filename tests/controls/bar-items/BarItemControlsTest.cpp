@@ -1116,6 +1116,35 @@ TEST_F(BarItemControlsTest, ADescriptionIsMeasuredInTheItemsStyleFont) {
   }
 }
 
+// A separator's caption is in the bar's bold font whatever the item's style: the style's font
+// sizes its row neither when the row is made nor after the style changes.
+TEST_F(BarItemControlsTest, AStyledSeparatorsRowKeepsTheBarsFont) {
+  auto* style = new TcxStyle(Form);
+  style->Font()->Assign(Manager->Font());
+  style->Font()->SetSize(Manager->Font()->Size() * 3);
+  auto* plain = Add<TdxBarSeparator>("Recent");
+  auto* styled = Add<TdxBarSeparator>("Recent");
+  styled->SetStyle(style);
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (TdxBarSeparator* s : {plain, styled}) {
+    s->SetShowCaption(true);
+    menu->ItemLinks()->AddItemLink(Add("holiday.mkv"));
+    menu->ItemLinks()->AddItemLink(s);
+  }
+  menu->ItemLinks()->AddItemLink(Add("holiday.mkv"));
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarItemControl *a = plain->Links(0)->Control(), *b = styled->Links(0)->Control();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const Integer made = b->MeasureHeight();
+  EXPECT_EQ(made, a->MeasureHeight());
+  style->SetColor(clYellow);
+  ASSERT_EQ(styled->Links(0)->Control(), b);
+  EXPECT_EQ(b->MeasureHeight(), made);
+  menu->ClosePopup();
+}
+
 // A control never measures below its least width, and an edit that fills the rest of a toolbar's
 // row asks only for its least width: the bar gives it the rest.
 TEST_F(BarItemControlsTest, ControlsMeasureAtLeastTheirLeastWidthAndAFillingEditOnlyThat) {
