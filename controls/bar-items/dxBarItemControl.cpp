@@ -9,7 +9,6 @@
 TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink)
     : FItemLink(ALink), FParent(ALink ? ALink->BarControl() : nullptr) {
   if (FItemLink) FItemLink->FControl = this;
-  ApplyItemStyle();
 }
 
 TdxBarItemControl::~TdxBarItemControl() {

@@ -136,7 +136,7 @@ public:
   virtual void ItemChanged() { RebuildOwnerBar(); }
   virtual void VisibilityChanged() {}
   // Takes the item's style: the background brush of its colour and the row text height of its
-  // font. The item repaints its controls after.
+  // font. The item repaints its controls after; the link has it taken once the control is made.
   virtual void ApplyItemStyle();
   virtual void RepaintControl();
 

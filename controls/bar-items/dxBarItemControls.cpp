@@ -640,10 +640,10 @@ Integer TdxBarItemControl::TextPartWidth() {
       GetTextExtentPoint32(dc.Handle(), t.c_str(), static_cast<int>(t.size()), &e);
       w += e.cx + WindowMetrics().TextSize - 6;
     }
-    // Large rows show the description in two lines under the caption: the menu is as wide as
-    // they need.
+    // Large rows show the description in two lines under the caption, in the item's font: the
+    // menu is as wide as they need.
     if (p.Window.LargeItems && p.ShowDescriptions && Item() && !Item()->Description().empty()) {
-      TMeasureDC dc(ItemControlFont(this));
+      TItemFontCanvas dc(this);
       w = std::max(w, TwoLineTextWidth(dc.Handle(), Item()->Description()));
     }
     TRect m = Painter()->ItemCaptionMargins();

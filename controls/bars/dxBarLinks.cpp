@@ -116,6 +116,8 @@ void TdxBarItemLink::CreateItemControl() {
   TdxBarItemLinks* links = GetItemLinks();
   if (FControl || !FItem || !links || !links->BarControl()) return;
   if (TdxBarItemControlClass cls = FItem->ItemControlClass(links->BarControl()->IsRotated())) cls->Create(this);
+  // Only a finished control measures with its own kind's font and paint type.
+  if (FControl) FControl->ApplyItemStyle();
 }
 
 void TdxBarItemLink::UpdateItemAction() {

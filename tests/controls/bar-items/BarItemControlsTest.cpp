@@ -1086,6 +1086,65 @@ TEST_F(BarItemControlsTest, AMenuOfLargeRowsWidensForItsDescriptionsInTwoLines) 
   menu->ClosePopup();
 }
 
+// A description is measured in the font it is drawn in: its item style's font when the style sets
+// one, else the menu's.
+TEST_F(BarItemControlsTest, ADescriptionIsMeasuredInTheItemsStyleFont) {
+  auto* style = new TcxStyle(Form);
+  style->Font()->Assign(Manager->Font());
+  style->Font()->SetSize(Manager->Font()->Size() * 2);
+  const String text = "Converts every clip of the list into the chosen format and writes each result beside its source";
+  for (bool styled : {false, true}) {
+    SCOPED_TRACE(styled ? "styled" : "plain");
+    auto* menu = new TdxBarPopupMenu(Form);
+    menu->ItemLinks()->ItemOptions()->SetSize(misLarge);
+    menu->ItemLinks()->ItemOptions()->SetShowDescriptions(true);
+    TdxBarButton* b = Add("Convert");
+    b->SetDescription(text);
+    if (styled) b->SetStyle(style);
+    menu->ItemLinks()->AddItemLink(b);
+    menu->PopupNoWait(100, 100);
+    Pump();
+    TdxBarItemControl* row = b->Links(0)->Control();
+    ASSERT_NE(row, nullptr);
+    TBitmap font;
+    font.Canvas()->Font()->Assign(styled ? style->Font() : Manager->Font());
+    TRect margins = row->Painter()->ItemCaptionMargins();
+    // Each of the two lines holds at most the longer half of the text; the icon column follows.
+    EXPECT_GE(row->TextPartWidth(), font.Canvas()->TextWidth(text) / 2 + margins.left + margins.right + 40);
+    menu->ClosePopup();
+    delete menu;
+  }
+}
+
+// A separator's caption is in the bar's bold font whatever the item's style: the style's font
+// sizes its row neither when the row is made nor after the style changes.
+TEST_F(BarItemControlsTest, AStyledSeparatorsRowKeepsTheBarsFont) {
+  auto* style = new TcxStyle(Form);
+  style->Font()->Assign(Manager->Font());
+  style->Font()->SetSize(Manager->Font()->Size() * 3);
+  auto* plain = Add<TdxBarSeparator>("Recent");
+  auto* styled = Add<TdxBarSeparator>("Recent");
+  styled->SetStyle(style);
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (TdxBarSeparator* s : {plain, styled}) {
+    s->SetShowCaption(true);
+    menu->ItemLinks()->AddItemLink(Add("holiday.mkv"));
+    menu->ItemLinks()->AddItemLink(s);
+  }
+  menu->ItemLinks()->AddItemLink(Add("holiday.mkv"));
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarItemControl *a = plain->Links(0)->Control(), *b = styled->Links(0)->Control();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const Integer made = b->MeasureHeight();
+  EXPECT_EQ(made, a->MeasureHeight());
+  style->SetColor(clYellow);
+  ASSERT_EQ(styled->Links(0)->Control(), b);
+  EXPECT_EQ(b->MeasureHeight(), made);
+  menu->ClosePopup();
+}
+
 // A control never measures below its least width, and an edit that fills the rest of a toolbar's
 // row asks only for its least width: the bar gives it the rest.
 TEST_F(BarItemControlsTest, ControlsMeasureAtLeastTheirLeastWidthAndAFillingEditOnlyThat) {

@@ -424,6 +424,35 @@ TEST_F(BarItemsTest, StylesRegisterOnceAndReportTheStrongerChange) {
   EXPECT_EQ(style->ListenerCount(), 0);
 }
 
+// A colour given another way but the same on screen (a system colour, then its RGB value) is no
+// change; another RGB value is one.
+TEST_F(BarItemsTest, AStyleColourOfTheSameRGBIsNoChange) {
+  using TSetter = void (TcxStyle::*)(TColor);
+  const struct {
+    const char* Name;
+    TSetter Set;
+    TColor System;
+  } cases[] = {{"colour", &TcxStyle::SetColor, clBtnFace}, {"text colour", &TcxStyle::SetTextColor, clWindowText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TdxBarItemStylesData data(1);
+    std::vector<Integer> kinds;
+    data.OnChange = [&](Integer k) { kinds.push_back(k); };
+    auto* style = new TcxStyle(Form);
+    data.SetStyle(0, style);
+    (style->*c.Set)(c.System);
+    EXPECT_EQ(kinds, std::vector<Integer>{0});
+    const TColor rgb = TColor(ColorToRGB(c.System));
+    ASSERT_NE(rgb, c.System);
+    (style->*c.Set)(rgb);
+    EXPECT_EQ(kinds, std::vector<Integer>{0});
+    (style->*c.Set)(TColor(rgb ^ 0x000001));
+    EXPECT_EQ(kinds, (std::vector<Integer>{0, 0}));
+    data.SetStyle(0, nullptr);
+    delete style;
+  }
+}
+
 TEST_F(BarItemsTest, AFontStyleRecreatesTheControlsAndAColourOnlyRepaints) {
   TdxBarButton* b = Add("B");
   TdxBarItemLink* l = Bar(0)->AddItemLink(b);
