@@ -838,6 +838,7 @@ void TcxCustomCalcEdit::AfterConstruction() {
   FCalculator->SetAutoFontSize(false);
   FCalculator->OnHidePopup = TcxCalcHidePopupEvent([this](TObject*, Byte AReason) { PostCloseUp(AReason); });
   SyncCalculator();
+  PopupProperties()->SetPopupControl(FCalculator);
 }
 
 long double TcxCustomCalcEdit::Value() {
@@ -995,7 +996,7 @@ void TcxFilterCalcEditHelper::FilterOperators(TcxCustomEditProperties*, TcxValue
 void TcxFilterCalcEditHelper::InitializeFilterProperties(TcxCustomEditProperties* AProperties,
                                                          TcxCustomEditProperties* ASourceProperties,
                                                          bool AKeepButtons) {
-  TcxFilterMaskEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
+  TcxFilterDropDownEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
   if (auto* p = dynamic_cast<TcxCustomCalcEditProperties*>(AProperties)) p->SetQuickClose(true);
 }
 

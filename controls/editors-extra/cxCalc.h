@@ -251,11 +251,10 @@ public:
   void SetProperties(TcxCalcEditProperties* Value) { Properties()->Assign(Value); }
 };
 
-class TcxFilterCalcEditHelper : public TcxFilterMaskEditHelper {
-  VC_DECLARE_CLASS(TcxFilterCalcEditHelper, TcxFilterMaskEditHelper)
+class TcxFilterCalcEditHelper : public TcxFilterDropDownEditHelper {
+  VC_DECLARE_CLASS(TcxFilterCalcEditHelper, TcxFilterDropDownEditHelper)
 public:
   TClass FilterEditClass() override;
-  bool KeepsEditButtons() override { return true; }
   void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
                        TcxFilterOperators& Operators, bool AExtended) override;
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,

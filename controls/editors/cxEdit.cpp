@@ -1078,6 +1078,8 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   AViewInfo->Enabled = Enabled;
   AViewInfo->Focused = Focused;
   AViewInfo->Edit = Edit;
+  auto* edit = dynamic_cast<TcxCustomEdit*>(Edit);
+  AViewInfo->PaintsCopy = edit && edit->IsPaintCopy();
   AViewInfo->IsDesigning = IsDesigning;
   AViewInfo->IsInplace = IsInplace;
   AViewInfo->IsSelected = IsSelected;

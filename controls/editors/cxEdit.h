@@ -728,6 +728,7 @@ public:
   bool HasBackground = false;
   bool HasContentOffsets = false;
   bool HasInnerEdit = false;
+  bool PaintsCopy = false;  // drawn into a copy of the editor, without its inner edit's window
   TRect InnerEditRect{0, 0, 0, 0};
   bool IsButtonReallyPressed = false;
   bool IsDesigning = false;

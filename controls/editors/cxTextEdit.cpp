@@ -2489,9 +2489,9 @@ void TcxCustomTextEditViewInfo::DrawContent(TcxCanvas* ACanvas) {
     PaintTextHandler(Edit, ACanvas, R);
   } else {
     if (FullSelectionBar) ACanvas->FillRectWithColor(R, clHighlight);
-    if (!InnerEditPaints) DrawTextContent(ACanvas);
+    if (PaintsCopy || !InnerEditPaints) DrawTextContent(ACanvas);
   }
-  if (Focused && !IsInplace && !PopupOpen && !InnerEditPaints) {
+  if (Focused && !IsInplace && !PopupOpen && (PaintsCopy || !InnerEditPaints)) {
     ACanvas->Font()->SetColor(FullSelectionBar ? clHighlightText : clBtnText);
     ACanvas->SetBrushColor(FullSelectionBar ? clHighlight : BackgroundColor());
     ::DrawFocusRect(ACanvas->Handle(), &R);

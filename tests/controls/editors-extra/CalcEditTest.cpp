@@ -532,6 +532,21 @@ TEST_F(CxCalcEditTest, TypedCharacters) {
   EXPECT_EQ(static_cast<double>(e->Value()), 13);
 }
 
+// The calculator is the popup control from the start, before any drop-down, whether or not the
+// editor has a window yet.
+TEST_F(CxCalcEditTest, TheCalculatorIsThePopupControlFromTheStart) {
+  auto* loose = new TcxCalcEdit(Form);
+  loose->AfterConstruction();
+  auto* shown = Edit();
+  for (TcxCalcEdit* e : {loose, shown}) {
+    ASSERT_NE(e->Calculator(), nullptr);
+    EXPECT_EQ(e->Properties()->PopupControl(), e->Calculator());
+    EXPECT_EQ(e->Value(), 0);
+  }
+  delete loose;
+  delete shown;
+}
+
 TEST_F(CxCalcEditTest, RegistrationAndFilterHelper) {
   const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxCalcEditProperties::StaticClass());
   ASSERT_GE(index, 0);
@@ -541,6 +556,7 @@ TEST_F(CxCalcEditTest, RegistrationAndFilterHelper) {
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(helper->FilterEditClass(), TcxCalcEdit::StaticClass());
   EXPECT_TRUE(helper->KeepsEditButtons());
+  EXPECT_NE(dynamic_cast<TcxFilterDropDownEditHelper*>(helper), nullptr) << "a drop-down edit's helper";
   TcxFilterOperators ops;
   helper->FilterOperators(nullptr, nullptr, ops, false);
   EXPECT_EQ(ops.to_ulong(), 0x67Eu);

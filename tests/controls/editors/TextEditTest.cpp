@@ -900,6 +900,31 @@ TEST_F(TextEditTest, EscapeRevertsToTheStoredValueWhereOneIsKept) {
   delete stored;
 }
 
+// Painted as a copy (a parent drawing the picture behind a transparent child), a text editor has
+// no inner edit window in the picture, so its own painting draws the stored text.
+TEST_F(TextEditTest, ACopyOfAStoredEditorShowsItsText) {
+  auto* stored = Add<TStoredTextEdit>(10, 40);
+  stored->SetEditValue(Variant(""));
+  Pump();
+  ASSERT_TRUE(stored->ViewInfo() && static_cast<TcxCustomTextEditViewInfo*>(stored->ViewInfo())->InnerEditPaints);
+  TcxBitmap copy(stored->Width(), stored->Height(), pf32bit);
+  copy.cxCanvas()->FillRectWithColor(TRect{0, 0, stored->Width(), stored->Height()}, clWhite);
+  HDC dc = copy.Canvas()->Handle();
+  const int saved = SaveDC(dc);
+  stored->SetControlState(stored->ControlState() + TControlState{csPaintCopy});
+  stored->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  stored->SetControlState(stored->ControlState() - TControlState{csPaintCopy});
+  RestoreDC(dc, saved);
+  int dark = 0;
+  for (int y = 4; y < stored->Height() - 4; ++y)
+    for (int x = 4; x < stored->Width() - 4; ++x) {
+      const TColor c = copy.Canvas()->Pixels(x, y);
+      dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+    }
+  EXPECT_GT(dark, 10) << "the stored text is drawn";
+  delete stored;
+}
+
 }  // namespace
 
 namespace {
