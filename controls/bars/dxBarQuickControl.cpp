@@ -296,6 +296,11 @@ TdxBarQuickControl::~TdxBarQuickControl() {
 
 TWinControl* TdxBarQuickControl::BoundOwnerControl() const { return ParentBarControl(); }
 
+TCustomForm* TdxBarQuickControl::GetHostForm() const {
+  TdxBarControl* parent = ParentBarControl();
+  return parent ? parent->GetHostForm() : TdxBarControl::GetHostForm();
+}
+
 TSize TdxBarQuickControl::PopupSize() {
   TSize s = CalcSizeForWidth(dsNone, 0);
   s.cx += BorderWidth(dsNone);

@@ -501,6 +501,37 @@ TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
   Pump();
 }
 
+// The popup belongs to the form its toolbar lies on, also when the toolbar's site is on a form
+// other than the manager's.
+TEST_F(BarQuickControlTest, ThePopupsFormIsItsToolbarsForm) {
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(320, 40, 200, 160);
+  auto* site = new TdxBarDockControl(other);
+  site->SetParent(other);
+  site->SetBarManager(Manager);
+  site->SetDockAlign(dalTop);
+  other->Show();
+  for (auto [bar, form] : {std::pair<TdxBar*, TCustomForm*>{Bar, Form}, {Tools, other}}) {
+    SCOPED_TRACE(bar->Caption());
+    if (form == other) bar->SetDockControl(site);
+    Pump();
+    TdxBarControl* toolbar = bar->GetBarControl();
+    ASSERT_TRUE(toolbar);
+    ASSERT_EQ(toolbar->GetHostForm(), form);
+    toolbar->ChangeMarkState(2);
+    Pump();
+    ASSERT_TRUE(Quick());
+    EXPECT_EQ(Quick()->ParentBarControl(), toolbar);
+    EXPECT_EQ(Quick()->GetHostForm(), form);
+    toolbar->ChangeMarkState(0);
+    Pump();
+    EXPECT_EQ(Quick(), nullptr);
+  }
+  Tools->SetDockControl(nullptr);
+  Pump();
+  delete other;
+}
+
 // The check entries stand only for the links whose items show now, and each still shows or
 // hides its own link when links before it have none.
 TEST_F(BarQuickControlTest, AddOrRemoveButtonsListsOnlyTheLinksWhoseItemsShow) {
