@@ -814,7 +814,7 @@ public:
   // Also a docked bar of a form that is not active, unless a window of the manager's owner is.
   bool IgnoresMouse(bool CheckUnmoved) const override;
   // The form of the bar's site, else the manager's nearest form.
-  TCustomForm* GetHostForm() const;
+  virtual TCustomForm* GetHostForm() const;
   // A main menu bar shows the maximized active MDI child's minimize, restore and close buttons.
   virtual bool ShowsMDIButtons() const;
   // The buttons at the end of a main menu bar: the child's three while ShowsMDIButtons, else the

@@ -1881,8 +1881,12 @@ TdxBarDockingStyle TdxBars::FindDockTarget(TdxBar* ABar, TPoint P, TdxDockContro
     for (TdxBarDockingStyle s : {dsLeft, dsRight, dsTop, dsBottom})
       for (Integer i = 0; m && i < m->GetDockControlCount(); ++i) {
         TdxDockControl* d = m->GetDockControl(i);
-        if (d->GetDockingStyle() != s || !DockingAllowed(ABar, s, d)) continue;
+        if (d->GetDockingStyle() != s) continue;
+        // A site the user cannot reach (hidden, disabled, or on a hidden or disabled form) takes
+        // no bar, and is not offered to OnDocking.
         if (!d->Parent() || !d->Parent()->Showing() || !d->Visible()) continue;
+        if (!m->IsDesigning() && !d->CanFocus()) continue;
+        if (!DockingAllowed(ABar, s, d)) continue;
         TRect z = d->DockingZoneRect();
         if (!PtInRect(&z, P) || IsSiteCoveredAt(d, P)) continue;
         ASite = d;

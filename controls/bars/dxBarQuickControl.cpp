@@ -212,11 +212,13 @@ void TdxBarControl::FillQuickCustomizeLinks(TdxBarItemLinks* Links) {
   Links->BeginUpdate();
   TdxBarFinally end{[Links] { Links->EndUpdate(); }};
   TdxBarItemLinks* own = bar->ItemLinks();
-  for (Integer i = 0; i < own->Count(); ++i) {
-    TdxBarItemLink* src = own->GetLink(i);
+  // Only the links whose item shows now: an entry for an item that is never shown would change
+  // nothing on the toolbar.
+  for (Integer i = 0; i < own->GetAvailableLinkCount(); ++i) {
+    TdxBarItemLink* src = own->GetAvailableLink(i);
     // A link whose item is not this manager's to customize gets no entry.
-    if (!src->Item() || (src->Control() && !src->Control()->BelongsToOwnManager())) continue;
-    Links->AddItemLink(entries)->SetData(i);
+    if (src->Control() && !src->Control()->BelongsToOwnManager()) continue;
+    Links->AddItemLink(entries)->SetData(src->Index());
   }
   bool reset = m->CanReset() && bar->CanReset();
   if (reset)
@@ -293,6 +295,11 @@ TdxBarQuickControl::~TdxBarQuickControl() {
 }
 
 TWinControl* TdxBarQuickControl::BoundOwnerControl() const { return ParentBarControl(); }
+
+TCustomForm* TdxBarQuickControl::GetHostForm() const {
+  TdxBarControl* parent = ParentBarControl();
+  return parent ? parent->GetHostForm() : TdxBarControl::GetHostForm();
+}
 
 TSize TdxBarQuickControl::PopupSize() {
   TSize s = CalcSizeForWidth(dsNone, 0);

@@ -17,6 +17,8 @@ public:
 
   TdxBarControl* ParentBarControl() const { return dynamic_cast<TdxBarControl*>(ParentBar()); }
   TWinControl* BoundOwnerControl() const override;
+  // The form its toolbar lies on: the popup has no site of its own.
+  TCustomForm* GetHostForm() const override;
   Integer BarControlKind() const override { return 1; }
   bool IsTemporaryBar() const override { return true; }
   bool IsPopupLike() const override { return true; }

@@ -6,10 +6,12 @@
 #include "dxBarItemControl.h"
 #include "dxBarPainters.h"
 #include "cxContainer.h"
+#include "ExtCtrls.h"
 #include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -959,6 +961,40 @@ TEST_F(BarDockTest, ABarThatMayNotFloatStaysInItsSiteWhenDraggedOff) {
 }  // namespace
 
 namespace {
+
+// A site the user cannot reach (disabled, or on a disabled panel) takes no bar and is not offered
+// to OnDocking; the same site enabled takes it.
+TEST_F(BarDockTest, OnlyASiteThatCanTakeTheFocusTakesABar) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(60, 70, 300, 60);
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(panel);
+  site->SetBarManager(Manager);
+  site->SetDockAlign(dalBottom);
+  Pump();
+  struct TCase {
+    const char* Name;
+    bool SiteEnabled, PanelEnabled, Takes;
+  } cases[] = {{"enabled", true, true, true}, {"site disabled", false, true, false}, {"panel disabled", true, false, false}};
+  TdxBars* bars = Manager->Bars();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    site->SetEnabled(c.SiteEnabled);
+    panel->SetEnabled(c.PanelEnabled);
+    std::vector<TdxDockControl*> asked;
+    Manager->OnDocking = [&](TdxBar*, TdxBarDockingStyle, TdxDockControl* D, bool&) { asked.push_back(D); };
+    const TRect zone = site->DockingZoneRect();
+    const TPoint in{(zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2};
+    TdxDockControl* found = nullptr;
+    EXPECT_EQ(bars->FindDockTarget(BarOf("FileBar"), in, found), c.Takes ? dsBottom : dsNone);
+    EXPECT_EQ(found, c.Takes ? site : nullptr);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), site), c.Takes ? 1 : 0);
+  }
+  Manager->OnDocking = nullptr;
+  delete site;
+  delete panel;
+}
 
 // A move started by the program runs on the input queued for it, unless the bar may not move.
 TEST_F(BarDockTest, TheCollectionMovesABarFromTheCursorUnlessItMayNotMove) {

@@ -501,6 +501,77 @@ TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
   Pump();
 }
 
+// The popup belongs to the form its toolbar lies on, also when the toolbar's site is on a form
+// other than the manager's.
+TEST_F(BarQuickControlTest, ThePopupsFormIsItsToolbarsForm) {
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(320, 40, 200, 160);
+  auto* site = new TdxBarDockControl(other);
+  site->SetParent(other);
+  site->SetBarManager(Manager);
+  site->SetDockAlign(dalTop);
+  other->Show();
+  for (auto [bar, form] : {std::pair<TdxBar*, TCustomForm*>{Bar, Form}, {Tools, other}}) {
+    SCOPED_TRACE(bar->Caption());
+    if (form == other) bar->SetDockControl(site);
+    Pump();
+    TdxBarControl* toolbar = bar->GetBarControl();
+    ASSERT_TRUE(toolbar);
+    ASSERT_EQ(toolbar->GetHostForm(), form);
+    toolbar->ChangeMarkState(2);
+    Pump();
+    ASSERT_TRUE(Quick());
+    EXPECT_EQ(Quick()->ParentBarControl(), toolbar);
+    EXPECT_EQ(Quick()->GetHostForm(), form);
+    toolbar->ChangeMarkState(0);
+    Pump();
+    EXPECT_EQ(Quick(), nullptr);
+  }
+  Tools->SetDockControl(nullptr);
+  Pump();
+  delete other;
+}
+
+// The check entries stand only for the links whose items show now, and each still shows or
+// hides its own link when links before it have none.
+TEST_F(BarQuickControlTest, AddOrRemoveButtonsListsOnlyTheLinksWhoseItemsShow) {
+  struct {
+    const char* Name;
+    TdxBarItemVisible Visible;
+    bool Listed;
+  } cases[] = {{"Open", ivNever, false}, {"Print", ivInCustomizing, false}, {"Cut", ivAlways, true}};
+  TdxBarItemLinks* own = Bar->ItemLinks();
+  for (const auto& c : cases) own->GetLink(own->IndexOfItemName(c.Name))->Item()->SetVisible(c.Visible);
+  Pump();
+  PressMark();
+  ASSERT_TRUE(Quick());
+  TdxBarItemLinks* links = Quick()->ItemLinks();
+  auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
+  ASSERT_TRUE(access);
+  ClickLink(Quick(), links->GetLink(links->Count() - 1));
+  ASSERT_TRUE(Quick());
+  TdxBarItemLinks* entries = access->ItemLinks();
+  std::vector<String> listed;
+  TdxBarItemLink* saveEntry = nullptr;
+  for (Integer i = 0; i < entries->Count(); ++i)
+    if (auto* c = dynamic_cast<TdxBarQuickCustItemControl*>(entries->GetLink(i)->Control())) {
+      listed.push_back(c->CaptionText());
+      if (c->Represented() == own->GetLink(own->IndexOfItemName("Save"))) saveEntry = entries->GetLink(i);
+    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), String(c.Name)) != listed.end(), c.Listed);
+  }
+  EXPECT_EQ(static_cast<Integer>(listed.size()), own->GetAvailableLinkCount());
+
+  ASSERT_TRUE(saveEntry);
+  ClickLink(entries->BarControl(), saveEntry);
+  EXPECT_FALSE(own->GetLink(own->IndexOfItemName("Save"))->Visible());
+  EXPECT_TRUE(own->GetLink(own->IndexOfItemName("Open"))->Visible());
+  ClickAt(Form, 10, 200);
+  ExpectClosed("press outside the menu");
+}
+
 // Each check entry carries the picture, hint and shortcut of the toolbar link it stands for and
 // draws, in every look, a check square as wide as the row is high at its left: the tick for a
 // shown link, none for a hidden one, and the link's picture past the square.
