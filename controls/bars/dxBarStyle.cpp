@@ -125,11 +125,14 @@ void TdxBarManager::CreateColors() {
     AcquireOffice11Palette();
     FPaletteTaken = true;
   }
+  if (FBars) UpdateDockAndBarControls();
 }
 
 void TdxBarManager::RefreshColors() {
   MakeFlatBrushes();
   ReloadOffice11Palette();
+  // Sites and bars were drawn with the brushes just replaced.
+  if (FBars) UpdateDockAndBarControls();
 }
 
 void TdxBarManager::ReleaseColors() {
