@@ -1535,16 +1535,27 @@ void TdxBarPainter::PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const
 // ---------------------------------------------------------------------------------------------
 // Painter kinds
 
-TdxBarPainter* CreateBarPainter(Integer Kind, TObject* AOwner) {
+const TdxBarPainterClassRec TdxBarStandardPainterClassOf{
+    "TdxBarStandardPainter", [](TObject* O) { return TdxBarStandardPainter().CreatePainter(O); }};
+const TdxBarPainterClassRec TdxBarEnhancedPainterClassOf{
+    "TdxBarEnhancedPainter", [](TObject* O) { return TdxBarEnhancedPainter().CreatePainter(O); }};
+const TdxBarPainterClassRec TdxBarFlatPainterClassOf{
+    "TdxBarFlatPainter", [](TObject* O) { return TdxBarFlatPainter().CreatePainter(O); }};
+const TdxBarPainterClassRec TdxBarOffice11PainterClassOf{
+    "TdxBarOffice11Painter", [](TObject*) -> TdxBarPainter* { return new TdxBarOffice11Painter; }};
+
+TdxBarPainterClass BarPainterClassOf(Integer Kind) {
   switch (Kind) {
-    case 1: return TdxBarEnhancedPainter().CreatePainter(AOwner);
-    case 2: return TdxBarFlatPainter().CreatePainter(AOwner);
+    case 1: return &TdxBarEnhancedPainterClassOf;
+    case 2: return &TdxBarFlatPainterClassOf;
     // The themed look needs an opened theme class; where none opens, the enhanced look serves.
-    case 3: return TdxBarEnhancedPainter().CreatePainter(AOwner);
-    case 4: return new TdxBarOffice11Painter;
-    default: return TdxBarStandardPainter().CreatePainter(AOwner);
+    case 3: return &TdxBarEnhancedPainterClassOf;
+    case 4: return &TdxBarOffice11PainterClassOf;
+    default: return &TdxBarStandardPainterClassOf;
   }
 }
+
+TdxBarPainter* CreateBarPainter(Integer Kind, TObject* AOwner) { return BarPainterClassOf(Kind)->Create(AOwner); }
 
 TdxBarPainter* GetBarFlatPainter() {
   if (!GFlatPainter) GFlatPainter = new TdxBarFlatPainter;

@@ -1552,8 +1552,17 @@ private:
   TObject* FOwner;
 };
 
+// A class reference of a bar look: its name and how to make a painter of it for an owner.
+struct TdxBarPainterClassRec {
+  const char* ClassName;
+  TdxBarPainter* (*Create)(TObject* AOwner);
+};
+using TdxBarPainterClass = const TdxBarPainterClassRec*;
+extern const TdxBarPainterClassRec TdxBarStandardPainterClassOf, TdxBarEnhancedPainterClassOf,
+    TdxBarFlatPainterClassOf, TdxBarOffice11PainterClassOf;
 // The painter class of each kind (0 standard, 1 enhanced, 2 flat, 3 themed, 4 Office 11, 5 the
-// kind-5 class); a new painter of it for the owner.
+// kind-5 class), and a new painter of it for the owner.
+TdxBarPainterClass BarPainterClassOf(Integer Kind);
 TdxBarPainter* CreateBarPainter(Integer Kind, TObject* AOwner = nullptr);
 // The flat painter shared by the process, made on first use.
 TdxBarPainter* GetBarFlatPainter();

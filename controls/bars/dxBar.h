@@ -29,6 +29,8 @@ class TdxBarNavigationController;
 class TCustomdxBarControl;
 class TdxBarSubMenuControl;
 class TdxBarPainter;
+struct TdxBarPainterClassRec;
+using TdxBarPainterClass = const TdxBarPainterClassRec*;
 class TdxBarControl;
 class TdxDockControl;
 class TdxBarDockControl;
@@ -1633,6 +1635,10 @@ public:
   // Style, painter and fonts
   // 0 standard, 1 enhanced, 2 flat, 3 themed, 4 Office 11, 5 skinned.
   Integer GetPainterStyle() const;
+  // The class of the default painter for the painter style; a descendant may answer another.
+  virtual TdxBarPainterClass PainterClass() const;
+  // The class the current default painter was made of.
+  TdxBarPainterClass GetDefaultPainterClass() const;
   TdxBarManagerStyle GetEffectiveStyle() const;
   bool IsEffectiveStyleEnhanced() const { return GetEffectiveStyle() != bmsStandard; }
   bool IsFlatStyle() const { return FStyle == bmsFlat; }
@@ -1668,8 +1674,9 @@ public:
   void DisabledLargeImagesChanged(TObject* Sender);
   void ImageOptionsChanged(TObject* Sender);
   void LargeIconsChanged(TObject* Sender);
-  // The default painter, made anew each time the style is applied.
-  TdxBarPainter* Painter() const { return FPainter.get(); }
+  // The default painter, made anew each time the style is applied (on first use, so that a
+  // descendant's PainterClass makes it).
+  TdxBarPainter* Painter() const;
   bool IsChangingStyle() const { return FChangingStyle; }
   void ApplyStyle();
   // Dock sites and bar windows take the current painter and background: lay out, frame, repaint.
@@ -1915,7 +1922,8 @@ private:
   void DeleteFlatBrushes();
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   bool FThemesAvailable = false;
-  std::unique_ptr<TdxBarPainter> FPainter;
+  mutable std::unique_ptr<TdxBarPainter> FPainter;
+  mutable TdxBarPainterClass FPainterClass = nullptr;
   std::unique_ptr<TdxBarImageOptions> FImageOptions;
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
   std::unique_ptr<TdxBarDragInfo> FDragInfo;

@@ -86,10 +86,14 @@ void TdxBar::SetUseOwnFont(bool Value) {
 
 void TdxBar::ManagerFontChanged() {
   TdxBarManager* m = GetBarManager();
-  if (FUseOwnFont || !m) return;
+  if (!m) return;
   FInternalFontChange = true;
   TdxBarFinally done{[this] { FInternalFontChange = false; }};
-  FFont->Assign(m->Font());
+  // A font of its own stays, but the window measures its edits in the manager's edit font.
+  if (FUseOwnFont)
+    FontChanged(nullptr);
+  else
+    FFont->Assign(m->Font());
 }
 
 void TdxBar::SetBackgroundBitmap(TBitmap* Value) {

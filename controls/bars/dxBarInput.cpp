@@ -586,7 +586,6 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
       ReadScreenColorDepth();
       CreateCheckerBrush();
       RefreshColors();
-      UpdateDockAndBarControls();
       // The strips may change between alpha and a solid band with the screen.
       ForEachFloatingBar(this, [](TdxBar*, TdxBarControl* w) { w->RefreshShadow(); });
       break;

@@ -46,6 +46,29 @@ Integer TdxBarManager::GetPainterStyle() const {
   return 0;
 }
 
+namespace {
+// The class of the skinned painter style; the ribbon chooses its skinned painter itself.
+const TdxBarPainterClass SkinnedPainterClass = &TdxBarStandardPainterClassOf;
+}  // namespace
+
+TdxBarPainterClass TdxBarManager::PainterClass() const {
+  Integer style = GetPainterStyle();
+  return style == 5 ? SkinnedPainterClass : BarPainterClassOf(style);
+}
+
+TdxBarPainterClass TdxBarManager::GetDefaultPainterClass() const {
+  Painter();
+  return FPainterClass;
+}
+
+TdxBarPainter* TdxBarManager::Painter() const {
+  if (!FPainter) {
+    FPainterClass = PainterClass();
+    FPainter.reset(FPainterClass->Create(nullptr));
+  }
+  return FPainter.get();
+}
+
 TdxBarManagerStyle TdxBarManager::GetEffectiveStyle() const {
   if (FStyle != bmsUseLookAndFeel) return FStyle;
   if (FLookAndFeel->NativeStyle() && FThemesAvailable) return bmsXP;
@@ -72,7 +95,7 @@ void TdxBarManager::UpdatePainter() {
   FThemesAvailable = AreThemesAvailableFor(TdxThemedObjectTypes{totComboBox, totEdit, totProgress, totRebar,
                                                                 totScrollBar, totSpin, totStatus, totToolBar, totWindow});
   FPainter.reset();
-  FPainter.reset(CreateBarPainter(GetPainterStyle()));
+  FPainterClass = nullptr;
 }
 
 void TdxBarManager::ApplyStyle() {
@@ -125,11 +148,14 @@ void TdxBarManager::CreateColors() {
     AcquireOffice11Palette();
     FPaletteTaken = true;
   }
+  if (FBars) UpdateDockAndBarControls();
 }
 
 void TdxBarManager::RefreshColors() {
   MakeFlatBrushes();
   ReloadOffice11Palette();
+  // Sites and bars were drawn with the brushes just replaced.
+  if (FBars) UpdateDockAndBarControls();
 }
 
 void TdxBarManager::ReleaseColors() {

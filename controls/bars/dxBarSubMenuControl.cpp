@@ -1084,7 +1084,12 @@ void TdxBarPopupMenu::SetItemLinks(TdxBarItemLinks* Value) {
 }
 
 void TdxBarPopupMenu::ManagerFontChanged() {
-  if (FUseOwnFont || !FBarManager) return;
+  if (!FBarManager) return;
+  if (FUseOwnFont) {
+    // The edit font of its own follows the manager's scaling and the system's icon-title font.
+    OwnFontChanged();
+    return;
+  }
   {
     FInternalFontChange = true;
     TdxBarFinally done{[this] { FInternalFontChange = false; }};

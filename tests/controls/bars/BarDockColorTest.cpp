@@ -215,3 +215,23 @@ TEST_F(BarDockColorTest, AGradientSiteDrawsItsBackgroundOncePerSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fresh flat colours reach what was drawn with the old ones: every site and bar window repaints.
+TEST_F(BarDockColorTest, RefreshedColoursRepaintSitesAndBars) {
+  Manager->SetStyle(bmsFlat);
+  Pump();
+  std::vector<HWND> windows = {Top->Handle(), Site->Handle()};
+  for (const char* name : {"FileBar", "EditBar"}) {
+    TdxBarControl* w = Manager->GetBarByName(name)->GetBarControl();
+    ASSERT_NE(w, nullptr) << name;
+    windows.push_back(w->Handle());
+  }
+  RECT dirty{};
+  for (HWND h : windows) ASSERT_FALSE(GetUpdateRect(h, &dirty, FALSE));
+  Manager->RefreshColors();
+  for (HWND h : windows) EXPECT_TRUE(GetUpdateRect(h, &dirty, FALSE)) << h;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // has its own, its window measures and draws in it; pictures of the bar, of the manager and of a
 // dock site tile behind the links, and menus show the manager's sub-menu picture.
 #include "dxBarControls.h"
+#include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
 #include "ImageCodecs.h"
 #include "BarsTestUtil.h"
@@ -93,6 +94,54 @@ TEST_F(BarFontsAndBackgroundsTest, ABarFollowsTheManagersFontUntilItHasItsOwn) {
   EXPECT_TRUE(file->Font()->Style().Contains(fsBold));
   EXPECT_EQ(file->Font()->Size(), Manager->Font()->Size());
   EXPECT_EQ(LinkWidth("FileBar", 0), LinkWidth("EditBar", 0));
+}
+
+// A bar in a font of its own still measures its edits in the manager's edit font: when the
+// manager's font grows, the bar's edit grows with it while the bar keeps its font.
+TEST_F(BarFontsAndBackgroundsTest, ABarInItsOwnFontMeasuresItsEditsInTheManagersNewFont) {
+  Manager->SetScaled(false);
+  auto* find = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
+  find->SetCaption("Find");
+  TdxBar* file = BarOf("FileBar");
+  file->ItemLinks()->AddItemLink(find);
+  auto own = std::make_unique<TFont>();
+  own->Assign(Manager->Font());
+  file->SetFont(own.get());
+  Pump();
+  ASSERT_TRUE(file->UseOwnFont());
+  auto height = [&] {
+    TRect r = file->ItemLinks()->GetLink(2)->ItemRect();
+    return r.bottom - r.top;
+  };
+  Integer before = height();
+  auto big = std::make_unique<TFont>();
+  big->Assign(Manager->Font());
+  big->SetHeight(Manager->Font()->Height() * 3);
+  Manager->SetFont(big.get());
+  Pump();
+  EXPECT_GT(height(), before);
+  EXPECT_EQ(file->Font()->Height(), own->Height());
+  EXPECT_TRUE(file->UseOwnFont());
+}
+
+// A popup menu in a font of its own derives its edit font again when the manager's font changes:
+// once the manager scales, the menu's edits take the system's height like the manager's.
+TEST_F(BarFontsAndBackgroundsTest, APopupMenuInItsOwnFontDerivesItsEditFontAgain) {
+  Manager->SetScaled(false);
+  auto* menu = new TdxBarPopupMenu(Form);
+  auto big = std::make_unique<TFont>();
+  big->Assign(Manager->Font());
+  big->SetHeight(-30);
+  menu->SetFont(big.get());
+  ASSERT_TRUE(menu->UseOwnFont());
+  ASSERT_EQ(menu->EditFont()->Height(), -30);
+  Manager->Font()->SetHeight(-25);
+  Manager->SetScaled(true);
+  ASSERT_NE(Manager->Font()->Height(), -25);  // scaling changed the manager's font
+  EXPECT_NE(Manager->EditFont()->Height(), -30);
+  EXPECT_EQ(menu->EditFont()->Height(), Manager->EditFont()->Height());
+  EXPECT_EQ(menu->Font()->Height(), -30);
+  EXPECT_TRUE(menu->UseOwnFont());
 }
 
 TEST_F(BarFontsAndBackgroundsTest, OnlyAFontOfItsOwnIsStreamedAndItComesBack) {

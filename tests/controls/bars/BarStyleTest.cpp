@@ -1,6 +1,8 @@
 // The manager's styles, flat colours and fonts.
 #include "cxLookAndFeels.h"
 #include "dxBar.h"
+#include "dxBarPainters.h"
+#include "cxLookAndFeelPainters.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,79 @@ TEST_F(BarStyleTest, PainterAndEffectiveStyleWithoutVisualStyles) {
     EXPECT_EQ(Manager->GetPainterStyle(), c.Painter) << c.Style << " " << c.Kind;
     EXPECT_EQ(Manager->GetEffectiveStyle(), c.Effective) << c.Style << " " << c.Kind;
   }
+}
+
+class TSkinPainter : public TcxOffice11LookAndFeelPainter {};
+
+// The default painter is made of the class the painter style names; a skin gives the skinned
+// style, whose class is the standard one, while the effective style follows the Kind.
+TEST_F(BarStyleTest, TheDefaultPainterIsMadeOfThePainterStylesClass) {
+  TSkinPainter skin;
+  struct Case {
+    TdxBarManagerStyle Style;
+    TcxLookAndFeelKind Kind;
+    bool Skin;
+    int Painter;
+    const char* Class;
+    TdxBarManagerStyle Effective;
+  } cases[] = {
+      {bmsStandard, lfFlat, false, 0, "TdxBarStandardPainter", bmsStandard},
+      {bmsEnhanced, lfFlat, false, 1, "TdxBarEnhancedPainter", bmsEnhanced},
+      {bmsFlat, lfFlat, false, 2, "TdxBarFlatPainter", bmsFlat},
+      {bmsXP, lfFlat, false, 1, "TdxBarEnhancedPainter", bmsXP},
+      {bmsOffice11, lfFlat, false, 4, "TdxBarOffice11Painter", bmsOffice11},
+      {bmsUseLookAndFeel, lfUltraFlat, false, 2, "TdxBarFlatPainter", bmsFlat},
+      {bmsUseLookAndFeel, lfUltraFlat, true, 5, "TdxBarStandardPainter", bmsFlat},
+      {bmsUseLookAndFeel, lfOffice11, true, 5, "TdxBarStandardPainter", bmsOffice11},
+      {bmsOffice11, lfFlat, true, 4, "TdxBarOffice11Painter", bmsOffice11},  // a skin needs the look and feel
+  };
+  for (const Case& c : cases) {
+    Manager->LookAndFeel()->SetKind(c.Kind);
+    Manager->LookAndFeel()->SetSkinPainter(c.Skin ? &skin : nullptr);
+    Manager->SetStyle(c.Style);
+    EXPECT_EQ(Manager->GetPainterStyle(), c.Painter) << c.Style << " " << c.Kind << " " << c.Skin;
+    EXPECT_EQ(Manager->GetEffectiveStyle(), c.Effective) << c.Style << " " << c.Kind << " " << c.Skin;
+    ASSERT_NE(Manager->GetDefaultPainterClass(), nullptr);
+    EXPECT_STREQ(Manager->GetDefaultPainterClass()->ClassName, c.Class) << c.Style << " " << c.Kind;
+    EXPECT_EQ(Manager->GetDefaultPainterClass(), Manager->PainterClass());
+  }
+  Manager->LookAndFeel()->SetSkinPainter(nullptr);
+}
+
+// A manager of its own kind answers another painter class: its bars are drawn with that class from
+// the start, not only after the next style change.
+class TOffice11Manager : public TdxBarManager {
+public:
+  using TdxBarManager::TdxBarManager;
+  TdxBarPainterClass PainterClass() const override { return &TdxBarOffice11PainterClassOf; }
+};
+
+TEST_F(BarStyleTest, ADescendantsPainterClassDrawsFromTheStart) {
+  auto* own = new TOffice11Manager(CreateForm<TForm>(Application));
+  EXPECT_NE(dynamic_cast<TdxBarOffice11Painter*>(own->Painter()), nullptr);
+  EXPECT_EQ(own->GetDefaultPainterClass(), &TdxBarOffice11PainterClassOf);
+  own->SetStyle(bmsStandard);
+  EXPECT_NE(dynamic_cast<TdxBarOffice11Painter*>(own->Painter()), nullptr);
+  EXPECT_EQ(own->GetDefaultPainterClass(), &TdxBarOffice11PainterClassOf);
+  delete own->Owner();
+}
+
+// What a layout may name on a manager for its style and fonts.
+TEST_F(BarStyleTest, TheStyleAndFontPropertiesArePublished) {
+  struct Case {
+    const char* Name;
+    const char* Type;
+  } cases[] = {{"Style", "TdxBarManagerStyle"}, {"Font", "TFont"},        {"Scaled", "Boolean"},
+               {"UseSystemFont", "Boolean"},    {"NotDocking", nullptr}, {"LookAndFeel", "TcxLookAndFeel"}};
+  for (const Case& c : cases) {
+    PPropInfo p = TdxBarManager::StaticClass()->FindProp(c.Name);
+    ASSERT_NE(p, nullptr) << c.Name;
+    if (c.Type) EXPECT_EQ(p->TypeName, c.Type) << c.Name;
+  }
+  PPropInfo style = TdxBarManager::StaticClass()->FindProp("Style");
+  EXPECT_TRUE(style->HasDefault);
+  EXPECT_EQ(style->DefaultValue, bmsEnhanced);
+  EXPECT_EQ(Manager->Style(), bmsEnhanced);
 }
 
 TEST_F(BarStyleTest, StandardLookAndFeelTurnsRecentModeOff) {
