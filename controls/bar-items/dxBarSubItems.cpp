@@ -437,8 +437,9 @@ void TdxBarSubItemControl::ControlInactivate(bool AtOnce) {
 void TdxBarSubItemControl::ControlEnter(bool ByMouse, Word Key) {
   TdxBarManager* m = BarManager();
   if (IsDroppedDown()) {
-    // A second press closes the menu only in the standard style (and while customizing).
-    bool closes = (m && m->IsCustomizing()) || (m && m->GetEffectiveStyle() == bmsStandard);
+    // A second press closes the menu only in the standard style, and in a window that customizes
+    // (a menu that runs its links while the manager customizes does not).
+    bool closes = (Parent() && Parent()->IsCustomizing()) || (m && m->GetEffectiveStyle() == bmsStandard);
     if (closes) ControlInactivate(true);
     return;
   }
@@ -604,9 +605,9 @@ void TdxBarContainerItemControl::CreateSubMenuControl() {
   c->AddListedLinks(c->ItemLinks(), 0, ItemLink(), true);
 }
 
+// Asked of the window: a menu that runs its links while the manager customizes selects as usual.
 bool TdxBarContainerItemControl::IsSelected() const {
-  TdxBarManager* m = BarManager();
-  return TdxBarSubItemControl::IsSelected() && !(m && m->IsCustomizing());
+  return TdxBarSubItemControl::IsSelected() && !(Parent() && Parent()->IsCustomizing());
 }
 
 String TdxBarContainerItemControl::CaptionText() const {

@@ -120,6 +120,44 @@ TEST_F(BarSubItemsTest, SecondClickClosesOnlyInTheStandardStyle) {
   }
 }
 
+// A menu of silent links runs them while the manager customizes; there a sub-item behaves as
+// outside customizing: a click on its open menu closes it only in the standard style, and a
+// container entry is shown selected under the mouse.
+TEST_F(BarSubItemsTest, AMenuThatRunsItsLinksWhileCustomizingKeepsTheirOwnBehaviour) {
+  File->SetLinksSilent(true);
+  File->ItemLinks()->AddItemLink(List);
+  struct TCase {
+    TdxBarManagerStyle Style;
+    bool Closes;
+  } cases[] = {{bmsStandard, true}, {bmsEnhanced, false}, {bmsFlat, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    Manager->SwitchCustomizing(true);
+    Pump();
+    ControlOf(File)->OpenDropDown(false);
+    Pump();
+    ASSERT_TRUE(MenuShown(File));
+    ASSERT_FALSE(File->ItemLinks()->BarControl()->IsCustomizing());
+    TdxBarItemControl* list = List->Links(1)->Control();
+    ASSERT_NE(list, nullptr);
+    TRect r = list->Bounds();
+    MoveTo(list->Parent(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_TRUE(list->IsSelected());
+    // Resting on the sub-item opens its menu at once while customizing; a click then enters it.
+    TdxBarItemControl* recent = ControlOf(Recent);
+    r = recent->Bounds();
+    MoveTo(recent->Parent(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(MenuShown(Recent));
+    ClickItem(Recent);
+    EXPECT_EQ(MenuShown(Recent), !c.Closes);
+    CloseActiveBarMenus();
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Manager->SwitchCustomizing(false);
+    Pump();
+  }
+}
+
 // A disabled sub-item on a toolbar keeps the engraved caption of the classic looks (a highlight
 // copy under the shadow-coloured text); the flat look writes it in one grey.
 TEST_F(BarSubItemsTest, ADisabledSubItemsCaptionIsEngravedOutsideTheFlatLook) {
