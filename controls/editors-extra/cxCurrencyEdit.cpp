@@ -218,6 +218,14 @@ VC_IMPLEMENT_CLASS(TcxCurrencyEdit) {
   c.Property("Value", VC_READ(Value), &T::SetValue).Default(0.0);
 }
 
+void TcxCustomCurrencyEdit::AfterConstruction() {
+  TcxCustomTextEdit::AfterConstruction();
+  // An amount is no caption: naming the editor leaves its text alone.
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  SetControlStyle(style);
+}
+
 double TcxCustomCurrencyEdit::Value() {
   if (Focused() && !Validated() && IsChangedSinceEnter()) {
     const Variant v = EditValueFromDisplay();

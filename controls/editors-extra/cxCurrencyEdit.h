@@ -72,6 +72,7 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
   VC_DECLARE_CLASS(TcxCustomCurrencyEdit, TcxCustomTextEdit)
 public:
   using TcxCustomTextEdit::TcxCustomTextEdit;
+  void AfterConstruction() override;
   TcxCustomEditProperties* CreateProperties() override { return new TcxCurrencyEditProperties(this); }
   TcxCustomCurrencyEditProperties* ActiveProperties() {
     return static_cast<TcxCustomCurrencyEditProperties*>(TcxCustomEdit::ActiveProperties());

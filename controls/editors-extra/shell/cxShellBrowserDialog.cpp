@@ -2,7 +2,19 @@
 #include "cxShellBrowserDialog.h"
 
 VC_IMPLEMENT_CLASS(TcxCustomShellBrowserDialog) {}
-VC_IMPLEMENT_CLASS(TcxShellBrowserDialog) {}
+VC_IMPLEMENT_CLASS(TcxShellBrowserDialog) {
+  using T = TcxShellBrowserDialog;
+  c.Property("FolderLabelCaption", &T::FolderLabelCaption, &T::FolderLabelCaption);
+  c.Property("LookAndFeel", &T::LookAndFeel, &T::SetLookAndFeel);
+  c.Property("Options", &T::Options);
+  c.Property("Path", &T::Path, &T::Path);
+  c.Property("Root", &T::Root);
+  c.Property("ShowButtons", &T::ShowButtons, &T::ShowButtons).Default(true);
+  c.Property("ShowInfoTips", &T::ShowInfoTips, &T::ShowInfoTips).Default(false);
+  c.Property("ShowLines", &T::ShowLines, &T::ShowLines).Default(true);
+  c.Property("ShowRoot", &T::ShowRoot, &T::ShowRoot).Default(true);
+  c.Property("Title", &T::Title, &T::Title);
+}
 
 TcxCustomShellBrowserDialog::TcxCustomShellBrowserDialog(TComponent* AOwner)
     : TComponent(AOwner), FOptions(std::make_unique<TcxDlgShellOptions>()), FRoot(std::make_unique<TcxDlgShellRoot>()),

@@ -1,7 +1,20 @@
 #include "cxShellDlgs.h"
 
-VC_IMPLEMENT_CLASS(TcxDlgShellOptions) {}
-VC_IMPLEMENT_CLASS(TcxDlgShellRoot) {}
+VC_IMPLEMENT_CLASS(TcxDlgShellOptions) {
+  using T = TcxDlgShellOptions;
+  c.Property("ContextMenus", &T::ContextMenus, &T::ContextMenus).Default(true);
+  c.Property("ShowFolders", &T::ShowFolders, &T::ShowFolders).Default(true);
+  c.Property("ShowHidden", &T::ShowHidden, &T::ShowHidden).Default(false);
+  c.Property("ShowNonFolders", &T::ShowNonFolders, &T::ShowNonFolders).Default(false);
+  c.Property("ShowToolTip", &T::ShowToolTip, &T::ShowToolTip).Default(true);
+  c.Property("TrackShellChanges", &T::TrackShellChanges, &T::TrackShellChanges).Default(true);
+}
+
+VC_IMPLEMENT_CLASS(TcxDlgShellRoot) {
+  using T = TcxDlgShellRoot;
+  c.Property("BrowseFolder", &T::BrowseFolder, &T::BrowseFolder).Default(bfDesktop);
+  c.Property("CustomPath", &T::CustomPath, &T::CustomPath);
+}
 
 void TcxDlgShellOptions::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TcxDlgShellOptions*>(Source);

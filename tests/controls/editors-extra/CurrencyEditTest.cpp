@@ -207,6 +207,14 @@ TEST_F(CxCurrencyEditTest, DisplayFollowsTheCurrencyFormat) {
   EXPECT_EQ(VarToStr(shown), "abc");
 }
 
+// An amount is no caption: naming the editor leaves its text alone.
+TEST_F(CxCurrencyEditTest, ItsNameIsNotTakenAsItsText) {
+  TcxCurrencyEdit* e = Edit();
+  EXPECT_FALSE(e->ControlStyle().Contains(csSetCaption));
+  e->SetName("Price");
+  EXPECT_NE(e->Text(), "Price");
+}
+
 TEST_F(CxCurrencyEditTest, RegistrationAndFilterHelper) {
   const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxCurrencyEditProperties::StaticClass());
   ASSERT_GE(index, 0);

@@ -6,9 +6,11 @@
 #include "cxTextEdit.h"
 #include "cxEdit.h"
 #include "cxShellBrowserDialog.h"
+#include "Streaming.h"
 #include "platform/shell/ShellFixture.h"
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -151,6 +153,68 @@ TEST_F(ShellBrowserTest, ARootThatCannotBeFoundRaisesAndRestoresTheCursor) {
   EXPECT_EQ(Screen->Cursor(), crCross);
   EXPECT_EQ(dialog.DialogForm(), nullptr);
   Screen->SetCursor(crDefault);
+}
+
+// A stored layout names the dialog's settings and those of its options and root; each comes back.
+TEST_F(ShellBrowserTest, TheDialogsSettingsArePublishedAndComeBackFromALayout) {
+  struct Case {
+    TClass Cls;
+    const char* Names;
+  } cases[] = {
+      {TcxShellBrowserDialog::StaticClass(),
+       "FolderLabelCaption LookAndFeel Options Path Root ShowButtons ShowInfoTips ShowLines ShowRoot Title"},
+      {TcxDlgShellOptions::StaticClass(),
+       "ContextMenus ShowFolders ShowHidden ShowNonFolders ShowToolTip TrackShellChanges"},
+      {TcxDlgShellRoot::StaticClass(), "BrowseFolder CustomPath"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream names(c.Names);
+    for (String name; names >> name;) EXPECT_NE(c.Cls->FindProp(name), nullptr) << c.Cls->ClassName << "." << name;
+  }
+
+  RegisterClass(TcxShellBrowserDialog::StaticClass());
+  TcxShellBrowserDialog dialog(nullptr);
+  ReadComponentFromText(
+      "object Browse: TcxShellBrowserDialog\n"
+      "  FolderLabelCaption = 'Put the videos in'\n"
+      "  LookAndFeel.Kind = lfFlat\n"
+      "  Options.ContextMenus = False\n"
+      "  Options.ShowFolders = False\n"
+      "  Options.ShowHidden = True\n"
+      "  Options.ShowNonFolders = True\n"
+      "  Options.ShowToolTip = False\n"
+      "  Options.TrackShellChanges = False\n"
+      "  Path = '/videos/out'\n"
+      "  Root.BrowseFolder = bfCustomPath\n"
+      "  Root.CustomPath = '/videos'\n"
+      "  ShowButtons = False\n"
+      "  ShowInfoTips = True\n"
+      "  ShowLines = False\n"
+      "  ShowRoot = False\n"
+      "  Title = 'Output folder'\n"
+      "end\n",
+      &dialog);
+  auto settings = [](TcxShellBrowserDialog& d) {
+    const TcxDlgShellOptions& o = *d.Options();
+    std::ostringstream out;
+    out << d.FolderLabelCaption << "|" << int(d.LookAndFeel()->Kind()) << "|" << o.ContextMenus << o.ShowFolders
+        << o.ShowHidden << o.ShowNonFolders << o.ShowToolTip << o.TrackShellChanges << "|" << d.Path << "|"
+        << int(d.Root()->BrowseFolder) << "|" << d.Root()->CustomPath << "|" << d.ShowButtons << d.ShowInfoTips
+        << d.ShowLines << d.ShowRoot << "|" << d.Title;
+    return out.str();
+  };
+  const std::string expected = "Put the videos in|" + std::to_string(int(lfFlat)) + "|001100|/videos/out|" +
+                               std::to_string(int(bfCustomPath)) + "|/videos|0100|Output folder";
+  EXPECT_EQ(settings(dialog), expected);
+
+  // Written out and read into a fresh dialog, the same settings; a fresh dialog writes no defaults.
+  dialog.SetName("Browse");
+  TcxShellBrowserDialog copy(nullptr);
+  ReadComponentFromText(WriteComponentToText(&dialog), &copy);
+  EXPECT_EQ(settings(copy), expected);
+  TcxShellBrowserDialog fresh(nullptr);
+  fresh.SetName("Fresh");
+  EXPECT_EQ(WriteComponentToText(&fresh), "object Fresh: TcxShellBrowserDialog\nend\n");
 }
 
 }  // namespace
