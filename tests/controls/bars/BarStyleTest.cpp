@@ -120,7 +120,9 @@ TEST_F(BarStyleTest, TheStyleAndFontPropertiesArePublished) {
   for (const Case& c : cases) {
     PPropInfo p = TdxBarManager::StaticClass()->FindProp(c.Name);
     ASSERT_NE(p, nullptr) << c.Name;
-    if (c.Type) EXPECT_EQ(p->TypeName, c.Type) << c.Name;
+    if (c.Type) {
+      EXPECT_EQ(p->TypeName, c.Type) << c.Name;
+    }
   }
   PPropInfo style = TdxBarManager::StaticClass()->FindProp("Style");
   EXPECT_TRUE(style->HasDefault);
