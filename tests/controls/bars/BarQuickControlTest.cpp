@@ -103,6 +103,17 @@ public:
     Pump();
   }
   TdxBarQuickControl* Quick() const { return Controller->QuickControl(); }
+  // Presses the mark and opens "&Add or Remove Buttons": its entries, or null when the popup or
+  // the menu did not open.
+  TdxBarItemLinks* OpenAddOrRemoveButtons() {
+    PressMark();
+    if (!Quick()) return nullptr;
+    TdxBarItemLinks* links = Quick()->ItemLinks();
+    auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
+    if (!access) return nullptr;
+    ClickLink(Quick(), links->GetLink(links->Count() - 1));
+    return Quick() ? access->ItemLinks() : nullptr;
+  }
   TPoint LinkCentre(TCustomdxBarControl* W, TdxBarItemLink* L) const {
     TRect r = L->ItemRect();
     return W->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
@@ -454,14 +465,8 @@ TEST_F(BarQuickControlTest, ChoosingALinkRunsItAndTheRightButtonDoesNothing) {
 // "&Customize..."; unchecking an entry hides the link and keeps the menu open; a
 // press outside closes menu and popup together.
 TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
-  PressMark();
-  ASSERT_TRUE(Quick());
-  TdxBarItemLinks* links = Quick()->ItemLinks();
-  auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
-  ASSERT_TRUE(access);
-  ClickLink(Quick(), links->GetLink(links->Count() - 1));
-  ASSERT_TRUE(Quick());
-  TdxBarItemLinks* entries = access->ItemLinks();
+  TdxBarItemLinks* entries = OpenAddOrRemoveButtons();
+  ASSERT_TRUE(entries);
   TdxBarItemLinks* own = Bar->ItemLinks();
   // A bar made in code cannot be reset: "&Customize..." begins the group.
   ASSERT_EQ(entries->Count(), own->Count() + 1);
@@ -543,14 +548,8 @@ TEST_F(BarQuickControlTest, AddOrRemoveButtonsListsOnlyTheLinksWhoseItemsShow) {
   TdxBarItemLinks* own = Bar->ItemLinks();
   for (const auto& c : cases) own->GetLink(own->IndexOfItemName(c.Name))->Item()->SetVisible(c.Visible);
   Pump();
-  PressMark();
-  ASSERT_TRUE(Quick());
-  TdxBarItemLinks* links = Quick()->ItemLinks();
-  auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
-  ASSERT_TRUE(access);
-  ClickLink(Quick(), links->GetLink(links->Count() - 1));
-  ASSERT_TRUE(Quick());
-  TdxBarItemLinks* entries = access->ItemLinks();
+  TdxBarItemLinks* entries = OpenAddOrRemoveButtons();
+  ASSERT_TRUE(entries);
   std::vector<String> listed;
   TdxBarItemLink* saveEntry = nullptr;
   for (Integer i = 0; i < entries->Count(); ++i)
@@ -591,13 +590,8 @@ TEST_F(BarQuickControlTest, CheckEntriesDrawTheirSquareAndTheLinksPicture) {
     SCOPED_TRACE(look.Name);
     Manager->SetStyle(look.Style);
     Pump();
-    PressMark();
-    ASSERT_TRUE(Quick());
-    TdxBarItemLinks* links = Quick()->ItemLinks();
-    ClickLink(Quick(), links->GetLink(links->Count() - 1));
-    auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
-    ASSERT_TRUE(access);
-    TdxBarItemLinks* entries = access->ItemLinks();
+    TdxBarItemLinks* entries = OpenAddOrRemoveButtons();
+    ASSERT_TRUE(entries);
     TCustomdxBarControl* menu = entries->BarControl();
     ASSERT_TRUE(menu && menu->HandleAllocated());
     Pump();
