@@ -133,6 +133,7 @@ TdxBarItemAddEditor::TdxBarItemAddEditor(TdxBarManager* ABarManager, Integer ACa
   PlaceLabel(this, 8, 68, R(dxSBAR_ADDITEM_NAME));
   PlaceLabel(this, 8, 96, R(dxSBAR_ADDITEM_CAPTION));
   ComboBox1 = Place<TComboBox>(this, this, 72, 8, 183, 21);
+  ComboBox1->SetDropDownCount(100);
   ComboBox2 = Place<TComboBox>(this, this, 72, 36, 183, 21);
   Edit1 = Place<TEdit>(this, this, 72, 64, 183, 21);
   Edit2 = Place<TEdit>(this, this, 72, 92, 183, 21);

@@ -18,6 +18,7 @@ struct TCombo {
   bool Focused = false;
   bool Dropped = false;
   int Cur = -1;
+  int MaxRows = 8;  // lines the open list shows before it scrolls
   std::vector<std::pair<std::string, ULONG_PTR>> Items;
 };
 
@@ -61,7 +62,7 @@ void DropDown(HWND hwnd, TCombo* c) {
   }
   FillList(c);
   int rowH = static_cast<int>(SendMessage(c->List, LB_GETITEMHEIGHT, 0, 0));
-  int rows = std::clamp(static_cast<int>(c->Items.size()), 1, 8);
+  int rows = std::clamp(static_cast<int>(c->Items.size()), 1, c->MaxRows);
   SetWindowPos(c->List, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, rows * rowH + 2,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (c->Cur >= 0) SendMessage(c->List, LB_SETCURSEL, static_cast<WPARAM>(c->Cur), 0);
@@ -323,6 +324,11 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         CloseUp(hwnd, c, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return c->Dropped ? TRUE : FALSE;
+    case CB_SETMINVISIBLE:
+      if (static_cast<int>(wp) < 1) return FALSE;
+      c->MaxRows = static_cast<int>(wp);
+      return TRUE;
+    case CB_GETMINVISIBLE: return c->MaxRows;
     default: return DefWindowProc(hwnd, msg, wp, lp);
   }
 }

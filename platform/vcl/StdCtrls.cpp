@@ -1340,6 +1340,7 @@ void TScrollBar::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TCustomComboBox) {
   c.Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDownList);
+  c.Property("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
   c.Property("Items", [](const TCustomComboBox& b) { return b.Items(); }, &TCustomComboBox::SetItems);
   c.Property("OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::SetOnChange);
 }
@@ -1376,6 +1377,12 @@ void TCustomComboBox::CreateWnd() {
   }
   FSaveItems->Clear();
   SendMessage(FHandle, CB_SETCURSEL, static_cast<WPARAM>(FSaveItemIndex), 0);
+  SendMessage(FHandle, CB_SETMINVISIBLE, static_cast<WPARAM>(FDropDownCount), 0);
+}
+
+void TCustomComboBox::SetDropDownCount(Integer Value) {
+  FDropDownCount = Value;
+  if (HandleAllocated()) SendMessage(FHandle, CB_SETMINVISIBLE, static_cast<WPARAM>(Value), 0);
 }
 
 void TCustomComboBox::DestroyWnd() {

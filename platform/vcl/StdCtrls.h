@@ -516,6 +516,9 @@ public:
   void SetStyle(TComboBoxStyle Value) { FStyle = Value; }
   bool DroppedDown();
   void SetDroppedDown(bool Value);
+  // Lines the open list shows before it scrolls.
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer Value);
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
 
@@ -533,6 +536,7 @@ private:
   std::unique_ptr<TStringList> FSaveItems;
   Integer FSaveItemIndex = -1;
   TComboBoxStyle FStyle = csDropDownList;
+  Integer FDropDownCount = 8;
   TNotifyEvent FOnChange;
 };
 

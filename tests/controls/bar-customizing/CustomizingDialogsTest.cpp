@@ -120,6 +120,8 @@ TEST_F(CustomizingDialogsTest, TheAddItemDialogStartsInAValidCategory) {
   }
   auto d = Make<TdxBarItemAddEditor>(Manager, 0);
   ASSERT_GT(d->ComboBox1->Items()->Count(), 10);
+  EXPECT_EQ(d->ComboBox1->DropDownCount(), 100) << "every kind shows in the open list";
+  EXPECT_EQ(d->ComboBox2->DropDownCount(), 8);
   EXPECT_EQ(d->ComboBox1->ItemIndex(), 0);
   EXPECT_EQ(d->Edit2->Text(), "New Item");
   // The proposed name follows the chosen kind and skips names in use.

@@ -2,6 +2,8 @@
 #include "StdCtl.h"
 #include "platform/user/UserTestUtil.h"
 
+#include <string>
+
 namespace {
 
 class ComboBoxTest : public TUserTest {
@@ -95,6 +97,36 @@ TEST_F(ComboBoxTest, TheOpenListChoosesByMouseAndClosesOutside) {
   FDisplay.Key(VK_RETURN);
   Pump();
   EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), 1);
+}
+
+// The open list shows eight lines before it scrolls, or as many as it was told; never more lines
+// than there are.
+TEST_F(ComboBoxTest, TheOpenListShowsAsManyLinesAsItIsAllowed) {
+  for (int i = 0; i < 16; ++i)
+    SendMessage(FCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Line " + std::to_string(i)).c_str()));
+  EXPECT_EQ(SendMessage(FCombo, CB_GETMINVISIBLE, 0, 0), 8);
+  EXPECT_FALSE(SendMessage(FCombo, CB_SETMINVISIBLE, 0, 0));
+  struct Case {
+    int allowed, shown;
+  } cases[] = {{8, 8}, {100, 20}, {3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allowed);
+    EXPECT_TRUE(SendMessage(FCombo, CB_SETMINVISIBLE, static_cast<WPARAM>(c.allowed), 0));
+    EXPECT_EQ(SendMessage(FCombo, CB_GETMINVISIBLE, 0, 0), c.allowed);
+    SendMessage(FCombo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    HWND list = nullptr;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (IsWindowVisible(h) && h != FParent) list = h;
+    ASSERT_NE(list, nullptr);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ((client.bottom - client.top) / row, c.shown);
+    SendMessage(FCombo, CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+  }
 }
 
 }  // namespace

@@ -278,6 +278,17 @@ TEST_F(ButtonsTest, ComboBoxIndexReadAndWritten) {
   EXPECT_EQ(combo->Text(), "4:3");
   EXPECT_EQ(combo->Items()->Count(), 4);
   EXPECT_EQ(combo->Items()->Strings(2), "16:9");
+  // The open list's length, set before and after the window is made, and named in layouts.
+  EXPECT_EQ(SendMessage(combo->Handle(), CB_GETMINVISIBLE, 0, 0), 8);
+  combo->SetDropDownCount(30);
+  EXPECT_EQ(SendMessage(combo->Handle(), CB_GETMINVISIBLE, 0, 0), 30);
+  auto* early = new TComboBox(f);
+  early->SetDropDownCount(12);
+  early->SetParent(f);
+  EXPECT_EQ(SendMessage(early->Handle(), CB_GETMINVISIBLE, 0, 0), 12);
+  PPropInfo count = TComboBox::StaticClass()->FindProp("DropDownCount");
+  ASSERT_NE(count, nullptr);
+  EXPECT_TRUE(count->HasDefault);
 }
 
 }  // namespace
