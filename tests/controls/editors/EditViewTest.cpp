@@ -438,8 +438,9 @@ TEST_F(EditViewTest, ADescendantPictureDrawsTheFramesOfTheStylesItReplaces) {
     TPixelSheet sheet(100, 20);
     picture.DrawContent(sheet.Canvas());
     EXPECT_EQ(picture.Frames, c.Frames) << c.Style;
-    if (c.Style == btsFlat)
+    if (c.Style == btsFlat) {
       EXPECT_EQ(sheet.At(picture.Button(0)->Bounds.left, 10), RGB(255, 0, 255)) << "the descendant's frame";
+    }
   }
 }
 
