@@ -20,18 +20,6 @@ Integer MakeTag(Integer Action, Integer Value) { return (Action << 16) | (Value 
 Integer TagAction(Integer Tag) { return (Tag >> 16) & 0xFFFF; }
 Integer TagValue(Integer Tag) { return Tag & 0xFFFF; }
 
-// The actions a kind of bar window never offers.
-Word UnsupportedActionsOf(TCustomdxBarControl* W) {
-  auto bits = [](std::initializer_list<Integer> L) {
-    Word r = 0;
-    for (Integer a : L) r |= static_cast<Word>(1u << a);
-    return r;
-  };
-  if (dynamic_cast<TdxBarControl*>(W)) return bits({6, 7, 8, 11});
-  if (dynamic_cast<TdxBarSubMenuControl*>(W)) return bits({5, 6, 7, 8});
-  return bits({5, 6, 7, 8, 11});
-}
-
 TPoint CursorPoint() {
   POINT p{};
   GetCursorPos(&p);
@@ -218,7 +206,9 @@ void TdxBarDesignController::ShowCustomizationPopup(TdxBarManager* AManager, Tdx
 void TdxBarDesignController::ShowLinkMenu(TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink) {
   TdxBarManager* m = ABarControl ? ABarControl->BarManager() : nullptr;
   if (!m) return;
-  ShowCustomizationPopup(m, nullptr, ALink, ABarControl, [this](TdxBarItemLinks* Links) { FillLinkMenu(Links); });
+  // Drawn like the window it opens from (a ribbon's menu in the ribbon's scheme).
+  ShowCustomizationPopup(m, ABarControl->Painter(), ALink, ABarControl,
+                         [this](TdxBarItemLinks* Links) { FillLinkMenu(Links); });
 }
 
 TdxBarItemLink* TdxBarDesignController::AddLinkMenuCommand(TdxBarItemLinks* Links, Integer Action, Integer Value,
@@ -243,7 +233,8 @@ Word TdxBarDesignController::LinkMenuActions() const {
   TdxBarManager* m = FCustomizingManager;
   if (m && m->IsDesigning())
     for (IdxBarSelectableItem* s : CleanSelection(m)) actions &= s->SupportedActions();
-  return static_cast<Word>(actions & ~UnsupportedActionsOf(CustomizingBarControl()));
+  DesignHelperOf(CustomizingBarControl())->FilterActions(actions);
+  return actions;
 }
 
 void TdxBarDesignController::FillLinkMenu(TdxBarItemLinks* Links) {
@@ -275,7 +266,7 @@ void TdxBarDesignController::FillLinkMenu(TdxBarItemLinks* Links) {
   }
   if (has(baDeleteLink))
     AddLinkMenuCommand(Links, baDeleteLink, 0,
-                       ResolveResString(designing ? dxSBAR_DELETELINK : dxSBAR_DELETE), !has(baDelete));
+                       ResolveResString(designing ? dxSBAR_DELETELINK : dxSBAR_DELETE), false);
   if (has(baCaption)) {
     TdxBarItemLink* l = AddCommandLink(Links, TdxBarEdit::StaticClass(), true, MakeTag(baCaption, 0), TNotifyEvent(),
                                        ResolveResString(designing ? dxSBAR_CAPTION : dxSBAR_NAME));
@@ -363,16 +354,37 @@ const TLinkEditor* FindLinkEditor(const String& Name) {
 
 }  // namespace
 
-void TdxBarSubMenuControlDesignHelper::AddEditors(std::vector<String>& AEditors) const {
-  AEditors.push_back("TdxAddSeparatorEditor");
+void TCustomdxBarControlDesignHelper::GetEditors(std::vector<String>& List) const {
+  if (TdxBarDesignController* d = GetBarDesignController()) List = d->ControlEditors();
+}
+
+Word TCustomdxBarControlDesignHelper::UnsupportedActions() const {
+  return Bit(baPaintStyle) | Bit(baPosition) | Bit(baViewLevels) | Bit(baButtonGroup) | Bit(baMostRecentlyUsed);
+}
+
+Word TdxBarControlDesignHelper::UnsupportedActions() const {
+  return Bit(baPosition) | Bit(baViewLevels) | Bit(baButtonGroup) | Bit(baMostRecentlyUsed);
+}
+
+void TdxBarSubMenuControlDesignHelper::GetEditors(std::vector<String>& List) const {
+  TCustomdxBarControlDesignHelper::GetEditors(List);
+  List.push_back("TdxAddSeparatorEditor");
+}
+
+Word TdxBarSubMenuControlDesignHelper::UnsupportedActions() const {
+  return Bit(baPaintStyle) | Bit(baPosition) | Bit(baViewLevels) | Bit(baButtonGroup);
+}
+
+std::unique_ptr<TCustomdxBarControlDesignHelper> TdxBarDesignController::DesignHelperOf(
+    TCustomdxBarControl* ABarControl) const {
+  TdxBarControlDesignHelperClass helperClass = ABarControl ? DesignHelperFor(ABarControl->ClassType()) : nullptr;
+  return std::unique_ptr<TCustomdxBarControlDesignHelper>(helperClass ? helperClass()
+                                                                      : new TCustomdxBarControlDesignHelper);
 }
 
 std::vector<String> TdxBarDesignController::EditorsOf(TCustomdxBarControl* ABarControl) const {
-  std::vector<String> list = FEditors;
-  if (TdxBarControlDesignHelperClass helperClass = ABarControl ? DesignHelperFor(ABarControl->ClassType()) : nullptr) {
-    std::unique_ptr<TCustomdxBarControlDesignHelper> helper(helperClass());
-    helper->AddEditors(list);
-  }
+  std::vector<String> list;
+  DesignHelperOf(ABarControl)->GetEditors(list);
   return list;
 }
 
@@ -497,6 +509,14 @@ void TdxBarDesignController::ExecuteLinkMenuCommand(TObject* Sender) {
         break;
       }
       link->SetViewLevels(levels);
+      // The sub-menu stays open: its check entries show the link's levels again.
+      if (auto* command = dynamic_cast<TdxBarItem*>(Sender))
+        for (Integer i = 0; i < command->LinkCount(); ++i)
+          if (auto* entries = dynamic_cast<TdxBarItemLinks*>(command->Links(i)->Collection()))
+            for (Integer j = 0; j < entries->Count(); ++j)
+              if (auto* b = dynamic_cast<TdxBarButton*>(entries->GetLink(j)->Item());
+                  b && TagAction(b->Tag()) == baViewLevels && TagValue(b->Tag()) < 4)
+                b->SetDown(levels.Contains(static_cast<TdxBarItemViewLevel>(TagValue(b->Tag()))));
       break;
     }
     case baButtonGroup: ApplyButtonGroup(v); return;

@@ -18,17 +18,29 @@ class TdxBarControl;
 class TdxBarQuickControl;
 class TdxBarPopupMenu;
 
-// Per bar window kind, what customizing menus add for that window (the ribbon registers its own).
+// Per bar window kind, what customizing menus offer for that window (the ribbon registers its own).
 class TCustomdxBarControlDesignHelper : public TObject {
 public:
   virtual ~TCustomdxBarControlDesignHelper() = default;
-  // Adds the link editors this window kind offers besides the registered ones.
-  virtual void AddEditors(std::vector<String>& AEditors) const { (void)AEditors; }
+  // Takes the actions this window kind never offers out of the set.
+  virtual void FilterActions(Word& Actions) const { Actions &= static_cast<Word>(~UnsupportedActions()); }
+  // The link editors whose entries add items: the registered ones, in registration order.
+  virtual void GetEditors(std::vector<String>& List) const;
+  // Reset, delete, caption, begin group and visibility only: no paint style, position, view
+  // levels, button group nor recent use.
+  virtual Word UnsupportedActions() const;
 };
-class TdxBarControlDesignHelper : public TCustomdxBarControlDesignHelper {};
+class TdxBarControlDesignHelper : public TCustomdxBarControlDesignHelper {
+public:
+  // Toolbars also take paint styles.
+  Word UnsupportedActions() const override;
+};
 class TdxBarSubMenuControlDesignHelper : public TCustomdxBarControlDesignHelper {
 public:
-  void AddEditors(std::vector<String>& AEditors) const override;
+  // Menus also take separators.
+  void GetEditors(std::vector<String>& List) const override;
+  // Menus also take recent use.
+  Word UnsupportedActions() const override;
 };
 class TdxBarApplicationMenuControlDesignHelper : public TdxBarSubMenuControlDesignHelper {};
 using TdxBarControlDesignHelperClass = TCustomdxBarControlDesignHelper* (*)();
@@ -44,6 +56,8 @@ public:
   void UnregisterControlDesignHelper(TClass ABarControlClass, TdxBarControlDesignHelperClass AHelperClass);
   TdxBarControlDesignHelperClass DesignHelperFor(TClass ABarControlClass) const;
   TdxBarControlDesignHelperClass DesignHelperOfCustomizingBar() const;
+  // A helper of the window's kind (the base one for a kind none was registered for).
+  std::unique_ptr<TCustomdxBarControlDesignHelper> DesignHelperOf(TCustomdxBarControl* ABarControl) const;
   void RegisterControlEditor(const String& AEditorClassName);
   // How a link editor named by another library puts its entry into a link menu.
   using TdxBarLinkEditorAddToMenu = TdxBarItemLink* (*)(TdxBarItemLinks* Links);

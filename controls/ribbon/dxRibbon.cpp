@@ -4,6 +4,7 @@
 #include "dxRibbonFormCaptionHelper.h"
 #include "dxRibbonMenus.h"
 #include "dxRibbonPainter.h"
+#include "dxRibbonGroups.h"
 #include "dxRibbonQuickAccessBar.h"
 
 #include "dxBarAccessibility.h"
@@ -1068,6 +1069,7 @@ namespace {
 Integer GRibbonUnitCount = 0;
 
 TCustomdxBarControlDesignHelper* QuickAccessBarDesignHelper() { return new TdxRibbonQuickAccessBarControlDesignHelper; }
+TCustomdxBarControlDesignHelper* GroupBarDesignHelper() { return new TdxRibbonGroupBarControlDesignHelper; }
 }  // namespace
 
 void InitializedxRibbon() {
@@ -1081,6 +1083,7 @@ void InitializedxRibbon() {
   InitializedxRibbonQuickAccessBar();
   InitializedxRibbonMenus();
   if (TdxBarDesignController* d = GetBarDesignController()) {
+    d->RegisterControlDesignHelper(TdxRibbonGroupBarControl::StaticClass(), GroupBarDesignHelper);
     d->RegisterControlDesignHelper(TdxRibbonQuickAccessBarControl::StaticClass(), QuickAccessBarDesignHelper);
     d->RegisterLinkEditorEntry("TdxAddGroupButtonEditor", &TdxAddGroupButtonEditor::AddToMenu);
   }
@@ -1094,6 +1097,7 @@ void FinalizedxRibbon() {
   SetBarRootAccessibilityProvider(nullptr);
   if (TdxBarDesignController* d = GetBarDesignController()) {
     d->UnregisterControlDesignHelper(TdxRibbonQuickAccessBarControl::StaticClass(), QuickAccessBarDesignHelper);
+    d->UnregisterControlDesignHelper(TdxRibbonGroupBarControl::StaticClass(), GroupBarDesignHelper);
     d->UnregisterLinkEditorEntry("TdxAddGroupButtonEditor");
   }
   if (GetBarItemList()) UnregisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass());

@@ -296,8 +296,17 @@ void TdxRibbonQuickAccessGroupButtonPopupBarControl::HookedMessage(UINT Msg, HWN
 
 const char* const sdxRibbonAddGroupButton = "Add Gro&upButton";
 
-void TdxRibbonQuickAccessBarControlDesignHelper::AddEditors(std::vector<String>& AEditors) const {
-  AEditors.push_back("TdxAddGroupButtonEditor");
+void TdxRibbonQuickAccessBarControlDesignHelper::GetEditors(std::vector<String>& List) const {
+  TCustomdxBarControlDesignHelper::GetEditors(List);
+  List.push_back("TdxAddGroupButtonEditor");
+}
+
+Word TdxRibbonQuickAccessBarControlDesignHelper::UnsupportedActions() const {
+  return TCustomdxBarControlDesignHelper::UnsupportedActions() | dxBarAction::Bit(dxBarAction::baBeginGroup);
+}
+
+Word TdxRibbonGroupBarControlDesignHelper::UnsupportedActions() const {
+  return dxBarAction::Bit(dxBarAction::baPaintStyle) | dxBarAction::Bit(dxBarAction::baMostRecentlyUsed);
 }
 
 TClass TdxAddGroupButtonEditor::ItemClassFor(const String& Caption) {

@@ -105,10 +105,19 @@ public:
 
 extern const char* const sdxRibbonAddGroupButton;
 
-// Design support of the quick access toolbar's window: its link menus also offer the group button.
+// Design support of the quick access toolbar's window: its link menus also offer the group button,
+// and never begin a group.
 class TdxRibbonQuickAccessBarControlDesignHelper : public TCustomdxBarControlDesignHelper {
 public:
-  void AddEditors(std::vector<String>& AEditors) const override;
+  void GetEditors(std::vector<String>& List) const override;
+  Word UnsupportedActions() const override;
+};
+
+// Design support of a ribbon group's window: its links take positions, view levels and button
+// groups, not paint styles nor recent use.
+class TdxRibbonGroupBarControlDesignHelper : public TCustomdxBarControlDesignHelper {
+public:
+  Word UnsupportedActions() const override;
 };
 
 // The texts of refused placements of a group button.

@@ -119,6 +119,10 @@ TEST_F(BarCustomizingMenusTest, RunTimeLinkMenuOfAButton) {
   ASSERT_TRUE(OpenLinks());
   std::vector<String> want{"&Reset", "&Delete", "&Name:", "Begin a &Group"};
   EXPECT_EQ(Captions(OpenLinks()), want);
+  // "&Delete" stands in the group of "&Reset"; the name starts the next.
+  std::vector<bool> groups;
+  for (Integer i = 1; i < OpenLinks()->Count(); ++i) groups.push_back(OpenLinks()->GetLink(i)->BeginGroup());
+  EXPECT_EQ(groups, (std::vector<bool>{false, true, true}));
   TdxBarItemLink* open = Bar->ItemLinks()->GetLink(1);
   PressAt(Bar->GetBarControl(), open, true);
   ASSERT_TRUE(OpenLinks());
@@ -176,6 +180,24 @@ TEST_F(BarCustomizingMenusTest, ButtonGroupsAndViewLevels) {
     RunCommand(dxBarAction::baViewLevels, c.Value);
     EXPECT_TRUE(l->ViewLevels() == c.Want);
   }
+  // Entries of the open view-levels menu follow the link's levels after each command.
+  auto* levelsMenu = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  std::vector<TdxBarButton*> entries;
+  for (Integer v : {0, 1, 2, 3, 4, 5 + ivlLargeIconWithText}) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetButtonStyle(bsChecked);
+    b->SetTag((dxBarAction::baViewLevels << 16) | v);
+    b->SetOnClick(TNotifyEvent(Controller, &TdxBarDesignController::ExecuteLinkMenuCommand));
+    levelsMenu->ItemLinks()->AddItemLink(b);
+    entries.push_back(b);
+  }
+  entries[5]->Click();
+  EXPECT_TRUE(l->ViewLevels() == TdxBarItemViewLevels() << ivlLargeIconWithText);
+  std::vector<bool> down;
+  for (Integer i = 0; i < 4; ++i) down.push_back(entries[i]->Down());
+  EXPECT_EQ(down, (std::vector<bool>{true, false, false, false}));
+  entries[4]->Click();
+  for (Integer i = 0; i < 4; ++i) EXPECT_TRUE(entries[i]->Down()) << i;
   EXPECT_EQ(ResolveResString(dxSBAR_ALLVIEWLEVELS), "All");
   EXPECT_EQ(ResolveResString(dxSBAR_ONLY), " ONLY");
   Controller->ClearCustomizingContext();

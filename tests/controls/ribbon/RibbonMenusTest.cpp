@@ -255,6 +255,24 @@ TEST_F(RibbonMenus, APopupMenuOpenedFromAPlainToolbarStillDrawsInItsRibbonsSchem
   popup->ClosePopup();
 }
 
+// While customizing, the menu of a link in a ribbon's popup menu is drawn in the ribbon's scheme too.
+TEST_F(RibbonMenus, ALinkMenuDrawsLikeTheMenuItOpensFrom) {
+  auto* popup = new TdxRibbonPopupMenu(Form);
+  popup->SetRibbon(Ribbon);
+  popup->ItemLinks()->AddItemLink(Menu->ItemLinks()->GetLink(0)->Item());
+  popup->PopupNoWait(200, 200);
+  ASSERT_TRUE(popup->IsShown());
+  TdxBarDesignController* d = GetBarDesignController();
+  ASSERT_NE(static_cast<TdxBarPainter*>(Ribbon->BarPainter()), Manager->Painter());
+  d->ShowLinkMenu(popup->SubMenuControl(), popup->ItemLinks()->GetLink(0));
+  TdxBarPopupMenu* linkMenu = d->OpenPopup();
+  ASSERT_NE(nullptr, linkMenu);
+  ASSERT_TRUE(linkMenu->IsShown());
+  EXPECT_EQ(static_cast<TdxBarPainter*>(Ribbon->BarPainter()), linkMenu->SubMenuControl()->Painter());
+  d->ClosePopups();
+  popup->ClosePopup();
+}
+
 TEST_F(RibbonMenus, MenuGroupsStandTheSchemesSeparatorApart) {
   EXPECT_EQ(2, Ribbon->BarPainter()->MenuGroupSeparatorHeight());
   auto* popup = new TdxRibbonPopupMenu(Form);

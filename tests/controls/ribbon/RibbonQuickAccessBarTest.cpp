@@ -622,6 +622,38 @@ TEST_F(RibbonQuickAccessGroupButton, OnlyTheQuickAccessToolbarsLinkMenusOfferThe
   d->FreeLinkItems(&menu);
 }
 
+// While customizing, a link's menu offers what the window kind takes: a group's window no paint
+// styles, the quick access toolbar no group start, a plain toolbar both.
+TEST_F(RibbonQuickAccessGroupButton, LinkMenusOfferWhatTheirWindowKindTakes) {
+  using namespace dxBarAction;
+  TdxBarDesignController* d = GetBarDesignController();
+  auto* small = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  small->SetCaption("Format");
+  TdxBar* plain = Manager->Bars()->Add();
+  plain->SetDockingStyle(dsTop);
+  plain->SetVisible(true);
+  for (TdxBar* b : {Clipboard, Quick, plain}) b->ItemLinks()->AddItemLink(small);
+  Pump();
+  const Word common = Bit(baReset) | Bit(baDeleteLink) | Bit(baCaption);
+  struct TCase {
+    const char* Window;
+    TdxBar* Bar;
+    Word Want;
+  } cases[] = {
+      {"group", Clipboard, static_cast<Word>(common | Bit(baBeginGroup))},
+      {"quick access", Quick, common},
+      {"toolbar", plain, static_cast<Word>(common | Bit(baPaintStyle) | Bit(baBeginGroup))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Window);
+    TdxBarItemLinks* links = c.Bar->ItemLinks();
+    ASSERT_NE(nullptr, c.Bar->GetBarControl());
+    d->SetCustomizingContext(Manager, c.Bar->GetBarControl(), links->GetLink(links->Count() - 1), links);
+    EXPECT_EQ(c.Want, d->LinkMenuActions());
+  }
+  d->ClearCustomizingContext();
+}
+
 TEST_F(RibbonQuickAccessGroupButton, TheDesignEntryAddsAGroupButtonAfterTheCustomizedLinkOnlyOnTheQuickAccessToolbar) {
   TdxBarDesignController* d = GetBarDesignController();
   TdxBarItemLinks menu(Manager, nullptr);
