@@ -354,6 +354,8 @@ void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSi
   Integer& along = vertical ? Size.cy : Size.cx;
   Integer& across = vertical ? Size.cx : Size.cy;
   Limit = std::max(Limit, along);
+  // A docked bar's rows end before its mark.
+  if (Style != dsNone) Limit -= MarkAreaSize();
   std::vector<TLinkSize> ls = MeasureLinks(this, vertical, false);
   Integer b = 0, f = 0, s = 0, c = 0;
   Integer groupStart = -1, savedB = 0, savedF = 0;

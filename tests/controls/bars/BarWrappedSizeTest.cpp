@@ -104,3 +104,32 @@ TEST_F(BarWrappedSizeTest, AVerticalMultiLineBarAskedForAWidthTakesMoreColumns) 
 }
 
 }  // namespace
+
+namespace {
+
+// A docked multi-line bar keeps its mark's room at the end of every row: the rows it asks the dock
+// for are the rows its links are laid out in, and no link falls below the bar.
+TEST_F(BarWrappedSizeTest, ADockedMultiLineBarCountsItsRowsWithoutTheMarksRoom) {
+  Bar->SetMultiLine(true);
+  Show(dsTop);
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(w->MarkAreaSize(), 0);
+  const Integer full = w->MaximumWidth(dsTop);
+  Integer checked = 0;
+  for (Integer width = full - 3 * w->MarkAreaSize(); width <= full; ++width) {
+    SCOPED_TRACE(width);
+    Form->SetClientWidth(width);
+    Pump();
+    ASSERT_EQ(w->ClientWidth(), width - w->BorderWidth(dsTop));
+    for (Integer i = 0; i < Bar->ItemLinks()->Count(); ++i) {
+      TRect r = Bar->ItemLinks()->GetLink(i)->ItemRect();
+      EXPECT_LE(r.bottom, w->ClientHeight()) << i;
+      EXPECT_LE(r.right, w->ClientWidth() - w->MarkAreaSize()) << i;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
