@@ -91,6 +91,8 @@ static bool ReadLinkLayout(TdxBarItemLink* L, TCustomIniFile* Ini, const String&
   else
     ReadByte(Ini, S, "UserDefine", defines);
   TdxBarUserDefines set = TdxBarUserDefines::FromBits(defines);
+  // The flags first: a stored value equal to the item's own is still the link's.
+  L->SetUserDefine(set);
   if (set.Contains(udCaption)) L->SetUserCaption(Ini->ReadString(S, "UserCaption", ""));
   if (set.Contains(udPaintStyle))
     L->SetUserPaintStyle(static_cast<TdxBarPaintStyle>(std::clamp(Ini->ReadInteger(S, "UserPaintStyle", 0), 0, 3)));
@@ -104,7 +106,6 @@ static bool ReadLinkLayout(TdxBarItemLink* L, TCustomIniFile* Ini, const String&
       L->SetUserGlyph(&b);
     }
   }
-  L->SetUserDefine(set);
   if (dynamic_cast<TdxBar*>(links->GetOwnerComponent())) {
     L->SetButtonGroup(static_cast<TdxBarButtonGroupPosition>(std::clamp(Ini->ReadInteger(S, "ButtonGroup", 0), 0, 2)));
     L->SetPosition(static_cast<TdxBarItemPosition>(std::clamp(Ini->ReadInteger(S, "Position", 0), 0, 2)));

@@ -266,7 +266,8 @@ void TdxBarItemLink::SetUserGlyph(TBitmap* Value) {
 }
 
 void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle Value) {
-  if (FUserDefine.Contains(udPaintStyle) && FUserPaintStyle == Value) return;
+  // The style in effect already (the item's own without an override) changes nothing.
+  if (Value == GetEffectivePaintStyle()) return;
   FUserPaintStyle = Value;
   FUserDefine.Exclude(udPaintStyle);
   SetUserDefine(FUserDefine + TdxBarUserDefines{udPaintStyle});

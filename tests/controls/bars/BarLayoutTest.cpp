@@ -175,6 +175,27 @@ TEST_F(BarLayoutTest, LinkAndBarValuesComeBack) {
   EXPECT_FALSE(Manager->Bars()->GetBar(2)->Visible());
 }
 
+// A link's own paint style that the item has come to share since is still the link's own after
+// the layout is read back: the item may change again.
+TEST_F(BarLayoutTest, ALinksOwnPaintStyleComesBackEvenWhenTheItemSharesIt) {
+  TMemIniFile ini;
+  TdxBarItemLink* add = Links(0)->GetLink(0);
+  add->SetUserPaintStyle(psCaption);
+  ASSERT_TRUE(add->UserDefine().Contains(udPaintStyle));
+  add->Item()->SetPaintStyle(psCaption);
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  delete Form;
+  Build();
+  Links(0)->GetLink(0)->Item()->SetPaintStyle(psCaption);
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  add = Links(0)->GetLink(0);
+  EXPECT_TRUE(add->UserDefine().Contains(udPaintStyle));
+  EXPECT_EQ(add->UserPaintStyle(), psCaption);
+  add->Item()->SetPaintStyle(psCaptionGlyph);
+  EXPECT_EQ(add->GetEffectivePaintStyle(), psCaption);
+}
+
 TEST_F(BarLayoutTest, LinksOfNewItemsLandAfterTheirPredecessor) {
   TMemIniFile ini;
   String b = Manager->GetDefaultBaseName();

@@ -1340,3 +1340,30 @@ TEST_F(BarWindowsTest, ADisabledBarWindowKeepsItsControlsThroughAChangeOfItsLink
 }
 
 }  // namespace barwin
+
+namespace barwin {
+
+// A link given another item shows it through that item's own kind of control at once; a paint
+// style equal to the one in effect is no override of the link's own.
+TEST_F(BarWindowsTest, ALinkGivenAnotherItemShowsThatItemsControl) {
+  TdxBarItemLink* open = BarOf("FileBar")->ItemLinks()->GetLink(0);
+  ASSERT_NE(open->Control(), nullptr);
+  ASSERT_EQ(dynamic_cast<TWinTestButtonControl*>(open->Control()), nullptr);
+  auto* other = static_cast<TWinTestButton*>(Manager->AddItem(TWinTestButton::StaticClass()));
+  other->SetCaption("Other");
+  open->SetItem(other);
+  Pump();
+  EXPECT_NE(dynamic_cast<TWinTestButtonControl*>(open->Control()), nullptr);
+  EXPECT_EQ(open->Control() ? open->Control()->Item() : nullptr, other);
+
+  other->SetPaintStyle(psCaptionGlyph);
+  open->SetUserPaintStyle(psCaptionGlyph);
+  EXPECT_FALSE(open->UserDefine().Contains(udPaintStyle));
+  other->SetPaintStyle(psCaption);
+  EXPECT_EQ(open->GetEffectivePaintStyle(), psCaption);
+  open->SetUserPaintStyle(psCaptionInMenu);
+  EXPECT_TRUE(open->UserDefine().Contains(udPaintStyle));
+  EXPECT_EQ(open->GetEffectivePaintStyle(), psCaptionInMenu);
+}
+
+}  // namespace barwin
