@@ -27,6 +27,8 @@ const TdxBarItemViewLevels AllViewLevels =
 VC_IMPLEMENT_CLASS(TdxBarItemLink) {
   c.Property("BeginGroup", &TdxBarItemLink::BeginGroupField, &TdxBarItemLink::SetBeginGroup).Default(false);
   c.Property("ButtonGroup", &TdxBarItemLink::ButtonGroup, &TdxBarItemLink::SetButtonGroup).Default(bgpNone);
+  // Named, never written: the link stores its item's name instead.
+  c.Property("Item", &TdxBarItemLink::Item, &TdxBarItemLink::SetItem).Stored(false);
   c.Property("MostRecentlyUsed", &TdxBarItemLink::MostRecentlyUsed, &TdxBarItemLink::SetMostRecentlyUsed)
       .Default(true);
   c.Property("Position", &TdxBarItemLink::Position, &TdxBarItemLink::SetPosition).Default(ipBeginsNewRow);
@@ -940,6 +942,9 @@ TdxBarItemLinks* TdxBarItemLinks::GetParentLinks() const {
 // Menu options
 
 VC_IMPLEMENT_CLASS(TdxBarItemOptions) {
+  // Never written: reading a written value back assigns it again.
+  c.Property("AssignedValues", &TdxBarItemOptions::AssignedValues, &TdxBarItemOptions::SetAssignedValues)
+      .Stored(false);
   c.Property("ShowDescriptions", &TdxBarItemOptions::ShowDescriptions, &TdxBarItemOptions::SetShowDescriptions)
       .Stored([](const TdxBarItemOptions& o) { return o.AssignedValues().Contains(ioShowDescriptions); });
   c.Property("ShowShortCuts", &TdxBarItemOptions::ShowShortCuts, &TdxBarItemOptions::SetShowShortCuts)

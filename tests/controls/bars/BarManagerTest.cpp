@@ -136,11 +136,15 @@ TEST_F(BarManagerTest, PopupMenusAndCaptionButtonsPublishTheirNames) {
       {"TdxBarPopupMenu",
        {"BarManager", "ItemLinks", "ItemOptions", "UseRecentItems", "BackgroundBitmap", "BarSize", "Font", "UseOwnFont",
         "OnPopup", "OnCloseUp", "OnPaintBar"}},
-      {"TdxBarItemOptions", {"ShowDescriptions", "ShowShortCuts", "Size"}},
+      {"TdxBarItemOptions", {"AssignedValues", "ShowDescriptions", "ShowShortCuts", "Size"}},
+      {"TdxBarItemLink",
+       {"BeginGroup", "ButtonGroup", "Item", "MostRecentlyUsed", "Position", "UserCaption", "UserDefine", "UserGlyph",
+        "UserPaintStyle", "UserWidth", "ViewLevels", "Visible"}},
       {"TdxBarCaptionButton", {"Enabled", "Hint", "KeyTip", "ScreenTip", "OnClick"}},
       {"TdxBar", {"CaptionButtons"}},
   };
   const std::map<String, TClass> known{{"TdxBarItemOptions", TdxBarItemOptions::StaticClass()},
+                                       {"TdxBarItemLink", TdxBarItemLink::StaticClass()},
                                        {"TdxBarCaptionButton", TdxBarCaptionButton::StaticClass()}};
   for (const Case& c : cases) {
     // Components are found by name; persistent parts through their owners' classes.
