@@ -640,6 +640,7 @@ VC_IMPLEMENT_CLASS(TdxBarButton) {
       .Default(false)
       .Stored([](const TdxBarButton& b) { return !b.ActionLink() || !b.ActionLink()->IsCheckedLinked(); });
   c.Property("DropDownEnabled", &TdxBarButton::DropDownEnabled, &TdxBarButton::SetDropDownEnabled).Default(true);
+  c.Property("DropDownMenu", &TdxBarButton::DropDownMenu, &TdxBarButton::SetDropDownMenu);
   c.Property("GroupIndex", &TdxBarButton::GroupIndex, &TdxBarButton::SetGroupIndex).Default(0);
   c.Property("Lowered", &TdxBarButton::Lowered, &TdxBarButton::SetLowered).Default(false);
   c.Property("Glyph", &TdxBarItem::Glyph, &TdxBarItem::SetGlyph);
@@ -791,6 +792,9 @@ VC_IMPLEMENT_CLASS(TdxBarWindowItem) {
   c.Property("OnCurChange", &TdxBarWindowItem::OnCurChange, &TdxBarWindowItem::SetOnCurChange);
   c.Property("OnEnter", &TdxBarWindowItem::OnEnter, &TdxBarWindowItem::SetOnEnter);
   c.Property("OnExit", &TdxBarWindowItem::OnExit, &TdxBarWindowItem::SetOnExit);
+  c.Property("OnKeyDown", &TdxBarWindowItem::OnKeyDown, &TdxBarWindowItem::SetOnKeyDown);
+  c.Property("OnKeyPress", &TdxBarWindowItem::OnKeyPress, &TdxBarWindowItem::SetOnKeyPress);
+  c.Property("OnKeyUp", &TdxBarWindowItem::OnKeyUp, &TdxBarWindowItem::SetOnKeyUp);
 }
 
 void TdxBarWindowItem::SetText(const String& Value) {

@@ -1,6 +1,7 @@
 // The item controls inside bar windows: rows and columns of links, group lines, the mark, the
 // main menu's close button, caption buttons, and links that move, merge or go.
 #include "controls/bars/BarWindowsTest.h"
+#include "dxBarEditItems.h"
 
 namespace barwin {
 namespace {
@@ -1364,6 +1365,39 @@ TEST_F(BarWindowsTest, ALinkGivenAnotherItemShowsThatItemsControl) {
   open->SetUserPaintStyle(psCaptionInMenu);
   EXPECT_TRUE(open->UserDefine().Contains(udPaintStyle));
   EXPECT_EQ(open->GetEffectivePaintStyle(), psCaptionInMenu);
+}
+
+// A button's drop-down menu and an edit's key events are named in the stored form and come back.
+TEST_F(BarWindowsTest, AButtonsDropDownMenuAndAnEditsKeyEventsTravelWithTheForm) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetName("OpenMenu");
+  menu->SetBarManager(Manager);
+  auto* open = static_cast<TdxBarButton*>(Manager->GetItemByName("Open"));
+  open->SetButtonStyle(bsDropDown);
+  open->SetDropDownMenu(menu);
+  auto* edit = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
+  edit->SetName("Find");
+  edit->SetOnKeyDown(TKeyEvent(Form, &TWinBarForm::EditKeyDown));
+  edit->SetOnKeyPress(TKeyPressEvent(Form, &TWinBarForm::EditKeyPress));
+  edit->SetOnKeyUp(TKeyEvent(Form, &TWinBarForm::EditKeyDown));
+  String text = WriteComponentToText(Form);
+  EXPECT_NE(text.find("DropDownMenu = OpenMenu"), String::npos) << text;
+  EXPECT_NE(text.find("OnKeyPress = EditKeyPress"), String::npos) << text;
+  delete Form;
+  Form = static_cast<TWinBarForm*>(ReadComponentFromText(text, nullptr));
+  Manager = FindOwnedBarManager(Form);
+  open = static_cast<TdxBarButton*>(Manager->GetItemByName("Open"));
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(open->DropDownMenu(), nullptr);
+  EXPECT_EQ(open->DropDownMenu()->Name(), "OpenMenu");
+  edit = static_cast<TdxBarEdit*>(Manager->GetItemByName("Find"));
+  ASSERT_NE(edit, nullptr);
+  Word key = 'A';
+  char ch = 'a';
+  edit->OnKeyDown()(edit, key, TShiftState());
+  edit->OnKeyPress()(edit, ch);
+  edit->OnKeyUp()(edit, key, TShiftState());
+  EXPECT_EQ(Form->Log, (std::vector<String>{"key Find", "press Find", "key Find"}));
 }
 
 }  // namespace barwin

@@ -12,6 +12,8 @@ VC_IMPLEMENT_CLASS(TWinBarForm) {
   c.Method("ButtonClick", &TWinBarForm::ButtonClick);
   c.Method("ManagerClickItem", &TWinBarForm::ManagerClickItem);
   c.Method("BarEvent", &TWinBarForm::BarEvent);
+  c.Method("EditKeyDown", &TWinBarForm::EditKeyDown);
+  c.Method("EditKeyPress", &TWinBarForm::EditKeyPress);
 }
 
 namespace {

@@ -74,6 +74,8 @@ public:
   }
   void ManagerClickItem(TdxBarManager*, TdxBarItem* Item) { Log.push_back("OnClickItem " + Item->Name()); }
   void BarEvent(TdxBarManager*, TdxBar* Bar) { Log.push_back("bar " + Bar->Caption()); }
+  void EditKeyDown(TObject* Sender, Word&, TShiftState) { Log.push_back("key " + static_cast<TComponent*>(Sender)->Name()); }
+  void EditKeyPress(TObject* Sender, char&) { Log.push_back("press " + static_cast<TComponent*>(Sender)->Name()); }
 };
 
 inline String Button(const String& Name, const String& Caption, bool Enabled = true) {
