@@ -1176,12 +1176,13 @@ void SkipBlanks(const String& text, Integer& position) {
 }
 
 // ---- month names typed in the Hijri and Hebrew calendars ----
+// A month the year does not have answers an empty name, which names nothing.
 
 Integer TcxHijriCalendarTable::ParseMonthNumber(Integer year, const String& text) {
   for (Integer n = 1; n <= 12; ++n) {
     String name;
     CalendarMonthName(year, n, this, name);
-    if (AnsiSameText(name, text)) return n;
+    if (!name.empty() && AnsiSameText(name, text)) return n;
   }
   return TcxCustomCalendarTable::ParseMonthNumber(year, text);
 }
@@ -1193,7 +1194,7 @@ Integer TcxHebrewCalendarTable::ParseMonthNumber(Integer year, const String& tex
     String name, dayText;
     CalendarMonthName(year, n, this, name);
     CalendarDayText(n, this, dayText);
-    if (AnsiSameText(name, text) || AnsiSameText(dayText, text)) return n;
+    if ((!name.empty() && AnsiSameText(name, text)) || AnsiSameText(dayText, text)) return n;
   }
   return TcxCustomCalendarTable::ParseMonthNumber(year, text);
 }

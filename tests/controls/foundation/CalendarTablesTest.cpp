@@ -359,6 +359,27 @@ TEST_F(CalendarTest, HebrewRangeIsContinuous) {
   CheckWholeRange(t, t.LowerDateBound(), std::trunc(t.UpperDateBound()));
 }
 
+// A month the year does not have has no name: an empty month field is no month, whatever the year.
+TEST_F(CalendarTest, AnEmptyMonthFieldIsNoMonthName) {
+  TcxHebrewCalendarTable hebrew;
+  TcxHijriCalendarTable hijri;
+  const struct {
+    const char* name;
+    TcxCustomCalendarTable* table;
+    Integer year;
+  } cases[] = {
+      {"Hebrew common year (no month 13)", &hebrew, 5785},
+      {"Hebrew leap year", &hebrew, 5784},
+      {"Hebrew year outside the table", &hebrew, 6000},
+      {"Hijri year outside the table", &hijri, 0},
+      {"Hijri year", &hijri, 1445},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(c.table->ParseMonthNumber(c.year, ""), EConvertError);
+  }
+}
+
 TEST_F(CalendarTest, HebrewNumerals) {
   TcxHebrewCalendarTable t;
   // tav shin pe dalet; final pe (U+05E3) counts like pe (U+05E4).
