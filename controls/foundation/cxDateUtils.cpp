@@ -225,6 +225,17 @@ TDateTime TcxCustomCalendarTable::ShiftByDays(TDateTime value, Integer days) {
   return Combine(day + days, time);
 }
 
+// A step that leaves the table stops at the end it went past, not at the other one.
+TDateTime TcxCustomCalendarTable::BoundTowards(Integer steps) const {
+  return steps > 0 ? UpperDateBound() : LowerDateBound();
+}
+
+// The era lookup encodes a Gregorian date, which has no year before 1 or after 9999.
+bool TcxCustomCalendarTable::EraLookupPossible(Integer year, Integer era) const {
+  EraYearToGregorian(year, era);
+  return year >= 1 && year <= 9999;
+}
+
 TDateTime TcxCustomCalendarTable::AdvanceDays(const TcxCalendarDateTime& date, Integer days) {
   TDateTime v = ShiftByDays(ValueOf(date), days);
   ClampDate(v);
@@ -253,11 +264,12 @@ TDateTime TcxCustomCalendarTable::AdvanceMonths(const TcxCalendarDateTime& date,
     }
   }
   if (!DayInRange(era, y, n, r.Day)) r.Day = MonthDayCount(era, y, n);
+  if (!EraLookupPossible(y, era)) return BoundTowards(months);
   ResolveDateEra(y, era, n, r.Day);
   r.Era = era;
   r.Year = y;
   r.Month = n;
-  if (RejectInvalidDate(r, v)) return v;
+  if (RejectInvalidDate(r, v)) return BoundTowards(months);
   v = ValueOf(r);
   ClampDate(v);
   return v;
@@ -273,8 +285,9 @@ TDateTime TcxCustomCalendarTable::AdvanceYears(const TcxCalendarDateTime& date, 
   TcxCalendarDateTime r = date;
   Integer y = r.Year + years;
   Integer era = r.Era;
+  if (!EraLookupPossible(y, era)) return BoundTowards(years);
   ResolveYearEra(y, era);
-  if (!YearInRange(era, y)) return LowerDateBound();
+  if (!YearInRange(era, y)) return BoundTowards(years);
   if (!MonthInRange(era, y, r.Month)) r.Month = MonthCount(era, y);
   if (!DayInRange(era, y, r.Month, r.Day)) r.Day = MonthDayCount(era, y, r.Month);
   ResolveDateEra(y, era, r.Month, r.Day);
@@ -1163,12 +1176,13 @@ void SkipBlanks(const String& text, Integer& position) {
 }
 
 // ---- month names typed in the Hijri and Hebrew calendars ----
+// A month the year does not have answers an empty name, which names nothing.
 
 Integer TcxHijriCalendarTable::ParseMonthNumber(Integer year, const String& text) {
   for (Integer n = 1; n <= 12; ++n) {
     String name;
     CalendarMonthName(year, n, this, name);
-    if (AnsiSameText(name, text)) return n;
+    if (!name.empty() && AnsiSameText(name, text)) return n;
   }
   return TcxCustomCalendarTable::ParseMonthNumber(year, text);
 }
@@ -1180,7 +1194,7 @@ Integer TcxHebrewCalendarTable::ParseMonthNumber(Integer year, const String& tex
     String name, dayText;
     CalendarMonthName(year, n, this, name);
     CalendarDayText(n, this, dayText);
-    if (AnsiSameText(name, text) || AnsiSameText(dayText, text)) return n;
+    if ((!name.empty() && AnsiSameText(name, text)) || AnsiSameText(dayText, text)) return n;
   }
   return TcxCustomCalendarTable::ParseMonthNumber(year, text);
 }

@@ -170,6 +170,10 @@ protected:
   Integer OwnWeekNumberOf(const TcxCalendarDateTime& date, Integer rule);
 
 private:
+  // The lower bound for a step back, the upper bound for a step forward.
+  TDateTime BoundTowards(Integer steps) const;
+  bool EraLookupPossible(Integer year, Integer era) const;
+
   std::unique_ptr<TcxEras> FEraList;
 };
 

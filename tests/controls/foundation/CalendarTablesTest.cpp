@@ -105,6 +105,31 @@ TEST_F(CalendarTest, JapaneseStepsBeforeTheFirstEraStopAtTheLowerBound) {
   EXPECT_EQ(G(1868, 10, 8), t.AdvanceMonths(G(1868, 11, 8), -1));
 }
 
+// A month or year step past either end of a table stops at that end, in every table.
+TEST_F(CalendarTest, StepsPastTheEndOfATableStopAtThatEnd) {
+  struct {
+    const char* name;
+    bool fromLast;
+    Integer months, years;
+  } steps[] = {
+      {"next month after the last day", true, 1, 0},      {"next year after the last day", true, 0, 1},
+      {"a long step forward", false, 0, 20000},           {"many months forward", false, 240000, 0},
+      {"month before the first day", false, -1, 0},       {"year before the first day", false, 0, -1},
+      {"a long step back", true, 0, -20000},              {"many months back", true, -240000, 0},
+  };
+  for (Integer calendar : {1, 3, 4, 5, 6, 7, 8}) {
+    std::unique_ptr<TcxCustomCalendarTable> t(CreateCalendarTable(calendar));
+    for (const auto& s : steps) {
+      SCOPED_TRACE(testing::Message() << "calendar " << calendar << ": " << s.name);
+      TDateTime from = s.fromLast ? t->UpperDateBound() : t->LowerDateBound();
+      bool forward = s.months + s.years > 0;
+      TDateTime v = 0;
+      ASSERT_NO_THROW(v = s.years ? t->AdvanceYears(from, s.years) : t->AdvanceMonths(from, s.months));
+      EXPECT_EQ(forward ? t->UpperDateBound() : t->LowerDateBound(), v);
+    }
+  }
+}
+
 TEST_F(CalendarTest, JapaneseDaysCountInTheirOwnEra) {
   TcxJapaneseCalendarTable t;
   // 1904 and 1988 are leap years, though the same era years of the last era are not.
@@ -332,6 +357,27 @@ TEST_F(CalendarTest, HebrewTable) {
 TEST_F(CalendarTest, HebrewRangeIsContinuous) {
   TcxHebrewCalendarTable t;
   CheckWholeRange(t, t.LowerDateBound(), std::trunc(t.UpperDateBound()));
+}
+
+// A month the year does not have has no name: an empty month field is no month, whatever the year.
+TEST_F(CalendarTest, AnEmptyMonthFieldIsNoMonthName) {
+  TcxHebrewCalendarTable hebrew;
+  TcxHijriCalendarTable hijri;
+  const struct {
+    const char* name;
+    TcxCustomCalendarTable* table;
+    Integer year;
+  } cases[] = {
+      {"Hebrew common year (no month 13)", &hebrew, 5785},
+      {"Hebrew leap year", &hebrew, 5784},
+      {"Hebrew year outside the table", &hebrew, 6000},
+      {"Hijri year outside the table", &hijri, 0},
+      {"Hijri year", &hijri, 1445},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(c.table->ParseMonthNumber(c.year, ""), EConvertError);
+  }
 }
 
 TEST_F(CalendarTest, HebrewNumerals) {
