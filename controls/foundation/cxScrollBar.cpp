@@ -401,7 +401,9 @@ void TcxScrollBar::DragThumb(Integer X, Integer Y) {
 void TcxScrollBar::EndPartPress() {
   if (FPressedPart == sbpNone) return;
   if (FPressedPart == sbpThumbnail) {
-    FPosition = std::clamp(PositionFromThumb(), FMin, FMax);
+    // A bar left without a thumb (disabled, or made too short) has no place to read a position
+    // from; otherwise the thumb's place may round to another position, stored as any change is.
+    if (!RectEmpty(FViewInfo->Thumb)) SetPosition(PositionFromThumb());
     ScrollWithCode(scPosition);
   }
   FTimer->SetEnabled(false);

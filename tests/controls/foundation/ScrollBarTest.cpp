@@ -251,6 +251,46 @@ TEST_F(ScrollBarTest, ThumbDragSnapsBackFarAcrossTheBar) {
   }
 }
 
+// Releasing the thumb takes the position the thumb reads; a release that changes the stored
+// position is a change like any other and is announced.
+TEST_F(ScrollBarTest, ReleasingTheThumbStoresThePositionItReadsAsAChange) {
+  struct {
+    Integer Position;
+    bool ReadsOther;  // the thumb's place rounds to another position
+  } cases[] = {{0, false}, {3, true}, {1000, false}};
+  for (auto& c : cases) {
+    TcxScrollBar* bar = NewBar();
+    bar->SetScrollParams(0, 1000, c.Position, 0);
+    Integer reads = bar->PositionFromThumb();
+    ASSERT_EQ(reads != c.Position, c.ReadsOther) << c.Position;
+    int changes = 0;
+    bar->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+    const TRect thumb = bar->ViewInfo()->Thumb;
+    PressAt(bar, 8, (thumb.top + thumb.bottom) / 2);
+    ASSERT_EQ(bar->PressedPart(), sbpThumbnail) << c.Position;
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(bar->Position(), reads) << c.Position;
+    EXPECT_EQ(changes, c.ReadsOther ? 1 : 0) << c.Position;
+  }
+}
+
+// A bar made too short for a thumb while its thumb is dragged has no thumb to read a position
+// from; it keeps the position the drag reached.
+TEST_F(ScrollBarTest, ADragEndingWithoutAThumbKeepsThePositionReached) {
+  TcxScrollBar* bar = NewBar();
+  bar->SetScrollParams(0, 99, 0, 10);
+  PressAt(bar, 8, 27);
+  MoveTo(bar, 8, 117);
+  ASSERT_EQ(bar->Position(), 45);
+  bar->SetBounds(10, 10, 17, 30);
+  ASSERT_TRUE(bar->ViewInfo()->Thumb.bottom <= bar->ViewInfo()->Thumb.top);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(bar->PressedPart(), sbpNone);
+  EXPECT_EQ(bar->Position(), 45);
+}
+
 TEST_F(ScrollBarTest, AShortBarSplitsItsLengthBetweenTheArrows) {
   TcxScrollBar* bar = NewBar();
   bar->SetScrollParams(0, 99, 0, 10);
