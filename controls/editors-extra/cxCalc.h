@@ -162,6 +162,12 @@ public:
 
   Byte Precision();
   void SetPrecision(Byte Value);
+  // Unlike the inherited setter it signals the change, so the open editor's calculator follows.
+  void SetBeepOnError(bool Value) {
+    if (BeepOnError() == Value) return;
+    TcxCustomPopupEditProperties::SetBeepOnError(Value);
+    Changed();
+  }
   bool QuickClose() const { return FQuickClose; }
   void SetQuickClose(bool Value) { SetAndChange(FQuickClose, Value); }
   bool ScientificFormat() const { return FScientificFormat; }

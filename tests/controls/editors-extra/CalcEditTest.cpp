@@ -573,3 +573,28 @@ TEST_F(CxCalcEditTest, RegistrationAndFilterHelper) {
 }
 
 }  // namespace
+
+namespace {
+
+// Settings changed on a living editor reach its calculator.
+TEST_F(CxCalcEditTest, TheCalculatorFollowsLaterSettings) {
+  TcxCalcEdit* e = Edit();
+  struct Case {
+    bool beep;
+    Byte precision;
+  } cases[] = {{false, 15}, {false, 6}, {true, 6}, {true, 9}, {false, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.beep << " " << int(c.precision));
+    e->Properties()->SetBeepOnError(c.beep);
+    e->Properties()->SetPrecision(c.precision);
+    EXPECT_EQ(e->Calculator()->BeepOnError(), c.beep);
+    EXPECT_EQ(e->Calculator()->Precision(), c.precision);
+  }
+  // Assigned from other properties, the calculator takes the source's setting too.
+  TcxCalcEditProperties source(nullptr);
+  source.SetBeepOnError(true);
+  e->Properties()->Assign(&source);
+  EXPECT_TRUE(e->Calculator()->BeepOnError());
+}
+
+}  // namespace
