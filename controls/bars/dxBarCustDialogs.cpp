@@ -97,6 +97,12 @@ TdxBarNameEd::TdxBarNameEd(Integer AKind, Integer AMode, TdxBar* AToolbar, TdxBa
   });
 }
 
+void TdxBarNameEd::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  // Whatever window was active, a form or not, stays behind the dialog while it asks.
+  if (FOwnerWindow && IsWindow(FOwnerWindow)) Params.WndParent = FOwnerWindow;
+}
+
 bool TdxBarNameEd::NameAccepted() {
   if (FKind != 0 || !FBarManager) return true;
   TdxBar* same = FBarManager->FindBarByCaption(EName->Text());
@@ -110,6 +116,7 @@ bool TdxBarNameEd::NameAccepted() {
 
 bool ExecuteBarNameDialog(String& AText, Integer AKind, Integer AMode, TdxBar* AToolbar, TdxBarManager* ABarManager) {
   auto dialog = MakeDialog<TdxBarNameEd>(AKind, AMode, AToolbar, ABarManager);
+  dialog->SetOwnerWindow(GetActiveWindow());
   dialog->EName->SetText(AText);
   dialog->BOK->SetEnabled(!AText.empty());
   if (dialog->ShowModal() != mrOk) return false;

@@ -39,11 +39,17 @@ public:
   TdxBarNameEd(Integer AKind, Integer AMode, TdxBar* AToolbar, TdxBarManager* ABarManager);
   // Whether the typed name may close the dialog with OK; shows why not when it may not.
   bool NameAccepted();
+  // The window the dialog belongs to: the one active when it was asked for.
+  void SetOwnerWindow(HWND Value) { FOwnerWindow = Value; }
   TLabel* LName = nullptr;
   TEdit* EName = nullptr;
   TButton *BOK = nullptr, *BCancel = nullptr;
 
+protected:
+  void CreateParams(TCreateParams& Params) override;
+
 private:
+  HWND FOwnerWindow = nullptr;
   Integer FKind;
   TdxBar* FToolbar;
   TdxBarManager* FBarManager;

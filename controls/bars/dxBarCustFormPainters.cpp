@@ -416,7 +416,7 @@ void DrawCustomizingItem(TdxBarCustomizingFormPainter* APainter, TdxBarItem* AIt
                          bool Selected) {
   if (dynamic_cast<TCustomdxBarCombo*>(AItem))
     APainter->DrawEditCommandEntry(C, R, Selected, true, AItem);
-  else if (dynamic_cast<TdxBarEdit*>(AItem))
+  else if (dynamic_cast<TdxCustomBarEdit*>(AItem))
     APainter->DrawEditCommandEntry(C, R, Selected, false, AItem);
   else
     APainter->DrawCommandEntry(C, R, Selected, StripAccelPrefixes(AItem->Caption()), AItem);

@@ -1,6 +1,7 @@
 // The commands list of the customizing dialog at run time: items that host other controls stay
-// out of it, and each entry shows its caption without the accelerator marks.
+// out of it, each entry shows its caption without the accelerator marks, and edits show as edit boxes.
 #include "CustomizingTestUtil.h"
+#include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,46 @@ TEST_F(CustomizingCommandListTest, EntriesShowCaptionsWithoutAcceleratorMarks) {
       }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(ink, 20);
+    Close();
+  }
+}
+
+// An edit kind of a library user's own, built on the edit base rather than on the plain edit, shows in
+// the commands list as an edit box like the plain edit, not as a command, in each look of the dialog.
+class TOwnKindOfEdit : public TdxCustomBarEdit {
+public:
+  using TdxCustomBarEdit::TdxCustomBarEdit;
+};
+
+TEST_F(CustomizingCommandListTest, EveryKindOfEditShowsAsAnEditBox) {
+  auto add = [this](TdxBarItem* AItem, const char* Name) {
+    AItem->SetName(Name);
+    AItem->SetCaption("Find");
+    AItem->SetCategory(0);
+  };
+  add(Manager->AddItem(TdxBarEdit::StaticClass()), "PlainEdit");
+  add(new TOwnKindOfEdit(Form), "OwnEdit");
+  add(Manager->AddItem(TdxBarButton::StaticClass()), "Command");
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    TdxBarCustomizingForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->ShowCommandsPage();
+    f->lbItems->SetItemIndex(-1);
+    f->lbItems->Invalidate();
+    Pump();
+    ASSERT_EQ(f->lbItems->Count(), 3);
+    auto differing = [this, f](Integer A, Integer B) {
+      TRect a = f->lbItems->ItemRect(A), b = f->lbItems->ItemRect(B);
+      Integer n = 0;
+      for (Integer y = 0; y < a.bottom - a.top; ++y)
+        for (Integer x = a.left; x < a.right; ++x)
+          n += ScreenAt(f->lbItems, x, a.top + y) != ScreenAt(f->lbItems, x, b.top + y);
+      return n;
+    };
+    EXPECT_EQ(differing(0, 1), 0);
+    EXPECT_GT(differing(0, 2), 20);
     Close();
   }
 }

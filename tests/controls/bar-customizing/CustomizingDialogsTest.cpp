@@ -71,6 +71,39 @@ TEST_F(CustomizingDialogsTest, TheNameDialogGivesTheTypedNameAndNeedsOne) {
   EXPECT_EQ(name, "Custom 12");
 }
 
+// The name dialog belongs to the window that was active when it was asked for, a form or a window
+// of another kind; it is not left to the form that was active last.
+TEST_F(CustomizingDialogsTest, TheNameDialogBelongsToTheActiveWindow) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "NameDialogOwnerWindow";
+  RegisterClass(&wc);
+  HWND plain = CreateWindowEx(0, "NameDialogOwnerWindow", "", WS_POPUP | WS_VISIBLE, 60, 60, 120, 80, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  struct TCase {
+    const char* Name;
+    HWND Active;
+  } cases[] = {{"the form", Form->Handle()}, {"a plain window", plain}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetActiveWindow(c.Active);
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), c.Active);
+    HWND owner = nullptr;
+    AtNextModal([&] {
+      if (auto* dialog = dynamic_cast<TdxBarNameEd*>(Screen->ActiveForm())) owner = GetWindow(dialog->Handle(), GW_OWNER);
+      FDisplay.Key(VK_ESCAPE);
+    });
+    String name = "Custom 1";
+    EXPECT_FALSE(ExecuteBarNameDialog(name, 0, 0, nullptr, Manager));
+    EXPECT_EQ(owner, c.Active);
+    Pump();
+  }
+  DestroyWindow(plain);
+  Pump();
+}
+
 // The manager adds, renames and resets toolbars through the user's answers: a new toolbar named
 // in the dialog, none when it is cancelled; a rename only on OK; a reset only after its question.
 TEST_F(CustomizingDialogsTest, TheManagerAddsRenamesAndResetsToolbarsAsTheUserAnswers) {
