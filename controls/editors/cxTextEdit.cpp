@@ -2245,6 +2245,12 @@ TcxTextOutFlags MultiRowFlags(TcxTextOutFlags AFlags) { return (AFlags & ~tofSin
 
 TcxTextEntryMode TcxCustomTextEditViewData::EntryMode() { return TextProperties()->TextEntryMode(); }
 
+void TcxCustomTextEditViewData::InitFromProperties() {
+  TcxCustomEditViewData::InitFromProperties();
+  // A value source that formats the unfocused value hands over its own text.
+  ProviderFormatting = Properties()->UsesUnfocusedDataFormat();
+}
+
 bool TcxCustomTextEditViewData::InnerEditPaintsText() {
   auto* edit = dynamic_cast<TcxCustomTextEdit*>(Edit);
   return edit && edit->InnerEditShowsText();

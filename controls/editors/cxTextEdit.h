@@ -578,6 +578,7 @@ public:
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButtonCode AButton,
                  TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   TRect ClientExtent(TcxCustomEditViewInfo* AViewInfo) override;
+  void InitFromProperties() override;
   virtual bool InnerEditPaintsText();
   virtual Integer LineCountLimit() { return RowLimit; }
   virtual bool PaintsAsComboBox() { return false; }

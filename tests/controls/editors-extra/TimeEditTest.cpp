@@ -193,6 +193,38 @@ TEST_F(CxTimeEditTest, DisplayOfValues) {
   EXPECT_THROW(p.PrepareDisplayValue(VarArrayOf({Variant(1)}), display, false), EConvertError);
 }
 
+// A value source that formats unfocused values itself: its value is shown as it comes, where the
+// editor would format it as a time.
+TEST_F(CxTimeEditTest, TheViewShowsTheTextOfASourceThatFormatsIt) {
+  class TFormattingSource : public TcxCustomEditDefaultValuesProvider {
+  public:
+    explicit TFormattingSource(bool AFormats) : TcxCustomEditDefaultValuesProvider(nullptr), Formats(AFormats) {}
+    bool HasDisplayFormat(bool) override { return Formats; }
+    bool Formats;
+  };
+  TcxTimeEdit* e = Edit();
+  struct Case {
+    const char* name;
+    int source;  // -1 none, 0 without a display format, 1 with one
+    Variant value;
+    const char* text;
+  } cases[] = {
+      {"no source", -1, Variant("7:08"), "07:08:00"},
+      {"a source without a format", 0, Variant("7:08"), "07:08:00"},
+      {"a source with a format", 1, Variant("7:08"), "7:08"},
+      {"a source with a format, a number", 1, Variant(0.5), "0.5"},
+      {"no source, a number", -1, Variant(0.5), "12:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormattingSource source(c.source == 1);
+    e->Properties()->SetDefaultValuesProvider(c.source >= 0 ? &source : nullptr);
+    std::unique_ptr<TcxCustomEditViewData> data(e->Properties()->CreateViewData(e->Style(), true));
+    EXPECT_EQ(data->EditValueToDisplayText(c.value), c.text);
+    e->Properties()->SetDefaultValuesProvider(nullptr);
+  }
+}
+
 // The locale's designators decide the 12-hour masks, and a change of locale reaches them.
 TEST_F(CxTimeEditTest, DesignatorsOfOtherLengthsFollowTheLocale) {
   TcxTimeEdit* e = Edit(false);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -328,6 +329,49 @@ TEST_F(ShellTreeTest, AssignedRootAndDragSettingsBecomeTheTreesOwn) {
   EXPECT_EQ(t->InnerTree()->DragMode(), dmManual);
   drag->SetAllowDragObjects(true);
   EXPECT_EQ(t->InnerTree()->DragMode(), dmAutomatic) << "the tree hears the settings it was given";
+}
+
+// A stored layout names the tree's drag-and-drop settings; each is in the class's table, comes back
+// from a layout and is written out only when it differs from its default.
+TEST_F(ShellTreeTest, TheDragSettingsArePublishedAndComeBackFromALayout) {
+  struct Case {
+    TClass Cls;
+    const char* Names;
+  } cases[] = {
+      {TcxDragDropSettings::StaticClass(), "AllowDragObjects DefaultDropEffect DropEffect Scroll"},
+      {TcxShellTreeView::StaticClass(), "DragDropSettings"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream names(c.Names);
+    for (String name; names >> name;) EXPECT_NE(c.Cls->FindProp(name), nullptr) << c.Cls->ClassName << "." << name;
+  }
+
+  auto settings = [](TcxShellTreeView* t) {
+    TcxDragDropSettings* d = t->DragDropSettings();
+    return std::to_string(d->AllowDragObjects()) + "|" + std::to_string(int(d->DefaultDropEffect())) + "|" +
+           std::to_string(d->AllowedDropEffects()) + "|" + std::to_string(d->Scroll()) + "|" +
+           std::to_string(int(t->InnerTree()->DragMode()));
+  };
+  TcxShellTreeView* fresh = Tree();
+  fresh->SetName("Fresh");
+  EXPECT_EQ(WriteComponentToText(fresh).find("DragDropSettings"), String::npos) << "defaults are not written";
+  TcxShellTreeView* t = Tree();
+  ReadComponentFromText(
+      "object Stv: TcxShellTreeView\n"
+      "  DragDropSettings.AllowDragObjects = False\n"
+      "  DragDropSettings.DefaultDropEffect = deCopy\n"
+      "  DragDropSettings.DropEffect = [deCopy, deLink]\n"
+      "  DragDropSettings.Scroll = True\n"
+      "end\n",
+      t);
+  const std::string expected = "0|" + std::to_string(int(deCopy)) + "|" +
+                               std::to_string(DROPEFFECT_COPY | DROPEFFECT_LINK) + "|1|" + std::to_string(int(dmManual));
+  EXPECT_EQ(settings(t), expected);
+  // written out, the same four lines come back
+  const String written = WriteComponentToText(t);
+  for (const char* line : {"DragDropSettings.AllowDragObjects = False", "DragDropSettings.DefaultDropEffect = deCopy",
+                           "DragDropSettings.DropEffect = [deCopy, deLink]", "DragDropSettings.Scroll = True"})
+    EXPECT_NE(written.find(line), String::npos) << line;
 }
 
 TEST_F(ShellTreeTest, TheInnerTreeTakesTabAndStartsTheContainersDrag) {
