@@ -792,6 +792,10 @@ public:
   bool OpensSubMenu() const override { return !InSubMenu() && TdxBarContainerItemControl::OpensSubMenu(); }
   // In a menu: entering unfolds or folds the item's links in place, the row staying selected.
   void ControlEnter(bool ByMouse, Word Key) override;
+  // While customizing, a double click on an enabled row enters it as a click does.
+  void CustomizingDoubleClick() override {
+    if (IsItemEnabled()) ControlEnter(true, 0);
+  }
   bool IsDropDownKey(Word Key) const override;
   void KeyDown(Word& Key) override;
   void DrawContent(const TRect& R) override;

@@ -165,10 +165,9 @@ public:
   virtual bool IsItemEnabled() const;
   virtual bool CanSelect() const { return true; }
   virtual bool CanHotTrack() const { return CanSelect(); }
-  // A control that takes a double click as one (the others take it as a second press): an
-  // opener of a sub-menu while its menu is open, so that the second press does not close what the
-  // first opened (a menu closed meanwhile opens again).
-  virtual bool AcceptsDblClick() const { return OpensSubMenu() && IsDroppedDown(); }
+  // A control that takes a double click as one: in design mode every control, else an opener of a
+  // sub-menu. While customizing, one that does not take it gets CustomizingDoubleClick instead.
+  virtual bool AcceptsDesignDoubleClick() const;
   virtual bool OpensSubMenu() const { return false; }
   // Whether the control's bar window may close as AManager's form loses the activation.
   virtual bool AcceptsManagerFocus(TdxBarManager* AManager) const {
@@ -181,7 +180,8 @@ public:
   virtual bool BelongsToOwnManager() const;
   // The bar window separates groups with flat lines; a drop-down then joins its control.
   virtual bool UsesFlatSeparators() const;
-  virtual void DblClick() {}
+  // The control's own double click (while customizing, or one it accepts at run time).
+  virtual void CustomizingDoubleClick() {}
   virtual bool ClickFiresItem() const { return true; }
   virtual bool ClickClosesBar() const { return true; }
   bool CanBeActivated() const { return CanSelect() || ClickFiresItem(); }

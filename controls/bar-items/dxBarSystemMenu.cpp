@@ -147,7 +147,7 @@ void TSystemMenuSubItemControl::DrawContent(const TRect& R) {
 Integer TSystemMenuSubItemControl::ControlWidth() { return GetSystemMetrics(SM_CXSMICON); }
 Integer TSystemMenuSubItemControl::ControlHeight() { return GetSystemMetrics(SM_CYSMICON); }
 
-void TSystemMenuSubItemControl::DblClick() {
+void TSystemMenuSubItemControl::CustomizingDoubleClick() {
   TSystemMenuSubItem* item = SystemMenuItem();
   HWND child = item ? item->ChildWindow() : nullptr;
   if (Parent()) Parent()->CloseBar();

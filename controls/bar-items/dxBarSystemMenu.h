@@ -36,14 +36,14 @@ public:
   Integer HeightAcross() override { return ControlHeight(); }
   Integer MenuItemWidth() override { return ControlWidth(); }
   Integer MenuItemHeight() override { return ControlHeight(); }
-  bool AcceptsDblClick() const override { return true; }
+  bool AcceptsDesignDoubleClick() const override { return true; }
   // The icon stands for the child's own menu: it is neither the manager's to customize nor an
   // entry that opens a menu of links, and its menu does not join it.
   bool BelongsToOwnManager() const override { return false; }
   bool OpensSubMenu() const override { return false; }
   bool UsesFlatSeparators() const override { return false; }
   // Closes the menus and sends the child its window menu's default command.
-  void DblClick() override;
+  void CustomizingDoubleClick() override;
 };
 
 // Fills SubItem with one link per entry of Menu: sub-menus become sub-items filled the same way,

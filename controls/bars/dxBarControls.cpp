@@ -135,6 +135,11 @@ void TdxBarItemControl::RebuildOwnerBar() {
 
 bool TdxBarItemControl::IsItemEnabled() const { return Item() && Item()->Enabled(); }
 
+bool TdxBarItemControl::AcceptsDesignDoubleClick() const {
+  TdxBarManager* m = BarManager();
+  return (m && m->IsDesigning()) || OpensSubMenu();
+}
+
 // A disabled control the mouse made the selection is not reported selected.
 bool TdxBarItemControl::IsSelected() const {
   // While a fade picture is made, every part of the look (the glyph too) follows the asked state.
@@ -1484,6 +1489,12 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
   if (!IgnoresMouse(false) && AControl) AControl->MouseDown(Button, Shift, P.x, P.y);
   if (!self.Alive()) return;
   if (IsCustomizing()) {
+    // The second press of a double click on the chosen control is the control's own: it neither
+    // chooses again nor starts a drag.
+    if (Button == mbLeft && Shift.Contains(ssDouble) && AControl && AControl == SelectedControl()) {
+      DoubleClickItemControl(AControl);
+      return;
+    }
     // A customizing click chooses the link (the design selection) and may drag it away; a right
     // click opens the link's menu.
     if (Button == mbLeft) {

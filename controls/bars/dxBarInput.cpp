@@ -876,15 +876,32 @@ static TdxBarSubMenuControl* OpenShortMenu(const TCustomdxBarControl* ABar, TdxB
   return menu && menu->Visible() && menu->ShowsMark() ? menu : nullptr;
 }
 
-// A control that takes double clicks (an opener of a sub-menu) keeps the second press from
-// closing what the first opened; any other double click is a press as the first was.
+// A control that takes double clicks keeps the second press from closing what the first opened: an
+// opener of a sub-menu takes it while its menu is open (a menu closed meanwhile opens again); any
+// other double click is a press as the first was.
 bool TCustomdxBarControl::TakesDoubleClick(TdxBarItemControl* AControl) const {
-  return AControl && (AControl->AcceptsDblClick() || OpenShortMenu(this, AControl));
+  if (!AControl) return false;
+  if (OpenShortMenu(this, AControl)) return true;
+  return AControl->AcceptsDesignDoubleClick() && (!AControl->OpensSubMenu() || AControl->IsDroppedDown());
 }
 
 void TCustomdxBarControl::DoubleClickItemControl(TdxBarItemControl* AControl) {
+  if (IsCustomizing()) {
+    TdxBarManager* m = BarManager();
+    if (!AControl->AcceptsDesignDoubleClick())
+      AControl->CustomizingDoubleClick();
+    else if (!(m && m->IsDesigning())) {
+      // An opener of a sub-menu opens or closes it. (In design mode the form designer would show
+      // the item's default event handler; none runs with the program.)
+      if (AControl->Active())
+        AControl->ControlInactivate(true);
+      else
+        AControl->ControlActivate(true);
+    }
+    return;
+  }
   if (TdxBarSubMenuControl* menu = OpenShortMenu(this, AControl))
     menu->ChangeMarkState(2);
   else
-    AControl->DblClick();
+    AControl->CustomizingDoubleClick();
 }

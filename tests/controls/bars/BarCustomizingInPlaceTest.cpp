@@ -6,6 +6,7 @@
 #include "dxBarCustForm.h"
 #include "dxBarDesignController.h"
 #include "dxBarEditItems.h"
+#include "dxBarExtItems.h"
 #include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,7 @@ TEST_F(BarCustomizingInPlaceTest, TheChosenEditIsSizedByItsEdgesAndCarriedFromIn
   };
   // Pressed at From, moved DX in two steps, each taken in turn; Halfway sees the second step.
   auto press = [&](TPoint From, Integer DX, const std::function<void()>& Halfway = {}) {
+    AdvanceClock(GetDoubleClickTime() + 1);  // a press of its own, not the second of a double click
     FDisplay.MoveMouse(From.x, From.y);
     FDisplay.Press();
     Pump();
@@ -558,6 +560,57 @@ TEST_F(BarCustomizingInPlaceTest, TheChosenLinksFrameTurnsToDotsWhenTheProgramIs
   SendMessage(Form->Handle(), WM_ACTIVATEAPP, TRUE, 0);
   Click(At(cut, 6));
   EXPECT_EQ(framed().first, width);
+}
+
+// While customizing, the second press of a double click on the chosen control is the control's: an
+// in-place sub-item in a menu unfolds (or folds) its links as a click at run time does, firing its
+// OnClick once; a plain command only stays chosen; an opener of a menu opens or closes it, so a
+// double click on File (whose first press toggles the menu as a click does) leaves it as it was.
+TEST_F(BarCustomizingInPlaceTest, ADoubleClickOnTheChosenControlIsTheControls) {
+  auto* more = Add<TdxBarInPlaceSubItem>("More", "More");
+  more->ItemLinks()->AddItemLink(Add<TdxBarButton>("Tail", "Tail"));
+  File->ItemLinks()->AddItemLink(more);
+  Integer clicks = 0;
+  more->SetOnClick([&](TObject*) { ++clicks; });
+  Pump();
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  auto doubleClick = [this](TPoint P) {
+    AdvanceClock(GetDoubleClickTime() + 1);
+    Click(P);
+    Click(P);
+    AdvanceClock(GetDoubleClickTime() + 1);
+  };
+  auto openFile = [&] {
+    if (!FileMenu()) Click(At(file, 10));
+    ASSERT_NE(FileMenu(), nullptr);
+  };
+  struct TCase {
+    const char* Name;
+    bool Expanded;  // More's state after the double click
+    Integer Clicks;
+  } cases[] = {{"More", true, 1}, {"More", false, 2}, {"Open", false, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    openFile();
+    TdxBarItemLink* link = File->ItemLinks()->GetLink(c.Name == std::string("More") ? 3 : 0);
+    ASSERT_EQ(link->Item()->Name(), c.Name);
+    doubleClick(At(link, 10));
+    EXPECT_EQ(more->Expanded(), c.Expanded);
+    EXPECT_EQ(clicks, c.Clicks);
+    EXPECT_NE(FileMenu(), nullptr);
+    EXPECT_EQ(Manager->GetDesignSelectedLink(), File->ItemLinks()->GetLink(c.Name == std::string("More") ? 3 : 0));
+  }
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "opened" : "closed");
+    if (!shown) {
+      Click(At(file, 10));
+      AdvanceClock(GetDoubleClickTime() + 1);
+    }
+    ASSERT_EQ(FileMenu() != nullptr, shown);
+    doubleClick(At(file, 10));
+    EXPECT_EQ(FileMenu() != nullptr, shown);
+    EXPECT_EQ(Manager->GetDesignSelectedLink(), file);
+  }
 }
 
 }  // namespace

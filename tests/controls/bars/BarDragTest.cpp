@@ -57,6 +57,7 @@ public:
   }
   // Press at From, leave the drag rectangle, go through the points and release there.
   void DragThrough(TPoint From, std::initializer_list<TPoint> Path, const std::function<void()>& BeforeRelease = {}) {
+    AdvanceClock(GetDoubleClickTime() + 1);  // a press of its own, not the second of a double click
     FDisplay.MoveMouse(From.x, From.y);
     FDisplay.Press();
     for (TPoint p : Path) FDisplay.MoveMouse(p.x, p.y);
