@@ -163,7 +163,10 @@ public:
   virtual void Draw(TCanvas* ACanvas, const TRect& ARect, Integer APaintType);
   virtual String CaptionText() const;
   virtual bool IsItemEnabled() const;
-  virtual bool CanSelect() const { return true; }
+  // Only an item of another manager cannot be chosen while its window customizes.
+  virtual bool CanSelect() const { return !IsCustomizingForeignItem(); }
+  // The window customizes and the item is not its manager's (nor of the form it inherits).
+  bool IsCustomizingForeignItem() const;
   virtual bool CanHotTrack() const { return CanSelect(); }
   // A control that takes a double click as one: in design mode every control, else an opener of a
   // sub-menu. While customizing, one that does not take it gets CustomizingDoubleClick instead.

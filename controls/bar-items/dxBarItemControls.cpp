@@ -760,6 +760,13 @@ bool TdxBarItemControl::BelongsToOwnManager() const {
   return itemManager == own || (own && own->ComponentState().Contains(csAncestor));
 }
 
+bool TdxBarItemControl::IsCustomizingForeignItem() const {
+  if (!Parent() || !Parent()->IsCustomizing()) return false;
+  TdxBarManager* own = ItemLink() ? ItemLink()->GetBarManager() : nullptr;
+  TdxBarManager* itemManager = Item() ? Item()->BarManager() : nullptr;
+  return itemManager != own && !(own && own->ComponentState().Contains(csAncestor));
+}
+
 bool TdxBarItemControl::UsesFlatSeparators() const { return Parent() && Parent()->UsesFlatSeparators(); }
 
 TShortCut TdxBarItemControl::ItemShortCut() const { return Item() ? Item()->ShortCut() : 0; }

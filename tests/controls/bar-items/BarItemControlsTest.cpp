@@ -1323,4 +1323,34 @@ TEST_F(BarDropDownPressTest, IdleUpdatesTheActionsOfTheItemsOnBars) {
   EXPECT_TRUE(b->Enabled());
 }
 
+// An item of another manager linked into the bar cannot be chosen while the bar customizes; at run
+// time it is chosen as any other, and the bar's own items always are.
+TEST_F(BarItemControlsTest, AnotherManagersItemIsNotChosenWhileTheBarCustomizes) {
+  std::unique_ptr<TForm> otherForm(new TForm(nullptr));
+  auto* other = new TdxBarManager(otherForm.get());
+  auto* foreign = static_cast<TdxBarButton*>(other->AddItem(TdxBarButton::StaticClass()));
+  foreign->SetCaption("Foreign");
+  Show(Add("Own"));
+  Show(foreign);
+  Pump();
+  struct TCase {
+    bool Customizing;
+    Integer Index;
+    bool Selectable;
+  } cases[] = {{false, 0, true}, {false, 1, true}, {true, 0, true}, {true, 1, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Customizing) + " " + std::to_string(c.Index));
+    if (Manager->IsCustomizing() != c.Customizing) Manager->SwitchCustomizing(c.Customizing);
+    Pump();
+    TdxBarItemControl* control = ControlAt(c.Index);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->IsCustomizingForeignItem(), !c.Selectable);
+    EXPECT_EQ(control->CanSelect(), c.Selectable);
+    EXPECT_EQ(control->CanHotTrack(), c.Selectable);
+    control->CalcDrawParams(true);
+    EXPECT_EQ(control->DrawParams()->CanSelect, c.Selectable);
+  }
+  Manager->SwitchCustomizing(false);
+}
+
 }  // namespace
