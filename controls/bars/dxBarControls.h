@@ -70,6 +70,8 @@ public:
   TPoint GetHintPosition(TPoint ACursor, Integer AHeight) const override;
   // Made on first use; told when the button goes.
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  // The helper a new button makes for itself; a kind of button may make its own.
+  virtual TdxBarAccessibilityHelper* CreateAccessibilityHelper();
   TNotifyEvent OnClick;
 
 private:
@@ -90,6 +92,8 @@ public:
   ~TdxBarCaptionButtons() override;
   TdxBar* Bar() const { return FBar; }
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  // The helper the buttons make on first use; a kind of collection may make its own.
+  virtual TdxBarAccessibilityHelper* CreateAccessibilityHelper();
   TdxBarCaptionButton* GetButton(Integer Index) const { return static_cast<TdxBarCaptionButton*>(Items(Index)); }
   TdxBarCaptionButton* AddButton() { return static_cast<TdxBarCaptionButton*>(Add()); }
   // The union of the shown buttons' rectangles.

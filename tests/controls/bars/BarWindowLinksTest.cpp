@@ -1,6 +1,7 @@
 // The item controls inside bar windows: rows and columns of links, group lines, the mark, the
 // main menu's close button, caption buttons, and links that move, merge or go.
 #include "controls/bars/BarWindowsTest.h"
+#include "dxBarAccessibility.h"
 
 namespace barwin {
 namespace {
@@ -354,6 +355,62 @@ TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
   AdvanceClock(2000);
   Pump();
   EXPECT_FALSE(IsWindowVisible(w->Handle()));
+}
+
+// A kind of caption button, or of button collection, makes an accessibility helper of its own:
+// here a button whose key tip defaults to "P".
+class TPinButtonHelper : public TdxBarCaptionButtonAccessibilityHelper {
+public:
+  TPinButtonHelper(TdxBarCaptionButton* AOwner, Integer& AFreed)
+      : TdxBarCaptionButtonAccessibilityHelper(AOwner), FFreed(AFreed) {}
+  ~TPinButtonHelper() override { ++FFreed; }
+  String DefaultKeyTip() override { return "P"; }
+
+private:
+  Integer& FFreed;
+};
+
+class TPinButton : public TdxBarCaptionButton {
+public:
+  TPinButton(TCollection* ACollection, Integer& AFreed) : TdxBarCaptionButton(ACollection), FFreed(AFreed) {}
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override { return new TPinButtonHelper(this, FFreed); }
+
+private:
+  Integer& FFreed;
+};
+
+class TOwnButtonsHelper : public TdxBarCaptionButtonsAccessibilityHelper {
+public:
+  using TdxBarCaptionButtonsAccessibilityHelper::TdxBarCaptionButtonsAccessibilityHelper;
+};
+
+class TOwnButtons : public TdxBarCaptionButtons {
+public:
+  using TdxBarCaptionButtons::TdxBarCaptionButtons;
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override { return new TOwnButtonsHelper(this); }
+};
+
+TEST_F(BarWindowsTest, AKindOfCaptionButtonMakesItsOwnAccessibilityHelper) {
+  TdxBar* bar = BarOf("HelpBar");
+  Integer freed = 0;
+  TdxBarCaptionButton* pin = new TPinButton(bar->CaptionButtons(), freed);
+  TdxBarCaptionButton* plain = bar->CaptionButtons()->AddButton();
+  struct Case {
+    TdxBarCaptionButton* Button;
+    const char* KeyTip;
+  };
+  for (const Case& c : {Case{pin, "P"}, Case{plain, "Y"}}) {
+    SCOPED_TRACE(c.KeyTip);
+    TdxBarAccessibilityHelper* h = c.Button->AccessibilityHelper();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->DefaultKeyTip(), c.KeyTip);
+    EXPECT_EQ(c.Button->AccessibilityHelper(), h);  // made once and kept
+  }
+  delete pin;
+  EXPECT_EQ(freed, 1);  // the button's reference goes with it
+  TOwnButtons own(bar);
+  EXPECT_NE(dynamic_cast<TOwnButtonsHelper*>(own.AccessibilityHelper()), nullptr);
+  EXPECT_EQ(dynamic_cast<TOwnButtonsHelper*>(bar->CaptionButtons()->AccessibilityHelper()), nullptr);
 }
 
 
