@@ -1646,6 +1646,8 @@ void ResetBarKeyState();
 bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint);
 // The hint forgets a manager that goes; the library's shut-down clears the hint.
 void ForgetBarHintManager(TdxBarManager* AManager);
+// The object whose hint is asked for or shown now.
+bool IsBarHintObject(const TObject* AObject);
 void ResetBarHints();
 
 // Window registration and start-up of the bar windows.

@@ -357,6 +357,47 @@ TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
   EXPECT_FALSE(IsWindowVisible(w->Handle()));
 }
 
+// The pointer going straight from one caption button to its neighbour, either way, ends with the
+// neighbour's hint up: the button that cools hides only a hint of its own.
+TEST_F(BarWindowsTest, AHintMovesWithThePointerBetweenNeighbouringCaptionButtons) {
+  auto* site = new TCaptionDockControl(Form);
+  site->SetParent(Form);
+  TdxBar* bar = BarOf("HelpBar");
+  bar->SetDockControl(site);
+  TdxBarCaptionButtons* buttons = bar->CaptionButtons();
+  TdxBarCaptionButton* pin = buttons->AddButton();
+  TdxBarCaptionButton* close = buttons->AddButton();
+  pin->SetRect(TRect{10, 0, 20, 10});
+  pin->SetHint("Pin");
+  close->SetRect(TRect{20, 0, 30, 10});
+  close->SetHint("Close");
+  MoveOver(TPoint{300, 200});
+  struct Case {
+    TPoint From, To;
+    const char* Shown;
+  };
+  for (const Case& c : {Case{{15, 5}, {25, 5}, "Close"}, Case{{25, 5}, {15, 5}, "Pin"}}) {
+    SCOPED_TRACE(c.Shown);
+    buttons->UpdateStates(c.From, false);
+    AdvanceClock(BarHintWindow()->ShowDelay());
+    Pump();
+    TdxBarHintWindow* w = BarHintWindow();
+    ASSERT_TRUE(IsWindowVisible(w->Handle()));
+    buttons->UpdateStates(c.To, false);
+    AdvanceClock(BarHintWindow()->ShowDelay());
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    auto* plain = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Text(), c.Shown);
+    // Off both buttons the hint goes; the quick reshow ends before the next case.
+    buttons->UpdateStates(TPoint{50, 5}, false);
+    EXPECT_FALSE(IsWindowVisible(w->Handle()));
+    AdvanceClock(400);
+    Pump();
+  }
+}
+
 // A kind of caption button, or of button collection, makes an accessibility helper of its own:
 // here a button whose key tip defaults to "P".
 class TPinButtonHelper : public TdxBarCaptionButtonAccessibilityHelper {
