@@ -1137,19 +1137,19 @@ TdxBarAccessibilityHelper* TdxDockControl::CreateAccessibilityHelper() {
 }
 
 TdxBarAccessibilityHelper* TdxBarCaptionButton::AccessibilityHelper() {
-  if (!FAccessibilityHelper) {
-    FAccessibilityHelper = new TdxBarCaptionButtonAccessibilityHelper(this);
-    FAccessibilityHelper->_AddRef();
-  }
-  return FAccessibilityHelper;
+  return TakeHelper(FAccessibilityHelper, this, &TdxBarCaptionButton::CreateAccessibilityHelper);
+}
+
+TdxBarAccessibilityHelper* TdxBarCaptionButton::CreateAccessibilityHelper() {
+  return new TdxBarCaptionButtonAccessibilityHelper(this);
 }
 
 TdxBarAccessibilityHelper* TdxBarCaptionButtons::AccessibilityHelper() {
-  if (!FAccessibilityHelper) {
-    FAccessibilityHelper = new TdxBarCaptionButtonsAccessibilityHelper(this);
-    FAccessibilityHelper->_AddRef();
-  }
-  return FAccessibilityHelper;
+  return TakeHelper(FAccessibilityHelper, this, &TdxBarCaptionButtons::CreateAccessibilityHelper);
+}
+
+TdxBarAccessibilityHelper* TdxBarCaptionButtons::CreateAccessibilityHelper() {
+  return new TdxBarCaptionButtonsAccessibilityHelper(this);
 }
 
 TdxBarItemControlAccessibilityHelper* TdxBarItemControl::AccessibilityHelper() {

@@ -52,8 +52,12 @@ void TdxBarCaptionButton::ChangeState(Integer AState) {
   FState = AState;
   if (TdxBarControl* w = GetBarControl())
     if (TdxBarManager* m = w->BarManager()) {
-      // The manager asks the button for its hint when the pause is over.
-      m->ActivateHint(AState == cbsHot, String(), AState == cbsHot ? this : nullptr);
+      // The manager asks the button for its hint when the pause is over. A button that cools
+      // hides only its own hint: the pointer may have just lit its neighbour.
+      if (AState == cbsHot)
+        m->ActivateHint(true, String(), this);
+      else if (IsBarHintObject(this))
+        m->ActivateHint(false);
     }
   Changed(false);
 }

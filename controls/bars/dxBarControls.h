@@ -70,6 +70,8 @@ public:
   TPoint GetHintPosition(TPoint ACursor, Integer AHeight) const override;
   // Made on first use; told when the button goes.
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  // The helper a new button makes for itself; a kind of button may make its own.
+  virtual TdxBarAccessibilityHelper* CreateAccessibilityHelper();
   TNotifyEvent OnClick;
 
 private:
@@ -90,6 +92,8 @@ public:
   ~TdxBarCaptionButtons() override;
   TdxBar* Bar() const { return FBar; }
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  // The helper the buttons make on first use; a kind of collection may make its own.
+  virtual TdxBarAccessibilityHelper* CreateAccessibilityHelper();
   TdxBarCaptionButton* GetButton(Integer Index) const { return static_cast<TdxBarCaptionButton*>(Items(Index)); }
   TdxBarCaptionButton* AddButton() { return static_cast<TdxBarCaptionButton*>(Add()); }
   // The union of the shown buttons' rectangles.
@@ -1642,6 +1646,8 @@ void ResetBarKeyState();
 bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint);
 // The hint forgets a manager that goes; the library's shut-down clears the hint.
 void ForgetBarHintManager(TdxBarManager* AManager);
+// The object whose hint is asked for or shown now.
+bool IsBarHintObject(const TObject* AObject);
 void ResetBarHints();
 
 // Window registration and start-up of the bar windows.

@@ -192,6 +192,8 @@ void TdxBarManager::HideHint() {
   if (GHint.Manager == this) GHint.Manager = nullptr;
 }
 
+bool IsBarHintObject(const TObject* AObject) { return AObject && GHint.Object && GHint.Object->Ref == AObject; }
+
 void ForgetBarHintManager(TdxBarManager* AManager) {
   if (GHint.Manager != AManager) return;
   KillHintTimer();

@@ -1274,7 +1274,9 @@ void TdxBarPopupMenu::CancelOtherModes() {
 }
 
 void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
-  if (IsShown() || !FBarManager) return;
+  // A menu counts as shown from its popup notification on: opening it again from OnPopup, before
+  // its window is visible, must not start a loop that finds nothing shown and closes it.
+  if (IsShown() || FCloseUpPending || !FBarManager) return;
   // A drop-down of a bar's item opens as that bar's child.
   TCustomdxBarControl* parent = FOwnerItemControl ? FOwnerItemControl->Parent() : nullptr;
   if (parent && !IsBarControlAlive(parent)) parent = nullptr;

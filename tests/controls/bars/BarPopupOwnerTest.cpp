@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class BarPopupOwnerTest : public TBarsTest {
@@ -739,6 +741,36 @@ TEST_F(BarPopupOwnerTest, AMenuWithAnOwnerControlOpensAsTheChildOfItsBar) {
   FDisplay.Key(VK_ESCAPE);
   Menu->PopupAt(100, 150);
   EXPECT_EQ(parents, (std::vector<TCustomdxBarControl*>{Bar->GetBarControl(), nullptr}));
+}
+
+// Opening the menu again from its own OnPopup is ignored: the menu being opened shows, runs its
+// loop and closes once, after the handler.
+TEST_F(BarPopupOwnerTest, OpeningTheMenuAgainFromItsOnPopupIsIgnored) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  struct Case {
+    const char* How;
+    std::function<void()> Open;
+  } cases[] = {
+      {"at a point", [&] { Menu->PopupAt(10, 10); }},
+      {"at the cursor", [&] { Menu->PopupAtCursor(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.How);
+    std::vector<String> log;
+    Menu->OnPopup = [&](TObject*) {
+      log.push_back("popup");
+      c.Open();
+      log.push_back(Menu->SubMenuControl() ? "still opening" : "gone");
+    };
+    Menu->OnCloseUp = [&](TObject*) {
+      TdxBarSubMenuControl* w = Menu->SubMenuControl();
+      log.push_back(w && w->Left() == 100 ? "close-up at 100" : "close-up");
+    };
+    FDisplay.Key(VK_ESCAPE);  // waiting for the menu's own loop, which it ends
+    Menu->PopupAt(100, 150);
+    EXPECT_FALSE(Menu->IsShown());
+    EXPECT_EQ(log, (std::vector<String>{"popup", "still opening", "close-up at 100"}));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The item controls inside bar windows: rows and columns of links, group lines, the mark, the
 // main menu's close button, caption buttons, and links that move, merge or go.
 #include "controls/bars/BarWindowsTest.h"
+#include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
 
 namespace barwin {
@@ -355,6 +356,103 @@ TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
   AdvanceClock(2000);
   Pump();
   EXPECT_FALSE(IsWindowVisible(w->Handle()));
+}
+
+// The pointer going straight from one caption button to its neighbour, either way, ends with the
+// neighbour's hint up: the button that cools hides only a hint of its own.
+TEST_F(BarWindowsTest, AHintMovesWithThePointerBetweenNeighbouringCaptionButtons) {
+  auto* site = new TCaptionDockControl(Form);
+  site->SetParent(Form);
+  TdxBar* bar = BarOf("HelpBar");
+  bar->SetDockControl(site);
+  TdxBarCaptionButtons* buttons = bar->CaptionButtons();
+  TdxBarCaptionButton* pin = buttons->AddButton();
+  TdxBarCaptionButton* close = buttons->AddButton();
+  pin->SetRect(TRect{10, 0, 20, 10});
+  pin->SetHint("Pin");
+  close->SetRect(TRect{20, 0, 30, 10});
+  close->SetHint("Close");
+  MoveOver(TPoint{300, 200});
+  struct Case {
+    TPoint From, To;
+    const char* Shown;
+  };
+  for (const Case& c : {Case{{15, 5}, {25, 5}, "Close"}, Case{{25, 5}, {15, 5}, "Pin"}}) {
+    SCOPED_TRACE(c.Shown);
+    buttons->UpdateStates(c.From, false);
+    AdvanceClock(BarHintWindow()->ShowDelay());
+    Pump();
+    TdxBarHintWindow* w = BarHintWindow();
+    ASSERT_TRUE(IsWindowVisible(w->Handle()));
+    buttons->UpdateStates(c.To, false);
+    AdvanceClock(BarHintWindow()->ShowDelay());
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    auto* plain = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Text(), c.Shown);
+    // Off both buttons the hint goes; the quick reshow ends before the next case.
+    buttons->UpdateStates(TPoint{50, 5}, false);
+    EXPECT_FALSE(IsWindowVisible(w->Handle()));
+    AdvanceClock(400);
+    Pump();
+  }
+}
+
+// A kind of caption button, or of button collection, makes an accessibility helper of its own:
+// here a button whose key tip defaults to "P".
+class TPinButtonHelper : public TdxBarCaptionButtonAccessibilityHelper {
+public:
+  TPinButtonHelper(TdxBarCaptionButton* AOwner, Integer& AFreed)
+      : TdxBarCaptionButtonAccessibilityHelper(AOwner), FFreed(AFreed) {}
+  ~TPinButtonHelper() override { ++FFreed; }
+  String DefaultKeyTip() override { return "P"; }
+
+private:
+  Integer& FFreed;
+};
+
+class TPinButton : public TdxBarCaptionButton {
+public:
+  TPinButton(TCollection* ACollection, Integer& AFreed) : TdxBarCaptionButton(ACollection), FFreed(AFreed) {}
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override { return new TPinButtonHelper(this, FFreed); }
+
+private:
+  Integer& FFreed;
+};
+
+class TOwnButtonsHelper : public TdxBarCaptionButtonsAccessibilityHelper {
+public:
+  using TdxBarCaptionButtonsAccessibilityHelper::TdxBarCaptionButtonsAccessibilityHelper;
+};
+
+class TOwnButtons : public TdxBarCaptionButtons {
+public:
+  using TdxBarCaptionButtons::TdxBarCaptionButtons;
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override { return new TOwnButtonsHelper(this); }
+};
+
+TEST_F(BarWindowsTest, AKindOfCaptionButtonMakesItsOwnAccessibilityHelper) {
+  TdxBar* bar = BarOf("HelpBar");
+  Integer freed = 0;
+  TdxBarCaptionButton* pin = new TPinButton(bar->CaptionButtons(), freed);
+  TdxBarCaptionButton* plain = bar->CaptionButtons()->AddButton();
+  struct Case {
+    TdxBarCaptionButton* Button;
+    const char* KeyTip;
+  };
+  for (const Case& c : {Case{pin, "P"}, Case{plain, "Y"}}) {
+    SCOPED_TRACE(c.KeyTip);
+    TdxBarAccessibilityHelper* h = c.Button->AccessibilityHelper();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->DefaultKeyTip(), c.KeyTip);
+    EXPECT_EQ(c.Button->AccessibilityHelper(), h);  // made once and kept
+  }
+  delete pin;
+  EXPECT_EQ(freed, 1);  // the button's reference goes with it
+  TOwnButtons own(bar);
+  EXPECT_NE(dynamic_cast<TOwnButtonsHelper*>(own.AccessibilityHelper()), nullptr);
+  EXPECT_EQ(dynamic_cast<TOwnButtonsHelper*>(bar->CaptionButtons()->AccessibilityHelper()), nullptr);
 }
 
 
