@@ -2,6 +2,7 @@
 
 #include "Gdi.h"
 #include "DateUtils.h"
+#include "Streaming.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -2130,4 +2131,10 @@ TcxControlChildComponent::~TcxControlChildComponent() {
 
 void TcxControlChildComponent::SetParentComponent(TComponent* Value) {
   if (auto* c = dynamic_cast<TcxControl*>(Value)) c->AddChildComponent(this);
+}
+
+void TcxControlChildComponent::ReadState(TReader& Reader) {
+  // The reader names the parent only to components that already have one; a new one has none yet.
+  if (!Control() && Reader.Parent()) SetParentComponent(Reader.Parent());
+  TcxComponent::ReadState(Reader);
 }

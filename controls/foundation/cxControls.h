@@ -772,6 +772,8 @@ public:
 
 protected:
   friend class TcxControl;
+  // A component read from a layout under a control joins that control.
+  void ReadState(TReader& Reader) override;
   virtual void Initialize() {}
   virtual void AttachControl(TcxControl* AControl) { SetControl(AControl); }
 

@@ -1,5 +1,7 @@
 #include "ControlTestControl.h"
 
+#include "Streaming.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -614,6 +616,49 @@ TEST_F(ControlTest, AChildComponentRunsItsOwnInitialization) {
   forControl->AfterConstruction();
   EXPECT_TRUE(forControl->Initialized) << "made for a control";
   EXPECT_EQ(forControl->Control(), form.Control);
+}
+
+// A control a layout can name.
+class TLayoutControl : public TTestControl {
+  VC_DECLARE_CLASS(TLayoutControl, TcxControl)
+public:
+  using TTestControl::TTestControl;
+};
+
+VC_IMPLEMENT_CLASS(TLayoutControl) {}
+
+TEST_F(ControlTest, AChildComponentReadUnderAControlJoinsIt) {
+  RegisterClasses({TLayoutControl::StaticClass(), TInitializedChild::StaticClass()});
+  struct {
+    const char* Layout;
+    bool Joins;
+  } cases[] = {{R"(object Form1: TForm
+  object Ctl: TLayoutControl
+    object Kid: TInitializedChild
+    end
+  end
+end
+)", true},
+               {R"(object Form1: TForm
+  object Ctl: TLayoutControl
+  end
+  object Kid: TInitializedChild
+  end
+end
+)", false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    TForm form(nullptr);
+    form.AfterConstruction();
+    ReadComponentFromText(c.Layout, &form);
+    auto* ctl = dynamic_cast<TLayoutControl*>(form.FindComponent("Ctl"));
+    auto* kid = dynamic_cast<TInitializedChild*>(form.FindComponent("Kid"));
+    ASSERT_TRUE(ctl && kid);
+    EXPECT_EQ(kid->Owner(), &form);
+    EXPECT_TRUE(kid->Initialized);
+    EXPECT_EQ(kid->Control(), c.Joins ? ctl : nullptr);
+    EXPECT_EQ(kid->HasParent(), c.Joins);
+  }
 }
 
 // A form frees its controls before the components it owns: a child component may outlive its
