@@ -207,6 +207,13 @@ Integer TdxBarGroup::Count() const {
 
 TdxBarComponent* TdxBarGroup::Items(Integer Index) const { return FItems.Component(Index); }
 
+Integer TdxBarGroup::Index() const { return FBarManager ? FBarManager->FGroups.IndexOf(const_cast<TdxBarGroup*>(this)) : -1; }
+
+void TdxBarGroup::SetIndex(Integer Value) {
+  Integer i = Index();
+  if (i >= 0 && Value != i) FBarManager->FGroups.Move(i, Value);
+}
+
 // Runs the step on every member, inside the manager's update lock when it may be taken (and
 // releases only a lock it took).
 template <class F>
