@@ -2,6 +2,7 @@
 #include "dxBar.h"
 #include "dxBarCanvas.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarItemControl.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
@@ -207,11 +208,18 @@ Integer TdxBarGroup::Count() const {
 
 TdxBarComponent* TdxBarGroup::Items(Integer Index) const { return FItems.Component(Index); }
 
+Integer TdxBarGroup::Index() const { return FBarManager ? FBarManager->FGroups.IndexOf(const_cast<TdxBarGroup*>(this)) : -1; }
+
+void TdxBarGroup::SetIndex(Integer Value) {
+  Integer i = Index();
+  if (i >= 0 && Value != i) FBarManager->FGroups.Move(i, Value);
+}
+
 // Runs the step on every member, inside the manager's update lock when it may be taken (and
 // releases only a lock it took).
 template <class F>
-static void ForEachMember(TdxBarGroup* G, TdxBarManager* M, Integer Count, F Step) {
-  bool lock = M && !G->ComponentState().Contains(csLoading) && !G->ComponentState().Contains(csDestroying);
+static void ForEachMember(TdxBarGroup* G, TdxBarManager* M, Integer Count, bool MayLock, F Step) {
+  bool lock = MayLock && M && !G->ComponentState().Contains(csLoading) && !G->ComponentState().Contains(csDestroying);
   if (lock) M->BeginUpdate();
   try {
     for (Integer i = 0; i < Count; ++i) Step(G->Items(i));
@@ -224,12 +232,15 @@ static void ForEachMember(TdxBarGroup* G, TdxBarManager* M, Integer Count, F Ste
 
 void TdxBarGroup::SetEnabled(bool Value) {
   FEnabled = Value;
-  ForEachMember(this, FBarManager, FItems.Count(), [&](TdxBarComponent* c) { c->SetEnabled(Value); });
+  // An open quick-customization menu is not rebuilt when the lock ends.
+  TdxBarDesignController* d = GetBarDesignController();
+  bool mayLock = !(d && d->QuickControl());
+  ForEachMember(this, FBarManager, FItems.Count(), mayLock, [&](TdxBarComponent* c) { c->SetEnabled(Value); });
 }
 
 void TdxBarGroup::SetVisible(TdxBarItemVisible Value) {
   FVisible = Value;
-  ForEachMember(this, FBarManager, FItems.Count(), [&](TdxBarComponent* c) { c->SetVisible(Value); });
+  ForEachMember(this, FBarManager, FItems.Count(), true, [&](TdxBarComponent* c) { c->SetVisible(Value); });
 }
 
 bool TdxBarGroup::HasParent() const { return FBarManager || FindOwnedBarManager(Owner()); }

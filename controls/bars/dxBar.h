@@ -298,6 +298,9 @@ public:
   TdxBarComponent* Items(Integer Index) const;
   TdxBarComponentList& ItemList() { return FItems; }
   bool Contains(const TdxBarGroup* AGroup) const;
+  // The group's place in its manager's group list (-1 without a manager); setting it moves it there.
+  Integer Index() const;
+  void SetIndex(Integer Value);
 
   bool GetEnabled() const override { return FEnabled; }
   void SetEnabled(bool Value) override;

@@ -24,6 +24,7 @@ VC_IMPLEMENT_CLASS(TdxBarPopupMenuLink) {
   c.Property("Control", &T::Control, &T::SetControl);
   c.Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu);
   c.Property("ProcessChildren", &T::ProcessChildren, &T::SetProcessChildren).Default(true);
+  c.Property("OnAction", &T::OnAction, &T::OnAction);
 }
 
 VC_IMPLEMENT_CLASS(TdxBarPopupMenuLinks) {}

@@ -47,6 +47,18 @@ struct TMenuBoxAnswer {
   }
 };
 
+// A group member that notes whether its manager was locked each time the group set it.
+class TLockNotingMember : public TdxBarComponent {
+public:
+  explicit TLockNotingMember(TComponent* AOwner, TdxBarManager* AManager) : TdxBarComponent(AOwner) {
+    FBarManager = AManager;
+  }
+  bool GetEnabled() const override { return true; }
+  void SetEnabled(bool) override { EnabledLocked.push_back(FBarManager->IsUpdateLocked()); }
+  void SetVisible(TdxBarItemVisible) override { VisibleLocked.push_back(FBarManager->IsUpdateLocked()); }
+  std::vector<bool> EnabledLocked, VisibleLocked;
+};
+
 class BarCustomizingMenusTest : public TBarsTest {
 public:
   void SetUp() override {
@@ -439,3 +451,28 @@ TEST_F(BarCustomizingMenusTest, MarkOpensHiddenLinksAndAddOrRemoveButtons) {
 }
 
 }  // namespace
+
+// While the mark's menu is open a group's Enabled reaches its members outside the manager's lock,
+// so that menu is not rebuilt under the pointer; Visible always goes through the lock.
+TEST_F(BarCustomizingMenusTest, AGroupsEnabledSkipsTheLockWhileTheMarksMenuIsOpen) {
+  for (const char* name : {"Cut", "Copy", "Paste", "Undo", "Redo", "Find", "Replace", "GoTo"})
+    Bar->ItemLinks()->AddItemLink(Add(name));
+  Form->SetWidth(220);
+  Pump();
+  TdxBarGroup* group = Manager->AddGroup();
+  auto* member = new TLockNotingMember(Form, Manager);
+  group->Add(member);
+  group->SetEnabled(false);
+  group->SetVisible(ivNever);
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_TRUE(w->ShowsMark());
+  RECT mark = w->MarkRect();
+  ClickAt(w, (mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  ASSERT_TRUE(Controller->QuickControl());
+  group->SetEnabled(true);
+  group->SetVisible(ivAlways);
+  EXPECT_TRUE(Controller->QuickControl());
+  Controller->ClosePopups();
+  EXPECT_EQ(member->EnabledLocked, (std::vector<bool>{true, false}));
+  EXPECT_EQ(member->VisibleLocked, (std::vector<bool>{true, true}));
+}

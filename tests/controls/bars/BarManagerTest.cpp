@@ -142,10 +142,17 @@ TEST_F(BarManagerTest, PopupMenusAndCaptionButtonsPublishTheirNames) {
         "UserPaintStyle", "UserWidth", "ViewLevels", "Visible"}},
       {"TdxBarCaptionButton", {"Enabled", "Hint", "KeyTip", "ScreenTip", "OnClick"}},
       {"TdxBar", {"CaptionButtons"}},
+      {"TdxBarGroup", {"Enabled", "Visible"}},
+      {"TdxBarPopupMenuLink", {"Control", "PopupMenu", "ProcessChildren", "OnAction"}},
+      {"TdxBarBackgrounds", {"Bar", "SubMenu"}},
+      {"TdxBarManager",
+       {"Backgrounds", "PopupMenuLinks", "AlwaysMerge", "OnMenuMerge", "OnMerge", "OnMergeItemLink"}},
   };
   const std::map<String, TClass> known{{"TdxBarItemOptions", TdxBarItemOptions::StaticClass()},
                                        {"TdxBarItemLink", TdxBarItemLink::StaticClass()},
-                                       {"TdxBarCaptionButton", TdxBarCaptionButton::StaticClass()}};
+                                       {"TdxBarCaptionButton", TdxBarCaptionButton::StaticClass()},
+                                       {"TdxBarPopupMenuLink", TdxBarPopupMenuLink::StaticClass()},
+                                       {"TdxBarBackgrounds", TdxBarBackgrounds::StaticClass()}};
   for (const Case& c : cases) {
     // Components are found by name; persistent parts through their owners' classes.
     TClass cls = known.count(c.Class) ? known.at(c.Class) : GetClass(c.Class);
@@ -400,6 +407,34 @@ TEST_F(BarManagerTest, GroupsRefuseRecursionAndPassStatesOn) {
 
   delete i2;  // a freed member leaves its group
   EXPECT_EQ(b->Count(), 0);
+}
+
+// A group's index is its place in its manager's group list; setting it moves the group there.
+TEST_F(BarManagerTest, AGroupsIndexIsItsPlaceInTheManagersGroups) {
+  auto* m = new TdxBarManager(Form);
+  TdxBarGroup* a = m->AddGroup();
+  TdxBarGroup* b = m->AddGroup();
+  TdxBarGroup* c = m->AddGroup();
+  auto order = [m] {
+    String s;
+    for (Integer i = 0; i < m->GetGroupCount(); ++i) s += m->GetGroup(i)->Name();
+    return s;
+  };
+  a->SetName("A");
+  b->SetName("B");
+  c->SetName("C");
+  struct Case {
+    TdxBarGroup* Group;
+    Integer NewIndex;
+    const char* Order;
+  } cases[] = {{c, 0, "CAB"}, {c, 2, "ABC"}, {a, 1, "BAC"}, {b, 1, "ABC"}};
+  for (const Case& k : cases) {
+    k.Group->SetIndex(k.NewIndex);
+    EXPECT_EQ(order(), k.Order) << k.Group->Name() << k.NewIndex;
+    EXPECT_EQ(k.Group->Index(), k.NewIndex);
+  }
+  TdxBarGroup loose(Form);
+  EXPECT_EQ(loose.Index(), -1);
 }
 
 TEST_F(BarManagerTest, LoadingGroupLeavesAnotherHoldersLockAlone) {
