@@ -361,7 +361,7 @@ bool TcxImageComboBoxListBox::DrawItemByOwner(Integer AIndex, const TRect& R, TO
         text.right = part.left;
       } else {
         part.right = R.left + partWidth;
-        text.left = part.right + 2;
+        text.left = part.right;
       }
       if (item->ImageIndex() >= 0 && item->ImageIndex() < images->Count())
         images->Draw(canvas, part.left + 1, part.top + ((part.bottom - part.top) - images->Height()) / 2,
