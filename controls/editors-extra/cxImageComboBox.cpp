@@ -83,29 +83,57 @@ VC_IMPLEMENT_CLASS(TcxCustomImageComboBoxProperties) {}
 
 VC_IMPLEMENT_CLASS(TcxImageComboBoxProperties) {
   using T = TcxImageComboBoxProperties;
+  // The combo box's own names (its text list aside: Items is the image items here), then this editor's.
+  c.Property("Alignment", VC_READ(Alignment), &T::SetAlignment);
   c.Property("AssignedValues", &T::AssignedTextValues,
              [](T& p, TcxTextEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
+  c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  c.Property("BeepOnError", &T::BeepOnError, &T::SetBeepOnError).Default(false);
   c.Property("ButtonGlyph", VC_READ(ButtonGlyph), &T::SetButtonGlyph);
+  c.Property("CaseInsensitive", &T::CaseInsensitive, &T::SetCaseInsensitive).Default(true);
+  c.Property("CharCase", &T::CharCase, &T::SetCharCase).Default(ecNormal);
   c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
-  c.Property("DefaultDescription", &T::DefaultDescription, &T::SetDefaultDescription);
-  c.Property("DefaultImageIndex", &T::DefaultImageIndex, &T::SetDefaultImageIndex).Default(-1);
+  c.Property("DropDownAutoWidth", &T::DropDownAutoWidth, &T::SetDropDownAutoWidth).Default(true);
+  c.Property("DropDownListStyle", &T::DropDownListStyle, &T::SetDropDownListStyle).Default(lsFixedList);
   c.Property("DropDownRows", &T::DropDownRows, &T::SetDropDownRows).Default(8);
-  c.Property("ImageAlign", &T::ImageAlign, &T::SetImageAlign).Default(TcxImageAlign::iaLeft);
-  c.Property("Images", &T::Images, &T::SetImages);
+  c.Property("DropDownSizeable", &T::DropDownSizeable, &T::SetDropDownSizeable).Default(false);
+  c.Property("DropDownWidth", &T::DropDownWidth, &T::SetDropDownWidth).Default(0);
+  c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  c.Property("IgnoreMaskBlank", &T::IgnoreMaskBlank, &T::SetIgnoreMaskBlank).Default(false);
+  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  c.Property("ImeName", &T::ImeName, &T::SetImeName);
   c.Property("ImmediateDropDown", &T::ImmediateDropDown, &T::SetImmediateDropDown).Default(true);
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
-  c.Property("Items", &T::ComboItems, &T::SetComboItems);
-  c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
-  c.Property("MultiLineText", &T::MultiLineText, &T::SetMultiLineText).Default(false);
+  c.Property("ImmediateUpdateText", &T::ImmediateUpdateText, &T::SetImmediateUpdateText).Default(false);
+  c.Property("IncrementalSearch", &T::IncrementalSearch, &T::SetIncrementalSearch).Default(true);
+  c.Property("ItemHeight", &T::ItemHeight, &T::SetItemHeight).Default(0);
+  c.Property("MaskKind", &T::MaskKind, &T::SetMaskKind).Default(emkStandard);
+  c.Property("EditMask", VC_READ(EditMask), &T::SetEditMask);
+  c.Property("MaxLength", VC_READ(MaxLength), &T::SetMaxLength).Stored([](const T& p) {
+    return p.AssignedTextValues()->MaxLength();
+  });
+  c.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   c.Property("PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(taLeftJustify);
   c.Property("PostPopupValueOnTab", &T::PostPopupValueOnTab, &T::SetPostPopupValueOnTab).Default(false);
   c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
   c.Property("Revertable", &T::Revertable, &T::SetRevertable).Default(false);
+  c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
+  c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
+  c.Property("DefaultDescription", &T::DefaultDescription, &T::SetDefaultDescription);
+  c.Property("DefaultImageIndex", &T::DefaultImageIndex, &T::SetDefaultImageIndex).Default(-1);
+  c.Property("ImageAlign", &T::ImageAlign, &T::SetImageAlign).Default(TcxImageAlign::iaLeft);
+  c.Property("Images", &T::Images, &T::SetImages);
+  c.Property("Items", &T::ComboItems, &T::SetComboItems);
+  c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
+  c.Property("MultiLineText", &T::MultiLineText, &T::SetMultiLineText).Default(false);
   c.Property("ShowDescriptions", &T::ShowDescriptions, &T::SetShowDescriptions).Default(true);
   c.Property("OnChange", &T::OnChange, &T::OnChange);
   c.Property("OnCloseUp", &T::OnCloseUp, &T::OnCloseUp);
+  c.Property("OnDrawItem", &T::OnDrawItem, &T::OnDrawItem);
   c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
   c.Property("OnInitPopup", &T::OnInitPopup, &T::OnInitPopup);
+  c.Property("OnMeasureItem", &T::OnMeasureItem, &T::OnMeasureItem);
+  c.Property("OnNewLookupDisplayText", &T::OnNewLookupDisplayText, &T::OnNewLookupDisplayText);
   c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
   c.Property("OnValidate", &T::OnValidate, &T::OnValidate);
 }
@@ -333,7 +361,7 @@ bool TcxImageComboBoxListBox::DrawItemByOwner(Integer AIndex, const TRect& R, TO
         text.right = part.left;
       } else {
         part.right = R.left + partWidth;
-        text.left = part.right + 2;
+        text.left = part.right;
       }
       if (item->ImageIndex() >= 0 && item->ImageIndex() < images->Count())
         images->Draw(canvas, part.left + 1, part.top + ((part.bottom - part.top) - images->Height()) / 2,

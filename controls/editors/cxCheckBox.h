@@ -127,6 +127,11 @@ public:
   void Translate(Integer DX, Integer DY) override;
   // The whole editor is one button: clicks never start text editing.
   bool IsPointOnButton(const TPoint&) const override { return true; }
+  // A cut caption offers no hint: the caption is a label of the box, not a value.
+  bool QueryHintText(const TPoint&, String& AText) override {
+    AText.clear();
+    return false;
+  }
   bool RepaintControlPart(TWinControl* AControl, const TRect& AInnerRect, TcxCustomEditViewInfo* AOld) override;
   bool StateAffectsContent() override { return false; }
   // Whether the background behind the box shows through it.

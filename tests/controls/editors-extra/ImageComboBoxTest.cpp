@@ -183,6 +183,42 @@ TEST_F(CxImageComboBoxTest, MultiLineRowsWrapAndTheDropDownIsAsWideAsTheEditor) 
   e->CloseUp(ccrCancel);
 }
 
+// A row's description starts right after the image part (image width + 4) with the image at the
+// left, and 2 pixels in from the row's edge with the image at the right.
+TEST_F(CxImageComboBoxTest, RowsPlaceTheDescriptionBesideTheImagePart) {
+  TcxImageComboBox* e = Combo(10, 200);
+  auto firstInk = [&](TcxImageAlign Align) {
+    e->Properties()->SetImageAlign(Align);
+    e->SetFocus();
+    e->DropDown();
+    Pump();
+    EXPECT_TRUE(e->IsPopupOpen());
+    auto* list = dynamic_cast<TcxImageComboBoxListBox*>(e->ComboLookup()->ComboList());
+    Integer ink = -1;
+    if (list) {
+      const TRect R = list->ItemRect(1);
+      const bool left = Align == TcxImageAlign::iaLeft;
+      const Integer from = left ? R.left + 16 + 4 : R.left;
+      const Integer to = left ? R.right : R.right - 16 - 4;
+      const COLORREF back = ScreenAt(list, left ? R.right - 2 : R.left, R.top);
+      for (Integer X = from; X < to && ink < 0; ++X)
+        for (Integer Y = R.top; Y < R.bottom; ++Y)
+          if (ScreenAt(list, X, Y) != back) {
+            ink = X - R.left;
+            break;
+          }
+      if (left) Review(e->PopupWindow(), "imagecombo-image-left");
+    }
+    e->CloseUp(ccrCancel);
+    Pump();
+    return ink;
+  };
+  const Integer right = firstInk(TcxImageAlign::iaRight);
+  const Integer left = firstInk(TcxImageAlign::iaLeft);
+  ASSERT_GE(right, 2);
+  EXPECT_EQ(left - right, 16 + 4 - 2);
+}
+
 TEST_F(CxImageComboBoxTest, ValuesOfItemsWithTheSameFaceAreEqualDisplayValues) {
   TcxImageComboBox* e = Combo();
   TcxImageComboBoxItem* twin = e->Properties()->ComboItems()->Add();

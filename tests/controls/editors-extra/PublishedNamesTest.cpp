@@ -181,7 +181,12 @@ std::vector<TPublishedCase> PublishedCases() {
       {TcxImageComboBox::StaticClass(), "", kUsualNames + "Properties ItemIndex"},
       {TcxImageComboBox::StaticClass(), "Properties",
        "DropDownRows ImmediateDropDown Revertable PostPopupValueOnTab PopupAlignment ButtonGlyph DefaultDescription"
-       " DefaultImageIndex ImageAlign Images Items LargeImages MultiLineText ShowDescriptions"},
+       " DefaultImageIndex ImageAlign Images Items LargeImages MultiLineText ShowDescriptions Alignment AssignedValues"
+       " AutoSelect BeepOnError CaseInsensitive CharCase ClearKey DropDownAutoWidth DropDownListStyle DropDownSizeable"
+       " DropDownWidth HideSelection IgnoreMaskBlank ImeMode ImeName ImmediatePost ImmediateUpdateText"
+       " IncrementalSearch ItemHeight MaskKind EditMask MaxLength OEMConvert ReadOnly UseLeftAlignmentOnEditing"
+       " ValidateOnEnter OnChange OnCloseUp OnDrawItem OnEditValueChanged OnInitPopup OnMeasureItem"
+       " OnNewLookupDisplayText OnPopup OnValidate"},
       {TcxDateEdit::StaticClass(), "",
        "Date EditValue=40000 Properties Style StyleDisabled StyleFocused StyleHot Anchors AutoSize BeepOnEnter"
        " BiDiMode Constraints DragCursor DragKind DragMode Enabled ImeMode ImeName ParentBiDiMode ParentColor"

@@ -345,6 +345,19 @@ TEST_F(CheckBoxTest, LayoutByAlignment) {
   EXPECT_EQ(v->BoxRect.right - v->BoxRect.left, v->ClientRect.right - v->ClientRect.left - 4);
 }
 
+// The caption labels the box: even cut short it offers no hint text.
+TEST_F(CheckBoxTest, ACutCaptionOffersNoHint) {
+  box->SetAutoSize(false);
+  box->SetCaption("A caption that is far too long for a box of this width");
+  box->SetBounds(10, 10, 90, 21);
+  Pump();
+  TcxCustomCheckBoxViewInfo* v = box->CheckViewInfo();
+  const TPoint inCaption{(v->TextBounds.left + v->TextBounds.right) / 2, (v->TextBounds.top + v->TextBounds.bottom) / 2};
+  String text = "stale";
+  EXPECT_FALSE(v->QueryHintText(inCaption, text));
+  EXPECT_EQ(text, "");
+}
+
 TEST_F(CheckBoxTest, AutoSizeGrowsForAWrappedCaption) {
   box->SetCaption("A caption that is far too long for a box of this width");
   box->SetWidth(120);
