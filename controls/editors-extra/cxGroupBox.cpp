@@ -585,7 +585,8 @@ bool TcxCustomGroupBox::IsVerticalCaption() const {
 
 void TcxCustomGroupBox::UpdateHeadingText() {
   const String text = IsVerticalCaption() ? StripHotkey(Caption()) : Caption();
-  if (SameText(text, FHeadingText) && !(text.empty() != FHeadingText.empty())) return;
+  // exact: a caption changed only in case must show its new letters
+  if (text == FHeadingText) return;
   FHeadingText = text;
   RefreshNonClientArea();
 }

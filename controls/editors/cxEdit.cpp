@@ -1058,8 +1058,11 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
     ContainerState = ContainerStateAt(ABounds, P, AButton, AShift, AIsMouseEvent);
     IsFocusedOrHot = (ContainerState & (csActive | csHotTrack)) != 0;
     AViewInfo->HotState = (IsDesigning || IsInplace || !Style->HotTrack()) ? 0 : IsFocusedOrHot ? 2 : 1;
-    if (Edit)
+    if (Edit) {
+      // the control picks its style by the state in its view info: give it the state being entered
+      if (Edit->ViewInfo() == AViewInfo) AViewInfo->ContainerState = ContainerState;
       if (auto* current = dynamic_cast<TcxCustomEditStyle*>(Edit->CurrentStyle())) Style = current;
+    }
     AViewInfo->EditBorderStyle = EffectiveBorderStyle();
   };
   state();

@@ -383,3 +383,38 @@ TEST_F(CxGroupBoxTest, ASkinnedHeadingOutsideTheClientKeepsTheWholeFrame) {
 
 }  // namespace
 
+
+// The heading shows the caption as it is now: a change of case alone is a change, and a box
+// disabled while shown draws its heading in the disabled style's colour straight away.
+TEST_F(CxGroupBoxTest, HeadingFollowsTheCaptionAndTheEnabledState) {
+  TcxCustomGroupBox* b = Box("audio");
+  b->Style()->SetTextColor(clBlue);
+  Pump();
+  ASSERT_EQ(b->HeadingColor(), clBlue);
+  struct {
+    const char* Caption;
+    TcxCaptionAlignment A;
+    const char* Heading;
+  } cases[] = {{"Audio", alTopLeft, "Audio"},
+               {"AUDIO", alTopLeft, "AUDIO"},
+               {"&Video", alLeftCenter, "Video"},
+               {"&VIDEO", alLeftCenter, "VIDEO"},
+               {"&video", alTopRight, "&video"}};
+  for (auto& c : cases) {
+    b->SetAlignment(c.A);
+    b->SetCaption(c.Caption);
+    Pump();
+    EXPECT_EQ(b->HeadingText(), c.Heading) << c.Caption;
+  }
+  b->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(b->HeadingColor(), b->StyleDisabled()->TextColor());
+  EXPECT_EQ(b->HeadingColor(), clBtnShadow);
+  // the heading's pixels carry the disabled colour
+  const TRect r = b->ViewInfo()->HeadingTextRect;
+  int shadowInk = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) shadowInk += ScreenAt(b, x, y) == ColorToRGB(clBtnShadow);
+  EXPECT_GT(shadowInk, 3);
+  Review(b, "groupbox-disabled");
+}

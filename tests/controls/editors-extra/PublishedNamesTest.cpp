@@ -11,6 +11,7 @@
 #include "cxDateEdit.h"
 #include "cxDropDownEdit.h"
 #include "cxEdit.h"
+#include "cxGroupBox.h"
 #include "cxFilterControlUtils.h"
 #include "cxHyperLinkEdit.h"
 #include "cxImage.h"
@@ -312,6 +313,28 @@ TEST_F(PublishedNamesTest, EveryEditorPublishesItsNamesAndALayoutNamingThemLoads
     Layout += "end\n";
     EXPECT_EQ(Missing, "");
     EXPECT_NO_THROW(ReadComponentFromText(Layout, Editor)) << Layout;
+  }
+}
+
+// Objects an editor owns but does not name itself: each name is in the class's table with the
+// default a new owner's object holds, so a layout that leaves it out reads back the same value.
+TEST_F(PublishedNamesTest, OwnedObjectsPublishTheirNamesWithTheDefaultsTheyStartWith) {
+  auto* Group = static_cast<TcxRadioGroup*>(TcxRadioGroup::StaticClass()->NewComponent(Form));
+  struct {
+    TPersistent* Target;
+    const char* Name;
+  } cases[] = {{Group->PanelStyle(), "Active"},
+               {Group->PanelStyle(), "CaptionIndent"},
+               {Group->PanelStyle(), "OfficeBackgroundKind"},
+               {Group->PanelStyle(), "WordWrap"},
+               {Group, "Alignment"}};
+  for (auto& c : cases) {
+    TClass Cls = ClassTypeOf(c.Target);
+    ASSERT_TRUE(Cls);
+    PPropInfo P = Cls->FindProp(c.Name);
+    ASSERT_TRUE(P) << Cls->ClassName << "." << c.Name;
+    ASSERT_TRUE(P->HasDefault) << c.Name;
+    EXPECT_EQ(P->DefaultValue, P->GetOrd(c.Target)) << c.Name;
   }
 }
 

@@ -993,3 +993,31 @@ TEST_F(TextEditTest, TheFocusedTextPartHandsActionsToItsEditorsData) {
 }
 
 }  // namespace
+
+// An editor entering a state is drawn at once in that state's style, not in the style of the
+// state it left.
+TEST_F(TextEditTest, AnEditorTakesTheStyleOfTheStateItEnters) {
+  struct {
+    const char* Name;
+    TcxContainerStyle* (TcxContainer::*StateStyle)() const;
+    void (*Enter)(TcxTextEdit*);
+  } cases[] = {
+      {"disabled", &TcxContainer::StyleDisabled, [](TcxTextEdit* E) { E->SetEnabled(false); }},
+      {"focused", &TcxContainer::StyleFocused, [](TcxTextEdit* E) { E->SetFocus(); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* e = Add<TcxTextEdit>(10, 60);
+    e->Style()->SetTextColor(clBlue);
+    (e->*c.StateStyle)()->SetTextColor(clRed);
+    other->SetFocus();
+    Pump();
+    ASSERT_EQ(e->ViewInfo()->TextColor, clBlue);
+    c.Enter(e);
+    Pump();
+    EXPECT_EQ(e->CurrentStyle(), (e->*c.StateStyle)());
+    EXPECT_EQ(e->ViewInfo()->TextColor, clRed);
+    delete e;
+    Pump();
+  }
+}
