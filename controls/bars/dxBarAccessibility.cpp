@@ -497,7 +497,12 @@ TdxBarAccessibilityHelper* TdxBarControlAccessibilityHelper::ItemNeighbour(TdxBa
   TdxBarControl* b = Toolbar();
   bool along = b && (b->IsVertical() ? (ADirection == navUp || ADirection == navDown)
                                      : (ADirection == navLeft || ADirection == navRight));
-  if (!along || !AControl) return TCustomdxBarControlAccessibilityHelper::ItemNeighbour(AControl, ADirection);
+  if (!AControl) return nullptr;
+  if (!along) {
+    // Across the bar: its own parts first, else the nearest part of a bar beside it.
+    TdxBarAccessibilityHelper* r = TCustomdxBarControlAccessibilityHelper::ItemNeighbour(AControl, ADirection);
+    return r ? r : AControl->AccessibilityHelper()->TdxBarAccessibilityHelper::GetNeighbourInDirection(ADirection);
+  }
   // Along the bar: the previous or next selectable shown link, round the bar.
   bool forward = ADirection == navRight || ADirection == navDown;
   TdxBarItemLinks* links = b->ItemLinks();

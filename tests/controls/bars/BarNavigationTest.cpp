@@ -339,6 +339,39 @@ TEST_F(BarKeyboardNavigationTest, TabAndArrowsWalkTheParts) {
   EXPECT_TRUE(Clicks.empty());
 }
 
+// An arrow across a bar leaves it for the nearest part of the neighbouring bar: Up from the main
+// menu to the toolbar over it and back; on side bars Up and Down walk the bar round its end, Right
+// and Left go over to the bar beside it.
+TEST_F(BarKeyboardNavigationTest, ArrowsAcrossABarReachTheNeighbouringBar) {
+  UseRoot = false;
+  TdxBar* left = AddBar({Button("A1", "A1"), Button("A2", "A2"), Button("A3", "A3")});
+  left->SetDockingStyle(dsLeft);
+  TdxBar* right = AddBar({Button("B1", "B1"), Button("B2", "B2")});
+  right->SetDockingStyle(dsLeft);
+  right->SetRow(1);
+  Pump();
+  ASSERT_TRUE(left->GetBarControl()->IsVertical());
+  ASSERT_LT(HelperOf(left, 0)->Bounds().right, HelperOf(right, 0)->Bounds().left);
+  Keys({{VK_MENU, true}, {VK_MENU, false}});
+  struct Step {
+    TdxBar* StartBar;  // null: go on from where the last step ended
+    Integer StartItem;
+    UINT Key;
+    const char* Want;
+  } steps[] = {
+      {MainMenu, 0, VK_UP, "Cut"},   {nullptr, 0, VK_DOWN, "File"},
+      {left, 0, VK_DOWN, "A2"},      {nullptr, 0, VK_RIGHT, "B2"},   {nullptr, 0, VK_LEFT, "A2"},
+      {nullptr, 0, VK_UP, "A1"},     {nullptr, 0, VK_UP, "A3"},      {right, 0, VK_LEFT, "A1"},
+  };
+  for (const Step& s : steps) {
+    if (s.StartBar) Nav()->ChangeSelectedObject(false, HelperOf(s.StartBar, s.StartItem));
+    String from = CurrentName();
+    Press(s.Key);
+    EXPECT_EQ(CurrentName(), s.Want) << "from " << from << " key " << s.Key;
+  }
+  EXPECT_TRUE(Clicks.empty());
+}
+
 // Ctrl+Tab belongs to the bars, not to navigation.
 TEST_F(BarKeyboardNavigationTest, CtrlTabIsNoNavigationKey) {
   struct Case {

@@ -1,5 +1,6 @@
 // Bar windows and the keyboard and hints: shortcuts and accelerators, Ctrl+Tab between bars,
 // Escape through the levels of a chain, and the hints of controls and caption buttons.
+#include "dxBarAccessibility.h"
 #include "controls/bars/BarWindowsTest.h"
 
 namespace barwin {
@@ -207,14 +208,18 @@ TEST_F(BarWindowsTest, CtrlTabCarriesTheKeyboardThroughTheBarsOfEveryManagerInTu
 }
 
 // The arrows walk a bar along its length: Down and Up on a bar docked at a side, Right and Left
-// along the top, wrapping at the ends; the keys across the bar leave the selection; Home and End
-// go to the ends.
+// along the top, wrapping at the ends; a key across the bar goes to the bar beside it (the File
+// bar under the Edit bar at the top) and keeps the selection where no bar lies beside; Home and
+// End go to the ends.
 TEST_F(BarWindowsTest, ArrowsWalkABarAlongItsLengthAlsoDownASideBar) {
   BarOf("EditBar")->ItemLinks()->AddItemLink(Manager->GetItemByName("About"));
   struct TCase {
     TdxBarDockingStyle Dock;
-    UINT Next, Prev, Across;
-  } cases[] = {{dsLeft, VK_DOWN, VK_UP, VK_RIGHT}, {dsRight, VK_DOWN, VK_UP, VK_LEFT}, {dsTop, VK_RIGHT, VK_LEFT, VK_DOWN}};
+    UINT Next, Prev, Across, Back;
+    const char* Beside;
+  } cases[] = {{dsLeft, VK_DOWN, VK_UP, VK_RIGHT, 0, "&Paste"},
+               {dsRight, VK_DOWN, VK_UP, VK_LEFT, 0, "&Paste"},
+               {dsTop, VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP, "&Save"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "dock " << c.Dock);
     BarOf("EditBar")->SetDockingStyle(c.Dock);
@@ -232,7 +237,11 @@ TEST_F(BarWindowsTest, ArrowsWalkABarAlongItsLengthAlsoDownASideBar) {
     };
     ASSERT_EQ(w->SelectedControl()->Item()->Caption(), "Cu&t");
     EXPECT_EQ(key(c.Next), "&Paste");
-    EXPECT_EQ(key(c.Across), "&Paste");
+    FDisplay.Key(c.Across);
+    Pump();
+    auto* beside = dynamic_cast<TdxBarItemControlAccessibilityHelper*>(GetBarNavigationController()->CurrentObject());
+    EXPECT_EQ(beside && beside->ItemControl() ? beside->ItemControl()->Item()->Caption() : String("-"), c.Beside);
+    if (c.Back) EXPECT_EQ(key(c.Back), "&Paste");
     EXPECT_EQ(key(c.Prev), "Cu&t");
     const String last = key(c.Prev);
     EXPECT_EQ(last, "&About");
