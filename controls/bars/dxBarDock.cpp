@@ -1483,14 +1483,14 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     CombineRgn(ring, ring, inner, RGN_DIFF);
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, ring, RGN_AND);
-    if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
-      TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
-    } else if (painter->ShowsDockBackground(this)) {
+    if (painter->ShowsDockBackground(this)) {
       // The dock shows through the frame as through the client area, in client coordinates.
       POINT origin{};
       OffsetViewportOrgEx(DC, client.left, client.top, &origin);
       DrawDockBackground(DC, TRect{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top});
       SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
+    } else if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
+      TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
     } else {
       painter->PaintBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
                                        ViewState());
