@@ -266,6 +266,16 @@ TEST_F(BarDockColorTest, DockedBarsOfThePlainLooksShowTheirSitesBackground) {
       EXPECT_EQ(ScreenAt(w, x, -1), RGBOf(FormGreen)) << c.Bar << " style " << int(style);
     }
     if (style == bmsStandard) SaveForm("dock-colour-through-bars");
+    // A new colour of the form reaches the bars as it reaches the sites.
+    const TColor teal = TColor(0x808020);
+    Form->SetColor(teal);
+    Pump();
+    for (const TBarCase& c : bars) {
+      TdxBarControl* w = Manager->GetBarByName(c.Bar)->GetBarControl();
+      EXPECT_EQ(ScreenAt(w, w->ClientWidth() / 2, w->ClientHeight() / 2), RGBOf(teal)) << c.Bar << int(style);
+    }
+    Form->SetColor(FormGreen);
+    Pump();
     Manager->Backgrounds()->SetBar(stripes.get());
     Pump();
     for (const TBarCase& c : bars) {
