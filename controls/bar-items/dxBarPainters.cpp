@@ -1058,7 +1058,23 @@ void TdxBarPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC,
     FillSolid(DC, R, bar->Color());
     return;
   }
-  BarControl->DrawBackgroundLayer(DC, R);
+  if (BarControl->DockingStyle() != dsNone)
+    DrawDockedBarBackground(BarControl, DC, R);
+  else
+    BarControl->DrawBackgroundLayer(DC, R);
+}
+
+void TdxBarPainter::DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  BarControl->DrawDockBackground(DC, R);
+}
+
+bool TdxBarPainter::ShowsDockBackground(const TdxBarControl* BarControl) const {
+  // Where PaintBarControlBackground reaches the dock: docked, and no picture or colour of its own.
+  TdxBar* bar = BarControl ? BarControl->Bar() : nullptr;
+  if (!bar || BarControl->DockingStyle() == dsNone) return false;
+  TdxBarManager* m = BarControl->BarManager();
+  bool statusBarFill = bar->IsStatusBarLike() && (!m || m->Backgrounds()->Bar()->Empty());
+  return bar->BackgroundBitmap()->Empty() && !statusBarFill && bar->Color() == clDefault;
 }
 
 TRect TdxBarPainter::ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const {

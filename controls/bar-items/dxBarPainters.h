@@ -376,11 +376,10 @@ public:
   // the bar's own picture; a status-bar-like bar without the manager's bar picture shows the
   // dock's background; the bar's colour; else the window's picture or the look's layer.
   virtual void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
+  // A docked bar without a picture or colour of its own goes on with its dock's background.
+  virtual void DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
   // A docked bar that shows its dock's background, frame included, in this look.
-  virtual bool ShowsDockBackground(const TdxBarControl* BarControl) const {
-    (void)BarControl;
-    return false;
-  }
+  virtual bool ShowsDockBackground(const TdxBarControl* BarControl) const;
   // The icon column of the item's window.
   virtual Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize; }
   // Fills R with the colour (a skin draws its small glyph area instead).
@@ -1386,6 +1385,8 @@ public:
     else
       TdxBarOffice11Painter::PaintBarControlBackground(BarControl, DC, R);
   }
+  // A skin draws a docked bar's own layer.
+  void DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
   // Skin part 1, hot (state 2) while the mouse is over the bar.
   void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
                                Integer ViewState) const override;

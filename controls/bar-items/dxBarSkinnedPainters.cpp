@@ -1155,6 +1155,13 @@ void TdxBarSkinnedPainter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDock
     TdxBarOffice11Painter::PaintBarBackground(DC, R, Docking, IsMainMenu);
 }
 
+void TdxBarSkinnedPainter::DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  if (Skin())
+    BarControl->DrawBackgroundLayer(DC, R);
+  else
+    TdxBarOffice11Painter::DrawDockedBarBackground(BarControl, DC, R);
+}
+
 void TdxBarSkinnedPainter::PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking,
                                                    bool IsMainMenu, Integer ViewState) const {
   if (IdxSkin* s = Skin())

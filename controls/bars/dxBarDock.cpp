@@ -1483,14 +1483,14 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     CombineRgn(ring, ring, inner, RGN_DIFF);
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, ring, RGN_AND);
-    if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
-      TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
-    } else if (painter->ShowsDockBackground(this)) {
+    if (painter->ShowsDockBackground(this)) {
       // The dock shows through the frame as through the client area, in client coordinates.
       POINT origin{};
       OffsetViewportOrgEx(DC, client.left, client.top, &origin);
       DrawDockBackground(DC, TRect{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top});
       SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
+    } else if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
+      TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
     } else {
       painter->PaintBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
                                        ViewState());
@@ -2155,8 +2155,11 @@ void TdxDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasImageBackgrou
 void TdxDockControl::RepaintBarsNonClient() {
   for (auto& r : FRows)
     for (Integer i = 0; i < r->GetColCount(); ++i)
-      if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->HandleAllocated())
+      if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->HandleAllocated()) {
+        // The bars go on with this site's background, links' area and frame alike.
         SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
+        w->Invalidate();
+      }
 }
 
 void TdxBarManager::SetAutoDockColor(bool Value) {
@@ -2824,6 +2827,11 @@ void TdxDockControl::Dispatch(TMessage& Message) {
     case WM_SIZE:
       ResetBackgroundCache();
       break;
+    case CM_COLORCHANGED:
+      TCustomControl::Dispatch(Message);
+      // The docked bars show this colour too.
+      RepaintBarsNonClient();
+      return;
     case WM_MOUSEACTIVATE:
       TCustomControl::Dispatch(Message);
       if (FBarManager && !IsDesignTime() && !FindHostPopupWindow(this, false)) {

@@ -235,3 +235,59 @@ TEST_F(BarDockColorTest, RefreshedColoursRepaintSitesAndBars) {
 }
 
 }  // namespace
+
+namespace {
+
+// Docked bars of the plain looks go on with their site's background: its colour, past the links
+// and in the frame around them, and the manager's bar picture in the site's own tiling.
+TEST_F(BarDockColorTest, DockedBarsOfThePlainLooksShowTheirSitesBackground) {
+  const TColor A = TColor(0x2020C0), B = TColor(0xC08020);
+  // Stripes 3 and 4 pixels wide: their phase shows where the tiling is anchored.
+  auto stripes = std::make_unique<TBitmap>();
+  stripes->SetWidth(7);
+  stripes->SetHeight(7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) stripes->Canvas()->SetPixels(x, y, x < 3 ? A : B);
+  struct TBarCase {
+    const char* Bar;
+    TdxDockControl* Dock;
+  } bars[] = {{"FileBar", Top}, {"EditBar", Site}};
+  for (const char* name : {"FileBar", "EditBar"}) Manager->GetBarByName(name)->SetWholeRow(true);
+  for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat}) {
+    Manager->SetStyle(style);
+    Manager->Backgrounds()->SetBar(std::make_unique<TBitmap>().get());
+    Pump();
+    for (const TBarCase& c : bars) {
+      TdxBarControl* w = Manager->GetBarByName(c.Bar)->GetBarControl();
+      ASSERT_NE(w, nullptr) << c.Bar;
+      // Right of the link, left of the mark, and the row between the frame and the links.
+      int x = w->ClientWidth() / 2, y = w->ClientHeight() / 2;
+      EXPECT_EQ(ScreenAt(w, x, y), RGBOf(FormGreen)) << c.Bar << " style " << int(style);
+      EXPECT_EQ(ScreenAt(w, x, -1), RGBOf(FormGreen)) << c.Bar << " style " << int(style);
+    }
+    if (style == bmsStandard) SaveForm("dock-colour-through-bars");
+    // A new colour of the form reaches the bars as it reaches the sites.
+    const TColor teal = TColor(0x808020);
+    Form->SetColor(teal);
+    Pump();
+    for (const TBarCase& c : bars) {
+      TdxBarControl* w = Manager->GetBarByName(c.Bar)->GetBarControl();
+      EXPECT_EQ(ScreenAt(w, w->ClientWidth() / 2, w->ClientHeight() / 2), RGBOf(teal)) << c.Bar << int(style);
+    }
+    Form->SetColor(FormGreen);
+    Pump();
+    Manager->Backgrounds()->SetBar(stripes.get());
+    Pump();
+    for (const TBarCase& c : bars) {
+      TdxBarControl* w = Manager->GetBarByName(c.Bar)->GetBarControl();
+      int offset = w->ClientToScreen(TPoint{0, 0}).x - c.Dock->ClientToScreen(TPoint{0, 0}).x;
+      int y = w->ClientHeight() / 2, wrong = 0;
+      for (int x = w->ClientWidth() / 2; x < w->ClientWidth() / 2 + 14; ++x)
+        wrong += ScreenAt(w, x, y) != RGBOf((x + offset) % 7 < 3 ? A : B);
+      EXPECT_EQ(wrong, 0) << c.Bar << " style " << int(style) << " offset " << offset;
+    }
+    if (style == bmsStandard) SaveForm("dock-picture-through-bars");
+  }
+}
+
+}  // namespace

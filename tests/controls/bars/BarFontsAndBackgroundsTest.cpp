@@ -194,7 +194,12 @@ TEST_F(BarFontsAndBackgroundsTest, PicturesTileBehindTheLinksOfBarsSitesAndMenus
   BarOf("FileBar")->SetBackgroundBitmap(std::make_unique<TBitmap>().get());
   Manager->Backgrounds()->SetBar(std::make_unique<TBitmap>().get());
   Pump();
-  EXPECT_EQ(Count(file, red) + Count(file, green), 0);
+  // The docked bar goes on with its site's own picture; without that, the painter's background.
+  EXPECT_GT(Count(file, red), 0);
+  EXPECT_EQ(Count(file, green), 0);
+  top->SetBackgroundBitmap(std::make_unique<TBitmap>().get());
+  Pump();
+  EXPECT_EQ(Count(file, red) + Count(file, blue) + Count(file, green), 0);
   // Menus take the manager's sub-menu picture.
   Manager->Backgrounds()->SetSubMenu(shared.get());
   auto* menu = new TdxBarPopupMenu(Form);
