@@ -854,13 +854,20 @@ void TdxBarItemLinks::RestoreUsage(bool RestoreVisible) {
       l->SetVisible(l->LoadedVisible);
       FLayoutReading = reading;
     }
-  for (Integer r = 0; r < Count(); ++r)
-    for (Integer i = 0; i < Count(); ++i)
-      if (TdxBarItemLink* l = GetLink(i); l->LoadedRecentIndex == r) {
-        l->FUseCount = l->LoadedUseCount;
-        MoveInRecentOrder(l, r);
-        l->LoadedRecentIndex = -1;
-      }
+  // Stored places in rising order. A store counts places of links it never keeps (merged ones,
+  // links to unnamed items), so a place may lie beyond this list: that link goes last with its
+  // stored use count rather than losing both.
+  std::vector<TdxBarItemLink*> loaded;
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetLink(i)->LoadedRecentIndex >= 0) loaded.push_back(GetLink(i));
+  std::stable_sort(loaded.begin(), loaded.end(), [](const TdxBarItemLink* a, const TdxBarItemLink* b) {
+    return a->LoadedRecentIndex < b->LoadedRecentIndex;
+  });
+  for (TdxBarItemLink* l : loaded) {
+    l->FUseCount = l->LoadedUseCount;
+    MoveInRecentOrder(l, l->LoadedRecentIndex);
+    l->LoadedRecentIndex = -1;
+  }
   RefreshLinks();
   // Links shown again have their controls at once, also while a lock defers the window's rebuild.
   if (FBarControl && IsBarControlAlive(FBarControl)) FBarControl->CreateItemControls();

@@ -332,6 +332,49 @@ TEST_F(BarLayoutTest, UsageResetReadsTheSavedInitialState) {
   EXPECT_EQ(l->UseCount(), 20);
 }
 
+// Use counts and recent places of a bar's links come back even when the stored places do not
+// run from 0 to the number of links read.
+TEST_F(BarLayoutTest, EveryStoredUseCountComesBackWithItsRecentPlace) {
+  struct Case {
+    const char* What;
+    bool UnnamedLinkUsedLast;  // a link the layout never stores leads the recent order
+    Integer DamagedLink;       // a link whose stored place is set far beyond the list, or -1
+    const char* Order;         // recent order read back
+  };
+  const Case cases[] = {
+      {"unstored link first", true, -1, "Remove Clear Add"},
+      {"place beyond the list", false, 1, "Clear Add Remove"},
+  };
+  String b = Manager->GetDefaultBaseName();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    delete Form;
+    Build();
+    // Add used once, Clear five times, Remove twice: recent order Remove Clear Add.
+    const std::pair<Integer, int> uses[] = {{0, 1}, {2, 5}, {1, 2}};
+    for (auto [link, n] : uses)
+      for (int k = 0; k < n; ++k) Links(0)->GetLink(link)->UpdateRecentUsage(true);
+    if (c.UnnamedLinkUsedLast)
+      Links(0)->AddItemLink(Manager->AddItem(TLayoutButton::StaticClass()))->UpdateRecentUsage(true);
+    TMemIniFile ini;
+    Manager->SaveToIniFileObject(&ini, b, 0);
+    if (c.DamagedLink >= 0) ini.WriteInteger(b + "Bar0.ItemLink" + IntToStr(c.DamagedLink), "RecentIndex", 99);
+
+    delete Form;
+    Build();
+    Manager->LoadFromIniFileObject(&ini, b, 0);
+    TdxBarItemLinks* links = Links(0);
+    String order;
+    for (Integer r = 0; r < links->RecentCount(); ++r)
+      order += (r ? " " : "") + links->RecentLink(r)->Item()->Name();
+    EXPECT_EQ(order, c.Order);
+    EXPECT_EQ(links->GetLink(0)->UseCount(), 21);
+    EXPECT_EQ(links->GetLink(1)->UseCount(), 22);
+    EXPECT_EQ(links->GetLink(2)->UseCount(), 25);
+    for (Integer i = 0; i < links->Count(); ++i) EXPECT_EQ(links->GetLink(i)->LoadedRecentIndex, -1) << i;
+  }
+}
+
 TEST_F(BarLayoutTest, ResetBringsBackTheLinksTheFormGave) {
   Manager->SaveInitialState();
   TdxBar* edit = Manager->Bars()->GetBar(1);
