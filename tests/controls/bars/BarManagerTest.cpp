@@ -142,6 +142,11 @@ TEST_F(BarManagerTest, PopupMenusAndCaptionButtonsPublishTheirNames) {
         "UserPaintStyle", "UserWidth", "ViewLevels", "Visible"}},
       {"TdxBarCaptionButton", {"Enabled", "Hint", "KeyTip", "ScreenTip", "OnClick"}},
       {"TdxBar", {"CaptionButtons"}},
+      {"TdxBarDateCombo",
+       {"DateOnStart", "MaxDate", "MinDate", "ShowClearButton", "ShowDayText", "ShowTodayButton", "Text"}},
+      {"TdxBarSpinEdit",
+       {"Increment", "MaxValue", "MinValue", "Prefix", "PrefixPlace", "Text", "Value", "ValueType", "OnButtonClick"}},
+      {"TdxBarProgressItem", {"BorderStyle", "Color", "Max", "Min", "Position", "Smooth", "Step"}},
   };
   const std::map<String, TClass> known{{"TdxBarItemOptions", TdxBarItemOptions::StaticClass()},
                                        {"TdxBarItemLink", TdxBarItemLink::StaticClass()},
