@@ -608,9 +608,35 @@ void TdxBarDateNavigator::Dispatch(TMessage& Message) {
       RecalcMetrics();
       return;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
+    case WM_NCCALCSIZE:
+      TdxBarCustomCalendar::Dispatch(Message);
+      // Styles 1 and 2 keep one pixel of frame inside the window's own border.
+      if (EffectiveStyle() != 0) InflateRect(reinterpret_cast<RECT*>(Message.LParam), -1, -1);
+      return;
+    case WM_NCPAINT:
+      TdxBarCustomCalendar::Dispatch(Message);
+      PaintBorder();
+      return;
     default: break;
   }
   TdxBarCustomCalendar::Dispatch(Message);
+}
+
+void TdxBarDateNavigator::PaintBorder() {
+  Byte style = EffectiveStyle();
+  if (style == 0 || !HandleAllocated()) return;
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  POINT origin{0, 0};
+  ::ClientToScreen(Handle(), &origin);
+  TRect r{origin.x - w.left - 1, origin.y - w.top - 1, origin.x - w.left + ClientWidth() + 1,
+          origin.y - w.top + ClientHeight() + 1};
+  HDC dc = GetWindowDC(Handle());
+  if (style == 2)
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+  else
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -519,6 +519,7 @@ protected:
 private:
   TdxBarPainter* ActivePainter() const;
   void ApplySize();
+  void PaintBorder();
   void DrawButton(TCanvas* C, const TRect& R, bool Pressed, const String& Caption);
   TdxBarDateCombo* FCombo;
   bool FPopup;

@@ -24,6 +24,7 @@ VC_IMPLEMENT_CLASS(TdxBarSpinEdit) {
   c.Property("PrefixPlace", &TdxBarSpinEdit::PrefixPlace, &TdxBarSpinEdit::SetPrefixPlace).Default(ppEnd);
   c.Property("Value", &TdxBarSpinEdit::Value, &TdxBarSpinEdit::SetValue)
       .Stored([](const TdxBarSpinEdit& E) { return E.Value() != 0; });
+  c.Property("OnButtonClick", &TdxBarSpinEdit::OnButtonClick, &TdxBarSpinEdit::SetOnButtonClick);
 }
 
 TdxBarSpinEdit::TdxBarSpinEdit(TComponent* AOwner) : TdxBarEdit(AOwner) { TdxBarEdit::SetText("0"); }

@@ -318,4 +318,48 @@ TEST_F(BarDateItemsTest, DropDownPicksADateAndItsButtons) {
   EXPECT_EQ(Combo->Text(), "");
 }
 
+// The drop-down keeps one pixel of frame inside its window's border: a sunken edge in the
+// raised looks, a shadow line alone in the flat one.
+TEST_F(BarDateItemsTest, DroppedCalendarHasItsOnePixelFrame) {
+  struct Case {
+    TdxBarManagerStyle Style;
+    Integer OuterBorder;  // the window's own frame around it
+    Integer BottomRight;  // colour index of the frame's bottom right pixel
+  } cases[] = {{bmsStandard, GetSystemMetrics(SM_CXDLGFRAME), COLOR_BTNHIGHLIGHT},
+               {bmsFlat, 0, COLOR_BTNSHADOW}};
+  Form->Show();
+  for (const Case& k : cases) {
+    Manager->SetStyle(k.Style);
+    auto* combo = static_cast<TdxBarDateCombo*>(Manager->AddItem(TdxBarDateCombo::StaticClass()));
+    combo->SetWidth(160);
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetDockingStyle(dsTop);
+    bar->ItemLinks()->AddItemLink(combo);
+    bar->SetVisible(true);
+    Pump();
+    auto* c = dynamic_cast<TdxBarDateComboControl*>(combo->Links(0)->Control());
+    ASSERT_NE(c, nullptr);
+    c->SetDroppedDown(true);
+    Pump();
+    TdxBarDateNavigator* n = combo->Navigator();
+    ASSERT_TRUE(n->HandleAllocated() && IsWindowVisible(n->Handle())) << k.Style;
+    RECT w{};
+    GetWindowRect(n->Handle(), &w);
+    TPoint o = n->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(o.x - w.left, k.OuterBorder + 1) << k.Style;
+    EXPECT_EQ(w.bottom - (o.y + n->ClientHeight()), k.OuterBorder + 1) << k.Style;
+    auto at = [&](Integer X, Integer Y) {
+      uint32_t p = FDisplay.ScreenPixel(X, Y);
+      return COLORREF(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    };
+    EXPECT_EQ(at(o.x - 1, o.y - 1), GetSysColor(COLOR_BTNSHADOW)) << k.Style;
+    EXPECT_EQ(at(o.x + n->ClientWidth(), o.y + n->ClientHeight()), GetSysColor(k.BottomRight)) << k.Style;
+    c->SetDroppedDown(false);
+    Pump();
+    delete bar;
+    delete combo;
+    Pump();
+  }
+}
+
 }  // namespace

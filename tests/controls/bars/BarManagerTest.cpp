@@ -147,6 +147,11 @@ TEST_F(BarManagerTest, PopupMenusAndCaptionButtonsPublishTheirNames) {
       {"TdxBarBackgrounds", {"Bar", "SubMenu"}},
       {"TdxBarManager",
        {"Backgrounds", "PopupMenuLinks", "AlwaysMerge", "OnMenuMerge", "OnMerge", "OnMergeItemLink"}},
+      {"TdxBarDateCombo",
+       {"DateOnStart", "MaxDate", "MinDate", "ShowClearButton", "ShowDayText", "ShowTodayButton", "Text"}},
+      {"TdxBarSpinEdit",
+       {"Increment", "MaxValue", "MinValue", "Prefix", "PrefixPlace", "Text", "Value", "ValueType", "OnButtonClick"}},
+      {"TdxBarProgressItem", {"BorderStyle", "Color", "Max", "Min", "Position", "Smooth", "Step"}},
   };
   const std::map<String, TClass> known{{"TdxBarItemOptions", TdxBarItemOptions::StaticClass()},
                                        {"TdxBarItemLink", TdxBarItemLink::StaticClass()},
