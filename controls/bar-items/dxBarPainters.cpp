@@ -532,22 +532,29 @@ TdxCachedImageOptions::TdxCachedImageOptions() = default;
 TdxCachedImageOptions::~TdxCachedImageOptions() = default;
 
 bool TdxCachedImageOptions::Fits(TcxGlyphDrawState State, TBitmap* Glyph, TCustomImageList* Images,
-                                 Integer ImageIndex, TSize Size) const {
+                                 Integer ImageIndex, TSize Size, TcxStretch Stretch, TColor KeyColor,
+                                 TcxGlyphKey GlyphKey) const {
   if (!FValid || !FBitmap || FBitmap->Empty() || FState != State) return false;
+  if (FStretch != Stretch || FKeyColor != KeyColor || FGlyphKey != GlyphKey) return false;
   if (FBitmap->Width() != Size.cx || FBitmap->Height() != Size.cy) return false;
   return Glyph ? FGlyph == Glyph : !FGlyph && FImages == Images && FImageIndex == ImageIndex;
 }
 
 void TdxCachedImageOptions::Draw(HDC DC, const TRect& R, TcxGlyphDrawState State, TBitmap* Glyph,
-                                 TCustomImageList* Images, Integer ImageIndex) {
+                                 TCustomImageList* Images, Integer ImageIndex, TcxStretch Stretch,
+                                 TColor KeyColor, TcxGlyphKey GlyphKey) {
   TSize size{R.right - R.left, R.bottom - R.top};
   if (size.cx <= 0 || size.cy <= 0 || (!Glyph && (!Images || ImageIndex < 0))) return;
-  if (!Fits(State, Glyph, Images, ImageIndex, size)) {
+  if (!Fits(State, Glyph, Images, ImageIndex, size, Stretch, KeyColor, GlyphKey)) {
     // The state's picture over nothing: its pixels keep their own coverage in the alpha channel.
     FBitmap = std::make_unique<TcxBitmap>(size.cx, size.cy, pf32bit);
     TRect all{0, 0, size.cx, size.cy};
-    DrawStatefulGlyph(FBitmap->Canvas()->Handle(), all, all, Glyph, Images, ImageIndex, State);
+    DrawStatefulGlyph(FBitmap->Canvas()->Handle(), all, all, Glyph, Images, ImageIndex, State, Stretch, nullptr,
+                      KeyColor, GlyphKey);
     FState = State;
+    FStretch = Stretch;
+    FKeyColor = KeyColor;
+    FGlyphKey = GlyphKey;
     FGlyph = Glyph;
     FImages = Glyph ? nullptr : Images;
     FImageIndex = Glyph ? -1 : ImageIndex;

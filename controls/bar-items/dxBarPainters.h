@@ -42,12 +42,15 @@ public:
   TdxCachedImageOptions& operator=(const TdxCachedImageOptions&) = delete;
   bool Valid() const { return FValid; }
   void Invalidate() { FValid = false; }
-  // Made for this state from this glyph (a glyph given) or this list's image, at this size.
+  // Made for this state from this glyph (a glyph given) or this list's image, at this size, with
+  // these stretch and transparency settings.
   bool Fits(TcxGlyphDrawState State, TBitmap* Glyph, TCustomImageList* Images, Integer ImageIndex,
-            TSize Size) const;
+            TSize Size, TcxStretch Stretch = TcxStretch::Plain, TColor KeyColor = clNone,
+            TcxGlyphKey GlyphKey = TcxGlyphKey::Use) const;
   // Composes the picture anew when it does not fit, then draws it into R.
   void Draw(HDC DC, const TRect& R, TcxGlyphDrawState State, TBitmap* Glyph, TCustomImageList* Images,
-            Integer ImageIndex);
+            Integer ImageIndex, TcxStretch Stretch = TcxStretch::Plain, TColor KeyColor = clNone,
+            TcxGlyphKey GlyphKey = TcxGlyphKey::Use);
   // How many times the picture was composed (for the item's own checks).
   Integer ComposeCount() const { return FComposeCount; }
 
@@ -58,6 +61,9 @@ private:
   TBitmap* FGlyph = nullptr;
   TCustomImageList* FImages = nullptr;
   Integer FImageIndex = -1;
+  TcxStretch FStretch = TcxStretch::Plain;
+  TColor FKeyColor = clNone;
+  TcxGlyphKey FGlyphKey = TcxGlyphKey::Use;
   Integer FComposeCount = 0;
 };
 

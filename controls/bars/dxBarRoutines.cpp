@@ -736,7 +736,12 @@ void DrawBarItemGlyph(TdxBarItemControl* AControl, HDC DC, const TRect& ImageRec
   TdxBarManager* m = AControl ? AControl->BarManager() : nullptr;
   // The lifted look draws its shadow outside the image: never cached.
   if (m && m->ImageOptions()->CacheGlyphs() && mode != gdsShadowed) {
-    AControl->ImageCache()->Draw(DC, ImageRect, mode, S.Glyph, S.Images, S.ImageIndex);
+    // Composed with the same stretch and transparency as a direct drawing.
+    TBitmap* glyph = S.Glyph && !S.Glyph->Empty() ? S.Glyph : nullptr;
+    AControl->ImageCache()->Draw(DC, ImageRect, mode, glyph, glyph ? nullptr : S.Images, S.ImageIndex,
+                                 S.Smooth ? TcxStretch::Smooth : TcxStretch::Plain,
+                                 glyph ? clNone : S.ImageListBkColor,
+                                 S.UseLeftBottomPixelAsTransparent ? TcxGlyphKey::Use : TcxGlyphKey::Ignore);
     return;
   }
   DrawBarGlyph(DC, ImageRect, Brush, S, Flags);

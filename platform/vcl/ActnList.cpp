@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "ImgList.h"
+#include "Streaming.h"
 
 #include <algorithm>
 
@@ -149,6 +150,12 @@ TComponent* TContainedAction::GetParentComponent() const { return FActionList; }
 
 void TContainedAction::SetParentComponent(TComponent* Value) {
   if (auto* list = dynamic_cast<TCustomActionList*>(Value)) SetActionList(list);
+}
+
+void TContainedAction::ReadState(TReader& Reader) {
+  // The reader names the parent only to components that already have one; a new action has none yet.
+  if (!FActionList && Reader.Parent()) SetParentComponent(Reader.Parent());
+  TBasicAction::ReadState(Reader);
 }
 
 bool TContainedAction::Execute() {

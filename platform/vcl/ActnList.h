@@ -76,6 +76,10 @@ public:
   bool HasParent() const override { return FActionList != nullptr; }
   void SetParentComponent(TComponent* Value) override;
 
+protected:
+  // An action read from a layout under an action list joins that list.
+  void ReadState(TReader& Reader) override;
+
 private:
   friend class TCustomActionList;
   TCustomActionList* FActionList = nullptr;

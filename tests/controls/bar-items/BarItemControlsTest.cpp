@@ -607,7 +607,7 @@ TEST_F(BarItemControlsTest, ADropDownMenuFlipsAroundItsButton) {
 }
 
 // The control keeps its composed glyph: a repaint in the same state copies it, pixel for pixel
-// what composing gives; a state or glyph change composes anew.
+// what composing gives, with the manager's transparency setting; a state or glyph change composes anew.
 TEST_F(BarItemControlsTest, RepaintsCopyTheCachedGlyphImage) {
   // Glyphs are composed through the foundation's shared bitmaps.
   InitializeFoundationUnits();
@@ -641,8 +641,12 @@ TEST_F(BarItemControlsTest, RepaintsCopyTheCachedGlyphImage) {
         if (a.Canvas()->Pixels(x, y) != b.Canvas()->Pixels(x, y)) return false;
     return true;
   };
+  // The glyph's own transparent colour counts or not, cached as drawn directly.
+  for (bool keyed : {true, false})
   for (bool enabled : {true, false}) {
     SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    SCOPED_TRACE(keyed ? "keyed" : "not keyed");
+    Manager->ImageOptions()->SetUseLeftBottomPixelAsTransparent(keyed);
     b->SetEnabled(enabled);
     Manager->ImageOptions()->SetCacheGlyphs(false);
     TBitmap direct, first, again;
@@ -663,6 +667,7 @@ TEST_F(BarItemControlsTest, RepaintsCopyTheCachedGlyphImage) {
     EXPECT_TRUE(same(direct, again));
   }
   // A new glyph drops the cached image.
+  Manager->ImageOptions()->SetUseLeftBottomPixelAsTransparent(true);
   b->SetEnabled(true);
   TBitmap first, changed;
   paint(first);

@@ -1128,6 +1128,32 @@ TEST_F(TVclTest, LayoutWritesAComponentWithAParentOnlyUnderThatParent) {
   delete f;
 }
 
+TEST_F(TVclTest, AnActionReadUnderAnActionListJoinsIt) {
+  struct {
+    const char* Layout;
+    bool Joins;
+  } cases[] = {{"object F: TForm\n  object Actions: TActionList\n    object OpenAction: TAction\n"
+                "      Caption = 'Open'\n    end\n  end\nend\n",
+                true},
+               {"object F: TForm\n  object Actions: TActionList\n  end\n  object OpenAction: TAction\n"
+                "    Caption = 'Open'\n  end\nend\n",
+                false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    auto* f = new TForm(Application);
+    ReadComponentFromText(c.Layout, f);
+    auto* list = dynamic_cast<TActionList*>(f->FindComponent("Actions"));
+    auto* a = dynamic_cast<TAction*>(f->FindComponent("OpenAction"));
+    ASSERT_TRUE(list && a);
+    EXPECT_EQ(a->Owner(), f);
+    EXPECT_EQ(a->Caption(), "Open");
+    EXPECT_EQ(a->ActionList(), c.Joins ? list : nullptr);
+    EXPECT_EQ(list->ActionCount(), c.Joins ? 1 : 0);
+    EXPECT_EQ(a->Index(), c.Joins ? 0 : -1);
+    delete f;
+  }
+}
+
 TEST_F(TVclTest, LayoutNamesCursorsLikeColours) {
   auto* f = new TForm(Application);
   ReadComponentFromText(R"(object Holder: TForm
