@@ -8,7 +8,20 @@
 
 namespace {
 
-class CustomizingCommandListTest : public TCustomizingTest {};
+class CustomizingCommandListTest : public TCustomizingTest {
+public:
+  // The dialog opened on its commands page in the look, the list drawn with no entry chosen.
+  TdxBarCustomizingForm* OpenCommandsIn(TdxBarManagerStyle Style) {
+    Manager->SetStyle(Style);
+    TdxBarCustomizingForm* f = Open();
+    if (!f) return nullptr;
+    f->ShowCommandsPage();
+    f->lbItems->SetItemIndex(-1);
+    f->lbItems->Invalidate();
+    Pump();
+    return f;
+  }
+};
 
 TEST_F(CustomizingCommandListTest, AControlContainerStaysOutOfTheCommandsList) {
   AddButton("Cut", 0);
@@ -56,13 +69,8 @@ TEST_F(CustomizingCommandListTest, EntriesShowCaptionsWithoutAcceleratorMarks) {
   AddButton("Marked", 0)->SetCaption("&Open");
   for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
     SCOPED_TRACE(style);
-    Manager->SetStyle(style);
-    TdxBarCustomizingForm* f = Open();
+    TdxBarCustomizingForm* f = OpenCommandsIn(style);
     ASSERT_NE(f, nullptr);
-    f->ShowCommandsPage();
-    f->lbItems->SetItemIndex(-1);
-    f->lbItems->Invalidate();
-    Pump();
     ASSERT_EQ(f->lbItems->Count(), 2);
     TRect a = f->lbItems->ItemRect(0), b = f->lbItems->ItemRect(1);
     Integer differ = 0, ink = 0;
@@ -97,13 +105,8 @@ TEST_F(CustomizingCommandListTest, EveryKindOfEditShowsAsAnEditBox) {
   add(Manager->AddItem(TdxBarButton::StaticClass()), "Command");
   for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
     SCOPED_TRACE(style);
-    Manager->SetStyle(style);
-    TdxBarCustomizingForm* f = Open();
+    TdxBarCustomizingForm* f = OpenCommandsIn(style);
     ASSERT_NE(f, nullptr);
-    f->ShowCommandsPage();
-    f->lbItems->SetItemIndex(-1);
-    f->lbItems->Invalidate();
-    Pump();
     ASSERT_EQ(f->lbItems->Count(), 3);
     auto differing = [this, f](Integer A, Integer B) {
       TRect a = f->lbItems->ItemRect(A), b = f->lbItems->ItemRect(B);
