@@ -392,6 +392,7 @@ void TcxLookAndFeelController::MasterDestroying(TcxLookAndFeel* Sender) { RootDe
 
 void TcxLookAndFeelController::RootChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {}
 
+// Tells the form designer the form changed; no designer runs here.
 void TcxLookAndFeelController::RootDestroying(TcxLookAndFeel*) {}
 
 // ---- unit ----
