@@ -339,6 +339,8 @@ public:
   TcxButtonGroupViewInfo* GroupViewInfo() const { return static_cast<TcxButtonGroupViewInfo*>(ViewInfo()); }
   const std::vector<TWinControl*>& Buttons() const { return FButtons; }
   Integer ButtonCount() const { return static_cast<Integer>(FButtons.size()); }
+  // A button freed by someone else leaves the list, so nothing reaches it afterwards.
+  void ButtonDestroyed(TWinControl* AButton) { std::erase(FButtons, AButton); }
 
   virtual void PlaceButtons();
   virtual HDC ButtonCanvasHandle(Integer) { return nullptr; }

@@ -658,7 +658,10 @@ TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TComponent* AOwner) : TcxRa
   if (TcxCustomRadioGroup* g = Group()) LookAndFeel()->AttachToMaster(g->Style()->LookAndFeel());
 }
 
-TcxCustomRadioGroupButton::~TcxCustomRadioGroupButton() = default;
+TcxCustomRadioGroupButton::~TcxCustomRadioGroupButton() {
+  // The base group, not the radio group: a group being destroyed has left its radio part already.
+  if (auto* g = dynamic_cast<TcxCustomButtonGroup*>(Owner())) g->ButtonDestroyed(this);
+}
 
 TcxCustomRadioGroup* TcxCustomRadioGroupButton::Group() const { return dynamic_cast<TcxCustomRadioGroup*>(Owner()); }
 

@@ -223,6 +223,23 @@ TEST_F(RadioGroupTest, ItemIndexIsClampedAndStoresTheItemValue) {
   EXPECT_EQ(g->ItemIndex(), -1) << "a value no item has unchecks all";
 }
 
+TEST_F(RadioGroupTest, AButtonFreedOnItsOwnLeavesTheGroup) {
+  TcxRadioGroup* g = Group({"A", "B", "C"});
+  g->SetItemIndex(2);
+  TWinControl* freed = g->RadioButton(1);
+  delete freed;
+  ASSERT_EQ(g->ButtonCount(), 2);
+  EXPECT_EQ(std::count(g->Buttons().begin(), g->Buttons().end(), freed), 0);
+  EXPECT_EQ(g->ItemIndex(), 1) << "the checked button is now the second one";
+  // The next change of the properties brings the buttons back in line with the items.
+  g->Properties()->SetColumns(2);
+  Pump();
+  ASSERT_EQ(g->ButtonCount(), 3);
+  EXPECT_EQ(g->RadioButton(2)->Caption(), "C");
+  g->SetItemIndex(0);
+  EXPECT_TRUE(g->RadioButton(0)->Checked());
+}
+
 TEST_F(RadioGroupTest, UserCheckFiresEachEventOnce) {
   TcxRadioGroup* g = Group({"A", "B", "C"});
   g->SetItemIndex(0);
