@@ -80,7 +80,19 @@ TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(TPersistent* AOwner) : 
   SetImmediatePopup(true);
   SetPopupMinWidth(160);
   SetPopupMinHeight(140);
-  FPictureGraphicClass = InitialGraphicClass();
+}
+
+// Asked when first needed, so a descendant's initial class counts.
+TGraphicClass TcxCustomBlobEditProperties::PictureGraphicClass() const {
+  return FPictureGraphicClassSet ? FPictureGraphicClass
+                                 : const_cast<TcxCustomBlobEditProperties*>(this)->InitialGraphicClass();
+}
+
+void TcxCustomBlobEditProperties::SetPictureGraphicClass(TGraphicClass Value) {
+  const bool changed = Value != PictureGraphicClass();
+  FPictureGraphicClass = Value;
+  FPictureGraphicClassSet = true;
+  if (changed) Changed();
 }
 
 TGraphicClass TcxCustomBlobEditProperties::InitialGraphicClass() {
@@ -105,7 +117,7 @@ void TcxCustomBlobEditProperties::DefineProperties(TFiler& Filer) {
   TcxCustomPopupEditProperties::DefineProperties(Filer);
   Filer.DefineProperty(
       "IsPictureGraphicClassNameEmpty", [this](TReader& R) { if (R.ReadBoolean()) SetPictureGraphicClass(nullptr); },
-      [](TWriter& W) { W.WriteBoolean(true); }, FPictureGraphicClass == nullptr);
+      [](TWriter& W) { W.WriteBoolean(true); }, PictureGraphicClass() == nullptr);
 }
 
 void TcxCustomBlobEditProperties::Assign(TPersistent* Source) {
@@ -158,7 +170,7 @@ void TcxCustomBlobEditProperties::ResolveAutoKind() {
 
 TGraphicClass TcxCustomBlobEditProperties::PictureGraphicClassFor(TObject* AItem, Integer ARecordIndex,
                                                                   bool APastingFromClipboard) {
-  TGraphicClass result = FPictureGraphicClass;
+  TGraphicClass result = PictureGraphicClass();
   if (!result && APastingFromClipboard) result = TBitmap::StaticClass();
   if (OnGetGraphicClass.Assigned()) OnGetGraphicClass(AItem, ARecordIndex, APastingFromClipboard, result);
   return result;

@@ -53,10 +53,12 @@ public:
   void SetPictureAutoSize(bool Value) { FPictureAutoSize = Value; }
   const String& PictureFilter() const { return FPictureFilter; }
   void SetPictureFilter(const String& Value) { FPictureFilter = Value; }
-  TGraphicClass PictureGraphicClass() const { return FPictureGraphicClass; }
-  void SetPictureGraphicClass(TGraphicClass Value) { SetAndChange(FPictureGraphicClass, Value); }
+  // The class set, or until one is set the class's initial one.
+  TGraphicClass PictureGraphicClass() const;
+  void SetPictureGraphicClass(TGraphicClass Value);
   String PictureGraphicClassName() const {
-    return FPictureGraphicClass ? String(FPictureGraphicClass->ClassName) : String();
+    TGraphicClass c = PictureGraphicClass();
+    return c ? String(c->ClassName) : String();
   }
   void SetPictureGraphicClassName(const String& Value);
   TcxImageTransparency PictureTransparency() const { return FPictureTransparency; }
@@ -106,6 +108,7 @@ private:
   bool FPictureAutoSize = true;
   String FPictureFilter;
   TGraphicClass FPictureGraphicClass = nullptr;
+  bool FPictureGraphicClassSet = false;
   TcxImageTransparency FPictureTransparency = gtDefault;
   bool FShowExPopupItems = true, FShowPicturePopup = true;
 };

@@ -187,7 +187,18 @@ VC_IMPLEMENT_CLASS(TcxImageProperties) {
 
 TcxCustomImageProperties::TcxCustomImageProperties(TPersistent* AOwner)
     : TcxCustomEditProperties(AOwner), FPopupMenuLayout(std::make_unique<TcxPopupMenuLayout>(nullptr)) {
-  FGraphicClass = InitialGraphicClass();
+}
+
+// Asked when first needed, so a descendant's initial class counts.
+TGraphicClass TcxCustomImageProperties::GraphicClass() const {
+  return FGraphicClassSet ? FGraphicClass : const_cast<TcxCustomImageProperties*>(this)->InitialGraphicClass();
+}
+
+void TcxCustomImageProperties::SetGraphicClass(TGraphicClass Value) {
+  const bool changed = Value != GraphicClass();
+  FGraphicClass = Value;
+  FGraphicClassSet = true;
+  if (changed) Changed();
 }
 
 TGraphicClass TcxCustomImageProperties::InitialGraphicClass() {
@@ -202,7 +213,7 @@ void TcxCustomImageProperties::SetGraphicClassName(const String& Value) {
 
 TGraphicClass TcxCustomImageProperties::GraphicClassFor(TObject* AItem, Integer ARecordIndex,
                                                         bool APastingFromClipboard) {
-  TGraphicClass result = FGraphicClass;
+  TGraphicClass result = GraphicClass();
   if (!result && APastingFromClipboard) result = TBitmap::StaticClass();
   if (OnGetGraphicClass.Assigned()) OnGetGraphicClass(AItem, ARecordIndex, APastingFromClipboard, result);
   return result;
@@ -213,7 +224,7 @@ void TcxCustomImageProperties::DefineProperties(TFiler& Filer) {
   // An empty class name is not streamed: this entry says the class is none.
   Filer.DefineProperty(
       "IsGraphicClassNameEmpty", [this](TReader& R) { if (R.ReadBoolean()) SetGraphicClass(nullptr); },
-      [](TWriter& W) { W.WriteBoolean(true); }, FGraphicClass == nullptr);
+      [](TWriter& W) { W.WriteBoolean(true); }, GraphicClass() == nullptr);
 }
 
 void TcxCustomImageProperties::Assign(TPersistent* Source) {

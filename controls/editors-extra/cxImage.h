@@ -74,9 +74,13 @@ public:
   const String& CustomFilter() const { return FCustomFilter; }
   void SetCustomFilter(const String& Value) { FCustomFilter = Value; }
   Integer DefaultHeight() const { return FDefaultHeight; }
-  TGraphicClass GraphicClass() const { return FGraphicClass; }
-  void SetGraphicClass(TGraphicClass Value) { SetAndChange(FGraphicClass, Value); }
-  String GraphicClassName() const { return FGraphicClass ? String(FGraphicClass->ClassName) : String(); }
+  // The class set, or until one is set the class's initial one.
+  TGraphicClass GraphicClass() const;
+  void SetGraphicClass(TGraphicClass Value);
+  String GraphicClassName() const {
+    TGraphicClass c = GraphicClass();
+    return c ? String(c->ClassName) : String();
+  }
   void SetGraphicClassName(const String& Value);
   TcxImageTransparency GraphicTransparency() const { return FGraphicTransparency; }
   void SetGraphicTransparency(TcxImageTransparency Value) { SetAndChange(FGraphicTransparency, Value); }
@@ -116,6 +120,7 @@ private:
   String FCustomFilter;
   Integer FDefaultHeight = 15;
   TGraphicClass FGraphicClass = nullptr;
+  bool FGraphicClassSet = false;
   TcxImageTransparency FGraphicTransparency = gtDefault;
   std::unique_ptr<TcxPopupMenuLayout> FPopupMenuLayout;
   bool FProportional = true;

@@ -453,7 +453,8 @@ VC_IMPLEMENT_CLASS(TcxCustomButton) {
 VC_IMPLEMENT_CLASS(TcxButton) {}
 
 TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
-  FGlyph.reset(CreateGlyph());
+  // The base's glyph until the whole button gives its own kind.
+  FGlyph.reset(TcxCustomButton::GlyphClass()());
   FGlyph->SetOnChange(TNotifyEvent(this, &TcxCustomButton::GlyphChanged));
   FColors = std::make_unique<TcxButtonColors>(this);
   FControlCanvas = std::make_unique<TCanvas>();
@@ -473,6 +474,35 @@ TcxCustomButton::~TcxCustomButton() {
   SetAction(nullptr);
   UntrackMouseLeave(&FTracker);
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
+}
+
+TcxButtonGlyphClass TcxCustomButton::GlyphClass() const {
+  return [] { return new TcxButtonGlyph; };
+}
+
+void TcxCustomButton::AfterConstruction() {
+  TButton::AfterConstruction();
+  TakeGlyphClass();
+}
+
+void TcxCustomButton::SetParent(TWinControl* AParent) {
+  if (AParent) TakeGlyphClass();
+  TButton::SetParent(AParent);
+}
+
+// Runs once; the picture set so far moves to the new glyph.
+void TcxCustomButton::TakeGlyphClass() {
+  if (FGlyphClassTaken || FDestroying || ComponentState().Contains(csDestroying)) return;
+  FGlyphClassTaken = true;
+  std::unique_ptr<TcxButtonGlyph> glyph(GlyphClass()());
+  if (!glyph) return;
+  glyph->SetGlyph(FGlyph->Glyph());
+  glyph->SetNumGlyphs(FGlyph->NumGlyphs());
+  glyph->SetImages(FGlyph->Images());
+  glyph->SetImageIndex(FGlyph->ImageIndex());
+  glyph->SetOnChange(TNotifyEvent(this, &TcxCustomButton::GlyphChanged));
+  FGlyph = std::move(glyph);
+  Invalidate();
 }
 
 void TcxCustomButton::CreateParams(TCreateParams& Params) {

@@ -14,6 +14,7 @@
 #include "cxLookAndFeels.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -172,6 +173,9 @@ VC_ENUM_NAMES(TcxButtonKind, "cxbkStandard", "cxbkDropDown", "cxbkDropDownButton
 constexpr UINT CM_DROPDOWNPOPUPMENU = 0x8065;
 constexpr UINT CM_CLOSEUPPOPUPMENU = 0x8066;
 
+// Makes the glyph of a button; a descendant answers its own glyph kind.
+using TcxButtonGlyphClass = std::function<TcxButtonGlyph*()>;
+
 using TcxButtonDropDownMenuPopupEvent = Event<void(TObject* Sender, TPopupMenu*& APopupMenu, bool& AHandled)>;
 using TcxButtonGetDrawParamsEvent =
     Event<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
@@ -181,6 +185,8 @@ class TcxCustomButton : public TButton, public IcxSkinSupport {
 public:
   explicit TcxCustomButton(TComponent* AOwner);
   ~TcxCustomButton() override;
+  void AfterConstruction() override;
+  void SetParent(TWinControl* AParent) override;
 
   bool CanFocus() override;
   // Shown and enabled up to its form, whether or not it takes the focus.
@@ -234,7 +240,7 @@ public:
 
   virtual bool DoDropDownMenuPopup(TPopupMenu*& AMenu);
   virtual bool ShowPopupMenuAt(TComponent* AMenu, Integer X, Integer Y);
-  virtual TcxButtonGlyph* CreateGlyph() { return new TcxButtonGlyph; }
+  virtual TcxButtonGlyphClass GlyphClass() const;
   virtual TcxCustomLookAndFeelPainter* ButtonPainter();
   virtual bool UsesSystemPaint() { return false; }
   virtual void PreferredSize(TSize& ASize);
@@ -278,6 +284,7 @@ protected:
 private:
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged);
   void GlyphChanged(TObject* Sender);
+  void TakeGlyphClass();
   void ClickStep();
   void MouseEnter() override;
   void CloseUpMenu();
@@ -296,6 +303,7 @@ private:
   TComponent* FPopupMenu = nullptr;
   bool FUseSystemPaint = false;
   std::unique_ptr<TcxButtonGlyph> FGlyph;
+  bool FGlyphClassTaken = false;
   TButtonLayout FLayout = blGlyphLeft;
   Integer FMargin = -1;
   bool FMenuDropped = false;

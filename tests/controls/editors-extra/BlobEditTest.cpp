@@ -528,3 +528,40 @@ TEST_F(CxBlobEditTest, Registration) {
 }
 
 }  // namespace
+
+namespace {
+
+// Properties of a user's kind whose pictures start as icons.
+class TIconBlobProperties : public TcxBlobEditProperties {
+public:
+  using TcxBlobEditProperties::TcxBlobEditProperties;
+  TGraphicClass InitialGraphicClass() override { return TIcon::StaticClass(); }
+};
+class TIconImageProperties : public TcxImageProperties {
+public:
+  using TcxImageProperties::TcxImageProperties;
+  TGraphicClass InitialGraphicClass() override { return TIcon::StaticClass(); }
+};
+
+TEST_F(CxBlobEditTest, PropertiesOfAUsersKindStartWithTheirOwnGraphicClass) {
+  TIconBlobProperties blob(nullptr);
+  TIconImageProperties image(nullptr);
+  struct {
+    const char* Name;
+    std::function<TGraphicClass()> Get;
+    std::function<void(TGraphicClass)> Set;
+  } cases[] = {
+      {"blob", [&] { return blob.PictureGraphicClass(); }, [&](TGraphicClass c) { blob.SetPictureGraphicClass(c); }},
+      {"image", [&] { return image.GraphicClass(); }, [&](TGraphicClass c) { image.SetGraphicClass(c); }},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(c.Get(), TIcon::StaticClass()) << c.Name;
+    c.Set(nullptr);
+    EXPECT_EQ(c.Get(), nullptr) << c.Name << ": a class set to none stays none";
+    c.Set(TBitmap::StaticClass());
+    EXPECT_EQ(c.Get(), TBitmap::StaticClass()) << c.Name;
+  }
+  EXPECT_EQ(blob.PictureGraphicClassName(), "TBitmap");
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "cxMaskEdit.h"
 #include "cxMemo.h"
 #include "cxProgressBar.h"
+#include "cxButtons.h"
 #include "cxRadioGroup.h"
 #include "cxSpinEdit.h"
 #include "cxTextEdit.h"
@@ -127,6 +128,11 @@ std::vector<TPublishedCase> PublishedCases() {
        "Alignment AssignedValues AutoSelect CharCase ClearKey HideSelection ImeMode ImeName MaxLength OEMConvert"
        " ReadOnly ScrollBars VisibleLineCount WantReturns WantTabs WordWrap OnChange OnEditValueChanged OnValidate"},
       {TcxComboBox::StaticClass(), "", kUsualNames + "Properties ItemIndex Text"},
+      {TcxButton::StaticClass(), "",
+       "Colors DropDownMenu Kind LookAndFeel PopupAlignment PopupMenu UseSystemPaint AllowAllUp CanBeFocused Down"
+       " GroupIndex Layout Margin Spacing Glyph NumGlyphs OnDropDownMenuPopup OnGetDrawParams Action Anchors BiDiMode"
+       " Cancel Caption Constraints Default Enabled ModalResult ParentBiDiMode ParentShowHint ShowHint TabOrder TabStop"
+       " Visible OnClick OnEnter OnExit"},
       {TcxComboBox::StaticClass(), "Properties", kComboPropertiesButLists + "Items Sorted"},
       {TcxPopupEdit::StaticClass(), "", kUsualNames + "Properties Text"},
       {TcxPopupEdit::StaticClass(), "Properties",

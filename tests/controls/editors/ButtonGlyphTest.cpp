@@ -186,3 +186,32 @@ TEST_F(ButtonGlyphTest, ColoursFallBackAndKeepTheirMask) {
 }
 
 }  // namespace
+
+namespace {
+
+// A glyph kind of a user's button, and the button answering it.
+class TMarkedGlyph : public TcxButtonGlyph {};
+class TMarkedGlyphButton : public TcxButton {
+public:
+  using TcxButton::TcxButton;
+  TcxButtonGlyphClass GlyphClass() const override {
+    return [] { return new TMarkedGlyph; };
+  }
+};
+
+TEST_F(ButtonGlyphTest, AButtonOfAUsersKindGetsItsOwnGlyphKindKeepingThePictureSetBefore) {
+  TForm* form = NewForm(200, 100);
+  for (bool throughParent : {false, true}) {
+    auto* b = new TMarkedGlyphButton(form);
+    b->SetGlyph(Strip(32, 16).get());
+    if (throughParent)
+      b->SetParent(form);
+    else
+      b->AfterConstruction();
+    EXPECT_NE(dynamic_cast<TMarkedGlyph*>(b->ButtonGlyph()), nullptr) << throughParent;
+    EXPECT_EQ(b->NumGlyphs(), 2) << throughParent;
+    EXPECT_EQ(b->Glyph()->Width(), 32) << throughParent;
+  }
+}
+
+}  // namespace
