@@ -637,6 +637,7 @@ public:
   // updated them; an item is never asked through its own list.
   bool HandleShortCut(TShortCut ShortCut);
   // Links named by a stream or a layout take their items; a name matching none frees its link.
+  // A list whose links all have their items already is left as it is.
   void ResolveLoadedItems();
   void RestoreUsage(bool RestoreVisible);
 

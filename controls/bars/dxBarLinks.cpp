@@ -822,6 +822,12 @@ void TdxBarItemLinks::Update(TCollectionItem* Item) {
 }
 
 void TdxBarItemLinks::ResolveLoadedItems() {
+  // The manager resolves the lists of its items before their own Loaded asks again; a second
+  // pass would restart the use counts a stored layout gave them meanwhile.
+  bool pending = false;
+  for (Integer i = 0; i < Count() && !pending; ++i)
+    pending = !GetLink(i)->Item() || !GetLink(i)->LoadedItemName.empty();
+  if (!pending) return;
   BeginUpdate();
   TdxBarFinally end{[this] { EndUpdate(); }};
   for (Integer i = Count() - 1; i >= 0; --i) {

@@ -1069,6 +1069,10 @@ void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TdxBarManager::ResolveLoadedItemNames() {
+  // Menus first take their items too: the form's layout saved next must hold their links.
+  for (Integer i = 0; i < FItems.Count(); ++i)
+    if (auto* owner = dynamic_cast<IdxBarLinksOwner*>(GetItem(i)))
+      if (TdxBarItemLinks* links = owner->OwnedItemLinks()) links->ResolveLoadedItems();
   for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ItemLinks()->ResolveLoadedItems();
 }
 
@@ -1116,6 +1120,10 @@ void TdxBarManager::SwitchCustomizing(bool On) {
     bar->ItemLinks()->RefreshLinks();
     if (TdxBarControl* w = bar->GetBarControl()) w->CreateItemControls();
   }
+  // Menus of items show what the mode shows as well.
+  for (Integer i = 0; i < FItems.Count(); ++i)
+    if (auto* owner = dynamic_cast<IdxBarLinksOwner*>(GetItem(i)))
+      if (TdxBarItemLinks* links = owner->OwnedItemLinks()) links->RefreshLinks();
   for (Integer i = 0; i < FPopupMenus.Count(); ++i)
     if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(FPopupMenus.Component(i)))
       if (menu->ItemLinks()) menu->ItemLinks()->RefreshLinks();

@@ -832,3 +832,57 @@ TEST_F(BarManagerTest, PopupMenusFollowTheManagersFontUntilTheyHaveTheirOwn) {
 
 }  // namespace
 
+
+// A streamed form with a menu on a bar: the layout kept for resetting holds the menu's links,
+// so resetting the bar gives the menu back what the form had.
+TEST_F(BarManagerTest, ResettingABarKeepsTheLinksItsMenusWereStreamedWith) {
+  delete Form;
+  Form = static_cast<TBarForm*>(ReadComponentFromText(
+      "object BarForm: TBarForm\n"
+      "  object M: TdxBarManager\n"
+      "    object Menu: TdxBar\n"
+      "      Caption = 'Menu'\n"
+      "      ItemLinks = <\n"
+      "        item\n          ItemName = 'FileMenu'\n        end>\n"
+      "    end\n"
+      "    object FileMenu: TdxBarSubItem\n      Caption = 'File'\n      Category = 0\n"
+      "      ItemLinks = <\n"
+      "        item\n          ItemName = 'Open'\n        end\n"
+      "        item\n          ItemName = 'Save'\n        end>\n"
+      "    end\n"
+      "    object Open: TTestBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n"
+      "    object Save: TTestBarButton\n      Caption = 'Save'\n      Category = 0\n    end\n"
+      "  end\n"
+      "end\n",
+      nullptr));
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  ASSERT_NE(m, nullptr);
+  auto* menu = static_cast<TdxBarSubItem*>(m->GetItemByName("FileMenu"));
+  auto names = [menu] {
+    String s;
+    for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i)
+      s += (i ? " " : "") + (menu->ItemLinks()->GetLink(i)->Item() ? menu->ItemLinks()->GetLink(i)->Item()->Name() : "?");
+    return s;
+  };
+  ASSERT_EQ(names(), "Open Save");
+  delete menu->ItemLinks()->GetLink(1);
+  m->GetBarByName("Menu")->Reset();
+  EXPECT_EQ(names(), "Open Save");
+}
+
+// Switching customizing on and off shows and hides in menus the commands kept for customizing.
+TEST_F(BarManagerTest, MenusShowTheirCustomizingOnlyCommandsWhileCustomizing) {
+  auto* m = new TdxBarManager(Form);
+  auto* menu = static_cast<TdxBarSubItem*>(m->AddItem(TdxBarSubItem::StaticClass()));
+  TTestBarButton* open = NewButton(m, 0, "Open");
+  TTestBarButton* secret = NewButton(m, 0, "Secret");
+  secret->SetVisible(ivInCustomizing);
+  menu->ItemLinks()->AddItemLink(open);
+  menu->ItemLinks()->AddItemLink(secret);
+  for (bool on : {true, false, true}) {
+    SCOPED_TRACE(on);
+    m->SwitchCustomizing(on);
+    EXPECT_EQ(menu->ItemLinks()->GetShowableLinkCount(), on ? 2 : 1);
+  }
+  m->SwitchCustomizing(false);
+}
