@@ -450,7 +450,7 @@ VC_IMPLEMENT_CLASS(TcxCustomButton) {
   c.Property("OnGetDrawParams", &T::OnGetDrawParams, &T::SetOnGetDrawParams);
 }
 
-VC_IMPLEMENT_CLASS(TcxButton) {}
+VC_IMPLEMENT_CLASS(TcxButton) { c.Property("Action", &TControl::Action, &TControl::SetAction); }
 
 TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
   // The base's glyph until the whole button gives its own kind.
