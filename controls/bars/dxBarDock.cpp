@@ -2259,13 +2259,15 @@ TdxDockControl::TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AS
     SetWidth(0);
   else
     SetHeight(0);
+  // The top site alone brings the bars up to date from their actions, once per idle step.
+  if (AStyle == dsTop) SetControlStyle(ControlStyle() << csActionClient);
   SetBarManager(ABarManager);
   if (TWinControl* form = ManagerForm(ABarManager)) SetParent(form);
 }
 
 void TdxDockControl::InitiateAction() {
   TCustomControl::InitiateAction();
-  if (!FBarManager || !FBarManager->Bars()) return;
+  if (!ControlStyle().Contains(csActionClient) || !FBarManager || !FBarManager->Bars()) return;
   for (Integer i = 0; i < FBarManager->Bars()->Count(); ++i)
     if (TdxBar* bar = FBarManager->Bars()->GetBar(i); bar->Visible()) bar->ItemLinks()->UpdateItemActions();
 }

@@ -228,8 +228,10 @@ TEST_F(BarItemsTest, DockedItemsFollowTheirActionsAtIdle) {
   form->SetBounds(30, 30, 300, 200);
   auto* manager = new TdxBarManager(form);
   bool ready = false;
+  int updates = 0;
   auto* a = new TAction(form);
   a->SetOnUpdate([&](TObject* S) {
+    ++updates;
     static_cast<TAction*>(S)->SetEnabled(ready);
     static_cast<TAction*>(S)->SetCaption(ready ? "&Go" : "&Wait");
   });
@@ -250,10 +252,13 @@ TEST_F(BarItemsTest, DockedItemsFollowTheirActionsAtIdle) {
   for (bool r : {true, false}) {
     ready = r;
     idled = false;
+    updates = 0;
     for (int i = 0; i < 100 && !idled; ++i) Application->HandleMessage();
     EXPECT_TRUE(idled);
     EXPECT_EQ(go->Enabled(), r);
     EXPECT_EQ(go->Caption(), r ? "&Go" : "&Wait");
+    // One site brings the bars up to date, not each of the form's four.
+    EXPECT_EQ(updates, 1);
   }
   Application->SetOnIdle(nullptr);
   delete form;
