@@ -1074,6 +1074,7 @@ public:
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
                              const TBackgroundProc& Background = {}) const override;
   Integer MenuSeparatorIndent() const override { return 8; }
+  Integer MenuArrowIndent() const override { return 1; }
   // A lowered button keeps a border edge round it.
   Integer HasBarBorderEdge() const override { return 1; }
   // On a white button face a selected mark's arrow stands out in the face colour.
