@@ -939,12 +939,13 @@ TEST_F(BarPainterPartsTest, FloatingCloseButtonsByLook) {
     COLORREF Corner;
   } cases[] = {{&base, "base", true, Rgb(Paper)},
                {&standard, "standard", true, Sys(COLOR_ACTIVECAPTION)},
-               {&standard, "standard inactive", false, Sys(COLOR_INACTIVECAPTION)},
+               {&standard, "standard-inactive", false, Sys(COLOR_INACTIVECAPTION)},
                {&enhanced, "enhanced", true, Sys(COLOR_ACTIVECAPTION)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Resize(40, 20);
     c.P->PaintFloatingCloseButton(DC(), TRect{2, 2, 18, 16}, 0, c.Active);
+    Save(std::string("floating-close-") + c.Name);
     EXPECT_EQ(At(2, 2), c.Corner);
     EXPECT_EQ(At(17, 15), c.Corner);
     // Inside the frame: the glyph, or still the paper.
