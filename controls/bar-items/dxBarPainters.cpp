@@ -961,7 +961,10 @@ TColor TdxBarPainter::FloatingCaptionColor(bool Active) const {
 
 TColor TdxBarPainter::FloatingCaptionTextColor() const { return SysColor(COLOR_CAPTIONTEXT); }
 
-void TdxBarPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const {
+void TdxBarPainter::PaintFloatingCloseButton(HDC, const TRect&, Integer, bool) const {}
+
+// The caption colour round the platform's close glyph, pushed while pressed.
+void TdxBarStandardPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const {
   FrameSolid(DC, R, FloatingCaptionColor(Active));
   TRect glyph = R;
   InflateRect(&glyph, -1, -1);
