@@ -1242,10 +1242,21 @@ public:
   void SetUseOwnColor(bool Value);
   void UpdateColor() override;
   void ManagerChanged() override;
+  // A site without rows is 0 pixels thick, in design mode 3 unless this is set.
+  bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
+  void SetAllowZeroSizeInDesignTime(bool Value) {
+    if (FAllowZeroSizeInDesignTime == Value) return;
+    FAllowZeroSizeInDesignTime = Value;
+    FitEmptySize();
+  }
+  Integer EmptySize() const { return IsDesignTime() && !FAllowZeroSizeInDesignTime ? 3 : 0; }
 
 private:
+  // A site without rows takes the thickness of an empty site.
+  void FitEmptySize();
   bool FSunkenBorder = false, FUseOwnSunkenBorder = false;
   bool FUseOwnColor = false;
+  bool FAllowZeroSizeInDesignTime = false;
 
 protected:
   void Dispatch(TMessage& Message) override;

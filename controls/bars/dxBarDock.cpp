@@ -1038,7 +1038,7 @@ void TdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
 }
 
 void TdxDockControl::ShowToolbarsPopup() {
-  if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(FBarManager);
+  if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(FBarManager, Painter());
 }
 
 void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
@@ -2207,11 +2207,11 @@ bool TdxBarDockControl::EffectiveSunkenBorder() const {
 }
 
 void TdxBarDockControl::SetSunkenBorder(bool Value) {
-  if (EffectiveSunkenBorder() == Value && FUseOwnSunkenBorder) return;
-  bool changed = EffectiveSunkenBorder() != Value;
+  // The value in effect already leaves the site following the manager.
+  if (EffectiveSunkenBorder() == Value) return;
   FSunkenBorder = Value;
   FUseOwnSunkenBorder = true;
-  if (changed) UpdateFrame();
+  UpdateFrame();
 }
 
 void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
@@ -2907,6 +2907,16 @@ VC_IMPLEMENT_CLASS(TdxBarDockControl) {
       .Stored(ownColor);
   c.Property("ParentColor", &TdxBarDockControl::ParentColor, &TdxBarDockControl::SetParentColor).Stored(ownColor);
   c.Property("UseOwnColor", &TdxBarDockControl::UseOwnColor, &TdxBarDockControl::SetUseOwnColor).Default(false);
+  c.Property("AllowZeroSizeInDesignTime", &TdxBarDockControl::AllowZeroSizeInDesignTime,
+             &TdxBarDockControl::SetAllowZeroSizeInDesignTime)
+      .Default(false);
+  c.Property("BackgroundBitmap", &TdxBarDockControl::BackgroundBitmap, &TdxBarDockControl::SetBackgroundBitmap)
+      .Stored([](const TdxBarDockControl& d) { return !d.BackgroundBitmap()->Empty(); });
+}
+
+void TdxBarDockControl::FitEmptySize() {
+  if (IsLoadingBars() || GetRowCount() != 0 || (IsVertical() ? ClientWidth() : ClientHeight()) == EmptySize()) return;
+  IsVertical() ? SetWidth(EmptySize()) : SetHeight(EmptySize());
 }
 
 void TdxBarDockControl::SetColor(TColor Value) {
@@ -2977,18 +2987,12 @@ bool TdxBarDockControl::CanDockBar(TdxBar* ABar) const {
 
 Integer TdxBarDockControl::RowsExtent() const {
   if (IsLoadingBars()) return IsVertical() ? ClientWidth() : ClientHeight();
-  return TdxDockControl::RowsExtent();
+  Integer e = TdxDockControl::RowsExtent();
+  return e == 0 ? EmptySize() : e;
 }
 
 void TdxBarDockControl::Dispatch(TMessage& Message) {
   TdxDockControl::Dispatch(Message);
   if (Message.Msg == WM_CREATE && BarManager()) BarManager()->ShowRestoringBars(this);
-  if (Message.Msg == WM_SIZE && !IsLoadingBars() && GetRowCount() == 0) {
-    if (IsVertical() ? ClientWidth() != 0 : ClientHeight() != 0) {
-      if (IsVertical())
-        SetWidth(0);
-      else
-        SetHeight(0);
-    }
-  }
+  if (Message.Msg == WM_SIZE) FitEmptySize();
 }
