@@ -33,6 +33,7 @@ bool LinksLeadTo(TdxBarItemLinks* Links, const TdxBarItem* Target, Integer Depth
 // Item base
 
 VC_IMPLEMENT_CLASS(TdxBarItem) {
+  c.Property("Action", &TdxBarItem::Action, &TdxBarItem::SetAction);
   c.Property("Align", &TdxBarItem::Align, &TdxBarItem::SetAlign).Default(iaLeft);
   c.Property("Caption", &TdxBarItem::Caption, &TdxBarItem::SetCaption).Stored(&TdxBarItem::IsCaptionStored);
   c.Property("Category", &TdxBarItem::Category, &TdxBarItem::SetCategory).NoDefault();
@@ -50,6 +51,7 @@ VC_IMPLEMENT_CLASS(TdxBarItem) {
   c.Property("Visible", &TdxBarItem::Visible, &TdxBarItem::SetVisible)
       .NoDefault()
       .Stored(&TdxBarItem::IsVisibleStored);
+  c.Property("Style", &TdxBarItem::Style, &TdxBarItem::SetStyle);
   c.Property("ScreenTip", &TdxBarItem::ScreenTip, &TdxBarItem::SetScreenTip);
   c.Property("OnDestroy", &TdxBarItem::OnDestroy, &TdxBarItem::SetOnDestroy);
   // Published here for every kind; the kinds without pictures keep them at their defaults.
@@ -153,7 +155,7 @@ void TdxBarItem::ReadState(TReader& Reader) {
   if (auto* m = dynamic_cast<TdxBarManager*>(Reader.Parent()); m && m != FBarManager) SetParentComponent(m);
 }
 
-TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
+TComponent* TdxBarItem::GetParentComponent() const { return FCategory >= 0 ? FBarManager : nullptr; }
 
 void TdxBarItem::SetParentComponent(TComponent* Value) {
   auto* m = dynamic_cast<TdxBarManager*>(Value);

@@ -201,7 +201,8 @@ public:
   bool CheckDefaultsInProgress() const { return FCheckDefaultsInProgress; }
   void ActionChange(TObject* Sender, bool CheckDefaults);
 
-  bool HasParent() const override { return FBarManager != nullptr; }
+  // The manager writes the items of its categories; the owner writes an item without one.
+  bool HasParent() const override { return FCategory >= 0; }
   TComponent* GetParentComponent() const override;
   // Raises EInvalidCast for a component that is not a bar manager.
   void SetParentComponent(TComponent* Value) override;

@@ -501,4 +501,65 @@ TEST_F(BarItemsTest, DefaultCaptionsAndPlainCaptions) {
   EXPECT_TRUE(Add<TdxBarLabel>()->ShowCaption());
 }
 
+// The form writes the items without a category, the manager those with one; both come back.
+TEST_F(BarItemsTest, ItemsAreWrittenWithOrWithoutACategoryAndReadBack) {
+  Form->SetName("ItemsForm");
+  Manager->SetName("Bars");
+  struct Case {
+    const char* Name;
+    Integer Category;
+  } cases[] = {{"Filed", 0}, {"Loose", -1}};
+  for (const Case& c : cases) {
+    auto* b = new TdxBarButton(Form);
+    b->SetName(c.Name);
+    b->SetCaption(c.Name);
+    b->SetCategory(c.Category);
+    EXPECT_EQ(b->HasParent(), c.Category >= 0) << c.Name;
+    EXPECT_EQ(b->GetParentComponent(), c.Category >= 0 ? Manager : nullptr) << c.Name;
+  }
+  String text = WriteComponentToText(Form);
+  std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  TdxBarManager* m = FindOwnedBarManager(copy.get());
+  ASSERT_NE(m, nullptr);
+  for (const Case& c : cases) {
+    auto* b = dynamic_cast<TdxBarButton*>(copy->FindComponent(c.Name));
+    ASSERT_NE(b, nullptr) << c.Name << "\n" << text;
+    EXPECT_EQ(b->Caption(), c.Name);
+    EXPECT_EQ(b->Category(), c.Category);
+    EXPECT_EQ(b->BarManager(), m);
+  }
+}
+
+// An item keeps its action and its style through a written layout.
+TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
+  for (const char* name : {"Action", "Align", "Caption", "Category", "Description", "Enabled", "HelpContext", "Hint",
+                           "KeyTip", "MergeKind", "MergeOrder", "Style", "ScreenTip", "Visible", "OnDestroy"})
+    EXPECT_NE(TdxBarItem::StaticClass()->FindProp(name), nullptr) << name;
+  // The classes a form with actions and styles names, as the program registers them.
+  RegisterClasses({TActionList::StaticClass(), TAction::StaticClass(), TcxStyleRepository::StaticClass(),
+                   TcxStyle::StaticClass()});
+  Form->SetName("ActionsForm");
+  Manager->SetName("Bars");
+  auto* list = new TActionList(Form);
+  list->SetName("Actions");
+  auto* open = new TAction(Form);
+  open->SetName("OpenAction");
+  open->SetActionList(list);
+  auto* styles = new TcxStyleRepository(Form);
+  styles->SetName("Styles");
+  auto* bold = static_cast<TcxStyle*>(styles->NewStyle(TcxStyle::StaticClass()));
+  bold->SetName("Bold");
+  bold->SetColor(clRed);
+  TdxBarButton* b = Add("Open");
+  b->SetName("OpenButton");
+  b->SetAction(open);
+  b->SetStyle(bold);
+  String text = WriteComponentToText(Form);
+  std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  auto* read = dynamic_cast<TdxBarButton*>(copy->FindComponent("OpenButton"));
+  ASSERT_NE(read, nullptr) << text;
+  EXPECT_EQ(read->Action(), copy->FindComponent("OpenAction")) << text;
+  EXPECT_EQ(read->Style(), copy->FindComponent("Bold")) << text;
+}
+
 }  // namespace
