@@ -2,12 +2,14 @@
 // item styles data.
 #include "dxBar.h"
 #include "dxBarControls.h"
+#include "dxBarCustFormPainters.h"
 #include "dxBarFinally.h"
 #include "dxBarEditItems.h"
 #include "dxBarHints.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
+#include "dxOffice11.h"
 
 #include "ImgList.h"
 
@@ -470,6 +472,14 @@ bool TdxBarItem::HandleShortCut(TShortCut AShortCut) {
   if (!links || AShortCut == 0) return false;
   links->RefreshLinks();
   return links->HandleShortCut(AShortCut);
+}
+
+void TdxBarItem::DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+  CustomizingPainterFor(FBarManager)->DrawCommandEntry(ACanvas, ARect, Selected, StripAccelPrefixes(Caption()), this);
+}
+
+void TdxBarItem::DrawCustomizingImage(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState) {
+  FillRectSolid(ACanvas->Handle(), ARect, clWindow);
 }
 
 String TdxBarItem::DefaultCaption() const { return ResolveResString(dxSBAR_NEWITEM); }

@@ -6,6 +6,7 @@
 
 #include "ActnList.h"
 #include "Menus.h"
+#include "StdCtrls.h"
 #include "cxStyles.h"
 
 #include <functional>
@@ -177,6 +178,11 @@ public:
   virtual bool HasImage() const { return FImageIndex >= 0 || FLargeImageIndex >= 0; }
   virtual String DefaultCaption() const;
   bool HasListImage() const;
+  // The item's entry in the customizing dialog's commands list, drawn by the customizing painter of
+  // the manager's look: a command showing its caption without accelerator marks.
+  virtual void DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
+  // The edit area of the item's entry when the entry shows as an edit box.
+  virtual void DrawCustomizingImage(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState AState);
 
   // Telling the link controls
   void RefreshLinkControls();
