@@ -243,12 +243,14 @@ void TdxBarItem::SetAction(TBasicAction* Value) {
   TdxBarFinally unlock{[&] {
     if (loading && FBarManager) FBarManager->LockDesignerNotification(false);
   }};
-  if (!FActionLink) FActionLink = std::make_unique<TdxBarItemActionLink>(this);
+  if (!FActionLink) FActionLink.reset(ActionLinkClass()->Create(this));
   FActionLink->SetAction(Value);
   FActionLink->SetOnChange(TNotifyEvent(this, &TdxBarItem::ActionLinkChanged));
   ActionChange(Value, loading);
   Value->FreeNotification(this);
 }
+
+const TdxBarItemActionLinkClassRec* TdxBarItem::ActionLinkClass() const { return &TdxBarItemActionLinkClass; }
 
 // The action's setters reach the item through the link, each only while still linked.
 void TdxBarItem::ActionLinkChanged(TObject*) { RepaintLinkControls(); }
@@ -875,6 +877,9 @@ void TdxBarWindowItem::KeyUp(Word& Key, TShiftState Shift) {
 
 // ---------------------------------------------------------------------------------------------
 // Action link
+
+const TdxBarItemActionLinkClassRec TdxBarItemActionLinkClass{
+    "TdxBarItemActionLink", [](TdxBarItem* AClient) { return new TdxBarItemActionLink(AClient); }};
 
 TdxBarItemActionLink::TdxBarItemActionLink(TObject* AClient) : TActionLink(AClient) {
   FItem = dynamic_cast<TdxBarItem*>(AClient);

@@ -11,8 +11,15 @@
 
 #include <functional>
 
+class TdxBarItem;
 class TdxBarItemActionLink;
 class TdxBarItemStylesData;
+
+// An action link class: its name and how it is made for an item.
+struct TdxBarItemActionLinkClassRec {
+  const char* ClassName;
+  TdxBarItemActionLink* (*Create)(TdxBarItem* AClient);
+};
 class TdxBarScreenTip;
 class TCustomImageList;
 
@@ -206,6 +213,8 @@ public:
   TdxBarItemActionLink* ActionLink() const { return FActionLink.get(); }
   bool CheckDefaultsInProgress() const { return FCheckDefaultsInProgress; }
   void ActionChange(TObject* Sender, bool CheckDefaults);
+  // The link made for the item when it first gets an action; a kind may give its own.
+  virtual const TdxBarItemActionLinkClassRec* ActionLinkClass() const;
 
   // The manager writes the items of its categories; the owner writes an item without one.
   bool HasParent() const override { return FCategory >= 0; }
@@ -465,6 +474,8 @@ public:
 private:
   TdxBarItem* FItem;
 };
+
+extern const TdxBarItemActionLinkClassRec TdxBarItemActionLinkClass;
 
 // The style slots of an item; tells the item whether a style change needs a repaint (kind 0)
 // or a new layout (kind 1, a font change).

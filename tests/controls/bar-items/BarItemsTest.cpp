@@ -562,4 +562,38 @@ TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
   EXPECT_EQ(read->Style(), copy->FindComponent("Bold")) << text;
 }
 
+// A kind that gives its own action link: its items keep their captions when the action's changes.
+class TCaptionKeepingLink : public TdxBarItemActionLink {
+public:
+  using TdxBarItemActionLink::TdxBarItemActionLink;
+  void SetCaption(const String&) override {}
+};
+
+const TdxBarItemActionLinkClassRec CaptionKeepingLinkClass{
+    "TCaptionKeepingLink", [](TdxBarItem* AClient) -> TdxBarItemActionLink* { return new TCaptionKeepingLink(AClient); }};
+
+class TCaptionKeepingButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  const TdxBarItemActionLinkClassRec* ActionLinkClass() const override { return &CaptionKeepingLinkClass; }
+};
+
+TEST_F(BarItemsTest, AKindsOwnActionLinkDecidesWhatTheItemTakesFromItsAction) {
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    const char* CaptionAfter;
+  } cases[] = {{"plain", new TdxBarButton(Form), "Save All"}, {"own link", new TCaptionKeepingButton(Form), "Save"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAction a(nullptr);
+    a.SetCaption("Save");
+    c.Item->SetAction(&a);
+    EXPECT_EQ(c.Item->Caption(), "Save");
+    a.SetCaption("Save All");
+    EXPECT_EQ(c.Item->Caption(), c.CaptionAfter);
+    c.Item->SetAction(nullptr);
+  }
+}
+
 }  // namespace
