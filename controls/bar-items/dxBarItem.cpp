@@ -157,7 +157,7 @@ void TdxBarItem::ReadState(TReader& Reader) {
   if (auto* m = dynamic_cast<TdxBarManager*>(Reader.Parent()); m && m != FBarManager) SetParentComponent(m);
 }
 
-TComponent* TdxBarItem::GetParentComponent() const { return FCategory >= 0 ? FBarManager : nullptr; }
+TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
 
 void TdxBarItem::SetParentComponent(TComponent* Value) {
   auto* m = dynamic_cast<TdxBarManager*>(Value);

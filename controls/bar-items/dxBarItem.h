@@ -216,8 +216,9 @@ public:
   // The link made for the item when it first gets an action; a kind may give its own.
   virtual const TdxBarItemActionLinkClassRec* ActionLinkClass() const;
 
-  // The manager writes the items of its categories; the owner writes an item without one.
-  bool HasParent() const override { return FCategory >= 0; }
+  // An item of a manager is left to it by its form; the manager writes only the items of its
+  // categories, so an item without one is not written at all.
+  bool HasParent() const override { return FBarManager != nullptr; }
   TComponent* GetParentComponent() const override;
   // Raises EInvalidCast for a component that is not a bar manager.
   void SetParentComponent(TComponent* Value) override;

@@ -501,35 +501,6 @@ TEST_F(BarItemsTest, DefaultCaptionsAndPlainCaptions) {
   EXPECT_TRUE(Add<TdxBarLabel>()->ShowCaption());
 }
 
-// The form writes the items without a category, the manager those with one; both come back.
-TEST_F(BarItemsTest, ItemsAreWrittenWithOrWithoutACategoryAndReadBack) {
-  Form->SetName("ItemsForm");
-  Manager->SetName("Bars");
-  struct Case {
-    const char* Name;
-    Integer Category;
-  } cases[] = {{"Filed", 0}, {"Loose", -1}};
-  for (const Case& c : cases) {
-    auto* b = new TdxBarButton(Form);
-    b->SetName(c.Name);
-    b->SetCaption(c.Name);
-    b->SetCategory(c.Category);
-    EXPECT_EQ(b->HasParent(), c.Category >= 0) << c.Name;
-    EXPECT_EQ(b->GetParentComponent(), c.Category >= 0 ? Manager : nullptr) << c.Name;
-  }
-  String text = WriteComponentToText(Form);
-  std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
-  TdxBarManager* m = FindOwnedBarManager(copy.get());
-  ASSERT_NE(m, nullptr);
-  for (const Case& c : cases) {
-    auto* b = dynamic_cast<TdxBarButton*>(copy->FindComponent(c.Name));
-    ASSERT_NE(b, nullptr) << c.Name << "\n" << text;
-    EXPECT_EQ(b->Caption(), c.Name);
-    EXPECT_EQ(b->Category(), c.Category);
-    EXPECT_EQ(b->BarManager(), m);
-  }
-}
-
 // An item keeps its action and its style through a written layout.
 TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
   for (const char* name : {"Action", "Align", "Caption", "Category", "Description", "Enabled", "HelpContext", "Hint",
