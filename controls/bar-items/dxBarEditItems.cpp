@@ -2,6 +2,7 @@
 // combo with its drop-down list box.
 #include "dxBarEditItems.h"
 #include "dxBarControls.h"
+#include "dxBarCustFormPainters.h"
 #include "dxBarFinally.h"
 #include "cxGraphics.h"
 #include "StdCtl.h"
@@ -38,6 +39,14 @@ VC_IMPLEMENT_CLASS(TdxCustomBarEdit) {
 TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) {
   SetStyleSlotCount(2);
   TdxBarItem::SetWidth(100);
+}
+
+void TdxCustomBarEdit::DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+  CustomizingPainterFor(BarManager())->DrawEditCommandEntry(ACanvas, ARect, Selected, false, this);
+}
+
+void TCustomdxBarCombo::DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+  CustomizingPainterFor(BarManager())->DrawEditCommandEntry(ACanvas, ARect, Selected, true, this);
 }
 
 void TdxCustomBarEdit::SetWidth(Integer Value) {
