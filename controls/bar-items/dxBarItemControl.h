@@ -481,6 +481,9 @@ public:
   void DoDropDown(bool ByMouse) override;
   bool IsDroppedDown() const override;
   bool IsDownNow() const override;
+  // Drawn pressed while the mouse holds the button part down, and while its click runs (unless
+  // the button is checkable: its down state shows that).
+  bool IsPressedNow() const;
 };
 
 // A label's view: shown, never selected at run time, its click fires nothing.
