@@ -450,6 +450,8 @@ private:
 class TdxBarButtonControl : public TdxBarButtonLikeControl {
 public:
   using TdxBarButtonLikeControl::TdxBarButtonLikeControl;
+  // The menu it holds open goes with it.
+  ~TdxBarButtonControl() override;
   TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   TdxBarButton* Button() const;
   bool IsDropDown() const override;

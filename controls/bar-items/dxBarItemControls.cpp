@@ -953,6 +953,16 @@ void TdxBarButtonLikeControl::DropDownClosed(bool) {
 // ---------------------------------------------------------------------------------------------
 // Buttons
 
+TdxBarButtonControl::~TdxBarButtonControl() {
+  if (!IsDroppedDown()) return;
+  auto* menu = dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu());
+  SetDroppedDown(false);
+  CancelHoverTimers();
+  if (menu->SubMenuControl() && menu->SubMenuControl()->OpeningDropDownControl() == this)
+    menu->SubMenuControl()->SetOpeningDropDownControl(nullptr);
+  menu->ClosePopup();
+}
+
 TdxBarButton* TdxBarButtonControl::Button() const { return dynamic_cast<TdxBarButton*>(Item()); }
 
 bool TdxBarButtonControl::IsDropDown() const { return Button() && Button()->IsDropDown(); }

@@ -1348,6 +1348,45 @@ TEST_F(BarDropDownPressTest, AButtonHeldDownDrawsPressedOverItsButtonPart) {
   }
 }
 
+// A button whose control goes while its menu is open takes the menu with it: hidden or taken off
+// the bar, nothing is left open for it.
+TEST_F(BarDropDownPressTest, AButtonsOpenMenuClosesWhenItsControlGoes) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "unlinked");
+    Bar->ItemLinks()->Clear();
+    TdxBarButton* b = Add("More", 0);
+    b->SetButtonStyle(bsDropDown);
+    b->SetDropDownMenu(menu);
+    Show(b);
+    TdxBarControl* bar = Bar->GetBarControl();
+    Pump();
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const TRect r = bar->GetItemRect(ctl);
+    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+    FDisplay.Press();
+    Pump();
+    FDisplay.Release();
+    Pump();
+    ASSERT_TRUE(menu->IsShown());
+    if (hide)
+      b->SetVisible(ivNever);
+    else
+      Bar->ItemLinks()->Clear();
+    Pump();
+    if (hide) EXPECT_EQ(ControlAt(0), nullptr);
+    EXPECT_FALSE(menu->IsShown());
+    if (menu->IsShown()) menu->ClosePopup();
+    // The bar keeps its hold as after a menu closed by Escape: Escape ends it.
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
+}
+
 // At idle the items of a visible bar take the state of their actions, also of an action that no
 // form's action list updates.
 TEST_F(BarDropDownPressTest, IdleUpdatesTheActionsOfTheItemsOnBars) {
