@@ -204,7 +204,10 @@ VC_IMPLEMENT_CLASS(TdxBarContainerItem) {
   c.Property("ItemLinks", [](const T& S) { return S.ItemLinks(); }, &T::SetItemLinks);
 }
 
-TdxBarContainerItem::TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {}
+TdxBarContainerItem::TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {
+  // Its links are its content: the bars that list them list them anew.
+  ItemLinks()->OnChange = TNotifyEvent(this, &TdxBarContainerItem::ContentChanged);
+}
 
 bool TdxBarContainerItem::HasContent() const {
   if (OnGetData().Assigned()) return true;

@@ -390,6 +390,29 @@ TEST_F(BarSubItemsTest, ListedEntryInAMenuChoosesItsString) {
   EXPECT_EQ(File->ItemLinks()->GetShowableLinkCount(), 5);
 }
 
+// A container's links are its content: an empty container without data is hidden on a toolbar,
+// shows with its first link and hides again with its last.
+TEST_F(BarSubItemsTest, AContainerShowsAndHidesWithItsLinks) {
+  auto* box = Add<TdxBarContainerItem>("Box", "Bo&x");
+  Bar->ItemLinks()->AddItemLink(box);
+  Pump();
+  auto shown = [this] {
+    std::vector<String> r;
+    TdxBarItemLinks* links = Bar->ItemLinks();
+    for (Integer i = 0; i < links->GetShowableLinkCount(); ++i)
+      if (links->GetShowableLink(i)->Control()) r.push_back(links->GetShowableLink(i)->Item()->Name());
+    return r;
+  };
+  const std::vector<String> without{"File", "Docs"}, with{"File", "Docs", "Box"};
+  EXPECT_EQ(shown(), without);
+  TdxBarItemLink* x = box->ItemLinks()->AddItemLink(Add<TdxBarButton>("X", "X"));
+  Pump();
+  EXPECT_EQ(shown(), with);
+  delete x;
+  Pump();
+  EXPECT_EQ(shown(), without);
+}
+
 // A stored form names these; each must be found through the class registry.
 TEST_F(BarSubItemsTest, SubItemsAndListsPublishTheirNames) {
   struct Case {
