@@ -259,6 +259,53 @@ TEST_F(BarLayoutTest, IniFileOfTheManagerOnDisk) {
   EXPECT_TRUE(TIniFile(name).SectionExists("FormMain.dxBarManager.Bar0.ItemLink0"));
 }
 
+// The registry layout lies in the key the path names: the main values in the key itself, bars
+// and their links in subkeys below it; writing again replaces that key and nothing beside it.
+TEST_F(BarLayoutTest, TheRegistryLayoutLiesInTheKeyAtItsPath) {
+  TempDir tmp;
+  SetRegistryFileName(tmp / "registry");
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Converter\\Other", true));
+  reg.WriteInteger("Keep", 1);
+  reg.CloseKey();
+  for (const char* path : {"\\Software\\Converter\\Bars", "Software\\Converter\\Bars\\"}) {
+    SCOPED_TRACE(path);
+    Manager->SaveToRegistry(path);
+    TStringList keys;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Converter\\Bars"));
+    EXPECT_EQ(reg.ReadInteger("Version"), 35);
+    EXPECT_EQ(reg.ReadInteger("BarCount"), 3);
+    EXPECT_TRUE(reg.ValueExists("ShowHint"));
+    reg.GetKeyNames(&keys);
+    reg.CloseKey();
+    EXPECT_EQ(keys.Count(), 4);
+    struct Row {
+      const char* Key;
+      const char* Value;
+      const char* Text;
+    };
+    const Row rows[] = {{"Items", "ItemCount", "9"},
+                        {"Bar0", "Caption", "File"},
+                        {"Bar2", "Caption", "Help"},
+                        {"Bar1\\ItemLink2", "ItemName", "Effects"}};
+    for (const Row& r : rows) {
+      ASSERT_TRUE(reg.OpenKeyReadOnly(String("\\Software\\Converter\\Bars\\") + r.Key)) << r.Key;
+      EXPECT_EQ(reg.GetDataType(r.Value) == rdInteger ? IntToStr(reg.ReadInteger(r.Value)) : reg.ReadString(r.Value),
+                r.Text)
+          << r.Key;
+      reg.CloseKey();
+    }
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Converter\\Bars\\Software"));
+    EXPECT_TRUE(reg.KeyExists("\\Software\\Converter\\Other"));
+    delete Manager->Bars()->GetBar(2);
+    Manager->SaveToRegistry(path);
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Converter\\Bars\\Bar2"));
+    delete Form;
+    Build();
+  }
+  SetRegistryFileName("");
+}
+
 // What the user made of a menu while customizing (a link deleted, one renamed, one moved) is in
 // the stored layout and comes back with it, from an INI file and from the registry alike.
 TEST_F(BarLayoutTest, AMenusLinksTheUserChangedComeBackWithTheLayout) {
