@@ -209,6 +209,25 @@ TEST_F(BarLayoutTest, LinksOfNewItemsLandAfterTheirPredecessor) {
   EXPECT_EQ(Names(Links(0)), "New Add Import Remove Clear");
 }
 
+// A link of a new item that came into a bar by merging stays in that bar as its own when the
+// layout is read: the merge undone by the reading leaves it, and the next layout stores it.
+TEST_F(BarLayoutTest, AMergedLinkOfANewItemStaysAsTheBarsOwn) {
+  TMemIniFile ini;
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  TdxBar* help = Manager->Bars()->GetBar(2);
+  help->ItemLinks()->AddItemLink(Button("Tips"));
+  Manager->Bars()->GetBar(0)->Merge(help);
+  ASSERT_EQ(Names(Links(0)), "Add Remove Clear Help About Site Tips");
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  EXPECT_EQ(Names(Links(0)), "Add Remove Clear Tips");
+  EXPECT_EQ(Names(Links(2)), "Help About Site Tips");
+  TMemIniFile again;
+  Manager->SaveToIniFileObject(&again, b, 0);
+  EXPECT_EQ(again.ReadInteger(b + "Bar0", "ItemLinkCount", 0), 4);
+  EXPECT_EQ(again.ReadString(b + "Bar0.ItemLink3", "ItemName", ""), "Tips");
+}
+
 TEST_F(BarLayoutTest, NoBarsStoredLeavesTheBars) {
   TMemIniFile ini;
   String b = Manager->GetDefaultBaseName();
