@@ -101,6 +101,13 @@ TEST_F(BarHooksTest, KeysGoNowhereWhileACaptionButtonIsHeld) {
   delete f;
 }
 
+// The library's start-up makes its streamed classes known by name.
+TEST_F(BarHooksTest, TheStartUpRegistersTheStreamedClassesByName) {
+  for (const char* name : {"TdxBar", "TdxBarGroup", "TdxBarScreenTip", "TdxBarScreenTipBand", "TdxBarScreenTipCollection",
+                           "TdxBarApplicationMenuButtons", "TdxBarApplicationMenuButton"})
+    EXPECT_NE(GetClass(name), nullptr) << name;
+}
+
 TEST_F(BarHooksTest, ActivationFlagsFollowTheThreadsWindows) {
   auto* f = CreateForm<TForm>(Application);
   new TdxBarManager(f);
