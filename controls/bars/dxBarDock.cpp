@@ -52,6 +52,11 @@ struct TCaptionButtonPress {
   Integer Held = -1, Hot = -1;
 };
 TCaptionButtonPress GCaptionPress;
+}  // namespace
+
+bool IsBarCaptionButtonHeld() { return GCaptionPress.Bar && GCaptionPress.Held >= 0; }
+
+namespace {
 
 void RedrawCaptionButtons(TdxBarControl* W) {
   if (!W->HandleAllocated()) return;
