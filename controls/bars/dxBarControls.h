@@ -560,6 +560,8 @@ public:
   TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
   virtual void ResetBackgroundCache();
   virtual void UpdateDoubleBuffering();
+  // How far the window shows through; applied to each window the control makes. Opaque here.
+  virtual void UpdateAlphaBlend() {}
 
   TNotifyEvent OnDestroying;
 
@@ -780,7 +782,7 @@ public:
   TRect GetClientRect() const override;
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   // A floating bar that is not temporary shows through by its bar's AlphaBlendValue.
-  void UpdateAlphaBlend();
+  void UpdateAlphaBlend() override;
   // A vertical bar turns its links only when its bar asks for it; it stacks them in any case.
   bool IsRotated() const override;
   Integer ItemDrawDirection() const override { return IsRotated() ? ptVert : ptHorz; }
