@@ -811,6 +811,8 @@ public:
   // The grip before the client origin of a docked bar with a border, in client coordinates;
   // empty when floating or borderless.
   TRect DragAreaRect() const;
+  // A floating bar that may be closed (not the main menu) shows a close button in its caption.
+  virtual bool HasCloseButton() const;
   // The floating caption's close button in window coordinates; empty without one.
   TRect CloseButtonRect() const;
   // A docked bar counts only where its site shows it.
