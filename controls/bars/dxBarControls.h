@@ -928,7 +928,10 @@ public:
   // Docked windows record their row and offset in the bar, floating ones their place and size.
   void StoreBarPosition();
   void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate() { --FUpdateCount; }
+  // An unmatched end leaves the count at 0, so the next begin still counts.
+  void EndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+  }
   bool IsUpdating() const { return FUpdateCount > 0; }
   bool Moving() const { return FMoving; }
   // The move loop's start and end. While moving the bar keeps one window per state, so that

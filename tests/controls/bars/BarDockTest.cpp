@@ -230,6 +230,18 @@ TEST_F(BarDockTest, TheCloseButtonIsHotTrackedByTheBarOrHandedToThePlatformByLoo
   }
 }
 
+// An end without a begin does not make the next begin count for nothing.
+TEST_F(BarDockTest, AnUnmatchedEndOfUpdateLeavesTheNextUpdateCounting) {
+  TdxBarControl* tools = Window("ToolsBar");
+  ASSERT_TRUE(tools && !tools->IsUpdating());
+  tools->EndUpdate();
+  EXPECT_FALSE(tools->IsUpdating());
+  tools->BeginUpdate();
+  EXPECT_TRUE(tools->IsUpdating());
+  tools->EndUpdate();
+  EXPECT_FALSE(tools->IsUpdating());
+}
+
 // Only a floating bar that may be closed has a close button: a main menu keeps its caption end
 // for moving, and a press there leaves it shown.
 TEST_F(BarDockTest, OnlyAFloatingBarThatMayBeClosedHasACloseButton) {
