@@ -1090,7 +1090,7 @@ bool TdxBarPainter::ShowsDockBackground(const TdxBarControl* BarControl) const {
 TRect TdxBarPainter::ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const {
   if (!BarControl) return TRect{};
   if (BarControl->DockingStyle() == dsNone)
-    return FloatingCaptionMarkRect(BarControl->FloatingCaptionRect(), BarControl->Bar() && BarControl->Bar()->AllowClose());
+    return FloatingCaptionMarkRect(BarControl->FloatingCaptionRect(), BarControl->HasCloseButton());
   Integer m = BarControl->MarkAreaSize();
   if (m == 0) return TRect{};
   TRect c = BarControl->ClientRect();

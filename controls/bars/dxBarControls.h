@@ -813,6 +813,8 @@ public:
   // The grip before the client origin of a docked bar with a border, in client coordinates;
   // empty when floating or borderless.
   TRect DragAreaRect() const;
+  // A floating bar that may be closed (not the main menu) shows a close button in its caption.
+  virtual bool HasCloseButton() const;
   // The floating caption's close button in window coordinates; empty without one.
   TRect CloseButtonRect() const;
   // A docked bar counts only where its site shows it.
@@ -928,7 +930,10 @@ public:
   // Docked windows record their row and offset in the bar, floating ones their place and size.
   void StoreBarPosition();
   void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate() { --FUpdateCount; }
+  // An unmatched end leaves the count at 0, so the next begin still counts.
+  void EndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+  }
   bool IsUpdating() const { return FUpdateCount > 0; }
   bool Moving() const { return FMoving; }
   // The move loop's start and end. While moving the bar keeps one window per state, so that

@@ -307,7 +307,7 @@ Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
   if (Style == dsNone) {
     TdxBarPainter* p = Painter();
     Integer caption = ShowsCaptionMark() && p ? p->ToolbarMarkSize() : 0;
-    if (FBar && FBar->AllowClose()) caption += p ? p->CaptionButtonSize().cx : 0;
+    if (FBar && FBar->IsClosable()) caption += p ? p->CaptionButtonSize().cx : 0;
     return std::max({w, caption, Integer(51)});
   }
   return IsHorizontalStyle(Style) ? w + MarkAreaSize() : w;
@@ -712,7 +712,7 @@ void TdxBarControl::PaintCaptionMark(HDC DC) {
   if (!p || IsRectEmpty(&mark)) return;
   HWND owner = GetParent(Handle());
   bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
-  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState(), FBar && FBar->AllowClose());
+  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState(), HasCloseButton());
 }
 
 void TdxBarControl::RepaintMark() {
@@ -1199,6 +1199,8 @@ void TdxBarControl::SetCloseButtonState(Integer Value) {
   if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
 }
 
+bool TdxBarControl::HasCloseButton() const { return FDockingStyle == dsNone && FBar && FBar->IsClosable(); }
+
 bool TdxBarControl::IsNotInPopupWindow() { return !FindHostPopupWindow(this, true); }
 
 void TdxBarControl::ActivateManagerForm() {
@@ -1251,7 +1253,7 @@ bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
 }
 
 TRect TdxBarControl::CloseButtonRect() const {
-  if (FDockingStyle != dsNone || !FBar || !FBar->AllowClose()) return TRect{};
+  if (!HasCloseButton()) return TRect{};
   TRect caption = FloatingCaptionRect();
   Integer side = caption.bottom - caption.top;
   return TRect{caption.right - side, caption.top, caption.right, caption.bottom};
@@ -1520,7 +1522,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     HWND owner = GetParent(Handle());
     bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
     TRect caption = painter->FloatingCaptionRect(TRect{r.left, r.top, r.right, r.bottom});
-    bool close = FBar && FBar->AllowClose();
+    bool close = HasCloseButton();
     TRect mark = CaptionMarkRect();
     // A skin draws the caption itself, its text kept left of the caption buttons.
     Integer h = caption.bottom - caption.top;
@@ -1561,7 +1563,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     text.right -= cap.bottom - cap.top;
     String caption = FBar ? FBar->Caption() : String();
     DrawText(DC, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    if (FBar && FBar->AllowClose()) {
+    if (HasCloseButton()) {
       // The close button: a cross in the caption's right end.
       HPEN pen = CreatePen(PS_SOLID, 2, ColorToRGB(clCaptionText));
       HGDIOBJ oldPen = SelectObject(DC, pen);
