@@ -2,6 +2,7 @@
 // combo with its drop-down list box.
 #include "dxBarEditItems.h"
 #include "dxBarControls.h"
+#include "dxBarCustFormPainters.h"
 #include "dxBarFinally.h"
 #include "cxGraphics.h"
 #include "StdCtl.h"
@@ -38,6 +39,14 @@ VC_IMPLEMENT_CLASS(TdxCustomBarEdit) {
 TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) {
   SetStyleSlotCount(2);
   TdxBarItem::SetWidth(100);
+}
+
+void TdxCustomBarEdit::DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+  CustomizingPainterFor(BarManager())->DrawEditCommandEntry(ACanvas, ARect, Selected, false, this);
+}
+
+void TCustomdxBarCombo::DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+  CustomizingPainterFor(BarManager())->DrawEditCommandEntry(ACanvas, ARect, Selected, true, this);
 }
 
 void TdxCustomBarEdit::SetWidth(Integer Value) {
@@ -100,7 +109,12 @@ void TdxBarEdit::DrawInterior(TdxBarItemControl* AItemControl, TCanvas* ACanvas,
 // Combo with a window of the application's
 
 VC_IMPLEMENT_CLASS(TCustomdxBarCombo) {
-  c.Property("ShowEditor", &TCustomdxBarCombo::ShowEditor, &TCustomdxBarCombo::SetShowEditor).Default(true);
+  using T = TCustomdxBarCombo;
+  c.Property("ShowEditor", &T::ShowEditor, &T::SetShowEditor).Default(true);
+  c.Property("OnCheckKeyForDropDownWindow", &T::OnCheckKeyForDropDownWindow, &T::SetOnCheckKeyForDropDownWindow);
+  c.Property("OnCloseUp", &T::OnCloseUp, &T::SetOnCloseUp);
+  c.Property("OnDropDown", &T::OnDropDown, &T::SetOnDropDown);
+  c.Property("OnGetDropDownWindow", &T::OnGetDropDownWindow, &T::SetOnGetDropDownWindow);
 }
 
 void TCustomdxBarCombo::SetShowEditor(bool Value) {
@@ -308,6 +322,8 @@ VC_IMPLEMENT_CLASS(TdxBarCombo) {
   c.Property("Items", [](const TdxBarCombo& C) { return C.Items(); }, &TdxBarCustomCombo::SetItems);
   c.Property("ItemIndex", &TdxBarCustomCombo::ItemIndex, &TdxBarCustomCombo::SetItemIndex).Default(-1);
   c.Property("Sorted", &TdxBarCustomCombo::Sorted, &TdxBarCustomCombo::SetSorted).Default(false);
+  c.Property("OnDrawItem", &TdxBarCustomCombo::OnDrawItem, &TdxBarCustomCombo::SetOnDrawItem);
+  c.Property("OnMeasureItem", &TdxBarCustomCombo::OnMeasureItem, &TdxBarCustomCombo::SetOnMeasureItem);
 }
 
 // The list box draws its entries through the combo.
@@ -362,10 +378,9 @@ void TdxBarCustomCombo::SetText(const String& Value) {
 void TdxBarCustomCombo::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
-  if (Value) {
-    FItems->Sort();
-    SetItemIndex(FItems->IndexOf(Text()));
-  }
+  // The list stays sorted: strings added later take their places too.
+  FItems->SetSorted(Value);
+  SetItemIndex(FItems->IndexOf(Text()));
 }
 
 void TdxBarCustomCombo::ItemsChanged(TObject*) {

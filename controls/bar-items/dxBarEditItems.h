@@ -19,6 +19,8 @@ public:
   explicit TdxCustomBarEdit(TComponent* AOwner);
   // Only a width above 0 that differs is taken.
   void SetWidth(Integer Value) override;
+  // In the customizing dialog's commands list an edit shows as an edit box.
+  void DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) override;
   // On a toolbar an edit is reached by its accelerator only when its caption shows.
   bool IsEnabledFor(TdxBarItemLink* ALink) const override;
   void ReadState(TReader& Reader) override;
@@ -58,6 +60,8 @@ class TCustomdxBarCombo : public TdxBarEdit {
   VC_DECLARE_CLASS(TCustomdxBarCombo, TdxBarEdit)
 public:
   explicit TCustomdxBarCombo(TComponent* AOwner) : TdxBarEdit(AOwner) {}
+  // A combo's edit box in the commands list has its drop-down button.
+  void DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) override;
   bool ShowEditor() const { return !FNoEditor; }
   void SetShowEditor(bool Value);
   // Whether a key typed while the drop-down shows goes to the drop-down window.

@@ -517,7 +517,8 @@ void FreeBarHintWindow() {
 }
 
 void InitializeDxBarHints() {
-  RegisterClasses({TdxBarScreenTip::StaticClass(), TdxBarScreenTipRepository::StaticClass()});
+  RegisterClasses({TdxBarScreenTip::StaticClass(), TdxBarScreenTipRepository::StaticClass(),
+                   TdxBarScreenTipBand::StaticClass(), TdxBarScreenTipCollection::StaticClass()});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,12 +2,14 @@
 // item styles data.
 #include "dxBar.h"
 #include "dxBarControls.h"
+#include "dxBarCustFormPainters.h"
 #include "dxBarFinally.h"
 #include "dxBarEditItems.h"
 #include "dxBarHints.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
+#include "dxOffice11.h"
 
 #include "ImgList.h"
 
@@ -33,6 +35,7 @@ bool LinksLeadTo(TdxBarItemLinks* Links, const TdxBarItem* Target, Integer Depth
 // Item base
 
 VC_IMPLEMENT_CLASS(TdxBarItem) {
+  c.Property("Action", &TdxBarItem::Action, &TdxBarItem::SetAction);
   c.Property("Align", &TdxBarItem::Align, &TdxBarItem::SetAlign).Default(iaLeft);
   c.Property("Caption", &TdxBarItem::Caption, &TdxBarItem::SetCaption).Stored(&TdxBarItem::IsCaptionStored);
   c.Property("Category", &TdxBarItem::Category, &TdxBarItem::SetCategory).NoDefault();
@@ -50,6 +53,7 @@ VC_IMPLEMENT_CLASS(TdxBarItem) {
   c.Property("Visible", &TdxBarItem::Visible, &TdxBarItem::SetVisible)
       .NoDefault()
       .Stored(&TdxBarItem::IsVisibleStored);
+  c.Property("Style", &TdxBarItem::Style, &TdxBarItem::SetStyle);
   c.Property("ScreenTip", &TdxBarItem::ScreenTip, &TdxBarItem::SetScreenTip);
   c.Property("OnDestroy", &TdxBarItem::OnDestroy, &TdxBarItem::SetOnDestroy);
   // Published here for every kind; the kinds without pictures keep them at their defaults.
@@ -239,12 +243,14 @@ void TdxBarItem::SetAction(TBasicAction* Value) {
   TdxBarFinally unlock{[&] {
     if (loading && FBarManager) FBarManager->LockDesignerNotification(false);
   }};
-  if (!FActionLink) FActionLink = std::make_unique<TdxBarItemActionLink>(this);
+  if (!FActionLink) FActionLink.reset(ActionLinkClass()->Create(this));
   FActionLink->SetAction(Value);
   FActionLink->SetOnChange(TNotifyEvent(this, &TdxBarItem::ActionLinkChanged));
   ActionChange(Value, loading);
   Value->FreeNotification(this);
 }
+
+const TdxBarItemActionLinkClassRec* TdxBarItem::ActionLinkClass() const { return &TdxBarItemActionLinkClass; }
 
 // The action's setters reach the item through the link, each only while still linked.
 void TdxBarItem::ActionLinkChanged(TObject*) { RepaintLinkControls(); }
@@ -468,6 +474,14 @@ bool TdxBarItem::HandleShortCut(TShortCut AShortCut) {
   if (!links || AShortCut == 0) return false;
   links->RefreshLinks();
   return links->HandleShortCut(AShortCut);
+}
+
+void TdxBarItem::DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+  CustomizingPainterFor(FBarManager)->DrawCommandEntry(ACanvas, ARect, Selected, StripAccelPrefixes(Caption()), this);
+}
+
+void TdxBarItem::DrawCustomizingImage(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState) {
+  FillRectSolid(ACanvas->Handle(), ARect, clWindow);
 }
 
 String TdxBarItem::DefaultCaption() const { return ResolveResString(dxSBAR_NEWITEM); }
@@ -863,6 +877,9 @@ void TdxBarWindowItem::KeyUp(Word& Key, TShiftState Shift) {
 
 // ---------------------------------------------------------------------------------------------
 // Action link
+
+const TdxBarItemActionLinkClassRec TdxBarItemActionLinkClass{
+    "TdxBarItemActionLink", [](TdxBarItem* AClient) { return new TdxBarItemActionLink(AClient); }};
 
 TdxBarItemActionLink::TdxBarItemActionLink(TObject* AClient) : TActionLink(AClient) {
   FItem = dynamic_cast<TdxBarItem*>(AClient);

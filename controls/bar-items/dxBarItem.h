@@ -6,12 +6,20 @@
 
 #include "ActnList.h"
 #include "Menus.h"
+#include "StdCtrls.h"
 #include "cxStyles.h"
 
 #include <functional>
 
+class TdxBarItem;
 class TdxBarItemActionLink;
 class TdxBarItemStylesData;
+
+// An action link class: its name and how it is made for an item.
+struct TdxBarItemActionLinkClassRec {
+  const char* ClassName;
+  TdxBarItemActionLink* (*Create)(TdxBarItem* AClient);
+};
 class TdxBarScreenTip;
 class TCustomImageList;
 
@@ -177,6 +185,11 @@ public:
   virtual bool HasImage() const { return FImageIndex >= 0 || FLargeImageIndex >= 0; }
   virtual String DefaultCaption() const;
   bool HasListImage() const;
+  // The item's entry in the customizing dialog's commands list, drawn by the customizing painter of
+  // the manager's look: a command showing its caption without accelerator marks.
+  virtual void DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
+  // The edit area of the item's entry when the entry shows as an edit box.
+  virtual void DrawCustomizingImage(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState AState);
 
   // Telling the link controls
   void RefreshLinkControls();
@@ -200,7 +213,11 @@ public:
   TdxBarItemActionLink* ActionLink() const { return FActionLink.get(); }
   bool CheckDefaultsInProgress() const { return FCheckDefaultsInProgress; }
   void ActionChange(TObject* Sender, bool CheckDefaults);
+  // The link made for the item when it first gets an action; a kind may give its own.
+  virtual const TdxBarItemActionLinkClassRec* ActionLinkClass() const;
 
+  // An item of a manager is left to it by its form; the manager writes only the items of its
+  // categories, so an item without one is not written at all.
   bool HasParent() const override { return FBarManager != nullptr; }
   TComponent* GetParentComponent() const override;
   // Raises EInvalidCast for a component that is not a bar manager.
@@ -458,6 +475,8 @@ public:
 private:
   TdxBarItem* FItem;
 };
+
+extern const TdxBarItemActionLinkClassRec TdxBarItemActionLinkClass;
 
 // The style slots of an item; tells the item whether a style change needs a repaint (kind 0)
 // or a new layout (kind 1, a font change).

@@ -450,6 +450,8 @@ private:
 class TdxBarButtonControl : public TdxBarButtonLikeControl {
 public:
   using TdxBarButtonLikeControl::TdxBarButtonLikeControl;
+  // The menu it holds open goes with it.
+  ~TdxBarButtonControl() override;
   TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   TdxBarButton* Button() const;
   bool IsDropDown() const override;
@@ -481,6 +483,9 @@ public:
   void DoDropDown(bool ByMouse) override;
   bool IsDroppedDown() const override;
   bool IsDownNow() const override;
+  // Drawn pressed while the mouse holds the button part down, and while its click runs (unless
+  // the button is checkable: its down state shows that).
+  bool IsPressedNow() const;
 };
 
 // A label's view: shown, never selected at run time, its click fires nothing.

@@ -846,7 +846,7 @@ void TdxBarButtonLikeControl::CalcDrawParams(bool Full) {
     p.SelectedTextColors = UsesSelectedTextColors();
     p.FlatTextColors = !p.SelectedTextColors || Painter()->UsesItemStyleColors();
   }
-  p.DropDownArrowSize = TSize{DropDownArrowWidth(), 5};
+  p.DropDownArrowSize = TSize{DropDownArrowWidth(), Parent() ? Parent()->MenuArrowHeight() : 4};
 }
 
 // Only the flat looks fill a pressed or down button dark enough for the selected text colours;
@@ -953,6 +953,16 @@ void TdxBarButtonLikeControl::DropDownClosed(bool) {
 // ---------------------------------------------------------------------------------------------
 // Buttons
 
+TdxBarButtonControl::~TdxBarButtonControl() {
+  if (!IsDroppedDown()) return;
+  auto* menu = dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu());
+  SetDroppedDown(false);
+  CancelHoverTimers();
+  if (menu->SubMenuControl() && menu->SubMenuControl()->OpeningDropDownControl() == this)
+    menu->SubMenuControl()->SetOpeningDropDownControl(nullptr);
+  menu->ClosePopup();
+}
+
 TdxBarButton* TdxBarButtonControl::Button() const { return dynamic_cast<TdxBarButton*>(Item()); }
 
 bool TdxBarButtonControl::IsDropDown() const { return Button() && Button()->IsDropDown(); }
@@ -975,7 +985,7 @@ void TdxBarButtonControl::CalcDrawParams(bool Full) {
   if (!Full || !b) return;
   p.ShortCutText = ItemShortCut() ? ShortCutToText(ItemShortCut()) : String();
   p.Down = b->Down();
-  p.Pressed = Pressed() && !b->IsCheckable();
+  p.Pressed = IsPressedNow();
   p.ShownPressed = p.Pressed;
   p.DroppedDown = IsDroppedDown();
   p.FlatDropped = Painter()->IsFlatStyle() && p.DroppedDown;
@@ -1131,6 +1141,13 @@ void TdxBarButtonControl::DoDropDown(bool ByMouse) {
 }
 
 bool TdxBarButtonControl::IsDownNow() const { return Button() && Button()->Down(); }
+
+bool TdxBarButtonControl::IsPressedNow() const {
+  TCustomdxBarControl* bar = Parent();
+  if (TdxBarButtonLikeControl::IsSelected() && bar && bar->Active() && HotPartIndex() == 0 && IsPressedByMouse())
+    return true;
+  return Pressed() && !(Button() && Button()->IsCheckable());
+}
 
 bool TdxBarButtonControl::IsDroppedDown() const {
   auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;

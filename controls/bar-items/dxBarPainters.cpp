@@ -961,7 +961,10 @@ TColor TdxBarPainter::FloatingCaptionColor(bool Active) const {
 
 TColor TdxBarPainter::FloatingCaptionTextColor() const { return SysColor(COLOR_CAPTIONTEXT); }
 
-void TdxBarPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const {
+void TdxBarPainter::PaintFloatingCloseButton(HDC, const TRect&, Integer, bool) const {}
+
+// The caption colour round the platform's close glyph, pushed while pressed.
+void TdxBarStandardPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const {
   FrameSolid(DC, R, FloatingCaptionColor(Active));
   TRect glyph = R;
   InflateRect(&glyph, -1, -1);
@@ -1087,7 +1090,7 @@ bool TdxBarPainter::ShowsDockBackground(const TdxBarControl* BarControl) const {
 TRect TdxBarPainter::ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const {
   if (!BarControl) return TRect{};
   if (BarControl->DockingStyle() == dsNone)
-    return FloatingCaptionMarkRect(BarControl->FloatingCaptionRect(), BarControl->Bar() && BarControl->Bar()->AllowClose());
+    return FloatingCaptionMarkRect(BarControl->FloatingCaptionRect(), BarControl->HasCloseButton());
   Integer m = BarControl->MarkAreaSize();
   if (m == 0) return TRect{};
   TRect c = BarControl->ClientRect();

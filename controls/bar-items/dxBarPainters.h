@@ -972,6 +972,7 @@ public:
   void PaintMDIChildCaptionButton(HDC DC, const TRect& R, Integer Button, Integer State, bool FlatClose,
                                   const TdxBarWindowMetrics& Window) const override;
   void PaintMenuItemEdge(HDC DC, const TdxBarMenuItemEdge& E) const override;
+  void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const override;
   TRect EditTextVerticalMargins() const override { return TRect{0, 0, 0, 2}; }
   bool IsSmallCaption(const TRect&) const override { return false; }
   // A floating caption's mark sits at its left end, 13 wide; the text starts right of it.
@@ -1074,6 +1075,7 @@ public:
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
                              const TBackgroundProc& Background = {}) const override;
   Integer MenuSeparatorIndent() const override { return 8; }
+  Integer MenuArrowIndent() const override { return 1; }
   // A lowered button keeps a border edge round it.
   Integer HasBarBorderEdge() const override { return 1; }
   // On a white button face a selected mark's arrow stands out in the face colour.

@@ -33,6 +33,8 @@ VC_IMPLEMENT_CLASS(TCustomdxBarSubItem) {
   c.Property("LargeGlyph", &TdxBarItem::LargeGlyph, &TdxBarItem::SetLargeGlyph);
   c.Property("LargeImageIndex", &TdxBarItem::LargeImageIndex, &TdxBarItem::SetLargeImageIndex).Default(-1);
   c.Property("ShowCaption", &TdxBarItem::ShowCaption, &TdxBarItem::SetShowCaption).Default(true);
+  c.Property("OnDetaching", &T::OnDetaching, &T::SetOnDetaching);
+  c.Property("OnPaintBar", &T::OnPaintBar, &T::SetOnPaintBar);
 }
 
 TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
@@ -166,6 +168,9 @@ VC_IMPLEMENT_CLASS(TdxBarSubItem) {
   using T = TdxBarSubItem;
   c.Property("AllowCustomizing", &T::AllowCustomizing, &T::SetAllowCustomizing).Default(true);
   c.Property("ItemLinks", [](const T& S) { return S.ItemLinks(); }, &T::SetItemLinks);
+  c.Property(
+      "ItemOptions", [](const T& S) { return S.ItemLinks()->ItemOptions(); },
+      [](T& S, TdxBarItemOptions* Value) { S.ItemLinks()->AssignItemOptions(Value); });
   c.Property("OnCloseUp", &T::OnCloseUp, &T::SetOnCloseUp);
   c.Property("OnPopup", &T::OnPopup, &T::SetOnPopup);
 }
@@ -199,7 +204,10 @@ VC_IMPLEMENT_CLASS(TdxBarContainerItem) {
   c.Property("ItemLinks", [](const T& S) { return S.ItemLinks(); }, &T::SetItemLinks);
 }
 
-TdxBarContainerItem::TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {}
+TdxBarContainerItem::TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {
+  // Its links are its content: the bars that list them list them anew.
+  ItemLinks()->OnChange = TNotifyEvent(this, &TdxBarContainerItem::ContentChanged);
+}
 
 bool TdxBarContainerItem::HasContent() const {
   if (OnGetData().Assigned()) return true;
@@ -238,6 +246,8 @@ VC_IMPLEMENT_CLASS(TdxBarListItem) {
   c.Property("ItemIndex", &T::ItemIndex, &T::SetItemIndex).Default(-1);
   c.Property("ShowCheck", &T::ShowCheck, &T::SetShowCheck).Default(false);
   c.Property("ShowNumbers", &T::ShowNumbers, &T::SetShowNumbers).Default(true);
+  // Computed from ItemIndex: never stored.
+  c.Property("DataIndex", &T::DataIndex, &T::SetDataIndex).Stored([](const T&) { return false; });
 }
 
 TdxBarListItem::TdxBarListItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {

@@ -1989,8 +1989,7 @@ HHOOK BarCallWndProcHook();
 // WM_ACTIVATEAPP, whose flag the second one records.
 bool IsBarSwitchingAway();
 bool IsBarApplicationActive();
-// While a caption button of a main menu bar is held, every key is swallowed.
-void SetBarCaptionButtonHeld(bool Value);
+// A caption button of a main menu bar is held down by the mouse (every key is swallowed then).
 bool IsBarCaptionButtonHeld();
 
 // Drop-down windows: the size-grip panel height, the corner (0 top-left, 1 top-right, 2

@@ -1102,5 +1102,6 @@ void InitializeDxBarExtraPaneItems() {
 
 void InitializeDxBarApplicationMenu() {
   RegisterBarItemClass(TdxBarApplicationMenuButtonItem::StaticClass(), &TdxBarApplicationMenuButtonControlClass, false);
-  RegisterClasses({TdxBarCustomApplicationMenu::StaticClass(), TdxBarExtraPaneDockControl::StaticClass()});
+  RegisterClasses({TdxBarCustomApplicationMenu::StaticClass(), TdxBarExtraPaneDockControl::StaticClass(),
+                   TdxBarApplicationMenuButtons::StaticClass(), TdxBarApplicationMenuButton::StaticClass()});
 }

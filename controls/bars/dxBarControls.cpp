@@ -416,6 +416,8 @@ void TCustomdxBarControl::CreateWnd() {
   TCustomControl::CreateWnd();
   CalculateMetrics();
   CreateItemControls();
+  // A window made anew (its form's window was made anew, the bar floated again) is layered afresh.
+  UpdateAlphaBlend();
   CalculateViewInfo();
 }
 

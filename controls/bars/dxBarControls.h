@@ -560,6 +560,8 @@ public:
   TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
   virtual void ResetBackgroundCache();
   virtual void UpdateDoubleBuffering();
+  // How far the window shows through; applied to each window the control makes. Opaque here.
+  virtual void UpdateAlphaBlend() {}
 
   TNotifyEvent OnDestroying;
 
@@ -780,7 +782,7 @@ public:
   TRect GetClientRect() const override;
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   // A floating bar that is not temporary shows through by its bar's AlphaBlendValue.
-  void UpdateAlphaBlend();
+  void UpdateAlphaBlend() override;
   // A vertical bar turns its links only when its bar asks for it; it stacks them in any case.
   bool IsRotated() const override;
   Integer ItemDrawDirection() const override { return IsRotated() ? ptVert : ptHorz; }
@@ -811,6 +813,8 @@ public:
   // The grip before the client origin of a docked bar with a border, in client coordinates;
   // empty when floating or borderless.
   TRect DragAreaRect() const;
+  // A floating bar that may be closed (not the main menu) shows a close button in its caption.
+  virtual bool HasCloseButton() const;
   // The floating caption's close button in window coordinates; empty without one.
   TRect CloseButtonRect() const;
   // A docked bar counts only where its site shows it.
@@ -926,7 +930,10 @@ public:
   // Docked windows record their row and offset in the bar, floating ones their place and size.
   void StoreBarPosition();
   void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate() { --FUpdateCount; }
+  // An unmatched end leaves the count at 0, so the next begin still counts.
+  void EndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+  }
   bool IsUpdating() const { return FUpdateCount > 0; }
   bool Moving() const { return FMoving; }
   // The move loop's start and end. While moving the bar keeps one window per state, so that
@@ -1242,10 +1249,21 @@ public:
   void SetUseOwnColor(bool Value);
   void UpdateColor() override;
   void ManagerChanged() override;
+  // A site without rows is 0 pixels thick, in design mode 3 unless this is set.
+  bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
+  void SetAllowZeroSizeInDesignTime(bool Value) {
+    if (FAllowZeroSizeInDesignTime == Value) return;
+    FAllowZeroSizeInDesignTime = Value;
+    FitEmptySize();
+  }
+  Integer EmptySize() const { return IsDesignTime() && !FAllowZeroSizeInDesignTime ? 3 : 0; }
 
 private:
+  // A site without rows takes the thickness of an empty site.
+  void FitEmptySize();
   bool FSunkenBorder = false, FUseOwnSunkenBorder = false;
   bool FUseOwnColor = false;
+  bool FAllowZeroSizeInDesignTime = false;
 
 protected:
   void Dispatch(TMessage& Message) override;

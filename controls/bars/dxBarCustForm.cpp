@@ -1015,7 +1015,7 @@ void TdxBarCustomizingForm::lbItemsDrawItem(TWinControl*, Integer Index, TRect R
   if (!item) return;
   TCanvas* c = lbItems->Canvas();
   TdxBarCustomizingFormPainter* p = CustomizingPainterFor(FBarManager);
-  DrawCustomizingItem(p, item, c, Rect, State.Contains(odSelected));
+  item->DrawCustomizingItem(c, Rect, State.Contains(odSelected));
   // Below the last command the list shows the painter's entry background.
   if (Index == lbItems->Count() - 1) {
     TRect rest{Rect.left, Rect.bottom, Rect.right, lbItems->ClientHeight()};

@@ -214,9 +214,15 @@ void TdxBarCustomizingFormPainter::DrawEditBox(TCanvas* C, TRect R, bool HasButt
   DrawEditContent(C, R, Selected, Item);
 }
 
-void TdxBarCustomizingFormPainter::DrawEditContent(TCanvas* C, TRect R, bool, TdxBarItem*) {
+void TdxBarCustomizingFormPainter::DrawEditContent(TCanvas* C, TRect R, bool Selected, TdxBarItem* Item) {
   C->Font()->SetColor(EntryTextColor(false));
-  Fill(C, R, clWindow);
+  if (!Item) {
+    Fill(C, R, clWindow);
+    return;
+  }
+  TOwnerDrawState state;
+  if (Selected) state << odSelected;
+  Item->DrawCustomizingImage(C, R, state);
 }
 
 void TdxBarCustomizingFormPainter::DrawDropDownButton(TCanvas* C, TdxBarItem* Item, bool Selected, TRect R) {
@@ -410,14 +416,4 @@ TdxBarCustomizingFormPainter* CustomizingPainterFor(TdxBarManager* ABarManager) 
   if (t == typeid(TdxBarOffice11Painter)) return &office11;
   if (t == typeid(TdxBarFlatPainter)) return &flat;
   return &standard;
-}
-
-void DrawCustomizingItem(TdxBarCustomizingFormPainter* APainter, TdxBarItem* AItem, TCanvas* C, const TRect& R,
-                         bool Selected) {
-  if (dynamic_cast<TCustomdxBarCombo*>(AItem))
-    APainter->DrawEditCommandEntry(C, R, Selected, true, AItem);
-  else if (dynamic_cast<TdxCustomBarEdit*>(AItem))
-    APainter->DrawEditCommandEntry(C, R, Selected, false, AItem);
-  else
-    APainter->DrawCommandEntry(C, R, Selected, StripAccelPrefixes(AItem->Caption()), AItem);
 }

@@ -73,7 +73,3 @@ protected:
 // The painter of the manager's current bar look: the Office 11 and flat looks have their own,
 // every other look (standard, enhanced, skinned) the standard one.
 TdxBarCustomizingFormPainter* CustomizingPainterFor(TdxBarManager* ABarManager);
-// The item's entry: every kind of edit and combo as its edit box (combos with the button), the rest
-// as a command.
-void DrawCustomizingItem(TdxBarCustomizingFormPainter* APainter, TdxBarItem* AItem, TCanvas* C, const TRect& R,
-                         bool Selected);

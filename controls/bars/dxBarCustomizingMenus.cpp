@@ -280,7 +280,7 @@ void TdxBarDesignController::FillLinkMenu(TdxBarItemLinks* Links) {
                                                   &dxSBAR_IMAGEANDTEXT};
     for (Integer v = 0; v < 4; ++v)
       AddLinkMenuCommand(Links, baPaintStyle, v, ResolveResString(*styles[v]), v == 0, bsChecked,
-                         link->UserPaintStyle() == static_cast<TdxBarPaintStyle>(v), item && item->HasPaintStyles(),
+                         link->GetEffectivePaintStyle() == static_cast<TdxBarPaintStyle>(v), item && item->HasPaintStyles(),
                          -1000);
   }
   auto subMenu = [&](Integer Action, const TResStringRec& Caption, bool BeginGroup) -> TdxBarItemLinks* {
@@ -597,7 +597,7 @@ void TdxBarDesignController::FillToolbarsList(TdxBarItemLinks* Links) {
   AddCustomizeCommand(Links, TdxBarButton::StaticClass(), true);
 }
 
-void TdxBarDesignController::ShowToolbarsPopup(TdxBarManager* AManager) {
+void TdxBarDesignController::ShowToolbarsPopup(TdxBarManager* AManager, TdxBarPainter* APainter) {
   if (!AManager) return;
   ClosePopups();
   ClearInternalItems();
@@ -605,6 +605,7 @@ void TdxBarDesignController::ShowToolbarsPopup(TdxBarManager* AManager) {
   auto* popup = new TdxBarToolbarsPopup(nullptr);
   TakePopup(popup);
   popup->SetBarManager(AManager);
+  popup->SetPainter(APainter);
   FillToolbarsList(popup->ItemLinks());
   AManager->DoShowToolbarsPopup(popup->ItemLinks());
   if (popup->ItemLinks()->Count() == 0) {

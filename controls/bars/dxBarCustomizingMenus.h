@@ -30,11 +30,11 @@ public:
   TdxBarPainter* Painter() const override;
 };
 
-// The list of toolbars with "&Customize...".
-class TdxBarToolbarsPopup : public TdxBarPopupMenu {
-  VC_DECLARE_CLASS(TdxBarToolbarsPopup, TdxBarPopupMenu)
+// The list of toolbars with "&Customize...", drawn like the site or bar it opens from.
+class TdxBarToolbarsPopup : public TdxBarCustomizingPopup {
+  VC_DECLARE_CLASS(TdxBarToolbarsPopup, TdxBarCustomizingPopup)
 public:
-  using TdxBarPopupMenu::TdxBarPopupMenu;
+  using TdxBarCustomizingPopup::TdxBarCustomizingPopup;
 };
 
 // The menu of "&Add or Remove Buttons".

@@ -510,7 +510,7 @@ void TdxBarItemLink::ExecuteCustomizationAction(Integer Action) {
   switch (Action) {
     case 0: SetUserDefine(TdxBarUserDefines()); break;
     case 4:
-      if (Item() && from->Item()) Item()->SetCaption(from->Item()->Caption());
+      if (Item()) Item()->SetCaption(from->GetEffectiveCaption());
       break;
     case 5: SetUserPaintStyle(from->UserPaintStyle()); break;
     case 6: SetPosition(from->Position()); break;

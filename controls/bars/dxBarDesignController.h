@@ -153,8 +153,9 @@ public:
   // An item control opening a drop-down of its own while the popup is open: the popup goes on top
   // and the customizing window chain under it, or everything back off the top.
   void SetPopupZOrder(bool OnTop);
-  // A checked entry per closable bar that is neither hidden nor merged, then "&Customize...".
-  void ShowToolbarsPopup(TdxBarManager* AManager);
+  // A checked entry per closable bar that is neither hidden nor merged, then "&Customize...";
+  // drawn by APainter (the manager's when null).
+  void ShowToolbarsPopup(TdxBarManager* AManager, TdxBarPainter* APainter = nullptr);
   void FillToolbarsList(TdxBarItemLinks* Links);
   // The popup of a toolbar's mark (AMarkRect on the screen), of the window's own kind: the links
   // the toolbar could not show and "&Add or Remove Buttons"; null when the window opens none.

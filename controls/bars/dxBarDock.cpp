@@ -52,6 +52,11 @@ struct TCaptionButtonPress {
   Integer Held = -1, Hot = -1;
 };
 TCaptionButtonPress GCaptionPress;
+}  // namespace
+
+bool IsBarCaptionButtonHeld() { return GCaptionPress.Bar && GCaptionPress.Held >= 0; }
+
+namespace {
 
 void RedrawCaptionButtons(TdxBarControl* W) {
   if (!W->HandleAllocated()) return;
@@ -302,7 +307,7 @@ Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
   if (Style == dsNone) {
     TdxBarPainter* p = Painter();
     Integer caption = ShowsCaptionMark() && p ? p->ToolbarMarkSize() : 0;
-    if (FBar && FBar->AllowClose()) caption += p ? p->CaptionButtonSize().cx : 0;
+    if (FBar && FBar->IsClosable()) caption += p ? p->CaptionButtonSize().cx : 0;
     return std::max({w, caption, Integer(51)});
   }
   return IsHorizontalStyle(Style) ? w + MarkAreaSize() : w;
@@ -707,7 +712,7 @@ void TdxBarControl::PaintCaptionMark(HDC DC) {
   if (!p || IsRectEmpty(&mark)) return;
   HWND owner = GetParent(Handle());
   bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
-  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState(), FBar && FBar->AllowClose());
+  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState(), HasCloseButton());
 }
 
 void TdxBarControl::RepaintMark() {
@@ -1038,7 +1043,7 @@ void TdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
 }
 
 void TdxDockControl::ShowToolbarsPopup() {
-  if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(FBarManager);
+  if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(FBarManager, Painter());
 }
 
 void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
@@ -1194,6 +1199,8 @@ void TdxBarControl::SetCloseButtonState(Integer Value) {
   if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
 }
 
+bool TdxBarControl::HasCloseButton() const { return FDockingStyle == dsNone && FBar && FBar->IsClosable(); }
+
 bool TdxBarControl::IsNotInPopupWindow() { return !FindHostPopupWindow(this, true); }
 
 void TdxBarControl::ActivateManagerForm() {
@@ -1246,7 +1253,7 @@ bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
 }
 
 TRect TdxBarControl::CloseButtonRect() const {
-  if (FDockingStyle != dsNone || !FBar || !FBar->AllowClose()) return TRect{};
+  if (!HasCloseButton()) return TRect{};
   TRect caption = FloatingCaptionRect();
   Integer side = caption.bottom - caption.top;
   return TRect{caption.right - side, caption.top, caption.right, caption.bottom};
@@ -1515,7 +1522,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     HWND owner = GetParent(Handle());
     bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
     TRect caption = painter->FloatingCaptionRect(TRect{r.left, r.top, r.right, r.bottom});
-    bool close = FBar && FBar->AllowClose();
+    bool close = HasCloseButton();
     TRect mark = CaptionMarkRect();
     // A skin draws the caption itself, its text kept left of the caption buttons.
     Integer h = caption.bottom - caption.top;
@@ -1556,7 +1563,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     text.right -= cap.bottom - cap.top;
     String caption = FBar ? FBar->Caption() : String();
     DrawText(DC, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    if (FBar && FBar->AllowClose()) {
+    if (HasCloseButton()) {
       // The close button: a cross in the caption's right end.
       HPEN pen = CreatePen(PS_SOLID, 2, ColorToRGB(clCaptionText));
       HGDIOBJ oldPen = SelectObject(DC, pen);
@@ -2207,11 +2214,11 @@ bool TdxBarDockControl::EffectiveSunkenBorder() const {
 }
 
 void TdxBarDockControl::SetSunkenBorder(bool Value) {
-  if (EffectiveSunkenBorder() == Value && FUseOwnSunkenBorder) return;
-  bool changed = EffectiveSunkenBorder() != Value;
+  // The value in effect already leaves the site following the manager.
+  if (EffectiveSunkenBorder() == Value) return;
   FSunkenBorder = Value;
   FUseOwnSunkenBorder = true;
-  if (changed) UpdateFrame();
+  UpdateFrame();
 }
 
 void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
@@ -2909,6 +2916,16 @@ VC_IMPLEMENT_CLASS(TdxBarDockControl) {
       .Stored(ownColor);
   c.Property("ParentColor", &TdxBarDockControl::ParentColor, &TdxBarDockControl::SetParentColor).Stored(ownColor);
   c.Property("UseOwnColor", &TdxBarDockControl::UseOwnColor, &TdxBarDockControl::SetUseOwnColor).Default(false);
+  c.Property("AllowZeroSizeInDesignTime", &TdxBarDockControl::AllowZeroSizeInDesignTime,
+             &TdxBarDockControl::SetAllowZeroSizeInDesignTime)
+      .Default(false);
+  c.Property("BackgroundBitmap", &TdxBarDockControl::BackgroundBitmap, &TdxBarDockControl::SetBackgroundBitmap)
+      .Stored([](const TdxBarDockControl& d) { return !d.BackgroundBitmap()->Empty(); });
+}
+
+void TdxBarDockControl::FitEmptySize() {
+  if (IsLoadingBars() || GetRowCount() != 0 || (IsVertical() ? ClientWidth() : ClientHeight()) == EmptySize()) return;
+  IsVertical() ? SetWidth(EmptySize()) : SetHeight(EmptySize());
 }
 
 void TdxBarDockControl::SetColor(TColor Value) {
@@ -2979,18 +2996,12 @@ bool TdxBarDockControl::CanDockBar(TdxBar* ABar) const {
 
 Integer TdxBarDockControl::RowsExtent() const {
   if (IsLoadingBars()) return IsVertical() ? ClientWidth() : ClientHeight();
-  return TdxDockControl::RowsExtent();
+  Integer e = TdxDockControl::RowsExtent();
+  return e == 0 ? EmptySize() : e;
 }
 
 void TdxBarDockControl::Dispatch(TMessage& Message) {
   TdxDockControl::Dispatch(Message);
   if (Message.Msg == WM_CREATE && BarManager()) BarManager()->ShowRestoringBars(this);
-  if (Message.Msg == WM_SIZE && !IsLoadingBars() && GetRowCount() == 0) {
-    if (IsVertical() ? ClientWidth() != 0 : ClientHeight() != 0) {
-      if (IsVertical())
-        SetWidth(0);
-      else
-        SetHeight(0);
-    }
-  }
+  if (Message.Msg == WM_SIZE) FitEmptySize();
 }

@@ -18,7 +18,6 @@ HHOOK GCallWndProcHook = nullptr;
 bool GSwitchingAway = false;
 bool GApplicationActive = true;
 bool GFindingManager = false;
-bool GCaptionButtonHeld = false;
 bool GDirectKeyboardCall = false;
 
 // What a hook procedure raises goes to the application's handler, so the hook chain goes on.
@@ -90,7 +89,7 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   LRESULT result = 0;
   try {
     if (Code == HC_NOREMOVE || Code < 0) {
-    } else if (GCaptionButtonHeld) {
+    } else if (IsBarCaptionButtonHeld()) {
       result = 1;
     } else if (WParam != VK_PROCESSKEY) {
       // The active bar window takes every key; else the manager of the focused form takes its
@@ -317,8 +316,6 @@ HHOOK BarMouseHook() { return GMouseHook; }
 HHOOK BarCallWndProcHook() { return GCallWndProcHook; }
 bool IsBarSwitchingAway() { return GSwitchingAway; }
 bool IsBarApplicationActive() { return GApplicationActive; }
-void SetBarCaptionButtonHeld(bool Value) { GCaptionButtonHeld = Value; }
-bool IsBarCaptionButtonHeld() { return GCaptionButtonHeld; }
 
 Integer GetSizeGripPanelHeight() {
   Integer size = GetSystemMetrics(SM_CYSIZE), scroll = GetSystemMetrics(SM_CYHSCROLL);

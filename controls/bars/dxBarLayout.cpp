@@ -136,6 +136,8 @@ void TdxBarItemLinks::ReadLayout(TCustomIniFile* Ini, const String& Section, Int
       delete l;
       continue;
     }
+    // It is the list's own link now: an undone merge no longer takes it out.
+    l->SetMergedWithBar(nullptr);
     TdxBarItemLink* prev = GetLink(i - 1);
     kept.insert(kept.begin(), {l, i > 0 && prev && prev->Item() ? prev->Item()->Name() : String()});
   }

@@ -151,6 +151,8 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
   TdxBarItemLinks* links = GetItemLinks();
   if (!links) return;
   links->BeginUpdate();
+  // The control belongs to the old item's kind; the window makes one for the new item.
+  FreeItemControl();
   if (FItem) std::erase(FItem->FLinks, this);
   FItem = nullptr;
   if (!Value) {

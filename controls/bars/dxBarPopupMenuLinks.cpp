@@ -17,6 +17,16 @@ bool InLinkHandler(TControl* C) {
   auto& l = ControlsInLinkHandler();
   return std::find(l.begin(), l.end(), C) != l.end();
 }
+
+// The child of W whose bounds hold P, shown or not, enabled or not (windowed ones lie on top).
+TControl* ChildAtPos(TWinControl* W, TPoint P) {
+  for (Integer i = W->ControlCount() - 1; i >= 0; --i) {
+    TControl* c = W->Controls(i);
+    TRect r = c->BoundsRect();
+    if (PtInRect(&r, P)) return c;
+  }
+  return nullptr;
+}
 }  // namespace
 
 VC_IMPLEMENT_CLASS(TdxBarPopupMenuLink) {
@@ -100,7 +110,7 @@ void TdxBarPopupMenuLink::ContextPopup(TObject* Sender, TPoint MousePos, bool& H
   if (FSavedContextPopup.Assigned()) FSavedContextPopup(Sender, MousePos, Handled);
   TControl* child = nullptr;
   if (auto* w = dynamic_cast<TWinControl*>(FControl); w && !(MousePos.x == -1 && MousePos.y == -1))
-    child = w->ControlAtPos(MousePos, true, true);
+    child = ChildAtPos(w, MousePos);
   if (!Handled && (FProcessChildren || !child)) Handled = ShowPopup(MousePos);
 }
 

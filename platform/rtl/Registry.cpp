@@ -302,6 +302,8 @@ TRegistryIniFile::TRegistryIniFile(const String& FileName) : TCustomIniFile(File
 }
 
 String TRegistryIniFile::SectionKey(const String& section) const {
+  // A section that starts at the root names its key by itself, as TRegistry::OpenKey reads it.
+  if (!section.empty() && section[0] == '\\') return section;
   return "\\" + Normalize(FileName()) + "\\" + section;
 }
 

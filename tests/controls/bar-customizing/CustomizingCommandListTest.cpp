@@ -136,4 +136,64 @@ TEST_F(CustomizingCommandListTest, ACommandGivenAnotherCategoryLeavesTheShownLis
   EXPECT_EQ(f->lbItems->Items()->Objects(0), Manager->GetItemByName("Paste"));
 }
 
+// Item kinds of a library user's own draw their entries themselves: a whole entry, or only the edit
+// area of an edit entry, in each look of the dialog.
+class TOwnDrawnCommand : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  void DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool) override {
+    ACanvas->Brush()->SetColor(clRed);
+    ACanvas->FillRect(ARect);
+  }
+};
+
+class TOwnEditArea : public TdxBarEdit {
+public:
+  using TdxBarEdit::TdxBarEdit;
+  void DrawCustomizingImage(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState) override {
+    ACanvas->Brush()->SetColor(clLime);
+    ACanvas->FillRect(ARect);
+  }
+};
+
+TEST_F(CustomizingCommandListTest, ItemKindsDrawTheirOwnEntries) {
+  // How much of the entry shows the colour: none, some (an edit area), or nearly all of it.
+  enum TShare { None, Some, Most };
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    TColor Colour;
+    TShare Share;
+  } cases[] = {{"Drawn", new TOwnDrawnCommand(Form), clRed, Most},
+               {"Area", new TOwnEditArea(Form), clLime, Some},
+               {"Plain", new TdxBarButton(Form), clRed, None}};
+  for (Case& c : cases) {
+    c.Item->SetName(c.Name);
+    c.Item->SetCaption(c.Name);
+    c.Item->SetCategory(0);
+  }
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(style);
+    TdxBarCustomizingForm* f = OpenCommandsIn(style);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lbItems->Count(), 3);
+    for (Integer i = 0; i < 3; ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.Name);
+      ASSERT_EQ(f->lbItems->Items()->Objects(i), c.Item);
+      TRect r = f->lbItems->ItemRect(i);
+      Integer coloured = 0, all = 0;
+      for (Integer y = r.top; y < r.bottom; ++y)
+        for (Integer x = r.left; x < r.right; ++x, ++all)
+          coloured += ScreenAt(f->lbItems, x, y) == ColorToRGB(c.Colour);
+      switch (c.Share) {
+        case None: EXPECT_EQ(coloured, 0); break;
+        case Some: EXPECT_GT(coloured, 20); EXPECT_LT(coloured, all * 9 / 10); break;
+        case Most: EXPECT_GT(coloured, all * 9 / 10); break;
+      }
+    }
+    Close();
+  }
+}
+
 }  // namespace

@@ -619,6 +619,41 @@ TEST_F(BarEditItemsTest, ComboIndexRules) {
   EXPECT_EQ(Combo->ItemIndex(), -1);
 }
 
+// A sorted combo keeps its strings in order, also those added afterwards, and its index follows
+// the text to its new place.
+TEST_F(BarEditItemsTest, ASortedComboKeepsItsStringsInOrder) {
+  Combo->SetItemIndex(2);
+  Combo->SetSorted(true);
+  EXPECT_EQ(Combo->Items()->Strings(0), "Large");
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  EXPECT_EQ(Combo->Text(), "Large");
+  for (const char* s : {"Tiny", "Huge"}) Combo->Items()->Add(s);
+  std::vector<String> order;
+  for (Integer i = 0; i < Combo->Items()->Count(); ++i) order.push_back(Combo->Items()->Strings(i));
+  EXPECT_EQ(order, (std::vector<String>{"Huge", "Large", "Larger", "Largest", "Medium", "Small", "Tiny"}));
+  Combo->SetSorted(false);
+  Combo->Items()->Add("Big");
+  EXPECT_EQ(Combo->Items()->Strings(Combo->Items()->Count() - 1), "Big");
+}
+
+// A stored form names these; each must be found through the class registry.
+TEST_F(BarEditItemsTest, EditsAndCombosPublishTheirNames) {
+  struct Case {
+    TClass Class;
+    std::vector<const char*> Names;
+  } cases[] = {
+      {TdxBarEdit::StaticClass(),
+       {"Glyph", "ImageIndex", "ShowCaption", "Width", "OnClick", "MaxLength", "ReadOnly", "StyleEdit", "Text"}},
+      {TCustomdxBarCombo::StaticClass(),
+       {"ShowEditor", "OnCheckKeyForDropDownWindow", "OnCloseUp", "OnDropDown", "OnGetDropDownWindow"}},
+      {TdxBarCombo::StaticClass(),
+       {"DropDownCount", "DropDownWidth", "ItemHeight", "ItemIndex", "Items", "Sorted", "OnDrawItem", "OnMeasureItem",
+        "ShowEditor", "OnDropDown", "Text"}},
+  };
+  for (const Case& c : cases)
+    for (const char* name : c.Names) EXPECT_NE(c.Class->FindProp(name), nullptr) << c.Class->ClassName << "." << name;
+}
+
 TEST_F(BarEditItemsTest, FindPrefixTakesTheLongestCommonBeginning) {
   Combo->Items()->Clear();
   for (const char* s : {"ab", "abcd", "abx", "b"}) Combo->Items()->Add(s);

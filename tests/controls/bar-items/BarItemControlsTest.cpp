@@ -1189,7 +1189,7 @@ TEST_F(BarItemControlsTest, AMenuEntrysArrowFollowsTheMenusText) {
   b->SetDropDownMenu(inner);
   menu->ItemLinks()->AddItemLink(b);
   Show(b);
-  Integer inMenu[2] = {}, onBar[2] = {};
+  Integer inMenu[2] = {}, onBar[2] = {}, arrowHeight[2] = {};
   for (Integer size : {8, 24}) {
     SCOPED_TRACE(size);
     menu->Font()->SetSize(size);
@@ -1200,9 +1200,14 @@ TEST_F(BarItemControlsTest, AMenuEntrysArrowFollowsTheMenusText) {
     ASSERT_TRUE(entry && button);
     inMenu[size == 24] = entry->DropDownArrowWidth();
     onBar[size == 24] = button->DropDownArrowWidth();
+    // The arrow is drawn as high as the menu's own arrows.
+    entry->CalcDrawParams(true);
+    arrowHeight[size == 24] = entry->ButtonParams().DropDownArrowSize.cy;
+    EXPECT_EQ(arrowHeight[size == 24], menu->SubMenuControl()->MenuArrowHeight());
     menu->ClosePopup();
   }
   EXPECT_GT(inMenu[1], inMenu[0]);
+  EXPECT_GT(arrowHeight[1], arrowHeight[0]);
   EXPECT_EQ(onBar[0], Manager->ButtonArrowWidth());
   EXPECT_EQ(onBar[1], onBar[0]);
 }
@@ -1298,6 +1303,88 @@ TEST_F(BarDropDownPressTest, AnEntrysDropDownMenuOpensBesideItRaisedByTheMenusFr
   FDisplay.Key(VK_ESCAPE);
   FDisplay.Key(VK_ESCAPE);
   Pump();
+}
+
+// A button held down with the mouse draws pressed while the pointer stays on its button part,
+// checkable or not, and stops as the pointer leaves it or the button is let go.
+TEST_F(BarDropDownPressTest, AButtonHeldDownDrawsPressedOverItsButtonPart) {
+  const TdxBarButtonStyle styles[] = {bsDefault, bsChecked, bsDropDown, bsCheckedDropDown};
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  for (TdxBarButtonStyle style : styles) {
+    SCOPED_TRACE(testing::Message() << "style " << int(style));
+    Bar->ItemLinks()->Clear();
+    TdxBarButton* b = Add("Held", 0);
+    b->SetButtonStyle(style);
+    b->SetDropDownMenu(menu);
+    Show(b);
+    Show(Add("Other", 0));
+    TdxBarControl* bar = Bar->GetBarControl();
+    Pump();
+    auto pressed = [this] {
+      auto* ctl = ControlAt<TdxBarButtonControl>(0);
+      if (!ctl) return false;
+      ctl->CalcDrawParams(true);
+      return ctl->ButtonParams().Pressed;
+    };
+    const TRect r = bar->GetItemRect(ControlAt(0));
+    const TRect other = bar->GetItemRect(ControlAt(1));
+    MoveTo(bar, r.left + 4, (r.top + r.bottom) / 2);
+    Pump();
+    EXPECT_FALSE(pressed());
+    FDisplay.Press();
+    Pump();
+    EXPECT_TRUE(pressed());
+    MoveTo(bar, (other.left + other.right) / 2, (other.top + other.bottom) / 2);
+    Pump();
+    EXPECT_FALSE(pressed());
+    MoveTo(bar, r.left + 4, (r.top + r.bottom) / 2);
+    Pump();
+    EXPECT_TRUE(pressed());
+    FDisplay.Release();
+    Pump();
+    EXPECT_FALSE(pressed());
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
+}
+
+// A button whose control goes while its menu is open takes the menu with it: hidden or taken off
+// the bar, nothing is left open for it.
+TEST_F(BarDropDownPressTest, AButtonsOpenMenuClosesWhenItsControlGoes) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "unlinked");
+    Bar->ItemLinks()->Clear();
+    TdxBarButton* b = Add("More", 0);
+    b->SetButtonStyle(bsDropDown);
+    b->SetDropDownMenu(menu);
+    Show(b);
+    TdxBarControl* bar = Bar->GetBarControl();
+    Pump();
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const TRect r = bar->GetItemRect(ctl);
+    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+    FDisplay.Press();
+    Pump();
+    FDisplay.Release();
+    Pump();
+    ASSERT_TRUE(menu->IsShown());
+    if (hide)
+      b->SetVisible(ivNever);
+    else
+      Bar->ItemLinks()->Clear();
+    Pump();
+    if (hide) EXPECT_EQ(ControlAt(0), nullptr);
+    EXPECT_FALSE(menu->IsShown());
+    if (menu->IsShown()) menu->ClosePopup();
+    // The bar keeps its hold as after a menu closed by Escape: Escape ends it.
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
 }
 
 // At idle the items of a visible bar take the state of their actions, also of an action that no

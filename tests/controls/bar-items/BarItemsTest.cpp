@@ -506,4 +506,70 @@ TEST_F(BarItemsTest, DefaultCaptionsAndPlainCaptions) {
   EXPECT_TRUE(Add<TdxBarLabel>()->ShowCaption());
 }
 
+// An item keeps its action and its style through a written layout.
+TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
+  for (const char* name : {"Action", "Align", "Caption", "Category", "Description", "Enabled", "HelpContext", "Hint",
+                           "KeyTip", "MergeKind", "MergeOrder", "Style", "ScreenTip", "Visible", "OnDestroy"})
+    EXPECT_NE(TdxBarItem::StaticClass()->FindProp(name), nullptr) << name;
+  // The classes a form with actions and styles names, as the program registers them.
+  RegisterClasses({TActionList::StaticClass(), TAction::StaticClass(), TcxStyleRepository::StaticClass(),
+                   TcxStyle::StaticClass()});
+  Form->SetName("ActionsForm");
+  Manager->SetName("Bars");
+  auto* list = new TActionList(Form);
+  list->SetName("Actions");
+  auto* open = new TAction(Form);
+  open->SetName("OpenAction");
+  open->SetActionList(list);
+  auto* styles = new TcxStyleRepository(Form);
+  styles->SetName("Styles");
+  auto* bold = static_cast<TcxStyle*>(styles->NewStyle(TcxStyle::StaticClass()));
+  bold->SetName("Bold");
+  bold->SetColor(clRed);
+  TdxBarButton* b = Add("Open");
+  b->SetName("OpenButton");
+  b->SetAction(open);
+  b->SetStyle(bold);
+  String text = WriteComponentToText(Form);
+  std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  auto* read = dynamic_cast<TdxBarButton*>(copy->FindComponent("OpenButton"));
+  ASSERT_NE(read, nullptr) << text;
+  EXPECT_EQ(read->Action(), copy->FindComponent("OpenAction")) << text;
+  EXPECT_EQ(read->Style(), copy->FindComponent("Bold")) << text;
+}
+
+// A kind that gives its own action link: its items keep their captions when the action's changes.
+class TCaptionKeepingLink : public TdxBarItemActionLink {
+public:
+  using TdxBarItemActionLink::TdxBarItemActionLink;
+  void SetCaption(const String&) override {}
+};
+
+const TdxBarItemActionLinkClassRec CaptionKeepingLinkClass{
+    "TCaptionKeepingLink", [](TdxBarItem* AClient) -> TdxBarItemActionLink* { return new TCaptionKeepingLink(AClient); }};
+
+class TCaptionKeepingButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  const TdxBarItemActionLinkClassRec* ActionLinkClass() const override { return &CaptionKeepingLinkClass; }
+};
+
+TEST_F(BarItemsTest, AKindsOwnActionLinkDecidesWhatTheItemTakesFromItsAction) {
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    const char* CaptionAfter;
+  } cases[] = {{"plain", new TdxBarButton(Form), "Save All"}, {"own link", new TCaptionKeepingButton(Form), "Save"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAction a(nullptr);
+    a.SetCaption("Save");
+    c.Item->SetAction(&a);
+    EXPECT_EQ(c.Item->Caption(), "Save");
+    a.SetCaption("Save All");
+    EXPECT_EQ(c.Item->Caption(), c.CaptionAfter);
+    c.Item->SetAction(nullptr);
+  }
+}
+
 }  // namespace

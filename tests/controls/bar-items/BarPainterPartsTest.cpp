@@ -926,6 +926,34 @@ TEST_F(BarPainterPartsTest, TheClassicLookEngravesItsChevronsTheEnhancedOneDraws
   }
 }
 
+// A floating caption's close button: the classic looks frame the platform's glyph in the caption
+// colour; a look of its own built on the bare painter draws nothing there.
+TEST_F(BarPainterPartsTest, FloatingCloseButtonsByLook) {
+  TdxBarPainter base;
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  struct Case {
+    const TdxBarPainter* P;
+    const char* Name;
+    bool Active;
+    COLORREF Corner;
+  } cases[] = {{&base, "base", true, Rgb(Paper)},
+               {&standard, "standard", true, Sys(COLOR_ACTIVECAPTION)},
+               {&standard, "standard-inactive", false, Sys(COLOR_INACTIVECAPTION)},
+               {&enhanced, "enhanced", true, Sys(COLOR_ACTIVECAPTION)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Resize(40, 20);
+    c.P->PaintFloatingCloseButton(DC(), TRect{2, 2, 18, 16}, 0, c.Active);
+    Save(std::string("floating-close-") + c.Name);
+    EXPECT_EQ(At(2, 2), c.Corner);
+    EXPECT_EQ(At(17, 15), c.Corner);
+    // Inside the frame: the glyph, or still the paper.
+    EXPECT_EQ(Colors(TRect{3, 3, 17, 15}).count(Rgb(Paper)) == 1, c.P == &base);
+    EXPECT_EQ(At(20, 2), Rgb(Paper));
+  }
+}
+
 TEST_F(BarPainterPartsTest, AFloatingCaptionMarkShowsItsStateInTheFlatLooks) {
   TdxBarEnhancedPainter enhanced;
   TdxBarFlatPainter flat;

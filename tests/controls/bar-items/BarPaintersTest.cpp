@@ -876,12 +876,12 @@ TEST_F(BarPaintersTest, EachLookAnswersItsSmallMetricsAndBrushes) {
   struct TCase {
     const TdxBarPainter* P;
     const char* Name;
-    Integer Grip, MarkGlyph10, MarkGlyph16, ExtraIndent, DragInsetX, DragInsetY, ContainerExtra;
+    Integer Grip, MarkGlyph10, MarkGlyph16, ExtraIndent, DragInsetX, DragInsetY, ContainerExtra, ArrowIndent;
     bool FlatSeparators, QuickLeft;
-  } cases[] = {{&standard, "standard", 9, 2, 5, 23, 3, 3, 0, false, false},
-               {&enhanced, "enhanced", 6, 2, 5, 23, 3, 3, 0, false, false},
-               {&flat, "flat", 6, 3, 6, 25, 2, 2, 9, true, true},
-               {&office11, "office11", 8, 3, 6, 25, 2, 4, 9, true, true}};
+  } cases[] = {{&standard, "standard", 9, 2, 5, 23, 3, 3, 0, 2, false, false},
+               {&enhanced, "enhanced", 6, 2, 5, 23, 3, 3, 0, 2, false, false},
+               {&flat, "flat", 6, 3, 6, 25, 2, 2, 9, 1, true, true},
+               {&office11, "office11", 8, 3, 6, 25, 2, 4, 9, 1, true, true}};
   TdxBarItemControlDrawParams menu = Params();
   menu.PaintType = 1;
   menu.Window.TextSize = 22;
@@ -899,6 +899,7 @@ TEST_F(BarPaintersTest, EachLookAnswersItsSmallMetricsAndBrushes) {
     EXPECT_EQ(r.left, 10 + c.DragInsetX);
     EXPECT_EQ(r.top, 10 + c.DragInsetY);
     EXPECT_EQ(c.P->ContainerExtraWidth(), c.ContainerExtra);
+    EXPECT_EQ(c.P->MenuArrowIndent(), c.ArrowIndent);
     EXPECT_EQ(c.P->FlatSeparatorStyle(), c.FlatSeparators);
     EXPECT_EQ(c.P->AlignsQuickPopupLeft(), c.QuickLeft);
     EXPECT_EQ(c.P->RepaintsItemAfterDropDown(), c.P->IsFlatStyle());
@@ -1111,6 +1112,24 @@ TEST_F(BarPaintersTest, TheInPlaceEditTakesItsRectangleAndSelectsAllItsText) {
   EXPECT_EQ(from, 0u);
   EXPECT_EQ(to, 9u);
   DestroyWindow(edit);
+}
+
+// The settings the looks read are stored with a form's layout; each must be found through the
+// class registry.
+TEST_F(BarPaintersTest, TheSettingsTheLooksReadArePublished) {
+  struct TCase {
+    const char* Class;
+    std::vector<const char*> Names;
+  } cases[] = {{"TdxBarManager",
+                {"Style", "LookAndFeel", "LargeIcons", "ButtonArrowWidth", "LargeButtonArrowWidth",
+                 "MakeDisabledImagesFaded", "Backgrounds", "FlatCloseButton"}},
+               {"TdxBarLargeButton", {"GlyphLayout"}},
+               {"TdxBarStatic", {"BorderStyle"}}};
+  for (const TCase& c : cases) {
+    TClass cls = GetClass(c.Class);
+    ASSERT_NE(cls, nullptr) << c.Class;
+    for (const char* name : c.Names) EXPECT_NE(cls->FindProp(name), nullptr) << c.Class << "." << name;
+  }
 }
 
 }  // namespace

@@ -390,6 +390,63 @@ TEST_F(BarSubItemsTest, ListedEntryInAMenuChoosesItsString) {
   EXPECT_EQ(File->ItemLinks()->GetShowableLinkCount(), 5);
 }
 
+// A container's links are its content: an empty container without data is hidden on a toolbar,
+// shows with its first link and hides again with its last.
+TEST_F(BarSubItemsTest, AContainerShowsAndHidesWithItsLinks) {
+  auto* box = Add<TdxBarContainerItem>("Box", "Bo&x");
+  Bar->ItemLinks()->AddItemLink(box);
+  Pump();
+  auto shown = [this] {
+    std::vector<String> r;
+    TdxBarItemLinks* links = Bar->ItemLinks();
+    for (Integer i = 0; i < links->GetShowableLinkCount(); ++i)
+      if (links->GetShowableLink(i)->Control()) r.push_back(links->GetShowableLink(i)->Item()->Name());
+    return r;
+  };
+  const std::vector<String> without{"File", "Docs"}, with{"File", "Docs", "Box"};
+  EXPECT_EQ(shown(), without);
+  TdxBarItemLink* x = box->ItemLinks()->AddItemLink(Add<TdxBarButton>("X", "X"));
+  Pump();
+  EXPECT_EQ(shown(), with);
+  delete x;
+  Pump();
+  EXPECT_EQ(shown(), without);
+}
+
+// A stored form names these; each must be found through the class registry.
+TEST_F(BarSubItemsTest, SubItemsAndListsPublishTheirNames) {
+  struct Case {
+    TClass Class;
+    std::vector<const char*> Names;
+  } cases[] = {
+      {TdxBarSubItem::StaticClass(),
+       {"BarSize", "Detachable", "DetachingBar", "Glyph", "ImageIndex", "LargeGlyph", "LargeImageIndex", "ShowCaption",
+        "OnClick", "OnDetaching", "OnPaintBar", "AllowCustomizing", "ItemLinks", "ItemOptions", "OnCloseUp", "OnPopup"}},
+      {TdxBarContainerItem::StaticClass(), {"ItemLinks", "OnGetData", "OnDetaching", "OnPaintBar"}},
+      {TdxBarListItem::StaticClass(),
+       {"DataIndex", "Items", "ItemIndex", "ShowCheck", "ShowNumbers", "LargeGlyph", "LargeImageIndex", "OnGetData"}},
+  };
+  for (const Case& c : cases)
+    for (const char* name : c.Names) EXPECT_NE(c.Class->FindProp(name), nullptr) << c.Class->ClassName << "." << name;
+}
+
+// The sub-item's options reach its links; the list's data index is never stored.
+TEST_F(BarSubItemsTest, ASubItemsPublishedOptionsAreItsLinksAndTheDataIndexIsComputed) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  const TPropInfo* options = TdxBarSubItem::StaticClass()->FindProp("ItemOptions");
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(options->GetObj);
+  EXPECT_EQ(options->GetObj(sub), sub->ItemLinks()->ItemOptions());
+  auto* list = static_cast<TdxBarListItem*>(Manager->AddItem(TdxBarListItem::StaticClass()));
+  for (const char* s : {"One", "-", "Two"}) list->Items()->Add(s);
+  const TPropInfo* data = TdxBarListItem::StaticClass()->FindProp("DataIndex");
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->SetOrd);
+  data->SetOrd(list, 1);
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_FALSE(data->IsStored(list));
+}
+
 TEST_F(BarSubItemsTest, DetachingBarKeepsOnlyIndexesOfBars) {
   struct TCase {
     Integer Value, Stored;

@@ -5,6 +5,7 @@
 #include "dxBarCustomizingMenus.h"
 #include "dxBarDesignController.h"
 #include "dxBarEditItems.h"
+#include "dxBarPainters.h"
 #include "dxBarExtItems.h"
 #include "dxBarQuickControl.h"
 #include "dxBarStrs.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -395,6 +397,85 @@ TEST_F(BarCustomizingMenusTest, ToolbarsPopupListsTheBarsAUserMaySwitch) {
   ASSERT_TRUE(OpenLinks());
   EXPECT_EQ(Captions(OpenLinks()).back(), "Off");
   Controller->ClosePopups();
+}
+
+// A site drawing in a look of its own opens its toolbars popup in that look.
+class TOwnLookSite : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarPainter* Painter() const override { return Look; }
+  TdxBarPainter* Look = nullptr;
+};
+
+TEST_F(BarCustomizingMenusTest, AToolbarsPopupDrawsInTheLookOfTheSiteItOpensFrom) {
+  std::unique_ptr<TdxBarPainter> look(CreateBarPainter(4));
+  auto* site = new TOwnLookSite(Form);
+  site->Look = look.get();
+  site->SetParent(Form);
+  Bar->SetDockControl(site);
+  Pump();
+  ASSERT_GT(site->Height(), 0);
+  // Past the bar's end, on the site itself.
+  TPoint p = site->ClientToScreen(TPoint{site->ClientWidth() - 4, site->ClientHeight() / 2});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Click(p.x, p.y, VK_RBUTTON);
+  Pump();
+  ASSERT_TRUE(OpenLinks());
+  EXPECT_EQ(Controller->OpenPopup()->SubMenuControl()->Painter(), look.get());
+  Controller->ClosePopups();
+  // The manager's own sites draw it in the manager's look.
+  Controller->ShowToolbarsPopup(Manager);
+  ASSERT_TRUE(OpenLinks());
+  EXPECT_EQ(Controller->OpenPopup()->SubMenuControl()->Painter(), Manager->Painter());
+  Controller->ClosePopups();
+  Pump();
+  delete site;
+}
+
+// The paint style entries check the style the link draws in: its own, else its item's.
+TEST_F(BarCustomizingMenusTest, PaintStyleEntriesCheckTheStyleInEffect) {
+  struct Case {
+    TdxBarPaintStyle Item;
+    bool Own;
+    TdxBarPaintStyle Link;
+    const char* Checked;
+  };
+  const Case cases[] = {{psCaptionGlyph, false, psStandard, "Image &and Text"},
+                        {psCaptionInMenu, false, psStandard, "Text &Only (in Menus)"},
+                        {psCaptionGlyph, true, psCaption, "&Text Only (Always)"},
+                        {psStandard, false, psStandard, "Defa&ult style"}};
+  Manager->SwitchCustomizing(true);
+  Pump();
+  TdxBarItemLink* open = Bar->ItemLinks()->GetLink(1);
+  for (const Case& c : cases) {
+    open->SetUserDefine(TdxBarUserDefines());
+    open->Item()->SetPaintStyle(c.Item);
+    if (c.Own) open->SetUserPaintStyle(c.Link);
+    Pump();
+    PressAt(Bar->GetBarControl(), open, true);
+    ASSERT_TRUE(OpenLinks());
+    std::vector<String> checked;
+    for (Integer i = 0; i < OpenLinks()->Count(); ++i)
+      if (auto* b = dynamic_cast<TdxBarButton*>(OpenLinks()->GetLink(i)->Item());
+          b && (b->Tag() >> 16) == dxBarAction::baPaintStyle && b->Down())
+        checked.push_back(b->Caption());
+    EXPECT_EQ(checked, std::vector<String>{c.Checked}) << c.Checked;
+    Controller->ClosePopups();
+    Pump();
+  }
+  Manager->SwitchCustomizing(false);
+}
+
+// A selected link given the caption of the link whose menu is open takes the caption it shows.
+TEST_F(BarCustomizingMenusTest, ACaptionAppliedToASelectedLinkIsTheOneTheMenusLinkShows) {
+  TdxBarItemLinks* links = Bar->ItemLinks();
+  TdxBarItemLink* from = links->GetLink(0);
+  TdxBarItemLink* to = links->GetLink(2);
+  from->SetUserCaption("Start over");
+  Controller->SetCustomizingContext(Manager, Bar->GetBarControl(), from, links);
+  to->ExecuteCustomizationAction(dxBarAction::baCaption);
+  EXPECT_EQ(to->Item()->Caption(), "Start over");
+  Controller->ClearCustomizingContext();
 }
 
 // The mark opens the links the toolbar could not show and "&Add or Remove Buttons"; its menu has

@@ -290,4 +290,55 @@ TEST_F(BarDockColorTest, DockedBarsOfThePlainLooksShowTheirSitesBackground) {
   }
 }
 
+// Puts a site in design mode, as the form designer would.
+struct TSiteDesignSwitch : TdxBarDockControl {
+  static void Set(TdxBarDockControl* S, bool Value) { (S->*&TSiteDesignSwitch::SetDesigning)(Value, false); }
+};
+
+// An empty site is 0 pixels thick; in design mode 3, unless it may be 0 there too.
+TEST_F(BarDockColorTest, AnEmptySiteIsThinOnlyInDesignMode) {
+  struct Case {
+    bool Designing, AllowZero;
+    Integer Height;
+  };
+  const Case cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 3}, {true, true, 0}};
+  for (const Case& c : cases) {
+    auto* empty = new TdxBarDockControl(Form);
+    empty->SetParent(Form);
+    TSiteDesignSwitch::Set(empty, c.Designing);
+    empty->SetAllowZeroSizeInDesignTime(c.AllowZero);
+    empty->SetHeight(40);
+    Pump();
+    EXPECT_EQ(empty->Height(), c.Height) << c.Designing << c.AllowZero;
+    // Allowing it afterwards gives the site its new thickness at once.
+    empty->SetAllowZeroSizeInDesignTime(!c.AllowZero);
+    EXPECT_EQ(empty->Height(), c.Designing && c.AllowZero ? 3 : 0) << c.Designing << c.AllowZero;
+    delete empty;
+  }
+}
+
+// Setting the border the site shows already keeps it following the manager; another value is its own.
+TEST_F(BarDockColorTest, ASiteFollowsTheManagersSunkenBorderUntilGivenAnother) {
+  Manager->SetSunkenBorder(false);
+  Site->SetSunkenBorder(false);
+  EXPECT_FALSE(Site->UseOwnSunkenBorder());
+  Manager->SetSunkenBorder(true);
+  EXPECT_TRUE(Site->SunkenBorder());
+  Site->SetSunkenBorder(false);
+  EXPECT_TRUE(Site->UseOwnSunkenBorder());
+  Manager->SetSunkenBorder(false);
+  Manager->SetSunkenBorder(true);
+  EXPECT_FALSE(Site->SunkenBorder());
+}
+
+TEST_F(BarDockColorTest, AFormsSitePublishesItsNames) {
+  // A stored form names these; a name the class does not find fails the whole form.
+  const char* names[] = {"Align",      "AllowDocking", "AllowZeroSizeInDesignTime", "Anchors",   "BarManager",
+                         "Color",      "ParentColor",  "SunkenBorder",              "UseOwnColor", "UseOwnSunkenBorder",
+                         "Visible",    "BackgroundBitmap", "OnClick",               "OnDblClick", "OnMouseDown",
+                         "OnMouseMove", "OnMouseUp",   "OnResize"};
+  for (const char* name : names)
+    EXPECT_NE(TdxBarDockControl::StaticClass()->FindProp(name), nullptr) << name;
+}
+
 }  // namespace

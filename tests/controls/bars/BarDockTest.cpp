@@ -230,6 +230,49 @@ TEST_F(BarDockTest, TheCloseButtonIsHotTrackedByTheBarOrHandedToThePlatformByLoo
   }
 }
 
+// An end without a begin does not make the next begin count for nothing.
+TEST_F(BarDockTest, AnUnmatchedEndOfUpdateLeavesTheNextUpdateCounting) {
+  TdxBarControl* tools = Window("ToolsBar");
+  ASSERT_TRUE(tools && !tools->IsUpdating());
+  tools->EndUpdate();
+  EXPECT_FALSE(tools->IsUpdating());
+  tools->BeginUpdate();
+  EXPECT_TRUE(tools->IsUpdating());
+  tools->EndUpdate();
+  EXPECT_FALSE(tools->IsUpdating());
+}
+
+// Only a floating bar that may be closed has a close button: a main menu keeps its caption end
+// for moving, and a press there leaves it shown.
+TEST_F(BarDockTest, OnlyAFloatingBarThatMayBeClosedHasACloseButton) {
+  struct TCase {
+    const char* Name;
+    bool AllowClose, MainMenu, Shown;
+  } cases[] = {{"closable", true, false, true}, {"close not allowed", false, false, false}, {"main menu", true, true, false}};
+  TdxBar* bar = BarOf("ToolsBar");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bar->SetAllowClose(c.AllowClose);
+    bar->SetIsMainMenu(c.MainMenu);
+    Pump();
+    TdxBarControl* tools = Window("ToolsBar");
+    ASSERT_TRUE(tools && tools->DockingStyle() == dsNone);
+    EXPECT_EQ(tools->HasCloseButton(), c.Shown);
+    const TRect close = tools->CloseButtonRect();
+    EXPECT_EQ(!IsRectEmpty(&close), c.Shown);
+    const TRect t = WindowRect(tools), caption = tools->FloatingCaptionRect();
+    const TPoint end{t.left + caption.right - 3, t.top + (caption.top + caption.bottom) / 2};
+    const LRESULT r = SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(end.x, end.y));
+    EXPECT_EQ(r == HTCLOSE || tools->HitCode() == HTCLOSE, c.Shown);
+    DragFrom(end, {});
+    EXPECT_EQ(bar->Visible(), !c.Shown);
+    bar->SetIsMainMenu(false);
+    bar->SetAllowClose(true);
+    bar->SetVisible(true);
+    Pump();
+  }
+}
+
 TEST_F(BarDockTest, TheGripShowsTheMoveCursorOnlyWhileTheBarCanMove) {
   TdxBarControl* file = Window("FileBar");
   const TRect f = WindowRect(file);

@@ -2,6 +2,7 @@
 #include "TempDir.h"
 #include "dxBar.h"
 #include "dxBarCanvas.h"
+#include "dxBarControls.h"
 #include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -49,28 +50,62 @@ TEST_F(BarHooksTest, TheFirstManagerInstallsTheHooksAndTheLastRemovesThem) {
   EXPECT_EQ(BarCallWndProcHook(), nullptr);
 }
 
+// Holding the main menu bar's close button down with the mouse sends every key nowhere, an
+// input-method key included; the release gives the keyboard back.
 TEST_F(BarHooksTest, KeysGoNowhereWhileACaptionButtonIsHeld) {
   auto* f = CreateForm<TForm>(Application);
-  new TdxBarManager(f);
+  f->SetBounds(0, 0, 400, 200);
+  auto* m = new TdxBarManager(f);
+  TdxBar* menu = m->Bars()->Add();
+  menu->SetDockingStyle(dsTop);
+  TdxBarItem* item = m->AddItem(TdxBarButton::StaticClass());
+  item->SetCaption("File");
+  menu->ItemLinks()->AddItemLink(item);
+  menu->SetIsMainMenu(true);
+  menu->SetVisible(true);
+  m->SetShowCloseButton(true);
+  Integer clicks = 0;
+  m->OnCloseButtonClick = [&](TObject*) { ++clicks; };
   auto* box = new TKeyBox(f);
   box->SetParent(f);
+  box->SetTop(100);
   int& downs = box->Downs;
   f->Show();
   box->SetFocus();
   Pump();
+  TdxBarControl* w = menu->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  TRect r = w->CaptionButtonRect(2);
+  ASSERT_FALSE(IsRectEmpty(&r));
+  TPoint close = w->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   FDisplay.Key('A');
   Pump();
   EXPECT_EQ(downs, 1);
-  SetBarCaptionButtonHeld(true);
+  EXPECT_FALSE(IsBarCaptionButtonHeld());
+  FDisplay.MoveMouse(close.x, close.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_TRUE(IsBarCaptionButtonHeld());
   FDisplay.Key('A');
   FDisplay.Key(VK_PROCESSKEY);
   Pump();
-  SetBarCaptionButtonHeld(false);
   EXPECT_EQ(downs, 1);
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(IsBarCaptionButtonHeld());
+  EXPECT_EQ(clicks, 1);
+  box->SetFocus();
   FDisplay.Key('B');
   Pump();
   EXPECT_EQ(downs, 2);
   delete f;
+}
+
+// The library's start-up makes its streamed classes known by name.
+TEST_F(BarHooksTest, TheStartUpRegistersTheStreamedClassesByName) {
+  for (const char* name : {"TdxBar", "TdxBarGroup", "TdxBarScreenTip", "TdxBarScreenTipBand", "TdxBarScreenTipCollection",
+                           "TdxBarApplicationMenuButtons", "TdxBarApplicationMenuButton"})
+    EXPECT_NE(GetClass(name), nullptr) << name;
 }
 
 TEST_F(BarHooksTest, ActivationFlagsFollowTheThreadsWindows) {

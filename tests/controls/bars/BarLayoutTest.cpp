@@ -209,6 +209,25 @@ TEST_F(BarLayoutTest, LinksOfNewItemsLandAfterTheirPredecessor) {
   EXPECT_EQ(Names(Links(0)), "New Add Import Remove Clear");
 }
 
+// A link of a new item that came into a bar by merging stays in that bar as its own when the
+// layout is read: the merge undone by the reading leaves it, and the next layout stores it.
+TEST_F(BarLayoutTest, AMergedLinkOfANewItemStaysAsTheBarsOwn) {
+  TMemIniFile ini;
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  TdxBar* help = Manager->Bars()->GetBar(2);
+  help->ItemLinks()->AddItemLink(Button("Tips"));
+  Manager->Bars()->GetBar(0)->Merge(help);
+  ASSERT_EQ(Names(Links(0)), "Add Remove Clear Help About Site Tips");
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  EXPECT_EQ(Names(Links(0)), "Add Remove Clear Tips");
+  EXPECT_EQ(Names(Links(2)), "Help About Site Tips");
+  TMemIniFile again;
+  Manager->SaveToIniFileObject(&again, b, 0);
+  EXPECT_EQ(again.ReadInteger(b + "Bar0", "ItemLinkCount", 0), 4);
+  EXPECT_EQ(again.ReadString(b + "Bar0.ItemLink3", "ItemName", ""), "Tips");
+}
+
 TEST_F(BarLayoutTest, NoBarsStoredLeavesTheBars) {
   TMemIniFile ini;
   String b = Manager->GetDefaultBaseName();
@@ -257,6 +276,53 @@ TEST_F(BarLayoutTest, IniFileOfTheManagerOnDisk) {
   Manager->LoadFromIniFile(name);
   EXPECT_EQ(Manager->Bars()->GetBar(0)->Caption(), "Files");
   EXPECT_TRUE(TIniFile(name).SectionExists("FormMain.dxBarManager.Bar0.ItemLink0"));
+}
+
+// The registry layout lies in the key the path names: the main values in the key itself, bars
+// and their links in subkeys below it; writing again replaces that key and nothing beside it.
+TEST_F(BarLayoutTest, TheRegistryLayoutLiesInTheKeyAtItsPath) {
+  TempDir tmp;
+  SetRegistryFileName(tmp / "registry");
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Converter\\Other", true));
+  reg.WriteInteger("Keep", 1);
+  reg.CloseKey();
+  for (const char* path : {"\\Software\\Converter\\Bars", "Software\\Converter\\Bars\\"}) {
+    SCOPED_TRACE(path);
+    Manager->SaveToRegistry(path);
+    TStringList keys;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Converter\\Bars"));
+    EXPECT_EQ(reg.ReadInteger("Version"), 35);
+    EXPECT_EQ(reg.ReadInteger("BarCount"), 3);
+    EXPECT_TRUE(reg.ValueExists("ShowHint"));
+    reg.GetKeyNames(&keys);
+    reg.CloseKey();
+    EXPECT_EQ(keys.Count(), 4);
+    struct Row {
+      const char* Key;
+      const char* Value;
+      const char* Text;
+    };
+    const Row rows[] = {{"Items", "ItemCount", "9"},
+                        {"Bar0", "Caption", "File"},
+                        {"Bar2", "Caption", "Help"},
+                        {"Bar1\\ItemLink2", "ItemName", "Effects"}};
+    for (const Row& r : rows) {
+      ASSERT_TRUE(reg.OpenKeyReadOnly(String("\\Software\\Converter\\Bars\\") + r.Key)) << r.Key;
+      EXPECT_EQ(reg.GetDataType(r.Value) == rdInteger ? IntToStr(reg.ReadInteger(r.Value)) : reg.ReadString(r.Value),
+                r.Text)
+          << r.Key;
+      reg.CloseKey();
+    }
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Converter\\Bars\\Software"));
+    EXPECT_TRUE(reg.KeyExists("\\Software\\Converter\\Other"));
+    delete Manager->Bars()->GetBar(2);
+    Manager->SaveToRegistry(path);
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Converter\\Bars\\Bar2"));
+    delete Form;
+    Build();
+  }
+  SetRegistryFileName("");
 }
 
 // What the user made of a menu while customizing (a link deleted, one renamed, one moved) is in

@@ -647,6 +647,11 @@ TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildren
   auto* inner = new TPanel(panel);
   inner->SetParent(panel);
   inner->SetBounds(10, 10, 40, 40);
+  // A child kept hidden still counts as one.
+  auto* hidden = new TPanel(panel);
+  hidden->SetParent(panel);
+  hidden->SetBounds(60, 10, 30, 30);
+  hidden->SetVisible(false);
   Pump();
   auto* menu = new TdxBarPopupMenu(Form);
   for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
@@ -656,15 +661,17 @@ TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildren
   std::vector<TPoint> shown;
   menu->OnPopup = [&](TObject*) { shown.push_back(TPoint{menu->SubMenuControl()->Left(), menu->SubMenuControl()->Top()}); };
   struct TCase {
-    TControl* Where;
+    TPoint Where;  // in the panel
     bool ProcessChildren;
     bool Opens;
-  } cases[] = {{panel, false, true}, {inner, true, true}, {inner, false, false}};
+  } cases[] = {{{100, 30}, false, true}, {{30, 30}, true, true},  {{30, 30}, false, false},
+               {{75, 25}, true, true},   {{75, 25}, false, false}};
   for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Where.x << "," << c.Where.y);
     shown.clear();
     link->SetProcessChildren(c.ProcessChildren);
-    // On the panel right of its child, or on the child.
-    TPoint p = c.Where == panel ? panel->ClientToScreen(TPoint{100, 30}) : inner->ClientToScreen(TPoint{20, 20});
+    // On the panel away from its children, on the child, or where the hidden child lies.
+    TPoint p = panel->ClientToScreen(c.Where);
     FDisplay.Click(p.x, p.y, VK_RBUTTON);
     FDisplay.Key(VK_ESCAPE);
     Pump();
@@ -691,6 +698,7 @@ TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildren
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], panel->ClientToScreen(TPoint{5, 6}));
   // Freeing the control forgets it; freeing the menu too.
+  delete hidden;
   delete inner;
   delete panel;
   EXPECT_EQ(link->Control(), nullptr);

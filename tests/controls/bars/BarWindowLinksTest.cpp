@@ -1465,6 +1465,24 @@ TEST_F(BarWindowsTest, ALinkGivenAnotherItemShowsThatItemsControl) {
   EXPECT_EQ(open->GetEffectivePaintStyle(), psCaptionInMenu);
 }
 
+// A window that keeps its controls while disabled still loses the control of a link's old item:
+// the link is never drawn by the old item's kind, and the window makes the new kind's later.
+TEST_F(BarWindowsTest, ALinkGivenAnotherItemInADisabledWindowDropsTheOldItemsControl) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarItemLink* open = BarOf("FileBar")->ItemLinks()->GetLink(0);
+  ASSERT_NE(open->Control(), nullptr);
+  auto* other = static_cast<TWinTestButton*>(Manager->AddItem(TWinTestButton::StaticClass()));
+  other->SetCaption("Other");
+  file->SetEnabled(false);
+  open->SetItem(other);
+  Pump();
+  EXPECT_EQ(open->Control(), nullptr);
+  file->SetEnabled(true);
+  file->RebuildBar();
+  Pump();
+  EXPECT_NE(dynamic_cast<TWinTestButtonControl*>(open->Control()), nullptr);
+}
+
 // A button's drop-down menu and an edit's key events are named in the stored form and come back.
 TEST_F(BarWindowsTest, AButtonsDropDownMenuAndAnEditsKeyEventsTravelWithTheForm) {
   auto* menu = new TdxBarPopupMenu(Form);

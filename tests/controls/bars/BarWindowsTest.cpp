@@ -527,6 +527,49 @@ TEST_F(BarWindowsTest, AFloatingBarsShadowFollowsItAsItMovesSizesAndHides) {
   }
 }
 
+// A floating bar shows through by its AlphaBlendValue in every window it gets; a docked one is
+// opaque.
+TEST_F(BarWindowsTest, AFloatingBarShowsThroughInEveryWindowItGets) {
+  auto alpha = [this]() -> int {
+    HWND w = Window("ToolsBar")->Handle();
+    BYTE a = 0;
+    DWORD flags = 0;
+    if (!(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_LAYERED)) return 255;
+    return GetLayeredWindowAttributes(w, nullptr, &a, &flags) ? a : -1;
+  };
+  auto doubleClickCaption = [this](bool Docked) {
+    RECT r{};
+    GetWindowRect(Window("ToolsBar")->Handle(), &r);
+    TPoint p = Docked ? TPoint{r.left + 3, (r.top + r.bottom) / 2} : TPoint{r.left + 20, r.top + 8};
+    ClickOn(p);
+    ClickOn(p);
+  };
+  BarOf("ToolsBar")->SetAlphaBlendValue(200);
+  Pump();
+  const struct {
+    const char* What;
+    std::function<void()> Act;
+    int Alpha;
+  } cases[] = {
+      {"floating", [] {}, 200},
+      {"its window made anew", [this] { Window("ToolsBar")->RecreateWnd(); }, 200},
+      {"the form's window made anew", [this] { Form->RecreateWnd(); }, 200},
+      {"another look", [this] { Manager->SetStyle(bmsFlat); }, 200},
+      {"docked by a double click", [&] { doubleClickCaption(false); }, 255},
+      {"its docked window made anew", [this] { Window("ToolsBar")->RecreateWnd(); }, 255},
+      {"floated by a double click", [&] { doubleClickCaption(true); }, 200},
+      {"docked by the program", [this] { BarOf("ToolsBar")->SetDockingStyle(dsLeft); }, 255},
+      {"floated by the program", [this] { BarOf("ToolsBar")->SetDockingStyle(dsNone); }, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Act();
+    Pump();
+    ASSERT_NE(Window("ToolsBar"), nullptr);
+    EXPECT_EQ(alpha(), c.Alpha);
+  }
+}
+
 TEST_F(BarWindowsTest, FloatingBarOffTheWorkAreaComesBackOnBothAxes) {
   TdxBarControl* tools = Window("ToolsBar");
   const Integer w = tools->Width(), h = tools->Height();
