@@ -647,8 +647,12 @@ void TcxCustomDateEdit::DateToDisplayValue(Variant& AValue, TDateTime ADate) {
   p->PrepareDisplayValue(ADate == NullDate ? Null() : Variant::FromDate(ADate), AValue, true);
 }
 
+TcxPopupCalendarClass TcxCustomDateEdit::PopupCalendarClass() const {
+  return [](TcxCustomDateEdit* AOwner) { return new TcxPopupCalendar(AOwner); };
+}
+
 void TcxCustomDateEdit::CreateCalendar() {
-  FCalendar = new TcxPopupCalendar(this);
+  FCalendar = PopupCalendarClass()(this);
   FCalendar->OwnerEdit = this;
   FCalendar->SetParent(PopupWindow());
   FCalendar->OnHidePopup = Event<void(TObject*, Byte)>(

@@ -124,6 +124,9 @@ public:
   char32_t BlankCharAt(Integer APosition) override;
 };
 
+// Makes the calendar a date editor drops down; a descendant answers its own calendar kind.
+using TcxPopupCalendarClass = std::function<TcxPopupCalendar*(TcxCustomDateEdit* AOwner)>;
+
 class TcxCustomDateEdit : public TcxCustomPopupEdit {
   VC_DECLARE_CLASS(TcxCustomDateEdit, TcxCustomPopupEdit)
 public:
@@ -140,6 +143,7 @@ public:
   void SetSavedTime(double Value) { FSavedTime = Value; }
 
   virtual void CreateCalendar();
+  virtual TcxPopupCalendarClass PopupCalendarClass() const;
   virtual TDateTime Date();
   virtual void SetDate(TDateTime Value);
   void ApplyCalendarDate(TObject* Sender);

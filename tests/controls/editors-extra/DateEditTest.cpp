@@ -764,3 +764,38 @@ TEST_F(CxDateEditTest, ItsPublishedSettingsGoThroughAFormLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A calendar kind of a user's date editor, and the editor that drops it down.
+class TMarkedCalendar : public TcxPopupCalendar {
+public:
+  using TcxPopupCalendar::TcxPopupCalendar;
+};
+class TMarkedDateEdit : public TcxDateEdit {
+public:
+  using TcxDateEdit::TcxDateEdit;
+  TcxPopupCalendarClass PopupCalendarClass() const override {
+    return [](TcxCustomDateEdit* AOwner) { return new TMarkedCalendar(AOwner); };
+  }
+};
+
+TEST_F(CxDateEditTest, AnEditorOfAUsersKindDropsDownItsOwnCalendarKind) {
+  auto* e = new TMarkedDateEdit(Form);
+  e->AfterConstruction();
+  e->SetParent(Form);
+  e->SetBounds(10, 10, 150, 21);
+  e->SetDate(EncodeDate(2024, 5, 17));
+  e->SetFocus();
+  Pump();
+  e->DropDown();
+  Pump();
+  ASSERT_TRUE(e->IsPopupOpen());
+  EXPECT_NE(dynamic_cast<TMarkedCalendar*>(e->Calendar()), nullptr);
+  EXPECT_EQ(e->Calendar()->SelectDate(), EncodeDate(2024, 5, 17));
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(e->IsPopupOpen());
+}
+
+}  // namespace
