@@ -836,6 +836,8 @@ public:
   // Docked: into the rows of its site at (DockedLeft, DockedTop); floating: at its float place.
   void PlaceBarControl();
   void UpdateBarControlPosition();
+  // Sizes a floating window for its float client width and puts it at the float position.
+  void PlaceFloatingWindow(TdxBarControl* W);
   bool IsFloatingWithWindow() const;
 
   bool AllowClose() const { return FAllowClose; }

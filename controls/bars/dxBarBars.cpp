@@ -522,16 +522,23 @@ void TdxBar::PlaceBarControl() {
     d->DockBarAt(w, p, true);
   } else {
     w->ApplyDockingStyle(dsNone, nullptr);
-    TSize sz = w->CalcSizeForStyle(dsNone);
-    w->SetBounds(FFloatLeft, FFloatTop, sz.cx, sz.cy);
-    w->RebuildBar();
-    // A floating bar shows with its form.
+    PlaceFloatingWindow(w);
+    // A floating bar shows with its form, and only while it may: a form that hides its floating
+    // bars when inactive shows them again on its next activation.
     auto* form = dynamic_cast<TWinControl*>(m->Owner());
-    bool showing = form && form->HandleAllocated() && IsWindowVisible(form->Handle()) && !IsIconic(form->Handle());
-    w->SetVisible(showing);
+    bool showing = form && form->HandleAllocated() && IsWindowVisible(form->Handle());
+    for (HWND h = showing ? form->Handle() : nullptr; h; h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+      if (IsIconic(h)) showing = false;
+    w->SetVisible(showing && (!m->HideFloatingBarsWhenInactive() || m->IsCustomizing() || m->MainFormActive()));
     return;
   }
   w->SetVisible(true);
+}
+
+void TdxBar::PlaceFloatingWindow(TdxBarControl* W) {
+  TSize sz = W->CalcSizeForStyle(dsNone);
+  W->SetBounds(FFloatLeft, FFloatTop, sz.cx, sz.cy);
+  W->RebuildBar();
 }
 
 void TdxBar::UpdateBarControlPosition() {
@@ -539,7 +546,11 @@ void TdxBar::UpdateBarControlPosition() {
   if (!w || w->IsUpdating() || w->Moving()) return;
   TdxBars* bars = GetBars();
   if (bars && bars->MovingBar() == this) return;
-  PlaceBarControl();
+  // A floating window only moves and sizes: whether it shows is its form's activation's matter.
+  if (w->DockingStyle() == dsNone && FDockingStyle == dsNone)
+    PlaceFloatingWindow(w);
+  else
+    PlaceBarControl();
 }
 
 Integer TdxBar::Row() const {

@@ -187,3 +187,28 @@ TEST_F(BarAssignTest, LinksShownAgainByARestoredUsageHaveTheirControlsAtOnce) {
 }
 
 }  // namespace
+
+// A written form names a bar's and the manager's image options' settings; reading it finds each
+// through the class registry.
+TEST(BarPublishedNamesTest, BarsAndImageOptionsPublishTheirNames) {
+  struct Case {
+    TClass Class;
+    std::vector<const char*> Names;
+  };
+  const Case cases[] = {
+      {TdxBar::StaticClass(),
+       {"AllowClose", "AllowCustomizing", "AllowQuickCustomizing", "AllowReset", "BorderStyle", "Caption",
+        "CaptionButtons", "Color", "DockControl", "DockedDockControl", "DockedDockingStyle", "DockedLeft", "DockedTop",
+        "DockingStyle", "FloatLeft", "FloatTop", "FloatClientWidth", "FloatClientHeight", "Font", "Glyph", "Hidden",
+        "IsMainMenu", "ItemLinks", "KeyTip", "MultiLine", "NotDocking", "OldName", "OneOnRow", "RotateWhenVertical",
+        "Row", "ShowMark", "SizeGrip", "UseOwnFont", "UseRecentItems", "UseRestSpace", "Visible", "WholeRow",
+        "BackgroundBitmap", "AlphaBlendValue"}},
+      {TdxBarImageOptions::StaticClass(),
+       {"CacheGlyphs", "DisabledImages", "DisabledLargeImages", "HotImages", "ImageListBkColor", "Images",
+        "LargeImages", "LargeIcons", "MakeDisabledImagesFaded", "SmoothGlyphs", "StretchGlyphs",
+        "UseLargeImagesForLargeIcons", "UseLeftBottomPixelAsTransparent"}},
+      {TdxBarManager::StaticClass(), {"ImageOptions"}},
+  };
+  for (const Case& c : cases)
+    for (const char* name : c.Names) EXPECT_NE(c.Class->FindProp(name), nullptr) << c.Class->ClassName << "." << name;
+}

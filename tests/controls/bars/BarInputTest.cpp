@@ -296,6 +296,42 @@ TEST_F(BarInputTest, FloatingBarsGoAndComeWithTheirForm) {
   }
 }
 
+// A floating bar shown or moved while its form is inactive shows only where the form's floating
+// bars stay up then; the form's next activation shows it.
+TEST_F(BarInputTest, AFloatingBarShownWhileTheFormIsInactiveWaitsForItsActivation) {
+  struct Case {
+    const char* Name;
+    bool HideWhenInactive, Customizing, Shown;
+  };
+  const Case cases[] = {
+      {"inactive form hiding its floating bars", true, false, false},
+      {"inactive form keeping its floating bars", false, false, true},
+      {"inactive form while customizing", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetHideFloatingBarsWhenInactive(c.HideWhenInactive);
+    Tools->SetVisible(false);
+    if (c.Customizing) Manager->SwitchCustomizing(true);
+    Manager->SetMainFormActive(false, false, nullptr);
+    Pump();
+    Tools->SetVisible(true);
+    Pump();
+    ASSERT_NE(Tools->GetBarControl(), nullptr);
+    HWND tools = Tools->GetBarControl()->Handle();
+    EXPECT_EQ(IsWindowVisible(tools) != 0, c.Shown);
+    // Moving it leaves that as it is.
+    Tools->SetFloatLeft(Tools->FloatLeft() + 10);
+    Pump();
+    EXPECT_EQ(IsWindowVisible(tools) != 0, c.Shown);
+    EXPECT_EQ(Tools->GetBarControl()->Left(), Tools->FloatLeft());
+    if (c.Customizing) Manager->SwitchCustomizing(false);
+    Manager->SetMainFormActive(true, false, nullptr);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(tools));
+  }
+}
+
 // A floating bar without a window keeps a float position inside the work area too.
 TEST_F(BarInputTest, AFloatingBarWithoutWindowIsMovedIntoTheWorkArea) {
   TdxBar* hidden = AddBar(Manager, dsNone, {Item("Open")});
