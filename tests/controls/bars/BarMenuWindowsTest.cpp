@@ -1126,7 +1126,8 @@ TEST_F(BarWindowsTest, AFlatMenusGroupGapCarriesTheIconColumnOn) {
 }
 
 // A menu opened while the left button is down (the press that opened it lay elsewhere) runs the
-// entry the pointer is dragged to and released on; a press on one of its entries runs only that.
+// entry the pointer is dragged to and released on, but nothing when the pointer stays at the
+// corner the menu opened at; a press on one of its entries runs only that.
 TEST_F(BarWindowsTest, AReleaseAfterDraggingIntoAMenuRunsTheEntryUnderIt) {
   auto* menu = new TdxBarPopupMenu(Form);
   for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
@@ -1139,23 +1140,26 @@ TEST_F(BarWindowsTest, AReleaseAfterDraggingIntoAMenuRunsTheEntryUnderIt) {
   Pump();
   struct TCase {
     const char* What;
-    bool PressInMenu;
+    bool PressInMenu, Drags;
     std::vector<String> Log;
-  } cases[] = {{"pressed before the menu opened", false, {"OnClickItem Save", "OnClick Save"}},
-               {"pressed on another entry of the menu", true, {}}};
+  } cases[] = {{"pressed before the menu opened", false, true, {"OnClickItem Save", "OnClick Save"}},
+               {"pressed before the menu opened under the still pointer", false, false, {}},
+               {"pressed on another entry of the menu", true, true, {}}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     Form->Log.clear();
     if (!c.PressInMenu) {
-      FDisplay.MoveMouse(60, 60);
+      FDisplay.MoveMouse(c.Drags ? 60 : 100, c.Drags ? 60 : 120);
       FDisplay.Press();
       Pump();
     } else {
       FDisplay.MoveMouse(open.x, open.y);
       FDisplay.Press();
     }
-    FDisplay.MoveMouse(save.x - 5, save.y);
-    FDisplay.MoveMouse(save.x, save.y);
+    if (c.Drags) {
+      FDisplay.MoveMouse(save.x - 5, save.y);
+      FDisplay.MoveMouse(save.x, save.y);
+    }
     FDisplay.Release();
     // Ends the menu's loop when the release ran nothing.
     FDisplay.Key(VK_ESCAPE);
