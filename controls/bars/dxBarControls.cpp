@@ -21,6 +21,8 @@ std::vector<TCustomdxBarControl*>& BarControls() {
   return list;
 }
 TCustomdxBarControl* GActiveBarControl = nullptr;
+// The bar window the left button went down on, until its release.
+TCustomdxBarControl* GLeftPressBar = nullptr;
 // The menus of the open chain show all their links.
 bool GMenusShownExpanded = false;
 
@@ -329,6 +331,7 @@ TCustomdxBarControl::~TCustomdxBarControl() {
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   std::erase(BarControls(), this);
   if (GActiveBarControl == this) GActiveBarControl = nullptr;
+  if (GLeftPressBar == this) GLeftPressBar = nullptr;
   for (TCustomdxBarControl* b : BarControls()) {
     if (b->FPrevActiveBar == this) b->FPrevActiveBar = nullptr;
     if (b->FParentBar == this) b->FParentBar = nullptr;
@@ -1450,6 +1453,7 @@ void TCustomdxBarControl::BarMouseLeave() {
 }
 
 void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft) GLeftPressBar = this;
   TObjectLinkGuard self(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (!self.Alive() || ComponentState().Contains(csDestroying)) return;
@@ -1595,6 +1599,8 @@ void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Intege
 }
 
 void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {
+  const bool pressedHere = GLeftPressBar == this;
+  GLeftPressBar = nullptr;
   if (FIgnoreNextClick) {
     FIgnoreNextClick = false;
     return;
@@ -1615,7 +1621,10 @@ void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {
   if (PtInRect(&client, p) && FActive && !IsCustomizing()) {
     TdxBarItemControl* c = ItemControlAt(p);
     if (c && c->CanBeActivated()) {
-      if (c->IsItemEnabled() && c == SelectedControl() && c == held) {
+      // A press held on one control clicks only that one, and a press given up (the mode was
+      // cancelled) nothing; a press from outside the bar (the one that opened it) clicks the
+      // entry the pointer was dragged to.
+      if (c->IsItemEnabled() && c == SelectedControl() && (c == held || (!held && !pressedHere))) {
         c->ControlClick(true);
         return;
       }
@@ -1911,6 +1920,7 @@ void InitializeDxBarControls() {
 void FinalizeDxBarControls() {
   ResetBarHints();
   GActiveBarControl = nullptr;
+  GLeftPressBar = nullptr;
 }
 
 // ---- popup placement and shape ----

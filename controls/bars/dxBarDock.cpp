@@ -1796,6 +1796,12 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       }
       return;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; return;
+    case WM_MOUSEACTIVATE:
+      TCustomdxBarControl::Dispatch(Message);
+      // A pressed floating bar comes to the front, still without taking the activation.
+      if (FDockingStyle == dsNone && !FActive && HandleAllocated())
+        SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return;
     case WM_WINDOWPOSCHANGING:
       TCustomdxBarControl::Dispatch(Message);
       if (FDockingStyle == dsNone) KeepReachable(*reinterpret_cast<WINDOWPOS*>(Message.LParam));

@@ -132,6 +132,12 @@ bool TCustomdxBarControl::IsBeyondDragThreshold(TPoint P) {
   TdxBarManager* m = BarManager();
   TdxBarItemLink* l = m ? m->GetDraggingItemLink() : nullptr;
   if (!m || !l || !l->Item()) return true;
+  // The carried control lets go of what its press opened (a sub-item's menu).
+  if (TdxBarItemControl* c = l->Control(); c && c->Active()) {
+    TObjectLinkGuard self(this);
+    c->ControlInactivate(true);
+    if (!self.Alive() || m->GetDraggingItemLink() != l || !l->Item()) return true;
+  }
   RepaintItemControl(l->Control());
   TPoint pressed = ClientToScreen(FDragPoint);
   m->DragItem(l->Item(), l, &pressed);

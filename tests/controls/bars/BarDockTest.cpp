@@ -532,6 +532,37 @@ TEST_F(BarDockTest, APressOnASiteBringsItsFormToTheFrontWithoutActivatingTheSite
   EXPECT_NE(GetFocus(), top->Handle());
 }
 
+// A press on a floating bar lying under another window of the program brings the bar to the
+// front without taking the activation; a bar the keyboard holds stays where it is.
+TEST_F(BarDockTest, APressBringsAnInactiveFloatingBarToTheFrontWithoutActivatingIt) {
+  TdxBarControl* tools = Window("ToolsBar");
+  const TRect t = WindowRect(tools);
+  auto* cover = new TForm(Form);
+  cover->SetBounds(t.left + 20, t.top - 10, 200, 120);
+  struct TCase {
+    const char* What;
+    bool KeyboardHolds, Raised;
+  } cases[] = {{"an inactive bar", false, true}, {"a bar the keyboard holds", true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    cover->Show();
+    SetActiveWindow(Form->Handle());
+    SetWindowPos(cover->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    ASSERT_TRUE(Above(cover->Handle(), tools->Handle()));
+    if (c.KeyboardHolds) tools->SetActiveState(true);
+    ASSERT_EQ(tools->Active(), c.KeyboardHolds);
+    EXPECT_EQ(SendMessage(tools->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(tools->Handle()),
+                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_NOACTIVATE);
+    EXPECT_EQ(Above(tools->Handle(), cover->Handle()), c.Raised);
+    EXPECT_EQ(GetActiveWindow(), Form->Handle());
+    tools->SetActiveState(false);
+    Pump();
+  }
+  delete cover;
+}
+
 TEST_F(BarDockTest, ArrangingASiteLiftsItAboveTheOtherChildrenOfItsForm) {
   TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
   // A panel made later lies above the site and covers its bars.

@@ -3,6 +3,7 @@
 // empty bar, with the drag cursors and the insertion mark on the way.
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
+#include "dxBarSubItems.h"
 #include "ImageCodecs.h"
 #include "BarsTestUtil.h"
 
@@ -78,6 +79,25 @@ TEST_F(BarDragTest, OutsideCustomizingAPressAndMoveDragsNothing) {
   DragThrough(from, {{from.x + 20, from.y + 120}, {from.x + 21, from.y + 121}});
   EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut"}));
   EXPECT_FALSE(Manager->IsDragging());
+}
+
+// A customizing press on a sub-item opens its menu; carried away, the sub-item closes the menu, so
+// a drag given up with Escape leaves it closed.
+TEST_F(BarDragTest, ASubItemCarriedOffClosesTheMenuItsPressOpened) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  sub->SetName("Sub");
+  sub->SetCaption("Sub");
+  sub->ItemLinks()->AddItemLink(Manager->GetItemByName("About"));
+  BarOf("FileBar")->ItemLinks()->AddItemLink(sub);
+  Manager->SwitchCustomizing(true);
+  Pump();
+  TPoint from = At("FileBar", 3, 8);
+  DragThrough(from, {{from.x + 20, from.y + 120}, {from.x + 21, from.y + 121}}, [this] { FDisplay.Key(VK_ESCAPE); });
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut", "Sub"}));
+  auto* c = dynamic_cast<TdxBarSubItemControl*>(LinkOf("FileBar", 3)->Control());
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->Active());
+  EXPECT_FALSE(c->SubMenuControl() && c->SubMenuControl()->Visible());
 }
 
 TEST_F(BarDragTest, ALinkDraggedOffItsToolbarOntoTheFormIsDeleted) {

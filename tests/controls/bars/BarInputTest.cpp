@@ -1171,6 +1171,38 @@ namespace {
 
 // A toolbar window whose behaviour has a press on an open drop-down button end the keyboard's
 // hold on the bar first (bit 9), as the ribbon's group windows do.
+// A press on a toolbar's sub-item opens its menu under the held button; dragged onto an entry of
+// the menu and released there, the press runs that entry.
+TEST_F(BarInputTest, APressOnASubItemDraggedIntoItsMenuRunsTheEntryReleasedOn) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  sub->SetName("Sub");
+  sub->SetCaption("&Sub");
+  sub->ItemLinks()->AddItemLink(Item("Zoom"));
+  sub->ItemLinks()->AddItemLink(Item("Open"));
+  FileBar->ItemLinks()->AddItemLink(sub);
+  Pump();
+  TdxBarControl* bar = FileBar->GetBarControl();
+  const TPoint opener = Centre(FileBar->ItemLinks()->GetLink(2));
+  FDisplay.MoveMouse(opener.x, opener.y);
+  FDisplay.Press();
+  Pump();
+  TCustomdxBarControl* menu = GetActiveBarControl();
+  ASSERT_TRUE(menu && menu != bar);
+  const TPoint entry = Centre(menu->ItemLinks()->GetLink(1));
+  FDisplay.MoveMouse(entry.x - 4, entry.y);
+  FDisplay.MoveMouse(entry.x, entry.y);
+  Pump();
+  ASSERT_EQ(menu->SelectedControl(), menu->ItemLinks()->GetLink(1)->Control());
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Clicks, std::vector<String>{"Open"});
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+  while (GetActiveBarControl()) {
+    GetActiveBarControl()->CloseBar();
+    Pump();
+  }
+}
+
 class TPressEndsKeyboardBarControl : public TdxBarControl {
 public:
   using TdxBarControl::TdxBarControl;

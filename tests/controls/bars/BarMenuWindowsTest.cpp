@@ -1133,5 +1133,50 @@ TEST_F(BarWindowsTest, AFlatMenusGroupGapCarriesTheIconColumnOn) {
   Pump();
 }
 
+// A menu opened while the left button is down (the press that opened it lay elsewhere) runs the
+// entry the pointer is dragged to and released on, but nothing when the pointer stays at the
+// corner the menu opened at; a press on one of its entries runs only that.
+TEST_F(BarWindowsTest, AReleaseAfterDraggingIntoAMenuRunsTheEntryUnderIt) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  menu->PopupNoWait(100, 120);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  const TPoint open = Centre(w, menu->ItemLinks()->GetLink(0)->Control());
+  const TPoint save = Centre(w, menu->ItemLinks()->GetLink(1)->Control());
+  menu->ClosePopup();
+  Pump();
+  struct TCase {
+    const char* What;
+    bool PressInMenu, Drags;
+    std::vector<String> Log;
+  } cases[] = {{"pressed before the menu opened", false, true, {"OnClickItem Save", "OnClick Save"}},
+               {"pressed before the menu opened under the still pointer", false, false, {}},
+               {"pressed on another entry of the menu", true, true, {}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Form->Log.clear();
+    if (!c.PressInMenu) {
+      FDisplay.MoveMouse(c.Drags ? 60 : 100, c.Drags ? 60 : 120);
+      FDisplay.Press();
+      Pump();
+    } else {
+      FDisplay.MoveMouse(open.x, open.y);
+      FDisplay.Press();
+    }
+    if (c.Drags) {
+      FDisplay.MoveMouse(save.x - 5, save.y);
+      FDisplay.MoveMouse(save.x, save.y);
+    }
+    FDisplay.Release();
+    // Ends the menu's loop when the release ran nothing.
+    FDisplay.Key(VK_ESCAPE);
+    menu->Popup(100, 120);
+    EXPECT_EQ(Form->Log, c.Log);
+    EXPECT_FALSE(menu->IsShown());
+    Pump();
+  }
+}
+
 }  // namespace
 }  // namespace barwin
