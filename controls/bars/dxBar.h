@@ -1606,7 +1606,6 @@ public:
   // new request within 400 ms of a hide shows at once.
   void ActivateHint(bool Show, const String& Text = String(), TObject* HintObject = nullptr);
   void HideHint();
-  bool AllowsComponentDeletion(TComponent*) const { return true; }
 
   // Forms and windows
   TComponent* GetOwnerComponent() const { return Owner(); }

@@ -15,7 +15,9 @@ namespace {
 // The form designer's selection as a list, with every change recorded.
 class TRecordingDesigner : public IdxBarDesigner {
 public:
-  bool AllowsComponentDeletion(TPersistent*) override { return true; }
+  bool AllowsComponentDeletion(TPersistent* AObject) override {
+    return std::find(Kept.begin(), Kept.end(), AObject) == Kept.end();
+  }
   void CollectDesignSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
   Integer DesignSelectionStateOf(TPersistent* AObject) override {
     return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end() ? 1 : 0;
@@ -29,6 +31,8 @@ public:
   }
   std::vector<TPersistent*> Selection;
   std::vector<std::pair<TPersistent*, Integer>> Changes;
+  // Objects the designer does not let go.
+  std::vector<TPersistent*> Kept;
 };
 
 // A manager that can be put in design mode, as the form designer would.
@@ -124,6 +128,25 @@ TEST_F(BarDesignControllerTest, CommandItemsAreInternalAndFreedTogether) {
   EXPECT_EQ(links.Count(), 0);
   Manager->SetCanCustomize(false);
   EXPECT_EQ(Controller->AddCustomizeCommand(&links, TdxBarButton::StaticClass(), true), nullptr);
+}
+
+// Whether a bar or an item may be deleted is the designer's to say, whatever kind of object asks.
+TEST_F(BarDesignControllerTest, TheDesignerDecidesWhetherBarsAndItemsMayGo) {
+  TRecordingDesigner designer;
+  Designing(designer);
+  TdxBarItem* cut = Link(0)->Item();
+  struct TCase {
+    const char* Name;
+    TPersistent* Object;
+    IdxBarSelectableItem* Selectable;
+  } cases[] = {{"bar", Bar, Bar}, {"item", cut, cut}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    designer.Kept = {};
+    EXPECT_TRUE(c.Selectable->MayDelete(1));
+    designer.Kept = {c.Object};
+    EXPECT_FALSE(c.Selectable->MayDelete(1));
+  }
 }
 
 // Selecting adds or replaces the last selected object; removing never makes an object the last
