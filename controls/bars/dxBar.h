@@ -226,14 +226,15 @@ inline bool IsSelectableItem(TObject* AObject) { return QuerySelectableItem(AObj
 class IdxBarDesigner {
 public:
   virtual ~IdxBarDesigner() = default;
-  virtual bool AllowsComponentDeletion(TPersistent* AObject) = 0;
-  virtual void CollectDesignSelection(std::vector<TPersistent*>& AList) = 0;
+  virtual bool AllowsDeletion(TPersistent* AObject) = 0;
+  virtual void CollectSelection(std::vector<TPersistent*>& AList) = 0;
   // 0 not selected, 1 selected.
-  virtual Integer DesignSelectionStateOf(TPersistent* AObject) = 0;
-  virtual void ChangeDesignSelection(TPersistent* AObject, Integer Operation) = 0;
+  virtual Integer SelectionStateOf(TPersistent* AObject) = 0;
+  virtual bool HoldsInSelection(TPersistent* AObject) { return SelectionStateOf(AObject) != 0; }
+  virtual void ChangeSelection(TPersistent* AObject, Integer Operation) = 0;
   // The listed objects become the selection, in order.
-  virtual void ReplaceDesignSelection(const std::vector<TPersistent*>& AList) {
-    for (size_t i = 0; i < AList.size(); ++i) ChangeDesignSelection(AList[i], i == 0 ? 2 : 0);
+  virtual void ReplaceSelection(const std::vector<TPersistent*>& AList) {
+    for (size_t i = 0; i < AList.size(); ++i) ChangeSelection(AList[i], i == 0 ? 2 : 0);
   }
   virtual void OpenDefaultHandler(TPersistent* AItem) { (void)AItem; }
   // A component name from the base no other component of the form uses; empty when there is none.
@@ -1440,20 +1441,27 @@ public:
   // selected).
   IdxBarDesigner* Designer() const { return FDesigner; }
   void SetDesigner(IdxBarDesigner* Value) { FDesigner = Value; }
-  bool AllowsComponentDeletion(TPersistent* AObject) const {
-    return !FDesigner || FDesigner->AllowsComponentDeletion(AObject);
-  }
+  bool AllowsComponentDeletion(TPersistent* AObject) const { return !FDesigner || FDesigner->AllowsDeletion(AObject); }
   void CollectDesignSelection(std::vector<TPersistent*>& AList) const {
-    if (FDesigner) FDesigner->CollectDesignSelection(AList);
+    if (FDesigner) FDesigner->CollectSelection(AList);
   }
   Integer DesignSelectionStateOf(TPersistent* AObject) const {
-    return FDesigner ? FDesigner->DesignSelectionStateOf(AObject) : 0;
+    return FDesigner ? FDesigner->SelectionStateOf(AObject) : 0;
+  }
+  bool HoldsComponentInSelection(TPersistent* AObject) const {
+    return FDesigner && FDesigner->HoldsInSelection(AObject);
   }
   void ChangeDesignSelection(TPersistent* AObject, Integer Operation) const {
-    if (FDesigner) FDesigner->ChangeDesignSelection(AObject, Operation);
+    if (FDesigner) FDesigner->ChangeSelection(AObject, Operation);
   }
   void ReplaceDesignSelection(const std::vector<TPersistent*>& AList) const {
-    if (FDesigner) FDesigner->ReplaceDesignSelection(AList);
+    if (FDesigner) FDesigner->ReplaceSelection(AList);
+  }
+  void OpenDefaultEventHandler(TPersistent* AItem) const {
+    if (FDesigner) FDesigner->OpenDefaultHandler(AItem);
+  }
+  String UniqueComponentName(const String& ABase) const {
+    return FDesigner ? FDesigner->MakeUniqueName(ABase) : String();
   }
   bool CanReset() const { return FAllowReset && FReadStateCount > 0; }
   bool Modified() const { return FModified; }
@@ -1608,7 +1616,6 @@ public:
   // new request within 400 ms of a hide shows at once.
   void ActivateHint(bool Show, const String& Text = String(), TObject* HintObject = nullptr);
   void HideHint();
-  bool AllowsComponentDeletion(TComponent*) const { return true; }
 
   // Forms and windows
   TComponent* GetOwnerComponent() const { return Owner(); }

@@ -115,19 +115,19 @@ using namespace dxbar_custform_detail;
 // ---------------------------------------------------------------------------------------------
 // Run-time selection
 
-void TdxBarRunTimeSelectionController::CollectDesignSelection(std::vector<TPersistent*>& AList) {
+void TdxBarRunTimeSelectionController::CollectSelection(std::vector<TPersistent*>& AList) {
   for (TPersistent* p : FSelection) AList.push_back(p);
 }
 
-bool TdxBarRunTimeSelectionController::HoldsInSelection(TPersistent* AObject) const {
+bool TdxBarRunTimeSelectionController::HoldsInSelection(TPersistent* AObject) {
   return AObject && std::find(FSelection.begin(), FSelection.end(), AObject) != FSelection.end();
 }
 
-void TdxBarRunTimeSelectionController::ChangeDesignSelection(TPersistent* AObject, Integer Operation) {
+void TdxBarRunTimeSelectionController::ChangeSelection(TPersistent* AObject, Integer Operation) {
   if (Operation == 0 || Operation == 2) SelectOne(AObject);
 }
 
-void TdxBarRunTimeSelectionController::ReplaceDesignSelection(const std::vector<TPersistent*>& AList) {
+void TdxBarRunTimeSelectionController::ReplaceSelection(const std::vector<TPersistent*>& AList) {
   ++FLockCount;
   {
     TdxBarFinally unlock{[this] { --FLockCount; }};

@@ -86,13 +86,13 @@ constexpr UINT WM_CUSTLIST_UPDATEACTIONS = 0x8067;
 class TdxBarRunTimeSelectionController : public IdxBarDesigner {
 public:
   using TSelectionChangedEvent = std::function<void()>;
-  bool AllowsComponentDeletion(TPersistent*) override { return true; }
-  void CollectDesignSelection(std::vector<TPersistent*>& AList) override;
-  Integer DesignSelectionStateOf(TPersistent* AObject) override { return HoldsInSelection(AObject) ? 1 : 0; }
+  bool AllowsDeletion(TPersistent*) override { return true; }
+  void CollectSelection(std::vector<TPersistent*>& AList) override;
+  Integer SelectionStateOf(TPersistent* AObject) override { return HoldsInSelection(AObject) ? 1 : 0; }
   // Adding and making the only selection pick one object; removing is left to SelectOne.
-  void ChangeDesignSelection(TPersistent* AObject, Integer Operation) override;
-  void ReplaceDesignSelection(const std::vector<TPersistent*>& AList) override;
-  bool HoldsInSelection(TPersistent* AObject) const;
+  void ChangeSelection(TPersistent* AObject, Integer Operation) override;
+  void ReplaceSelection(const std::vector<TPersistent*>& AList) override;
+  bool HoldsInSelection(TPersistent* AObject) override;
   void SelectOne(TPersistent* AObject);
   // Forgets an object that goes (its destruction must not leave it selected).
   void Forget(TPersistent* AObject);

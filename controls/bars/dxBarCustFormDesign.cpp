@@ -488,7 +488,7 @@ void TdxBarCustomizingForm::aAddGroupExecute(TObject*) {
   {
     TdxBarFinally end{[this] { FBarManager->GroupList().EndUpdate(); }};
     g = FBarManager->AddGroup();
-    if (IdxBarDesigner* d = FBarManager->Designer()) g->SetName(d->MakeUniqueName("dxBarGroup"));
+    if (FBarManager->Designer()) g->SetName(FBarManager->UniqueComponentName("dxBarGroup"));
   }
   SelectExclusively(g);
   FBarManager->MarkModified();
@@ -655,8 +655,7 @@ void TdxBarCustomizingForm::lbItemsDblClick() {
   if (!FBarManager->IsDesigning()) return;
   std::vector<TObject*> sel = SelectedObjects(lbItems);
   if (sel.size() != 1) return;
-  if (IdxBarDesigner* d = FBarManager->Designer())
-    if (auto* item = dynamic_cast<TdxBarItem*>(sel[0])) d->OpenDefaultHandler(item);
+  if (auto* item = dynamic_cast<TdxBarItem*>(sel[0])) FBarManager->OpenDefaultEventHandler(item);
 }
 
 // ---------------------------------------------------------------------------------------------

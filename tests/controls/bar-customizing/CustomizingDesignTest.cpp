@@ -15,12 +15,12 @@ namespace {
 // The form designer's selection as a list; names made unique by a number.
 class TListDesigner : public IdxBarDesigner {
 public:
-  bool AllowsComponentDeletion(TPersistent* AObject) override { return AObject != Locked; }
-  void CollectDesignSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
-  Integer DesignSelectionStateOf(TPersistent* AObject) override {
+  bool AllowsDeletion(TPersistent* AObject) override { return AObject != Locked; }
+  void CollectSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
+  Integer SelectionStateOf(TPersistent* AObject) override {
     return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end() ? 1 : 0;
   }
-  void ChangeDesignSelection(TPersistent* AObject, Integer Operation) override {
+  void ChangeSelection(TPersistent* AObject, Integer Operation) override {
     auto it = std::find(Selection.begin(), Selection.end(), AObject);
     if (Operation == 2) Selection = {AObject};
     if (Operation == 0 && it == Selection.end()) Selection.push_back(AObject);

@@ -19,12 +19,12 @@ namespace {
 
 class TMenuDesigner : public IdxBarDesigner {
 public:
-  bool AllowsComponentDeletion(TPersistent*) override { return true; }
-  void CollectDesignSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
-  Integer DesignSelectionStateOf(TPersistent* AObject) override {
+  bool AllowsDeletion(TPersistent*) override { return true; }
+  void CollectSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
+  Integer SelectionStateOf(TPersistent* AObject) override {
     return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end() ? 1 : 0;
   }
-  void ChangeDesignSelection(TPersistent*, Integer) override {}
+  void ChangeSelection(TPersistent*, Integer) override {}
   std::vector<TPersistent*> Selection;
 };
 
@@ -318,7 +318,7 @@ TEST_F(BarCustomizingMenusTest, EditorEntriesAreOffOnAFrameInlineOnADesignedForm
 // right click on its control would make it; nothing is taken out of the selection.
 TEST_F(BarCustomizingMenusTest, AnItemMadeFromAnEditorEntryIsTheOnlyOneSelected) {
   struct TRecordingDesigner : TMenuDesigner {
-    void ChangeDesignSelection(TPersistent* AObject, Integer Operation) override {
+    void ChangeSelection(TPersistent* AObject, Integer Operation) override {
       Calls.emplace_back(AObject, Operation);
       if (Operation == 2) Selection = {AObject};
     }

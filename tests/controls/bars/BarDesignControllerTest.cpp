@@ -9,18 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace {
 
 // The form designer's selection as a list, with every change recorded.
 class TRecordingDesigner : public IdxBarDesigner {
 public:
-  bool AllowsComponentDeletion(TPersistent*) override { return true; }
-  void CollectDesignSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
-  Integer DesignSelectionStateOf(TPersistent* AObject) override {
+  bool AllowsDeletion(TPersistent* AObject) override {
+    return std::find(Kept.begin(), Kept.end(), AObject) == Kept.end();
+  }
+  void CollectSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
+  Integer SelectionStateOf(TPersistent* AObject) override {
     return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end() ? 1 : 0;
   }
-  void ChangeDesignSelection(TPersistent* AObject, Integer Operation) override {
+  void ChangeSelection(TPersistent* AObject, Integer Operation) override {
     Changes.emplace_back(AObject, Operation);
     auto it = std::find(Selection.begin(), Selection.end(), AObject);
     if (Operation == 2) Selection = {AObject};
@@ -29,6 +33,10 @@ public:
   }
   std::vector<TPersistent*> Selection;
   std::vector<std::pair<TPersistent*, Integer>> Changes;
+  void OpenDefaultHandler(TPersistent* AItem) override { Opened.push_back(AItem); }
+  String MakeUniqueName(const String& ABase) override { return ABase + "1"; }
+  // Objects the designer does not let go.
+  std::vector<TPersistent*> Kept, Opened;
 };
 
 // A manager that can be put in design mode, as the form designer would.
@@ -124,6 +132,71 @@ TEST_F(BarDesignControllerTest, CommandItemsAreInternalAndFreedTogether) {
   EXPECT_EQ(links.Count(), 0);
   Manager->SetCanCustomize(false);
   EXPECT_EQ(Controller->AddCustomizeCommand(&links, TdxBarButton::StaticClass(), true), nullptr);
+}
+
+// Whether a bar or an item may be deleted is the designer's to say, whatever kind of object asks.
+TEST_F(BarDesignControllerTest, TheDesignerDecidesWhetherBarsAndItemsMayGo) {
+  TRecordingDesigner designer;
+  Designing(designer);
+  TdxBarItem* cut = Link(0)->Item();
+  struct TCase {
+    const char* Name;
+    TPersistent* Object;
+    IdxBarSelectableItem* Selectable;
+  } cases[] = {{"bar", Bar, Bar}, {"item", cut, cut}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    designer.Kept = {};
+    EXPECT_TRUE(c.Selectable->MayDelete(1));
+    designer.Kept = {c.Object};
+    EXPECT_FALSE(c.Selectable->MayDelete(1));
+  }
+}
+
+// Each designer call of the manager reaches the installed designer; without one the manager gives
+// its own answers: deletion allowed, nothing selected, no name.
+TEST_F(BarDesignControllerTest, TheManagerPassesDesignerCallsOn) {
+  TdxBarItem* cut = Link(0)->Item();
+  TRecordingDesigner designer;
+  auto yes = [](bool Value) { return String(Value ? "yes" : "no"); };
+  struct TCase {
+    const char* Name;
+    std::function<String()> Call;
+    String WithDesigner, Without;
+  } cases[] = {
+      {"deletion", [&] { return yes(Manager->AllowsComponentDeletion(Bar)); }, "no", "yes"},
+      {"collect", [&] {
+         std::vector<TPersistent*> list;
+         Manager->CollectDesignSelection(list);
+         return std::to_string(list.size());
+       }, "1", "0"},
+      {"state", [&] { return std::to_string(Manager->DesignSelectionStateOf(Bar)); }, "1", "0"},
+      {"holds", [&] { return yes(Manager->HoldsComponentInSelection(Bar)); }, "yes", "no"},
+      {"change", [&] {
+         Manager->ChangeDesignSelection(cut, 2);
+         return yes(designer.Selection == std::vector<TPersistent*>{cut});
+       }, "yes", "no"},
+      {"replace", [&] {
+         Manager->ReplaceDesignSelection({cut});
+         return yes(designer.Selection == std::vector<TPersistent*>{cut});
+       }, "yes", "no"},
+      {"open", [&] {
+         Manager->OpenDefaultEventHandler(cut);
+         return std::to_string(designer.Opened.size());
+       }, "1", "0"},
+      {"name", [&] { return Manager->UniqueComponentName("dxBarGroup"); }, "dxBarGroup1", ""},
+  };
+  for (bool installed : {true, false}) {
+    Manager->SetDesigner(installed ? &designer : nullptr);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (installed ? " with a designer" : " without"));
+      designer.Selection = {Bar};
+      designer.Kept = {Bar};
+      designer.Opened.clear();
+      EXPECT_EQ(c.Call(), installed ? c.WithDesigner : c.Without);
+    }
+  }
+  Manager->SetDesigner(nullptr);
 }
 
 // Selecting adds or replaces the last selected object; removing never makes an object the last
