@@ -195,6 +195,27 @@ void TcxCustomInnerMemo::CreateWnd() {
   if (TcxCustomMemo* memo = OwnerMemo()) memo->UpdateScrollBarsAndSizeGrip(false);
 }
 
+void TcxCustomInnerMemo::KeyPress(char& Key) {
+  KeyConsumed = false;
+  if (TcxCustomTextEdit* edit = OwnerEdit(); edit && Key != 0) edit->InnerKeyPress(Key);
+  if (Key == 0) {
+    KeyConsumed = true;
+    return;
+  }
+  TCustomEdit::KeyPress(Key);
+}
+
+void TcxCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
+  KeyConsumed = false;
+  if (Key == VK_TAB && !WantTabs) Key = 0;
+  if (TcxCustomTextEdit* edit = OwnerEdit(); edit && Key != 0) edit->InnerKeyUp(Key, Shift);
+  if (Key == 0) {
+    KeyConsumed = true;
+    return;
+  }
+  TCustomEdit::KeyUp(Key, Shift);
+}
+
 String NormalizeMemoLineBreaks(const String& AText) {
   String s = AText;
   for (size_t i = 0; i < s.size(); ++i) {

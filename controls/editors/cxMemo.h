@@ -120,6 +120,9 @@ protected:
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   bool NotifiesUnchangedKey(Word Key) override { return Key != VK_UP && Key != VK_DOWN; }
+  // The editor's handlers come first; a memo types Tab and Enter itself.
+  void KeyPress(char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
 
 private:
   std::unique_ptr<TStrings> FLines;

@@ -237,3 +237,37 @@ TEST_F(MemoTest, RegistrationAndFilterOperators) {
 }
 
 }  // namespace
+namespace {
+// A memo that wants tabs types them and hears their key going up; one that does not leaves Tab
+// to the dialog, which moves on.
+TEST_F(MemoTest, TabsAreTypedAndHeardOnlyWhenTheMemoWantsThem) {
+  auto* next = new TcxMemo(form);
+  next->AfterConstruction();
+  next->SetParent(form);
+  next->SetBounds(10, 110, 200, 89);
+  struct {
+    bool WantTabs;
+    const char* Text;
+    int Ups;
+    bool StaysFocused;
+  } cases[] = {{true, "a\tb\r\n", 1, true}, {false, "a\r\n", 0, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.WantTabs);
+    memo->Lines()->Clear();
+    memo->Properties()->SetWantTabs(c.WantTabs);
+    Focus(memo);
+    int ups = 0;
+    memo->SetOnKeyUp([&](TObject*, Word& k, TShiftState) {
+      if (k == VK_TAB) ++ups;
+    });
+    Type("a");
+    Key(VK_TAB);
+    if (c.StaysFocused) Type("b");
+    EXPECT_EQ(memo->Lines()->Text(), c.Text);
+    EXPECT_EQ(ups, c.Ups);
+    EXPECT_EQ(memo->Focused(), c.StaysFocused);
+    memo->SetOnKeyUp(nullptr);
+  }
+  delete next;
+}
+}  // namespace
