@@ -598,8 +598,15 @@ Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   }
   Integer gap = 0;
   if (painter && painter->GapBeforeLightItemRuns() && ALink->Control() && ALink->Control()->PaleRunStart()) gap = 1;
-  if (ALink->BeginGroup()) gap += painter ? painter->MenuGroupSeparatorHeight() : 10;
+  if (ALink->BeginGroup() && !DropsGroupGap(ALink)) gap += painter ? painter->MenuGroupSeparatorHeight() : 10;
   return gap;
+}
+
+bool TCustomdxBarControl::DropsGroupGap(TdxBarItemLink* ALink) const {
+  // The first row laid out has nothing above it to set apart; in a scrolled list the row after it
+  // follows straight on, the first one lying under the top strip.
+  const Integer first = ListFirstIndex(), index = FItemLinks ? FItemLinks->GetShownIndex(ALink) : -1;
+  return index == first || (first > 0 && index == first + 1);
 }
 
 Integer TCustomdxBarControl::ItemRowHeight(TdxBarItemControl* AControl) const {
@@ -1342,8 +1349,8 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
   if (!painter || IsRectEmpty(&r)) return;
   HDC dc = ACanvas->Handle();
   if (ItemDrawDirection() == ptMenu) {
-    // The gap lies above the link alone: also the top row of a scrolled menu shows its line.
-    if (!ALink->Control()) return;
+    // The gap lies above the link alone.
+    if (!ALink->Control() || DropsGroupGap(ALink)) return;
     TRect gap = painter->MenuGroupSeparatorRect(r, ALink->Control()->PaleRunStart());
     if (gap.top < FItemsRect.top) return;
     TdxBarItemControlDrawParams params;
