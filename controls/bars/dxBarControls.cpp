@@ -438,8 +438,11 @@ void TCustomdxBarControl::HideHostedControlsOfHiddenLinks() {
   if (!FItemLinks || (m && m->IsDesigning())) return;
   for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i) {
     TdxBarItemLink* l = FItemLinks->GetShowableLink(i);
-    if (l->Item() && l->Item()->HostsWindowedControl() && FItemLinks->GetShownIndex(l) < 0)
-      l->Item()->HideHostedControl(l->Control());
+    if (!l->Item() || !l->Item()->HostsWindowedControl()) continue;
+    bool hidden = FItemLinks->GetShownIndex(l) < 0;
+    // A list of rows that scrolls leaves the rows above its first and below its last without room.
+    if (TRect r = l->ItemRect(); !hidden && ArrangeKind() == 1 && IsRectEmpty(&r)) hidden = true;
+    if (hidden) l->Item()->HideHostedControl(l->Control());
   }
 }
 

@@ -571,7 +571,8 @@ protected:
   void DestroyWnd() override;
   // Windows of the application placed on the controls leave the bar window before it goes.
   void DetachHostedControls();
-  // Controls whose links are not shown now take away the windows they placed on the bar.
+  // Controls whose links are not shown now, or whose rows are scrolled out of a list, take away
+  // the windows they placed on the bar.
   void HideHostedControlsOfHiddenLinks();
   void Dispatch(TMessage& Message) override;
   void Paint() override;

@@ -1,5 +1,7 @@
 // A menu taller than the work area is cut to it and scrolls its links under strips at its ends.
+#include "ExtCtrls.h"
 #include "dxBarControls.h"
+#include "dxBarExtItems.h"
 #include "dxBarPainters.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
@@ -187,6 +189,35 @@ TEST_F(BarMenuScrollTest, AScrolledMenusTopRowsTakeNoGroupGap) {
     Pump();
     for (Integer g : c.Groups) Link(g)->SetBeginGroup(false);
   }
+}
+
+// The window an entry hosts goes out of sight with the entry's row and comes back with it.
+TEST_F(BarMenuScrollTest, AHostedWindowHidesWhileItsRowIsScrolledOut) {
+  auto* box = new TdxBarControlContainerItem(Form);
+  box->SetName("Box");
+  auto* panel = new TPanel(Form);
+  panel->SetBounds(0, 0, 80, 20);
+  box->SetControl(panel);
+  Menu->ItemLinks()->AddItemLink(box);
+  Menu->ItemLinks()->MoveLink(60, 1);
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  w->Update();
+  Pump();
+  ASSERT_TRUE(box->PlaceForm()->HandleAllocated());
+  const HWND host = box->PlaceForm()->Handle();
+  ASSERT_TRUE(IsWindowVisible(host));
+  for (Integer scrolled : {3, 0}) {
+    SCOPED_TRACE(scrolled);
+    w->SetScrollIndex(scrolled);
+    w->Update();
+    Pump();
+    TRect row = Link(1)->ItemRect();
+    EXPECT_EQ(IsRectEmpty(&row), scrolled > 0);
+    EXPECT_EQ(IsWindowVisible(host) != 0, scrolled == 0);
+  }
+  Menu->ClosePopup();
 }
 
 TEST_F(BarMenuScrollTest, AMenuThatFitsHasNoStrips) {
