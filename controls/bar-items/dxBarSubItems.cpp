@@ -28,6 +28,8 @@ VC_IMPLEMENT_CLASS(TCustomdxBarSubItem) {
   c.Property("BarSize", &T::BarSize, &T::SetBarSize).Default(0);
   c.Property("Detachable", &T::Detachable, &T::SetDetachable).Default(false);
   c.Property("DetachingBar", &T::DetachingBar, &T::SetDetachingBar).Default(-1);
+  c.Property("OnDetaching", &T::OnDetaching, &T::SetOnDetaching);
+  c.Property("OnPaintBar", &T::OnPaintBar, &T::SetOnPaintBar);
   c.Property("Glyph", &TdxBarItem::Glyph, &TdxBarItem::SetGlyph);
   c.Property("ImageIndex", &TdxBarItem::ImageIndex, &TdxBarItem::SetImageIndex).Default(-1);
   c.Property("LargeGlyph", &TdxBarItem::LargeGlyph, &TdxBarItem::SetLargeGlyph);

@@ -443,8 +443,11 @@ void TCustomdxBarControl::HideHostedControlsOfHiddenLinks() {
   if (!FItemLinks || (m && m->IsDesigning())) return;
   for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i) {
     TdxBarItemLink* l = FItemLinks->GetShowableLink(i);
-    if (l->Item() && l->Item()->HostsWindowedControl() && FItemLinks->GetShownIndex(l) < 0)
-      l->Item()->HideHostedControl(l->Control());
+    if (!l->Item() || !l->Item()->HostsWindowedControl()) continue;
+    bool hidden = FItemLinks->GetShownIndex(l) < 0;
+    // A list of rows that scrolls leaves the rows above its first and below its last without room.
+    if (TRect r = l->ItemRect(); !hidden && ArrangeKind() == 1 && IsRectEmpty(&r)) hidden = true;
+    if (hidden) l->Item()->HideHostedControl(l->Control());
   }
 }
 
@@ -603,8 +606,15 @@ Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   }
   Integer gap = 0;
   if (painter && painter->GapBeforeLightItemRuns() && ALink->Control() && ALink->Control()->PaleRunStart()) gap = 1;
-  if (ALink->BeginGroup()) gap += painter ? painter->MenuGroupSeparatorHeight() : 10;
+  if (ALink->BeginGroup() && !DropsGroupGap(ALink)) gap += painter ? painter->MenuGroupSeparatorHeight() : 10;
   return gap;
+}
+
+bool TCustomdxBarControl::DropsGroupGap(TdxBarItemLink* ALink) const {
+  // The first row laid out has nothing above it to set apart; in a scrolled list the row after it
+  // follows straight on, the first one lying under the top strip.
+  const Integer first = ListFirstIndex(), index = FItemLinks ? FItemLinks->GetShownIndex(ALink) : -1;
+  return index == first || (first > 0 && index == first + 1);
 }
 
 Integer TCustomdxBarControl::ItemRowHeight(TdxBarItemControl* AControl) const {
@@ -1347,8 +1357,8 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
   if (!painter || IsRectEmpty(&r)) return;
   HDC dc = ACanvas->Handle();
   if (ItemDrawDirection() == ptMenu) {
-    // The gap lies above the link alone: also the top row of a scrolled menu shows its line.
-    if (!ALink->Control()) return;
+    // The gap lies above the link alone.
+    if (!ALink->Control() || DropsGroupGap(ALink)) return;
     TRect gap = painter->MenuGroupSeparatorRect(r, ALink->Control()->PaleRunStart());
     if (gap.top < FItemsRect.top) return;
     TdxBarItemControlDrawParams params;

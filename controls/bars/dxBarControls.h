@@ -305,6 +305,9 @@ public:
   virtual void ArrangeItemsAsToolbar() {}
   virtual bool IsOutOfView(const TRect&) const { return false; }
   Integer GroupGapBefore(TdxBarItemLink* ALink) const;
+  // Whether a list row that begins a group goes without its gap: the first row laid out and, when
+  // scrolled, the one after it.
+  bool DropsGroupGap(TdxBarItemLink* ALink) const;
   // The height of a control's row in a list of rows.
   virtual Integer ItemRowHeight(TdxBarItemControl* AControl) const;
   const TRect& ItemsRect() const { return FItemsRect; }
@@ -570,7 +573,8 @@ protected:
   void DestroyWnd() override;
   // Windows of the application placed on the controls leave the bar window before it goes.
   void DetachHostedControls();
-  // Controls whose links are not shown now take away the windows they placed on the bar.
+  // Controls whose links are not shown now, or whose rows are scrolled out of a list, take away
+  // the windows they placed on the bar.
   void HideHostedControlsOfHiddenLinks();
   void Dispatch(TMessage& Message) override;
   void Paint() override;

@@ -9,6 +9,7 @@
 #include "dxBarCanvas.h"
 #include "dxBarCustForm.h"
 #include "dxBarFinally.h"
+#include "dxBarHints.h"
 #include "StdCtl.h"
 #include "dxBarSubItems.h"
 #include <algorithm>
@@ -182,13 +183,13 @@ void TdxBarSubMenuControl::ChangeMarkState(Integer State) {
       InvalidateRect(Handle(), &r, FALSE);
     }
   }
-  // Resting on the lit button for the hint's pause expands; each move over it starts again.
+  // Resting on the lit button for the hint window's pause expands; each move over it starts again.
   if (m->ShowFullMenusAfterDelay()) {
     KillExpandTimer();
     POINT cursor{};
     GetCursorPos(&cursor);
     if (FMarkState == 1 && HandleAllocated() && IsOverMark(ScreenToClient(TPoint{cursor.x, cursor.y})))
-      StartExpandTimer(1000, true);
+      StartExpandTimer(static_cast<UINT>(BarHintWindow()->ShowDelay()), true);
   } else if (changed && FMarkState == 1) {
     m->ActivateHint(true, MarkHintText(), this);
   } else if (changed) {

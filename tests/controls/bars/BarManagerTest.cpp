@@ -153,6 +153,9 @@ TEST_F(BarManagerTest, PopupMenusAndCaptionButtonsPublishTheirNames) {
       {"TdxBarSpinEdit",
        {"Increment", "MaxValue", "MinValue", "Prefix", "PrefixPlace", "Text", "Value", "ValueType", "OnButtonClick"}},
       {"TdxBarProgressItem", {"BorderStyle", "Color", "Max", "Min", "Position", "Smooth", "Step"}},
+      {"TdxBarSubItem",
+       {"AllowCustomizing", "BarSize", "Detachable", "DetachingBar", "ItemLinks", "OnCloseUp", "OnDetaching", "OnPaintBar",
+        "OnPopup"}},
   };
   const std::map<String, TClass> known{{"TdxBarItemOptions", TdxBarItemOptions::StaticClass()},
                                        {"TdxBarItemLink", TdxBarItemLink::StaticClass()},

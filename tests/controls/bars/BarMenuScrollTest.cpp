@@ -1,5 +1,7 @@
 // A menu taller than the work area is cut to it and scrolls its links under strips at its ends.
+#include "ExtCtrls.h"
 #include "dxBarControls.h"
+#include "dxBarExtItems.h"
 #include "dxBarPainters.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
@@ -8,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -159,6 +162,62 @@ TEST_F(BarMenuScrollTest, KeysScrollTheSelectedLinkIntoView) {
   SendMessage(w->Handle(), WM_KEYDOWN, VK_RETURN, 0);
   Pump();
   EXPECT_EQ(Log, (std::vector<String>{"Entry " + std::to_string(last + 4)}));
+}
+
+// Scrolled, the row under the top strip and the first row below it go without their group gap and
+// line; further down a group still opens with them.
+TEST_F(BarMenuScrollTest, AScrolledMenusTopRowsTakeNoGroupGap) {
+  struct Case {
+    std::vector<Integer> Groups;
+  } cases[] = {{{5}}, {{6}}, {{5, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Groups.size() == 2 ? "both" : c.Groups[0] == 5 ? "under the strip" : "first shown");
+    for (Integer g : c.Groups) Link(g)->SetBeginGroup(true);
+    Link(9)->SetBeginGroup(true);
+    Menu->PopupNoWait(100, 100);
+    TdxBarSubMenuControl* w = Menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    w->SetScrollIndex(5);
+    Pump();
+    ASSERT_EQ(w->ScrollIndex(), 5);
+    const Integer row = Link(8)->ItemRect().top - Link(7)->ItemRect().top;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(Link(6)->ItemRect().top, w->ItemsRect().top + row);
+    EXPECT_EQ(Link(8)->ItemRect().top, w->ItemsRect().top + 3 * row);
+    EXPECT_GT(Link(9)->ItemRect().top, Link(8)->ItemRect().bottom);
+    Menu->ClosePopup();
+    Pump();
+    for (Integer g : c.Groups) Link(g)->SetBeginGroup(false);
+  }
+}
+
+// The window an entry hosts goes out of sight with the entry's row and comes back with it.
+TEST_F(BarMenuScrollTest, AHostedWindowHidesWhileItsRowIsScrolledOut) {
+  auto* box = new TdxBarControlContainerItem(Form);
+  box->SetName("Box");
+  auto* panel = new TPanel(Form);
+  panel->SetBounds(0, 0, 80, 20);
+  box->SetControl(panel);
+  Menu->ItemLinks()->AddItemLink(box);
+  Menu->ItemLinks()->MoveLink(60, 1);
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  w->Update();
+  Pump();
+  ASSERT_TRUE(box->PlaceForm()->HandleAllocated());
+  const HWND host = box->PlaceForm()->Handle();
+  ASSERT_TRUE(IsWindowVisible(host));
+  for (Integer scrolled : {3, 0}) {
+    SCOPED_TRACE(scrolled);
+    w->SetScrollIndex(scrolled);
+    w->Update();
+    Pump();
+    TRect row = Link(1)->ItemRect();
+    EXPECT_EQ(IsRectEmpty(&row), scrolled > 0);
+    EXPECT_EQ(IsWindowVisible(host) != 0, scrolled == 0);
+  }
+  Menu->ClosePopup();
 }
 
 TEST_F(BarMenuScrollTest, AMenuThatFitsHasNoStrips) {

@@ -340,6 +340,33 @@ TEST_F(BarRecentMenusTest, ASelectionRestingFourSecondsLightsTheButtonWhichThenE
   EXPECT_FALSE(w->ShowsMark());
 }
 
+// The lit button expands after the hint window's own pause, shorter while it shows screen tips.
+TEST_F(BarRecentMenusTest, RestingOnTheLitButtonExpandsAfterTheHintWindowsPause) {
+  struct Case {
+    bool ScreenTips;
+    Integer Pause;
+  } cases[] = {{false, 1000}, {true, 900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ScreenTips ? "screen tips" : "plain hints");
+    BarHintWindow()->SetScreenTipMode(c.ScreenTips);
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ShowsMark());
+    TPoint mark = ScreenCentre(w, w->MarkRect());
+    FDisplay.MoveMouse(mark.x, mark.y);
+    Pump();
+    ASSERT_EQ(w->MarkState(), 1);
+    EXPECT_EQ(w->ExpandTimer(), 3u);
+    Wait(c.Pause - 10);
+    EXPECT_TRUE(w->ShowsMark());
+    Wait(20);
+    EXPECT_FALSE(w->ShowsMark());
+    Menu->ClosePopup();
+    Pump();
+  }
+  BarHintWindow()->SetScreenTipMode(false);
+}
+
 // Typing into an edit of a collapsed menu for longer than the delay neither lights the expand
 // button nor opens the full menu under the typing.
 TEST_F(BarRecentMenusTest, AnEditBeingTypedIntoKeepsTheButtonDarkAndTheMenuCollapsed) {
