@@ -35,8 +35,6 @@ VC_IMPLEMENT_CLASS(TCustomdxBarSubItem) {
   c.Property("LargeGlyph", &TdxBarItem::LargeGlyph, &TdxBarItem::SetLargeGlyph);
   c.Property("LargeImageIndex", &TdxBarItem::LargeImageIndex, &TdxBarItem::SetLargeImageIndex).Default(-1);
   c.Property("ShowCaption", &TdxBarItem::ShowCaption, &TdxBarItem::SetShowCaption).Default(true);
-  c.Property("OnDetaching", &T::OnDetaching, &T::SetOnDetaching);
-  c.Property("OnPaintBar", &T::OnPaintBar, &T::SetOnPaintBar);
 }
 
 TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
