@@ -328,7 +328,8 @@ void TdxBarColorComboControl::PressCustomColorButton() {
   c->SetExchangeColor(c->ColorOfIndex(c->CurrentItemIndex()));
   if (TdxBarItemLink* l = ItemLink()) (l->GetSourceLink() ? l->GetSourceLink() : l)->UpdateRecentUsage(true);
   TCustomdxBarControl* bar = Parent();
-  bool popup = bar && bar->BarControlKind() == 2;
+  // A menu or any other popup closes under the dialog; a toolbar keeps the button pressed.
+  bool popup = bar && bar->IsPopupLike();
   TObjectLinkGuard self(this);
   if (!popup)
     SetPressed(true);

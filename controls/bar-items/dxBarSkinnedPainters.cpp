@@ -924,7 +924,8 @@ Integer TdxBarSkinnedPainter::LargeButtonGlyphLayout(const TdxBarButtonLikeContr
   if (P.ViewStructure & 1)
     TextRect.left = GlyphRect.right + 3;
   else
-    TextRect.left += 4;
+    // The control's own gap, which its width reserves on both sides of the caption.
+    TextRect.left += P.ItemControl ? P.ItemControl->TextSpacing() : 4;
   Integer mid = (TextRect.top + TextRect.bottom) / 2;
   TextRect.top = mid - h / 2;
   TextRect.bottom = TextRect.top + h;

@@ -155,6 +155,25 @@ TEST_F(BarExtEditItemsTest, FontNameComboListsFacesOnceAndCompletesWhileEditing)
   EXPECT_EQ(fonts->Text(), face);
 }
 
+// A stored layout names these properties; each must be found through the item's class.
+TEST_F(BarExtEditItemsTest, ColourAndFontNameCombosPublishTheirNames) {
+  struct Case {
+    const char* Class;
+    std::vector<const char*> Names;
+  };
+  const Case cases[] = {
+      {"TdxBarColorCombo",
+       {"AutoColor", "AutoColorText", "Color", "CustomColorText", "DropDownCount", "ShowAutoColor",
+        "ShowCustomColorButton", "ShowEditor", "Text"}},
+      {"TdxBarFontNameCombo", {"ShowEditor"}},
+  };
+  for (const Case& c : cases) {
+    TClass cls = GetClass(c.Class);
+    ASSERT_NE(cls, nullptr) << c.Class;
+    for (const char* name : c.Names) EXPECT_NE(cls->FindProp(name), nullptr) << c.Class << "." << name;
+  }
+}
+
 TEST_F(BarExtEditItemsTest, SpinEditClampsTruncatesAndPlacesItsPrefix) {
   auto* spin = Add<TdxBarSpinEdit>("Count");
   EXPECT_EQ(spin->Text(), "0");

@@ -198,3 +198,23 @@ TEST_F(BarHintsTest, NewScreenTipsAreNamedAfterTheirRepository) {
 }
 
 }  // namespace
+
+// A stored layout names these properties; each must be found through its class.
+TEST_F(BarHintsTest, ScreenTipClassesPublishTheirNames) {
+  struct Case {
+    TClass Class;
+    std::vector<const char*> Names;
+  };
+  const Case cases[] = {
+      {TdxBarScreenTipBand::StaticClass(), {"Glyph", "Text", "TextAlign"}},
+      {TdxBarScreenTipFooterBand::StaticClass(), {"Glyph", "Text", "TextAlign"}},
+      {TdxBarScreenTip::StaticClass(),
+       {"Header", "Description", "Footer", "UseHintAsHeader", "UseStandardFooter", "Width"}},
+      {TdxBarScreenTipRepository::StaticClass(),
+       {"Items", "StandardFooter", "HeaderFont", "DescriptionFont", "FooterFont", "AssignedFonts", "ShowDescription"}},
+  };
+  for (const Case& c : cases)
+    for (const char* name : c.Names) EXPECT_NE(c.Class->FindProp(name), nullptr) << c.Class->ClassName << "." << name;
+  // Components are also found by their class names.
+  for (const char* name : {"TdxBarScreenTip", "TdxBarScreenTipRepository"}) EXPECT_NE(GetClass(name), nullptr) << name;
+}

@@ -2,6 +2,7 @@
 // rules, the part numbers of buttons in and out of button groups, large captions with their
 // arrow, the metrics read from the skin, and an owner that offers no skin.
 #include "controls/bars/BarsTestUtil.h"
+#include "BarFormTest.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxBarPainterUtils.h"
@@ -1194,6 +1195,37 @@ TEST_F(BarSkinnedPainterTest, ADetachableMenuFillsInsideItsFrameAndDrawsItsDragB
     EXPECT_EQ(bar->R.bottom, f + 8);
     EXPECT_EQ(GetPixel(dc, 50, 40) & 0xFFFFFF, ColorToRGB(Skin.PartColor(375, 0)) & 0xFFFFFF) << hot;
     EXPECT_EQ(GetPixel(dc, 100 - f, 40) & 0xFFFFFF, 0xFFFFFFu) << hot;
+  }
+}
+
+class BarSkinnedPainterOnBarTest : public TBarFormTest {};
+
+// A caption without icon starts after the control's own gap, which grows with the bar's font.
+TEST_F(BarSkinnedPainterOnBarTest, ACaptionWithoutIconKeepsTheControlsGap) {
+  auto* button = Add<TdxBarButton>("Go");
+  button->SetCaption("Go");
+  ShowBar({button});
+  TRecordingSkin skin;
+  TdxBarSkinnedPainter painter{&skin};
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetSize(120, 40);
+  for (Integer size : {8, 14}) {
+    SCOPED_TRACE(size);
+    Bar->Font()->SetSize(size);
+    Bar->SetUseOwnFont(true);
+    Pump();
+    TdxBarItemControl* control = ControlOf(button);
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->TextSpacing(), size / 2);
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = bitmap->Canvas()->Handle();
+    p.ItemControl = control;
+    p.Caption = "Go";
+    p.ViewSize = 0;
+    p.ViewStructure = 2;
+    TRect text{10, 0, 100, 22};
+    EXPECT_EQ(painter.LargeButtonGlyphLayout(p, TRect{}, text), 0);
+    EXPECT_EQ(text.left, 10 + size / 2);
   }
 }
 

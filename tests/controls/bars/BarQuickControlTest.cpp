@@ -5,6 +5,8 @@
 #include "dxBarAccessibility.h"
 #include "dxBarCustomizingMenus.h"
 #include "dxBarDesignController.h"
+#include "dxBarExtItems.h"
+#include "dxBarFinally.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
@@ -459,6 +461,45 @@ TEST_F(BarQuickControlTest, ChoosingALinkRunsItAndTheRightButtonDoesNothing) {
   ClickLink(Quick(), Quick()->ItemLinks()->GetLink(1));
   EXPECT_EQ(Clicked, std::vector<String>{caption});
   ExpectClosed("after the click");
+}
+
+// The custom colour button of a colour combo runs the item's click: on a toolbar the button stays
+// pressed meanwhile; a popup bar window, closed like a menu, leaves it unpressed.
+TEST_F(BarQuickControlTest, TheCustomColourButtonClosesAPopupButPressesOnAToolbar) {
+  auto* combo = static_cast<TdxBarColorCombo*>(Manager->AddItem(TdxBarColorCombo::StaticClass()));
+  combo->SetShowCustomColorButton(true);
+  Tools->ItemLinks()->AddItemLink(combo);
+  Pump();
+  for (bool inPopup : {false, true}) {
+    SCOPED_TRACE(inPopup ? "popup" : "toolbar");
+    TOpenedBarControl* popup = nullptr;
+    TdxBarItemLink* link = combo->Links(0);
+    if (inPopup) {
+      popup = new TOpenedBarControl(Toolbar(), Tools);
+      link = popup->ItemLinks()->AddItemLink(combo);
+      TRect b = ScreenBounds(Toolbar());
+      popup->ShowAsPopupAt(TRect{b.left, b.bottom, b.left + 1, b.bottom + 1}, true);
+      Pump();
+      ASSERT_TRUE(popup->HandleAllocated() && IsWindowVisible(popup->Handle()));
+    }
+    auto* control = dynamic_cast<TdxBarColorComboControl*>(link->Control());
+    ASSERT_NE(control, nullptr);
+    TObjectLinkGuard alive(control), popupAlive(popup);
+    Integer clicks = 0;
+    bool pressed = false;
+    // An assigned click handler keeps the colour dialog closed.
+    combo->SetOnClick([&](TObject*) {
+      ++clicks;
+      pressed = alive.Alive() && control->Pressed();
+    });
+    control->PressCustomColorButton();
+    Pump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(pressed, !inPopup);
+    if (alive.Alive()) EXPECT_FALSE(control->Pressed());
+    if (popupAlive.Alive()) delete popup;
+    Pump();
+  }
 }
 
 // "&Add or Remove Buttons" opens the quick customization menu: an entry per link and
