@@ -315,6 +315,16 @@ VC_IMPLEMENT_CLASS(TdxBarTreeViewCombo) {
   c.Property("ShowEditor", &TCustomdxBarCombo::ShowEditor, &TCustomdxBarCombo::SetShowEditor).Default(false);
   c.Property("ShowImageInEdit", &T::ShowImageInEdit, &T::SetShowImageInEdit).Default(true);
   c.Property("Text", [](const T& C) { return C.Text(); }, &T::SetText);
+  c.Property("OnCanSelectNode", &T::OnCanSelectNode, &T::SetOnCanSelectNode);
+  c.Property("OnExpanded", &T::OnExpanded, &T::SetOnExpanded);
+  c.Property("OnExpanding", &T::OnExpanding, &T::SetOnExpanding);
+  c.Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
+  c.Property("OnCollapsed", &T::OnCollapsed, &T::SetOnCollapsed);
+  c.Property("OnCollapsing", &T::OnCollapsing, &T::SetOnCollapsing);
+  c.Property("OnCompare", &T::OnCompare, &T::SetOnCompare);
+  c.Property("OnGetImageIndex", &T::OnGetImageIndex, &T::SetOnGetImageIndex);
+  c.Property("OnGetSelectedIndex", &T::OnGetSelectedIndex, &T::SetOnGetSelectedIndex);
+  c.Property("OnTreeViewChange", &T::OnTreeViewChange, &T::SetOnTreeViewChange);
 }
 
 TdxBarTreeViewCombo::TdxBarTreeViewCombo(TComponent* AOwner) : TCustomdxBarCombo(AOwner) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <list>
+#include <vector>
 
 namespace {
 
@@ -273,6 +274,32 @@ TEST_F(BarExtItemsTest, EachItemKindOffersItsCustomizationActions) {
   for (const TCase& c : cases) {
     EXPECT_EQ(c.Item->SupportedActions(), c.Actions) << c.Item->ClassName();
     EXPECT_FALSE(c.Item->SupportedActions() & Bit(baMostRecentlyUsed)) << c.Item->ClassName();
+  }
+}
+
+// A stored form names the properties and events of its items; each must be found by the class.
+TEST_F(BarExtItemsTest, ExtendedItemKindsPublishTheirNames) {
+  struct TCase {
+    const char* Class;
+    std::vector<const char*> Names;
+  } cases[] = {
+      {"TdxBarStatic",
+       {"Alignment", "AllowClick", "BorderStyle", "Glyph", "Height", "ImageIndex", "LeftIndent", "RightIndent",
+        "ShowCaption", "Width", "OnClick"}},
+      {"TdxBarLargeButton",
+       {"AutoGrayScale", "GlyphLayout", "Height", "HotGlyph", "HotImageIndex", "LargeImageIndex", "ShowCaption",
+        "Width", "ImageIndex", "SyncImageIndex", "OnClick"}},
+      {"TdxBarTreeViewCombo",
+       {"AllowResizing", "ChooseByDblClick", "DropDownHeight", "DropDownWidth", "FullExpand", "Images",
+        "StateImages", "Indent", "Items", "ShowButtons", "ShowLines", "ShowRoot", "SortType", "ShowEditor",
+        "ShowImageInEdit", "OnCanSelectNode", "OnExpanded", "OnExpanding", "OnChanging", "OnCollapsed",
+        "OnCollapsing", "OnCompare", "OnGetImageIndex", "OnGetSelectedIndex", "OnTreeViewChange"}},
+      {"TdxBarImageCombo", {"Images", "Items", "ItemIndex", "ShowEditor", "Sorted", "ShowText"}},
+  };
+  for (const TCase& c : cases) {
+    TClass cls = GetClass(c.Class);
+    ASSERT_NE(cls, nullptr) << c.Class;
+    for (const char* name : c.Names) EXPECT_NE(cls->FindProp(name), nullptr) << c.Class << "." << name;
   }
 }
 
