@@ -972,6 +972,8 @@ private:
   bool FHasLoadedText = false;
   TForm* FDialogForm = nullptr;
   TdxBarTreeView* FDialogTree = nullptr;
+  // The dialog's tree chose a node itself (Enter or a double click): closing with OK adds nothing.
+  bool FDialogChosen = false;
   TdxBarTreeViewComboCanSelectNodeEvent FOnCanSelectNode;
 };
 

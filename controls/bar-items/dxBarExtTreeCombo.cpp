@@ -469,6 +469,7 @@ void TdxBarTreeViewCombo::ChooseNode(TdxBarTreeView* Sender) {
   if (FOnCanSelectNode.Assigned()) FOnCanSelectNode(this, node, can);
   if (!can) return;
   if (Sender == FDialogTree) {
+    FDialogChosen = true;
     SetText(node->Text());
     if (FDialogForm) FDialogForm->SetModalResult(mrOk);
     return;
@@ -646,6 +647,7 @@ void TdxBarTreeViewCombo::DoClick() {
   }
   FDialogForm = form.get();
   FDialogTree = tree;
+  FDialogChosen = false;
   TObjectLinkGuard self(this);
   TdxBarFinally forget{[this, &self] {
     if (!self.Alive()) return;
@@ -654,7 +656,7 @@ void TdxBarTreeViewCombo::DoClick() {
   }};
   TModalResult result = form->ShowModal();
   if (!self.Alive()) return;
-  if (result == mrOk && tree->Selected()) {
+  if (result == mrOk && !FDialogChosen && tree->Selected()) {
     TTreeNode* chosen = tree->Selected();
     bool can = true;
     if (FOnCanSelectNode.Assigned()) FOnCanSelectNode(this, chosen, can);
