@@ -903,7 +903,18 @@ public:
   const TdxBarTreeViewComboCanSelectNodeEvent& OnCanSelectNode() const { return FOnCanSelectNode; }
   void SetOnCanSelectNode(const TdxBarTreeViewComboCanSelectNodeEvent& V) { FOnCanSelectNode = V; }
 
-  // The drop-down tree's own events.
+  // The drop-down tree's own events (none once the tree is gone).
+  TTVChangedEvent OnTreeViewChange() const { return FTreeView ? FTreeView->OnChange : TTVChangedEvent(); }
+  TTVChangingEvent OnChanging() const { return FTreeView ? FTreeView->OnChanging : TTVChangingEvent(); }
+  TTVExpandingEvent OnExpanding() const { return FTreeView ? FTreeView->OnExpanding : TTVExpandingEvent(); }
+  TTVExpandedEvent OnExpanded() const { return FTreeView ? FTreeView->OnExpanded : TTVExpandedEvent(); }
+  TTVCollapsingEvent OnCollapsing() const { return FTreeView ? FTreeView->OnCollapsing : TTVCollapsingEvent(); }
+  TTVExpandedEvent OnCollapsed() const { return FTreeView ? FTreeView->OnCollapsed : TTVExpandedEvent(); }
+  TTVCompareEvent OnCompare() const { return FTreeView ? FTreeView->OnCompare : TTVCompareEvent(); }
+  TTVExpandedEvent OnGetImageIndex() const { return FTreeView ? FTreeView->OnGetImageIndex : TTVExpandedEvent(); }
+  TTVExpandedEvent OnGetSelectedIndex() const {
+    return FTreeView ? FTreeView->OnGetSelectedIndex : TTVExpandedEvent();
+  }
   void SetOnTreeViewChange(const TTVChangedEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnChange = V; }); }
   void SetOnChanging(const TTVChangingEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnChanging = V; }); }
   void SetOnExpanding(const TTVExpandingEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnExpanding = V; }); }
@@ -961,6 +972,8 @@ private:
   bool FHasLoadedText = false;
   TForm* FDialogForm = nullptr;
   TdxBarTreeView* FDialogTree = nullptr;
+  // The dialog's tree chose a node itself (Enter or a double click): closing with OK adds nothing.
+  bool FDialogChosen = false;
   TdxBarTreeViewComboCanSelectNodeEvent FOnCanSelectNode;
 };
 

@@ -315,6 +315,16 @@ VC_IMPLEMENT_CLASS(TdxBarTreeViewCombo) {
   c.Property("ShowEditor", &TCustomdxBarCombo::ShowEditor, &TCustomdxBarCombo::SetShowEditor).Default(false);
   c.Property("ShowImageInEdit", &T::ShowImageInEdit, &T::SetShowImageInEdit).Default(true);
   c.Property("Text", [](const T& C) { return C.Text(); }, &T::SetText);
+  c.Property("OnCanSelectNode", &T::OnCanSelectNode, &T::SetOnCanSelectNode);
+  c.Property("OnExpanded", &T::OnExpanded, &T::SetOnExpanded);
+  c.Property("OnExpanding", &T::OnExpanding, &T::SetOnExpanding);
+  c.Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
+  c.Property("OnCollapsed", &T::OnCollapsed, &T::SetOnCollapsed);
+  c.Property("OnCollapsing", &T::OnCollapsing, &T::SetOnCollapsing);
+  c.Property("OnCompare", &T::OnCompare, &T::SetOnCompare);
+  c.Property("OnGetImageIndex", &T::OnGetImageIndex, &T::SetOnGetImageIndex);
+  c.Property("OnGetSelectedIndex", &T::OnGetSelectedIndex, &T::SetOnGetSelectedIndex);
+  c.Property("OnTreeViewChange", &T::OnTreeViewChange, &T::SetOnTreeViewChange);
 }
 
 TdxBarTreeViewCombo::TdxBarTreeViewCombo(TComponent* AOwner) : TCustomdxBarCombo(AOwner) {
@@ -459,6 +469,7 @@ void TdxBarTreeViewCombo::ChooseNode(TdxBarTreeView* Sender) {
   if (FOnCanSelectNode.Assigned()) FOnCanSelectNode(this, node, can);
   if (!can) return;
   if (Sender == FDialogTree) {
+    FDialogChosen = true;
     SetText(node->Text());
     if (FDialogForm) FDialogForm->SetModalResult(mrOk);
     return;
@@ -636,6 +647,7 @@ void TdxBarTreeViewCombo::DoClick() {
   }
   FDialogForm = form.get();
   FDialogTree = tree;
+  FDialogChosen = false;
   TObjectLinkGuard self(this);
   TdxBarFinally forget{[this, &self] {
     if (!self.Alive()) return;
@@ -644,7 +656,7 @@ void TdxBarTreeViewCombo::DoClick() {
   }};
   TModalResult result = form->ShowModal();
   if (!self.Alive()) return;
-  if (result == mrOk && tree->Selected()) {
+  if (result == mrOk && !FDialogChosen && tree->Selected()) {
     TTreeNode* chosen = tree->Selected();
     bool can = true;
     if (FOnCanSelectNode.Assigned()) FOnCanSelectNode(this, chosen, can);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,8 +28,13 @@ class TBarItemsForm : public TForm {
   VC_DECLARE_CLASS(TBarItemsForm, TForm)
 public:
   explicit TBarItemsForm(TComponent* AOwner) : TForm(AOwner) {}
+  void RefuseNode(TdxBarTreeViewCombo*, TTreeNode*, bool& CanSelect) { CanSelect = false; }
+  void NodeShown(TObject*, TTreeNode*) {}
 };
-VC_IMPLEMENT_CLASS(TBarItemsForm) {}
+VC_IMPLEMENT_CLASS(TBarItemsForm) {
+  c.Method("RefuseNode", &TBarItemsForm::RefuseNode);
+  c.Method("NodeShown", &TBarItemsForm::NodeShown);
+}
 
 class BarExtItemsTest : public TBarsTest {
 public:
@@ -274,6 +281,57 @@ TEST_F(BarExtItemsTest, EachItemKindOffersItsCustomizationActions) {
     EXPECT_EQ(c.Item->SupportedActions(), c.Actions) << c.Item->ClassName();
     EXPECT_FALSE(c.Item->SupportedActions() & Bit(baMostRecentlyUsed)) << c.Item->ClassName();
   }
+}
+
+// A stored form names the properties and events of its items; each must be found by the class.
+TEST_F(BarExtItemsTest, ExtendedItemKindsPublishTheirNames) {
+  struct TCase {
+    const char* Class;
+    std::vector<const char*> Names;
+  } cases[] = {
+      {"TdxBarStatic",
+       {"Alignment", "AllowClick", "BorderStyle", "Glyph", "Height", "ImageIndex", "LeftIndent", "RightIndent",
+        "ShowCaption", "Width", "OnClick"}},
+      {"TdxBarLargeButton",
+       {"AutoGrayScale", "GlyphLayout", "Height", "HotGlyph", "HotImageIndex", "LargeImageIndex", "ShowCaption",
+        "Width", "ImageIndex", "SyncImageIndex", "OnClick"}},
+      {"TdxBarTreeViewCombo",
+       {"AllowResizing", "ChooseByDblClick", "DropDownHeight", "DropDownWidth", "FullExpand", "Images",
+        "StateImages", "Indent", "Items", "ShowButtons", "ShowLines", "ShowRoot", "SortType", "ShowEditor",
+        "ShowImageInEdit", "OnCanSelectNode", "OnExpanded", "OnExpanding", "OnChanging", "OnCollapsed",
+        "OnCollapsing", "OnCompare", "OnGetImageIndex", "OnGetSelectedIndex", "OnTreeViewChange"}},
+      {"TdxBarImageCombo", {"Images", "Items", "ItemIndex", "ShowEditor", "Sorted", "ShowText"}},
+  };
+  for (const TCase& c : cases) {
+    TClass cls = GetClass(c.Class);
+    ASSERT_NE(cls, nullptr) << c.Class;
+    for (const char* name : c.Names) EXPECT_NE(cls->FindProp(name), nullptr) << c.Class << "." << name;
+  }
+}
+
+// A stored form binding the tree-view combo's events to its methods loads, and writes them again.
+TEST_F(BarExtItemsTest, ATreeViewCombosEventsSurviveItsStoredForm) {
+  const char* events[] = {"OnCanSelectNode = RefuseNode", "OnExpanded = NodeShown", "OnGetImageIndex = NodeShown"};
+  String text = "object F: TBarItemsForm\n  object M: TdxBarManager\n    object T: TdxBarTreeViewCombo\n      Category = 0\n";
+  for (const char* e : events) text += String("      ") + e + "\n";
+  text += "    end\n  end\nend\n";
+  TForm* f = nullptr;
+  try {
+    f = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+  } catch (Exception& E) {
+    ADD_FAILURE() << E.Message();
+  }
+  ASSERT_NE(f, nullptr);
+  std::unique_ptr<TForm> owned(f);
+  auto* t = static_cast<TdxBarTreeViewCombo*>(f->FindComponent("T"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->TreeView(), nullptr);
+  EXPECT_TRUE(t->OnCanSelectNode().Assigned());
+  EXPECT_TRUE(t->TreeView()->OnExpanded.Assigned());
+  EXPECT_TRUE(t->TreeView()->OnGetImageIndex.Assigned());
+  EXPECT_FALSE(t->TreeView()->OnCollapsed.Assigned());
+  String written = WriteComponentToText(f);
+  for (const char* e : events) EXPECT_NE(written.find(e), String::npos) << e << "\n" << written;
 }
 
 }  // namespace

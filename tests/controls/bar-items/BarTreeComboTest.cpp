@@ -322,6 +322,44 @@ TEST_F(BarTreeComboTest, TheSelectItemDialogsSetTheTextAndTheIndex) {
   Application->SetOnIdle(nullptr);
 }
 
+// However the dialog's choice is made, the combo asks about the node once and takes its text.
+TEST_F(BarTreeComboTest, TheSelectItemDialogAsksAboutTheChosenNodeOnce) {
+  auto* tree = Formats();
+  struct TCase {
+    const char* Way;
+    std::function<void(TForm*, TdxBarTreeView*)> Close;
+  } cases[] = {
+      {"double click",
+       [](TForm*, TdxBarTreeView* t) {
+         TRect r = t->Selected()->DisplayRect(true);
+         SendMessage(t->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.left + 2, (r.top + r.bottom) / 2));
+       }},
+      {"Enter", [](TForm*, TdxBarTreeView* t) { SendMessage(t->Handle(), WM_KEYDOWN, VK_RETURN, 0); }},
+      {"OK button", [](TForm* f, TdxBarTreeView*) { f->SetModalResult(mrOk); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    tree->SetText("MP4");
+    std::vector<String> asked;
+    tree->SetOnCanSelectNode([&](TdxBarTreeViewCombo*, TTreeNode* N, bool&) { asked.push_back(N->Text()); });
+    bool closing = false;
+    Application->SetOnIdle([&](TObject*, bool& Done) {
+      Done = false;
+      TForm* f = tree->DialogForm();
+      if (closing || !f || !f->Visible()) return;
+      closing = true;
+      TdxBarTreeView* t = tree->DialogTree();
+      for (TTreeNode* n = t->Items()->GetFirstNode(); n; n = n->GetNext())
+        if (n->Text() == "FLAC") t->SetSelected(n);
+      c.Close(f, t);
+    });
+    tree->DirectClick();
+    Application->SetOnIdle(nullptr);
+    EXPECT_EQ(asked, std::vector<String>{"FLAC"});
+    EXPECT_EQ(tree->Text(), "FLAC");
+  }
+}
+
 std::vector<std::string> TreeOrder(TdxBarTreeViewCombo* C) {
   std::vector<std::string> order;
   for (TTreeNode* n = C->Items()->GetFirstNode(); n; n = n->GetNext()) order.push_back(n->Text());
