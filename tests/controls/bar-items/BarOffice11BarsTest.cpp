@@ -212,6 +212,47 @@ TEST_F(BarOffice11BarsTest, AnEntryShownOnlyInTheFullMenuHasADarkerIconColumn) {
   Pump();
 }
 
+// The icon column runs unbroken down the menu: every row of an entry at rest shows the same column
+// colour as the entry's middle row, for entries of the recent and of the full menu alike.
+TEST_F(BarOffice11BarsTest, TheIconColumnRunsUnbrokenThroughEntriesAtRest) {
+  UseBlueScheme();
+  Show();
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetUseRecentItems(true);
+  for (const char* name : {"Open", "Save", "Close"}) menu->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+  TdxBarItemLink* used = menu->ItemLinks()->GetLink(0);
+  used->SetUseCount(40);
+  used->MoveToRecentFront(false);
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  w->ExpandToFullMenu();
+  Pump();
+  struct TCase {
+    Integer Link;
+    bool Pale;
+  } cases[] = {{0, false}, {1, true}, {2, true}};
+  for (const TCase& c : cases) {
+    TdxBarItemLink* link = menu->ItemLinks()->GetLink(c.Link);
+    SCOPED_TRACE(link->Item()->Caption());
+    ASSERT_NE(link->Control(), nullptr);
+    ASSERT_EQ(link->Control()->Pale(), c.Pale);
+    TRect r = link->ItemRect();
+    Integer column = link->Control()->WindowMetrics().IconAreaSize, mid = (r.top + r.bottom) / 2;
+    ASSERT_GT(column, 4);
+    Integer off = 0;
+    for (Integer x = r.left; x < r.left + column; ++x)
+      for (Integer y = r.top; y < r.bottom; ++y) {
+        COLORREF want = ScreenAt(w, x, mid), got = ScreenAt(w, x, y);
+        if (got != want && off++ < 3) ADD_FAILURE() << "(" << x << ", " << y << "): " << Hex(got) << " for " << Hex(want);
+      }
+    EXPECT_EQ(off, 0);
+  }
+  menu->ClosePopup();
+  Pump();
+}
+
 // The strips either side of a toolbar separator's line show what the bar shows, here its own
 // colour, not the look's button face.
 TEST_F(BarOffice11BarsTest, AToolbarSeparatorLeavesTheBarsColourAroundItsLine) {
