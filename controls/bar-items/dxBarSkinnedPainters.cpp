@@ -1653,12 +1653,9 @@ void TdxBarOffice11Painter::PaintSubMenuClientFrame(HDC DC, HBRUSH, const TRect&
 }
 
 void TdxBarOffice11Painter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
+  // The gap shows the menu's own background, so the icon column runs on through it.
+  FillItemBackground(P, P.DC, false, SubMenuBackgroundBrush(), Gap);
   Integer column = P.Window.IconAreaSize;
-  PaintGradientRect(P.DC, TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom}, Office11Color(E::BarLight),
-                    Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
-  FillRect(P.DC, &Gap, SubMenuBackgroundBrush());
-  PaintGradientRect(P.DC, TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom}, Office11Color(E::BarLight),
-                    Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
   Integer y = (Gap.top + Gap.bottom) / 2;
   FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent() + 2, y, Gap.right + 1, y + 1}, SeparatorLineColor());
 }
