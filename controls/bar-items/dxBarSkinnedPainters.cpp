@@ -447,23 +447,21 @@ void TdxBarOffice11Painter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDraw
 }
 
 void TdxBarOffice11Painter::DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const {
-  TRect icon = MenuIconCellRect(R, P.Window.IconAreaSize);
-  if (P.DrawSelected)
-    FrameSelectedRect(P.DC, R);
-  else
-    FrameItemBackground(P, P.DC, true, BarBrush(P), R);
   TRect inner = R;
   InflateRect(&inner, -1, -1);
-  HBRUSH brush = P.DrawSelected ? SelectedItemBrush() : ItemBrush(P);
   if (!P.DrawSelected) {
-    // The icon column keeps its gradient; only the caption part is filled.
-    PaintGradientRect(P.DC, TRect{inner.left, inner.top, icon.right, inner.bottom}, Office11Color(E::BarLight),
-                      Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
-  } else {
-    FillItemBackground(P, P.DC, true, brush, TRect{inner.left, inner.top, icon.right, icon.top});
-    FillItemBackground(P, P.DC, true, brush, TRect{inner.left, icon.bottom, icon.right, inner.bottom});
+    // At rest the entry shows the menu's own background, icon cell included (the glyph comes
+    // after), so the icon column (pale for entries of the full menu) runs on from row to row.
+    FrameItemBackground(P, P.DC, false, BarBrush(P), R);
+    FillItemBackground(P, P.DC, false, ItemBrush(P), inner);
+    return;
   }
-  FillItemBackground(P, P.DC, P.DrawSelected, brush, TRect{icon.right, inner.top, inner.right, inner.bottom});
+  TRect icon = MenuIconCellRect(R, P.Window.IconAreaSize);
+  FrameSelectedRect(P.DC, R);
+  HBRUSH brush = SelectedItemBrush();
+  FillItemBackground(P, P.DC, true, brush, TRect{inner.left, inner.top, icon.right, icon.top});
+  FillItemBackground(P, P.DC, true, brush, TRect{inner.left, icon.bottom, icon.right, inner.bottom});
+  FillItemBackground(P, P.DC, true, brush, TRect{icon.right, inner.top, inner.right, inner.bottom});
 }
 
 void TdxBarOffice11Painter::DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected,
@@ -1656,12 +1654,9 @@ void TdxBarOffice11Painter::PaintSubMenuClientFrame(HDC DC, HBRUSH, const TRect&
 }
 
 void TdxBarOffice11Painter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
+  // The gap shows the menu's own background, so the icon column runs on through it.
+  FillItemBackground(P, P.DC, false, SubMenuBackgroundBrush(), Gap);
   Integer column = P.Window.IconAreaSize;
-  PaintGradientRect(P.DC, TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom}, Office11Color(E::BarLight),
-                    Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
-  FillRect(P.DC, &Gap, SubMenuBackgroundBrush());
-  PaintGradientRect(P.DC, TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom}, Office11Color(E::BarLight),
-                    Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
   Integer y = (Gap.top + Gap.bottom) / 2;
   FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent() + 2, y, Gap.right + 1, y + 1}, SeparatorLineColor());
 }

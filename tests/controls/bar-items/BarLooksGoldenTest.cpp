@@ -218,6 +218,14 @@ TEST_F(BarLooksGoldenTest, ItemsInTheirStatesPerLook) {
       q.Window.TextSize = 22;
       q.Window.BackgroundBrush = p->ToolbarBrush();
       TRect r{cols * cell + m * (menuW + 2), y + 4, cols * cell + m * (menuW + 2) + menuW, y + 26};
+      // The Office 11 entries stand on their menu's background: the icon column shows through.
+      if (p->Office11StyleFlag() && !p->IsSkinPainter())
+        q.Window.DrawBackground = [p, r](HDC DC, const TRect& R) {
+          Integer saved = SaveDC(DC);
+          IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+          p->PaintSubMenuBackground(DC, r, 22, false);
+          RestoreDC(DC, saved);
+        };
       p->PaintButtonItem(q, r);
     }
   }

@@ -212,6 +212,62 @@ TEST_F(BarOffice11BarsTest, AnEntryShownOnlyInTheFullMenuHasADarkerIconColumn) {
   Pump();
 }
 
+// The icon column runs unbroken down the menu: every row of an entry at rest shows the same column
+// colour as the entry's middle row, for entries of the recent and of the full menu alike.
+TEST_F(BarOffice11BarsTest, TheIconColumnRunsUnbrokenThroughEntriesAtRest) {
+  UseBlueScheme();
+  Show();
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetUseRecentItems(true);
+  for (const char* name : {"Open", "Save", "Close"}) menu->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+  for (Integer i : {1, 0}) {
+    TdxBarItemLink* used = menu->ItemLinks()->GetLink(i);
+    used->SetUseCount(40);
+    used->MoveToRecentFront(false);
+  }
+  menu->ItemLinks()->GetLink(1)->SetBeginGroup(true);
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  w->ExpandToFullMenu();
+  Pump();
+  TdxBarItemLink* first = menu->ItemLinks()->GetLink(0);
+  Integer column = first->Control()->WindowMetrics().IconAreaSize;
+  ASSERT_GT(column, 4);
+  // Rows top to bottom - 1 of the column are to show what row Like shows there.
+  auto expectColumn = [&](Integer Left, Integer Top, Integer Bottom, Integer Like) {
+    Integer off = 0;
+    for (Integer x = Left; x < Left + column; ++x)
+      for (Integer y = Top; y < Bottom; ++y) {
+        COLORREF want = ScreenAt(w, x, Like), got = ScreenAt(w, x, y);
+        if (got != want && off++ < 3) ADD_FAILURE() << "(" << x << ", " << y << "): " << Hex(got) << " for " << Hex(want);
+      }
+    EXPECT_EQ(off, 0);
+  };
+  struct TCase {
+    Integer Link;
+    bool Pale;
+  } cases[] = {{0, false}, {1, false}, {2, true}};
+  for (const TCase& c : cases) {
+    TdxBarItemLink* link = menu->ItemLinks()->GetLink(c.Link);
+    SCOPED_TRACE(link->Item()->Caption());
+    ASSERT_NE(link->Control(), nullptr);
+    ASSERT_EQ(link->Control()->Pale(), c.Pale);
+    TRect r = link->ItemRect();
+    expectColumn(r.left, r.top, r.bottom, (r.top + r.bottom) / 2);
+  }
+  // The begin-group gap between two recent entries continues their column.
+  {
+    SCOPED_TRACE("gap");
+    TRect a = first->ItemRect(), b = menu->ItemLinks()->GetLink(1)->ItemRect();
+    ASSERT_GT(b.top, a.bottom);
+    expectColumn(a.left, a.bottom, b.top, (a.top + a.bottom) / 2);
+  }
+  menu->ClosePopup();
+  Pump();
+}
+
 // The strips either side of a toolbar separator's line show what the bar shows, here its own
 // colour, not the look's button face.
 TEST_F(BarOffice11BarsTest, AToolbarSeparatorLeavesTheBarsColourAroundItsLine) {
