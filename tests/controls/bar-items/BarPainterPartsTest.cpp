@@ -7,6 +7,7 @@
 #include "ImageCodecs.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
+#include "dxBarPainterUtils.h"
 #include "dxBarPainters.h"
 #include "dxOffice11.h"
 
@@ -971,7 +972,9 @@ TEST_F(BarPainterPartsTest, AFloatingCaptionMarkShowsItsStateInTheFlatLooks) {
       {&flat, 0, Rgb(flat.FloatingCaptionColor(true)), Rgb(flat.FloatingCaptionColor(true)),
        Rgb(flat.CaptionButtonColor(0))},
       {&flat, 1, Sys(COLOR_HIGHLIGHT), BrushColor(flat.SelectedItemBrush()), Rgb(flat.CaptionButtonColor(1))},
-      {&flat, 2, Sys(COLOR_HIGHLIGHT), BrushColor(flat.DownedSelectedItemBrush()), Rgb(flat.CaptionButtonColor(2))},
+      // Its popup open: the border colour, the inside in the connector colour.
+      {&flat, 2, BrushColor(dxBarFlatBrush(0)), BrushColor(flat.OwnerConnectorBrush(nullptr)),
+       Rgb(flat.CaptionButtonColor(2))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.P->ClassName() << " state " << c.State);
@@ -981,6 +984,56 @@ TEST_F(BarPainterPartsTest, AFloatingCaptionMarkShowsItsStateInTheFlatLooks) {
     EXPECT_EQ(At(4, 4), c.Inside);
     // The 7 x 4 triangle: 7, 5, 3 and 1 pixels.
     EXPECT_EQ(Count(c.Arrow, mark), 16);
+  }
+}
+
+// A flat mark whose popup is open is framed in the border colour and filled with the connector
+// colour; the side its popup touches stays open.
+TEST_F(BarPainterPartsTest, AFlatMarkWhosePopupIsOpenIsJoinedToIt) {
+  TdxBarFlatPainter flat;
+  const COLORREF border = BrushColor(dxBarFlatBrush(0)), connector = BrushColor(flat.OwnerConnectorBrush(nullptr));
+  ASSERT_NE(border, connector);
+  const TRect mark{2, 2, 13, 24};
+  TdxBarWindowMetrics window;
+  window.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+  enum Kind { Toolbar, Caption };
+  struct Case {
+    const char* Name;
+    Kind What;
+    bool Horizontal;
+    TdxBarDockingStyle Open;
+  } cases[] = {{"horizontal toolbar", Toolbar, true, dsBottom},
+               {"vertical toolbar", Toolbar, false, dsRight},
+               {"floating caption", Caption, true, dsBottom}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Resize(20, 30);
+    if (c.What == Toolbar)
+      flat.DrawMarkBackground(DC(), window, mark, 2, c.Horizontal);
+    else
+      flat.PaintFloatingCaptionMark(DC(), flat.ToolbarBrush(), mark, true, 2);
+    Save(std::string("open-mark-") + c.Name);
+    const TRect inside{mark.left + 1, mark.top + 1, mark.right - 1, mark.bottom - 1};
+    EXPECT_EQ(Count(Sys(COLOR_HIGHLIGHT), mark), 0);
+    // The corners always take the border colour.
+    for (TPoint p : {TPoint{mark.left, mark.top}, TPoint{mark.right - 1, mark.top}, TPoint{mark.left, mark.bottom - 1},
+                     TPoint{mark.right - 1, mark.bottom - 1}})
+      EXPECT_EQ(At(p.x, p.y), border) << p.x << "," << p.y;
+    // Along each side between the corners: open (connector) towards the popup, else the border.
+    struct Side {
+      TdxBarDockingStyle Style;
+      TRect Line;
+    } sides[] = {{dsTop, TRect{mark.left + 1, mark.top, mark.right - 1, mark.top + 1}},
+                 {dsBottom, TRect{mark.left + 1, mark.bottom - 1, mark.right - 1, mark.bottom}},
+                 {dsLeft, TRect{mark.left, mark.top + 1, mark.left + 1, mark.bottom - 1}},
+                 {dsRight, TRect{mark.right - 1, mark.top + 1, mark.right, mark.bottom - 1}}};
+    for (const Side& s : sides) {
+      const int n = (s.Line.right - s.Line.left) * (s.Line.bottom - s.Line.top);
+      EXPECT_EQ(Count(s.Style == c.Open ? connector : border, s.Line), n) << "side " << int(s.Style);
+    }
+    // The inside: the connector colour, under the caption mark's arrow.
+    const int arrow = c.What == Caption ? 16 : 0;
+    EXPECT_EQ(Count(connector, inside), (inside.right - inside.left) * (inside.bottom - inside.top) - arrow);
   }
 }
 
