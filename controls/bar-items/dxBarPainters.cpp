@@ -639,6 +639,20 @@ void TdxBarPainter::PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawPara
 }
 
 void TdxBarPainter::PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  if (P.PaintType == 2) {
+    // A vertical bar's arrow points right from the room left below the caption.
+    TRect part = R;
+    Integer fontHeight = P.Font ? P.Font->Height() : 0;
+    if (!P.Font) {
+      TEXTMETRIC tm{};
+      GetTextMetrics(P.DC, &tm);
+      fontHeight = -(tm.tmHeight - tm.tmInternalLeading);
+    }
+    part.top = part.bottom + fontHeight / 2 - P.Window.TextSize / 2;
+    DrawArrowMarkEx(P.DC, part, ItemStyleTextColor(P), P.Enabled, P.DropDownArrowSize.cy - 1, 3, IsFlatStyle(),
+                    P.SelectedTextColors);
+    return;
+  }
   TRect part = R;
   part.left = part.right - P.DropDownArrowSize.cx;
   PaintDropDownArrow(P, part);
@@ -657,7 +671,7 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
   }
   TRect content = rect;
   if (P.SplitDropDown()) content.right -= P.DropDownArrowSize.cx;
-  else if (P.IsDropDown) content.right -= P.DropDownArrowSize.cx;
+  else if (P.IsDropDown && P.PaintType != 2) content.right -= P.DropDownArrowSize.cx;
   if (P.ViewSize == 2) {
     InflateRect(&content, -1, -1);
     ShiftPressedButtonContent(P.Down, P.Pressed, content);

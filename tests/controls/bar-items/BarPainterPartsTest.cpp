@@ -1037,5 +1037,49 @@ TEST_F(BarPainterPartsTest, AFlatMarkWhosePopupIsOpenIsJoinedToIt) {
   }
 }
 
+// The arrow of an undivided drop-down points down on a horizontal toolbar, at its right end, and
+// right on a vertical toolbar, in the room below the caption.
+TEST_F(BarPainterPartsTest, AnInlineDropDownArrowPointsAcrossItsBar) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const TdxBarPainter* P;
+    Integer PaintType;
+    TRect R;
+  } cases[] = {{&standard, 0, TRect{2, 2, 62, 24}},
+               {&standard, 2, TRect{2, 2, 24, 62}},
+               {&flat, 0, TRect{2, 2, 62, 24}},
+               {&flat, 2, TRect{2, 2, 24, 62}}};
+  const Integer textSize = 18;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " paint type " << c.PaintType);
+    Resize(70, 70);
+    auto p = Params<TdxBarButtonLikeControlDrawParams>();
+    p.PaintType = c.PaintType;
+    p.Enabled = p.DropDownEnabled = true;
+    p.IsDropDown = true;
+    p.DropDownArrowSize = TSize{11, 4};
+    p.Window.TextSize = textSize;
+    c.P->PaintInlineDropDownArrow(p, c.R);
+    Save(std::string("inline-arrow-") + c.P->ClassName() + "-" + std::to_string(c.PaintType));
+    const TRect ink = InkBounds(c.R, Rgb(Paper));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    const bool vertical = c.PaintType == 2;
+    // At the bar's far end of the item.
+    if (vertical)
+      EXPECT_GE(ink.top, c.R.bottom - textSize);
+    else
+      EXPECT_GE(ink.left, c.R.right - textSize);
+    // Widest at its back, one pixel at its tip.
+    const TRect back = vertical ? TRect{ink.left, ink.top, ink.left + 1, ink.bottom}
+                                : TRect{ink.left, ink.top, ink.right, ink.top + 1};
+    const TRect tip = vertical ? TRect{ink.right - 1, ink.top, ink.right, ink.bottom}
+                               : TRect{ink.left, ink.bottom - 1, ink.right, ink.bottom};
+    auto inked = [&](const TRect& L) { return (L.right - L.left) * (L.bottom - L.top) - Count(Rgb(Paper), L); };
+    EXPECT_EQ(inked(tip), 1);
+    EXPECT_GT(inked(back), 1);
+  }
+}
+
 }  // namespace painter_parts
 
