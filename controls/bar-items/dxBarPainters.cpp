@@ -717,7 +717,13 @@ void TdxBarPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P
 void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const {
   PaintStaticBackground(P, R);
   TRect text = R;
-  if ((P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images)) {
+  bool image = (P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images);
+  if (P.IsStatic && !image) {
+    // Without an image the caption keeps a quarter of the text size off the edge it is aligned to.
+    if (P.Alignment == taLeftJustify) text.left += P.Window.TextSize / 4;
+    if (P.Alignment == taRightJustify) text.right -= 2;
+  }
+  if (image) {
     TSize g = P.Glyph && !P.Glyph->Empty() ? TSize{P.Glyph->Width(), P.Glyph->Height()}
                                            : TSize{P.Images->Width(), P.Images->Height()};
     TRect img{R.left + 2, (R.top + R.bottom - g.cy) / 2, R.left + 2 + g.cx, (R.top + R.bottom - g.cy) / 2 + g.cy};

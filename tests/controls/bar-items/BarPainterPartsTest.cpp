@@ -1081,5 +1081,45 @@ TEST_F(BarPainterPartsTest, AnInlineDropDownArrowPointsAcrossItsBar) {
   }
 }
 
+// A static item's caption without an image stands a quarter of the text size in from the left
+// edge, 2 pixels in from the right edge, or centred.
+TEST_F(BarPainterPartsTest, AStaticCaptionWithoutImageKeepsOffItsEdge) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  const TRect r{4, 4, 104, 26};
+  const Integer textSize = 20;
+  struct Case {
+    const TdxBarPainter* P;
+    TAlignment Alignment;
+  } cases[] = {{&standard, taLeftJustify}, {&standard, taRightJustify}, {&standard, taCenter},
+               {&flat, taLeftJustify},     {&flat, taRightJustify},     {&flat, taCenter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " alignment " << int(c.Alignment));
+    Resize(110, 30);
+    auto p = Params<TdxBarStaticLikeControlDrawParams>();
+    p.IsStatic = true;
+    p.Enabled = true;
+    p.ViewStructure = 2;
+    p.Alignment = c.Alignment;
+    p.Caption = "HIH";
+    p.Window.TextSize = textSize;
+    p.BackgroundBrush = GetSysColorBrush(COLOR_WINDOW);
+    c.P->PaintStaticItem(p, r);
+    Save(std::string("static-caption-") + c.P->ClassName() + "-" + std::to_string(int(c.Alignment)));
+    const TRect ink = InkBounds(r, Sys(COLOR_WINDOW));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    // "H" and "I" start and end on their stems (a pixel of bearing at most).
+    if (c.Alignment == taLeftJustify) {
+      EXPECT_GE(ink.left, r.left + textSize / 4);
+      EXPECT_LE(ink.left, r.left + textSize / 4 + 1);
+    } else if (c.Alignment == taRightJustify) {
+      EXPECT_LE(ink.right, r.right - 2);
+      EXPECT_GE(ink.right, r.right - 3);
+    } else {
+      EXPECT_LE(std::abs((ink.left - r.left) - (r.right - ink.right)), 2);
+    }
+  }
+}
+
 }  // namespace painter_parts
 
