@@ -820,6 +820,10 @@ void TdxBarFlatPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRe
     TdxBarPainter::PaintFloatingCaptionMark(DC, Brush, R, Active, State);
     return;
   }
-  PaintFlatCaptionButtonFace(DC, State, R);
+  // The caption's popup opens below the mark.
+  if (State == 2)
+    PaintOpenMarkFrame(DC, R, dsBottom);
+  else
+    PaintFlatCaptionButtonFace(DC, State, R);
   DrawDropDownArrowGlyph(DC, R, CaptionButtonColor(State));
 }

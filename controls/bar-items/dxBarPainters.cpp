@@ -639,6 +639,20 @@ void TdxBarPainter::PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawPara
 }
 
 void TdxBarPainter::PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  if (P.PaintType == 2) {
+    // A vertical bar's arrow points right from the room left below the caption.
+    TRect part = R;
+    Integer fontHeight = P.Font ? P.Font->Height() : 0;
+    if (!P.Font) {
+      TEXTMETRIC tm{};
+      GetTextMetrics(P.DC, &tm);
+      fontHeight = -(tm.tmHeight - tm.tmInternalLeading);
+    }
+    part.top = part.bottom + fontHeight / 2 - P.Window.TextSize / 2;
+    DrawArrowMarkEx(P.DC, part, ItemStyleTextColor(P), P.Enabled, P.DropDownArrowSize.cy - 1, 3, IsFlatStyle(),
+                    P.SelectedTextColors);
+    return;
+  }
   TRect part = R;
   part.left = part.right - P.DropDownArrowSize.cx;
   PaintDropDownArrow(P, part);
@@ -657,7 +671,7 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
   }
   TRect content = rect;
   if (P.SplitDropDown()) content.right -= P.DropDownArrowSize.cx;
-  else if (P.IsDropDown) content.right -= P.DropDownArrowSize.cx;
+  else if (P.IsDropDown && P.PaintType != 2) content.right -= P.DropDownArrowSize.cx;
   if (P.ViewSize == 2) {
     InflateRect(&content, -1, -1);
     ShiftPressedButtonContent(P.Down, P.Pressed, content);
@@ -703,7 +717,13 @@ void TdxBarPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P
 void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const {
   PaintStaticBackground(P, R);
   TRect text = R;
-  if ((P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images)) {
+  bool image = (P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images);
+  if (P.IsStatic && !image) {
+    // Without an image the caption keeps a quarter of the text size off the edge it is aligned to.
+    if (P.Alignment == taLeftJustify) text.left += P.Window.TextSize / 4;
+    if (P.Alignment == taRightJustify) text.right -= 2;
+  }
+  if (image) {
     TSize g = P.Glyph && !P.Glyph->Empty() ? TSize{P.Glyph->Width(), P.Glyph->Height()}
                                            : TSize{P.Images->Width(), P.Images->Height()};
     TRect img{R.left + 2, (R.top + R.bottom - g.cy) / 2, R.left + 2 + g.cx, (R.top + R.bottom - g.cy) / 2 + g.cy};

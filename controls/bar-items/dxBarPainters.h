@@ -1123,6 +1123,8 @@ public:
   // The joined frame's parts: its outline, and the side it shares with the open menu.
   virtual void FrameWithBorderBrush(HDC DC, const TRect& R) const;
   virtual void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide, bool OwnerLink) const;
+  // A mark whose popup is open: the joined frame, its inside in the connector colour.
+  virtual void PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide) const;
   // The ring of a static item's border.
   virtual HBRUSH StaticBorderBrush() const;
   // The frame round the drop-down half of a split button (R already joined to the button half).

@@ -170,6 +170,13 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
   FillJoinedEdge(DC, edge, MenuSide, OwnerLink);
 }
 
+void TdxBarFlatPainter::PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide) const {
+  PaintOwnerJoinedFrame(DC, R, PopupSide);
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  if (!IsRectEmpty(&inner)) FillRect(DC, &inner, OwnerConnectorBrush(nullptr));
+}
+
 void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
   if (P.PaintType == 1 || !P.DroppedDown || !P.IsDropDown) {
     TdxBarPainter::PaintButtonItem(P, R);
@@ -1390,12 +1397,15 @@ void TdxBarFlatPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer
 }
 
 void TdxBarFlatPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
-                                           bool, bool) const {
+                                           bool Horizontal, bool) const {
   TRect inner = R;
   InflateRect(&inner, -1, -1);
-  if (State == 1 || State == 2) {
+  if (State == 2) {
+    // The quick popup opens below a horizontal bar's mark and beside a vertical one's.
+    PaintOpenMarkFrame(DC, R, Horizontal ? dsBottom : dsRight);
+  } else if (State == 1) {
     FrameSelectedRect(DC, R);
-    FillRect(DC, &inner, State == 1 ? SelectedItemBrush() : DownedSelectedItemBrush());
+    FillRect(DC, &inner, SelectedItemBrush());
   } else {
     FrameRect(DC, &R, Window.BackgroundBrush ? Window.BackgroundBrush : ToolbarBrush());
     if (IsRectEmpty(&inner)) return;

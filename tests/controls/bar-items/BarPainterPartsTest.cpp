@@ -7,6 +7,7 @@
 #include "ImageCodecs.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
+#include "dxBarPainterUtils.h"
 #include "dxBarPainters.h"
 #include "dxOffice11.h"
 
@@ -971,7 +972,9 @@ TEST_F(BarPainterPartsTest, AFloatingCaptionMarkShowsItsStateInTheFlatLooks) {
       {&flat, 0, Rgb(flat.FloatingCaptionColor(true)), Rgb(flat.FloatingCaptionColor(true)),
        Rgb(flat.CaptionButtonColor(0))},
       {&flat, 1, Sys(COLOR_HIGHLIGHT), BrushColor(flat.SelectedItemBrush()), Rgb(flat.CaptionButtonColor(1))},
-      {&flat, 2, Sys(COLOR_HIGHLIGHT), BrushColor(flat.DownedSelectedItemBrush()), Rgb(flat.CaptionButtonColor(2))},
+      // Its popup open: the border colour, the inside in the connector colour.
+      {&flat, 2, BrushColor(dxBarFlatBrush(0)), BrushColor(flat.OwnerConnectorBrush(nullptr)),
+       Rgb(flat.CaptionButtonColor(2))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.P->ClassName() << " state " << c.State);
@@ -981,6 +984,140 @@ TEST_F(BarPainterPartsTest, AFloatingCaptionMarkShowsItsStateInTheFlatLooks) {
     EXPECT_EQ(At(4, 4), c.Inside);
     // The 7 x 4 triangle: 7, 5, 3 and 1 pixels.
     EXPECT_EQ(Count(c.Arrow, mark), 16);
+  }
+}
+
+// A flat mark whose popup is open is framed in the border colour and filled with the connector
+// colour; the side its popup touches stays open.
+TEST_F(BarPainterPartsTest, AFlatMarkWhosePopupIsOpenIsJoinedToIt) {
+  TdxBarFlatPainter flat;
+  const COLORREF border = BrushColor(dxBarFlatBrush(0)), connector = BrushColor(flat.OwnerConnectorBrush(nullptr));
+  ASSERT_NE(border, connector);
+  const TRect mark{2, 2, 13, 24};
+  TdxBarWindowMetrics window;
+  window.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+  enum Kind { Toolbar, Caption };
+  struct Case {
+    const char* Name;
+    Kind What;
+    bool Horizontal;
+    TdxBarDockingStyle Open;
+  } cases[] = {{"horizontal toolbar", Toolbar, true, dsBottom},
+               {"vertical toolbar", Toolbar, false, dsRight},
+               {"floating caption", Caption, true, dsBottom}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Resize(20, 30);
+    if (c.What == Toolbar)
+      flat.DrawMarkBackground(DC(), window, mark, 2, c.Horizontal);
+    else
+      flat.PaintFloatingCaptionMark(DC(), flat.ToolbarBrush(), mark, true, 2);
+    Save(std::string("open-mark-") + c.Name);
+    const TRect inside{mark.left + 1, mark.top + 1, mark.right - 1, mark.bottom - 1};
+    EXPECT_EQ(Count(Sys(COLOR_HIGHLIGHT), mark), 0);
+    // The corners always take the border colour.
+    for (TPoint p : {TPoint{mark.left, mark.top}, TPoint{mark.right - 1, mark.top}, TPoint{mark.left, mark.bottom - 1},
+                     TPoint{mark.right - 1, mark.bottom - 1}})
+      EXPECT_EQ(At(p.x, p.y), border) << p.x << "," << p.y;
+    // Along each side between the corners: open (connector) towards the popup, else the border.
+    struct Side {
+      TdxBarDockingStyle Style;
+      TRect Line;
+    } sides[] = {{dsTop, TRect{mark.left + 1, mark.top, mark.right - 1, mark.top + 1}},
+                 {dsBottom, TRect{mark.left + 1, mark.bottom - 1, mark.right - 1, mark.bottom}},
+                 {dsLeft, TRect{mark.left, mark.top + 1, mark.left + 1, mark.bottom - 1}},
+                 {dsRight, TRect{mark.right - 1, mark.top + 1, mark.right, mark.bottom - 1}}};
+    for (const Side& s : sides) {
+      const int n = (s.Line.right - s.Line.left) * (s.Line.bottom - s.Line.top);
+      EXPECT_EQ(Count(s.Style == c.Open ? connector : border, s.Line), n) << "side " << int(s.Style);
+    }
+    // The inside: the connector colour, under the caption mark's arrow.
+    const int arrow = c.What == Caption ? 16 : 0;
+    EXPECT_EQ(Count(connector, inside), (inside.right - inside.left) * (inside.bottom - inside.top) - arrow);
+  }
+}
+
+// The arrow of an undivided drop-down points down on a horizontal toolbar, at its right end, and
+// right on a vertical toolbar, in the room below the caption.
+TEST_F(BarPainterPartsTest, AnInlineDropDownArrowPointsAcrossItsBar) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const TdxBarPainter* P;
+    Integer PaintType;
+    TRect R;
+  } cases[] = {{&standard, 0, TRect{2, 2, 62, 24}},
+               {&standard, 2, TRect{2, 2, 24, 62}},
+               {&flat, 0, TRect{2, 2, 62, 24}},
+               {&flat, 2, TRect{2, 2, 24, 62}}};
+  const Integer textSize = 18;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " paint type " << c.PaintType);
+    Resize(70, 70);
+    auto p = Params<TdxBarButtonLikeControlDrawParams>();
+    p.PaintType = c.PaintType;
+    p.Enabled = p.DropDownEnabled = true;
+    p.IsDropDown = true;
+    p.DropDownArrowSize = TSize{11, 4};
+    p.Window.TextSize = textSize;
+    c.P->PaintInlineDropDownArrow(p, c.R);
+    Save(std::string("inline-arrow-") + c.P->ClassName() + "-" + std::to_string(c.PaintType));
+    const TRect ink = InkBounds(c.R, Rgb(Paper));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    const bool vertical = c.PaintType == 2;
+    // At the bar's far end of the item.
+    if (vertical)
+      EXPECT_GE(ink.top, c.R.bottom - textSize);
+    else
+      EXPECT_GE(ink.left, c.R.right - textSize);
+    // Widest at its back, one pixel at its tip.
+    const TRect back = vertical ? TRect{ink.left, ink.top, ink.left + 1, ink.bottom}
+                                : TRect{ink.left, ink.top, ink.right, ink.top + 1};
+    const TRect tip = vertical ? TRect{ink.right - 1, ink.top, ink.right, ink.bottom}
+                               : TRect{ink.left, ink.bottom - 1, ink.right, ink.bottom};
+    auto inked = [&](const TRect& L) { return (L.right - L.left) * (L.bottom - L.top) - Count(Rgb(Paper), L); };
+    EXPECT_EQ(inked(tip), 1);
+    EXPECT_GT(inked(back), 1);
+  }
+}
+
+// A static item's caption without an image stands a quarter of the text size in from the left
+// edge, 2 pixels in from the right edge, or centred.
+TEST_F(BarPainterPartsTest, AStaticCaptionWithoutImageKeepsOffItsEdge) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  const TRect r{4, 4, 104, 26};
+  const Integer textSize = 20;
+  struct Case {
+    const TdxBarPainter* P;
+    TAlignment Alignment;
+  } cases[] = {{&standard, taLeftJustify}, {&standard, taRightJustify}, {&standard, taCenter},
+               {&flat, taLeftJustify},     {&flat, taRightJustify},     {&flat, taCenter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " alignment " << int(c.Alignment));
+    Resize(110, 30);
+    auto p = Params<TdxBarStaticLikeControlDrawParams>();
+    p.IsStatic = true;
+    p.Enabled = true;
+    p.ViewStructure = 2;
+    p.Alignment = c.Alignment;
+    p.Caption = "HIH";
+    p.Window.TextSize = textSize;
+    p.BackgroundBrush = GetSysColorBrush(COLOR_WINDOW);
+    c.P->PaintStaticItem(p, r);
+    Save(std::string("static-caption-") + c.P->ClassName() + "-" + std::to_string(int(c.Alignment)));
+    const TRect ink = InkBounds(r, Sys(COLOR_WINDOW));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    // "H" and "I" start and end on their stems (a pixel of bearing at most).
+    if (c.Alignment == taLeftJustify) {
+      EXPECT_GE(ink.left, r.left + textSize / 4);
+      EXPECT_LE(ink.left, r.left + textSize / 4 + 1);
+    } else if (c.Alignment == taRightJustify) {
+      EXPECT_LE(ink.right, r.right - 2);
+      EXPECT_GE(ink.right, r.right - 3);
+    } else {
+      EXPECT_LE(std::abs((ink.left - r.left) - (r.right - ink.right)), 2);
+    }
   }
 }
 
