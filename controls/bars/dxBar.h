@@ -906,6 +906,8 @@ public:
   // UseOwnFont off takes the manager's again. The window shows the bar in it.
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
+  // The font of the bar's edits, made from Font while the bar has a font of its own.
+  TFont* EditFont() const { return FEditFont.get(); }
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
   // The manager's font changed: a bar without a font of its own follows it.
@@ -944,6 +946,7 @@ private:
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   std::unique_ptr<TdxBarCaptionButtons> FCaptionButtons;
   std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TFont> FEditFont;
   std::unique_ptr<TBitmap> FBackgroundBitmap, FGlyph;
   bool FInternalFontChange = false;
   TdxDockControl* FDockControl = nullptr;

@@ -64,6 +64,7 @@ TdxBar::TdxBar(TComponent* AOwner)
     : TcxComponentCollectionItem(AOwner),
       FCaptionButtons(std::make_unique<TdxBarCaptionButtons>(this)),
       FFont(std::make_unique<TFont>()),
+      FEditFont(std::make_unique<TFont>()),
       FBackgroundBitmap(std::make_unique<TBitmap>()),
       FGlyph(std::make_unique<TBitmap>()),
       FMergeData(std::make_unique<TdxBarMergeData>()) {
@@ -74,14 +75,20 @@ TdxBar::TdxBar(TComponent* AOwner)
 
 void TdxBar::FontChanged(TObject*) {
   if (!FInternalFontChange) FUseOwnFont = true;
+  if (FUseOwnFont) FEditFont->Assign(FFont.get());
   if (TdxBarControl* w = GetBarControl()) w->RefreshFont();
 }
 
 void TdxBar::SetUseOwnFont(bool Value) {
   if (FUseOwnFont == Value) return;
   FUseOwnFont = Value;
-  if (!Value) ManagerFontChanged();
-  else if (TdxBarControl* w = GetBarControl()) w->RefreshFont();
+  if (!Value) {
+    ManagerFontChanged();
+  } else {
+    FInternalFontChange = true;
+    TdxBarFinally done{[this] { FInternalFontChange = false; }};
+    FontChanged(nullptr);
+  }
 }
 
 void TdxBar::ManagerFontChanged() {
@@ -89,7 +96,7 @@ void TdxBar::ManagerFontChanged() {
   if (!m) return;
   FInternalFontChange = true;
   TdxBarFinally done{[this] { FInternalFontChange = false; }};
-  // A font of its own stays, but the window measures its edits in the manager's edit font.
+  // A font of its own stays, and so does the edit font made from it.
   if (FUseOwnFont)
     FontChanged(nullptr);
   else

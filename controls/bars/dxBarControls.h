@@ -919,6 +919,8 @@ public:
   void ArrangeItemsAsToolbar() override;
   // The bar's own font with UseOwnFont; its own background picture, else the manager's for bars.
   TFont* BarFont() const override;
+  // The bar's edit font with UseOwnFont, else the manager's.
+  TFont* EditorFont() const override;
   TBitmap* BackgroundBitmap() const override;
   // The bar's Glyph changed; toolbar windows show none.
   virtual void BarGlyphChanged() {}

@@ -96,30 +96,36 @@ TEST_F(BarFontsAndBackgroundsTest, ABarFollowsTheManagersFontUntilItHasItsOwn) {
   EXPECT_EQ(LinkWidth("FileBar", 0), LinkWidth("EditBar", 0));
 }
 
-// A bar in a font of its own still measures its edits in the manager's edit font: when the
-// manager's font grows, the bar's edit grows with it while the bar keeps its font.
-TEST_F(BarFontsAndBackgroundsTest, ABarInItsOwnFontMeasuresItsEditsInTheManagersNewFont) {
+// A bar in a font of its own measures its edits in the edit font made from that font: when the
+// manager's font grows, only the bars that follow the manager grow their edits.
+TEST_F(BarFontsAndBackgroundsTest, ABarInItsOwnFontKeepsItsEditsWhenTheManagersFontGrows) {
   Manager->SetScaled(false);
   auto* find = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
   find->SetCaption("Find");
   TdxBar* file = BarOf("FileBar");
   file->ItemLinks()->AddItemLink(find);
+  TdxBar* edit = BarOf("EditBar");
+  edit->ItemLinks()->AddItemLink(find);
   auto own = std::make_unique<TFont>();
   own->Assign(Manager->Font());
   file->SetFont(own.get());
   Pump();
   ASSERT_TRUE(file->UseOwnFont());
-  auto height = [&] {
-    TRect r = file->ItemLinks()->GetLink(2)->ItemRect();
+  ASSERT_FALSE(edit->UseOwnFont());
+  EXPECT_EQ(file->EditFont()->Height(), own->Height());
+  auto height = [&](TdxBar* b) {
+    TdxBarItemLink* link = b->ItemLinks()->GetLink(b->ItemLinks()->Count() - 1);
+    TRect r = link->ItemRect();
     return r.bottom - r.top;
   };
-  Integer before = height();
+  const Integer fileBefore = height(file), editBefore = height(edit);
   auto big = std::make_unique<TFont>();
   big->Assign(Manager->Font());
   big->SetHeight(Manager->Font()->Height() * 3);
   Manager->SetFont(big.get());
   Pump();
-  EXPECT_GT(height(), before);
+  EXPECT_EQ(height(file), fileBefore) << "the bar's own edit font stays";
+  EXPECT_GT(height(edit), editBefore) << "a bar following the manager grows its edits";
   EXPECT_EQ(file->Font()->Height(), own->Height());
   EXPECT_TRUE(file->UseOwnFont());
 }
