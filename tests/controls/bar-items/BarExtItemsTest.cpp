@@ -31,6 +31,17 @@ public:
   void RefuseNode(TdxBarTreeViewCombo*, TTreeNode*, bool& CanSelect) { CanSelect = false; }
   void NodeShown(TObject*, TTreeNode*) {}
 };
+
+// A form read from a stored text; a failure to read it is reported and answers null.
+TForm* ReadFormReportingFailure(const String& AText) {
+  try {
+    return static_cast<TForm*>(ReadComponentFromText(AText, nullptr));
+  } catch (Exception& E) {
+    ADD_FAILURE() << E.Message();
+    return nullptr;
+  }
+}
+
 VC_IMPLEMENT_CLASS(TBarItemsForm) {
   c.Method("RefuseNode", &TBarItemsForm::RefuseNode);
   c.Method("NodeShown", &TBarItemsForm::NodeShown);
@@ -97,12 +108,7 @@ TEST_F(BarExtItemsTest, LargeButtonImageIndexesStayInStepThroughStreams) {
   for (const Case& c : cases) {
     String text = String("object F: TBarItemsForm\n  object M: TdxBarManager\n    object B: TdxBarLargeButton\n      Category = 0\n      ") +
                   c.Props + "\n    end\n  end\nend\n";
-    TForm* f = nullptr;
-    try {
-      f = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
-    } catch (Exception& E) {
-      ADD_FAILURE() << E.Message();
-    }
+    TForm* f = ReadFormReportingFailure(text);
     ASSERT_NE(f, nullptr);
     auto* b = static_cast<TdxBarLargeButton*>(f->FindComponent("B"));
     ASSERT_NE(b, nullptr) << c.Props;
@@ -315,12 +321,7 @@ TEST_F(BarExtItemsTest, ATreeViewCombosEventsSurviveItsStoredForm) {
   String text = "object F: TBarItemsForm\n  object M: TdxBarManager\n    object T: TdxBarTreeViewCombo\n      Category = 0\n";
   for (const char* e : events) text += String("      ") + e + "\n";
   text += "    end\n  end\nend\n";
-  TForm* f = nullptr;
-  try {
-    f = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
-  } catch (Exception& E) {
-    ADD_FAILURE() << E.Message();
-  }
+  TForm* f = ReadFormReportingFailure(text);
   ASSERT_NE(f, nullptr);
   std::unique_ptr<TForm> owned(f);
   auto* t = static_cast<TdxBarTreeViewCombo*>(f->FindComponent("T"));

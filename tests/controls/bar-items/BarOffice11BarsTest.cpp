@@ -24,6 +24,17 @@ namespace E = dxOffice11Entry;
 
 class BarOffice11BarsTest : public TBarsTest {
 public:
+  // The menu popped up at (100, 100) and expanded to its full length; null when it did not open.
+  TdxBarSubMenuControl* PopupExpanded(TdxBarPopupMenu* AMenu) {
+    AMenu->PopupNoWait(100, 100);
+    Pump();
+    TdxBarSubMenuControl* w = AMenu->SubMenuControl();
+    if (w) {
+      w->ExpandToFullMenu();
+      Pump();
+    }
+    return w;
+  }
   void SetUp() override {
     TBarsTest::SetUp();
     // The visual-style bindings, so a scheme's palette can be chosen.
@@ -189,12 +200,8 @@ TEST_F(BarOffice11BarsTest, AnEntryShownOnlyInTheFullMenuHasADarkerIconColumn) {
   TdxBarItemLink* rare = menu->ItemLinks()->GetLink(1);
   used->SetUseCount(40);
   used->MoveToRecentFront(false);
-  menu->PopupNoWait(100, 100);
-  Pump();
-  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  TdxBarSubMenuControl* w = PopupExpanded(menu);
   ASSERT_NE(w, nullptr);
-  w->ExpandToFullMenu();
-  Pump();
   ASSERT_NE(rare->Control(), nullptr);
   ASSERT_TRUE(rare->Control()->Pale());
   ASSERT_FALSE(used->Control()->Pale());
@@ -226,12 +233,8 @@ TEST_F(BarOffice11BarsTest, TheIconColumnRunsUnbrokenThroughEntriesAtRest) {
     used->MoveToRecentFront(false);
   }
   menu->ItemLinks()->GetLink(1)->SetBeginGroup(true);
-  menu->PopupNoWait(100, 100);
-  Pump();
-  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  TdxBarSubMenuControl* w = PopupExpanded(menu);
   ASSERT_NE(w, nullptr);
-  w->ExpandToFullMenu();
-  Pump();
   TdxBarItemLink* first = menu->ItemLinks()->GetLink(0);
   Integer column = first->Control()->WindowMetrics().IconAreaSize;
   ASSERT_GT(column, 4);
