@@ -954,10 +954,12 @@ void TdxBarButtonLikeControl::DropDownClosed(bool) {
 // Buttons
 
 TdxBarButtonControl::~TdxBarButtonControl() {
-  if (!IsDroppedDown()) return;
-  auto* menu = dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu());
+  // This control's own state: a descendant's part is gone by now.
+  if (!TdxBarButtonControl::IsDroppedDown()) return;
+  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
   SetDroppedDown(false);
   CancelHoverTimers();
+  if (!menu) return;
   if (menu->SubMenuControl() && menu->SubMenuControl()->OpeningDropDownControl() == this)
     menu->SubMenuControl()->SetOpeningDropDownControl(nullptr);
   menu->ClosePopup();
