@@ -313,17 +313,20 @@ void TdxBarDropDownListBox::KeyDown(Word& Key, TShiftState Shift) {
 // ---------------------------------------------------------------------------------------------
 // String combo
 
-VC_IMPLEMENT_CLASS(TdxBarCustomCombo) {}
-
-VC_IMPLEMENT_CLASS(TdxBarCombo) {
+// The list's size and the entry events belong to every string combo, the colour, font and image
+// combos too; the strings themselves only the plain combo shows.
+VC_IMPLEMENT_CLASS(TdxBarCustomCombo) {
   c.Property("DropDownCount", &TdxBarCustomCombo::DropDownCount, &TdxBarCustomCombo::SetDropDownCount).Default(8);
   c.Property("DropDownWidth", &TdxBarCustomCombo::DropDownWidth, &TdxBarCustomCombo::SetDropDownWidth).Default(0);
+  c.Property("OnDrawItem", &TdxBarCustomCombo::OnDrawItem, &TdxBarCustomCombo::SetOnDrawItem);
+  c.Property("OnMeasureItem", &TdxBarCustomCombo::OnMeasureItem, &TdxBarCustomCombo::SetOnMeasureItem);
+}
+
+VC_IMPLEMENT_CLASS(TdxBarCombo) {
   c.Property("ItemHeight", &TdxBarCustomCombo::ItemHeight, &TdxBarCustomCombo::SetItemHeight).Default(0);
   c.Property("Items", [](const TdxBarCombo& C) { return C.Items(); }, &TdxBarCustomCombo::SetItems);
   c.Property("ItemIndex", &TdxBarCustomCombo::ItemIndex, &TdxBarCustomCombo::SetItemIndex).Default(-1);
   c.Property("Sorted", &TdxBarCustomCombo::Sorted, &TdxBarCustomCombo::SetSorted).Default(false);
-  c.Property("OnDrawItem", &TdxBarCustomCombo::OnDrawItem, &TdxBarCustomCombo::SetOnDrawItem);
-  c.Property("OnMeasureItem", &TdxBarCustomCombo::OnMeasureItem, &TdxBarCustomCombo::SetOnMeasureItem);
 }
 
 // The list box draws its entries through the combo.

@@ -4,6 +4,7 @@
 #include "BarFormTest.h"
 #include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
+#include "dxBarExtItems.h"
 #include "StdCtl.h"
 
 #include <gtest/gtest.h>
@@ -649,6 +650,10 @@ TEST_F(BarEditItemsTest, EditsAndCombosPublishTheirNames) {
       {TdxBarCombo::StaticClass(),
        {"DropDownCount", "DropDownWidth", "ItemHeight", "ItemIndex", "Items", "Sorted", "OnDrawItem", "OnMeasureItem",
         "ShowEditor", "OnDropDown", "Text"}},
+      // The list's size and the entry events come with every string combo.
+      {TdxBarFontNameCombo::StaticClass(), {"DropDownCount", "DropDownWidth", "OnDrawItem", "OnMeasureItem"}},
+      {TdxBarImageCombo::StaticClass(), {"DropDownCount", "DropDownWidth", "OnDrawItem", "OnMeasureItem", "Items"}},
+      {TdxBarColorCombo::StaticClass(), {"DropDownCount", "DropDownWidth", "OnDrawItem", "OnMeasureItem"}},
   };
   for (const Case& c : cases)
     for (const char* name : c.Names) EXPECT_NE(c.Class->FindProp(name), nullptr) << c.Class->ClassName << "." << name;
