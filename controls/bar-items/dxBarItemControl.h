@@ -278,6 +278,8 @@ public:
   }
   virtual void KeyDown(Word& Key) { (void)Key; }
   virtual bool IsDroppedDown() const { return false; }
+  // The bar window of the menu the control drops down, null without one.
+  virtual TCustomdxBarControl* DropDownMenuControl() const { return nullptr; }
   // A press the control follows with a capture of its own (a held spin button): the bar window
   // leaves the mouse to it.
   virtual bool HoldsMouse() const { return false; }
@@ -436,8 +438,12 @@ public:
   TdxBarButtonLikeControlDrawParams& ButtonParams();
   // Whether the item shows itself down (a checked button).
   virtual bool IsDownNow() const { return false; }
-  // The caption in the selected text colours (a flat look's dark pressed fill).
-  bool UsesSelectedTextColors();
+  // The caption in the selected text colours and in the flat looks' text colours: as the painter
+  // says for the control; buttons and sub-items have rules of their own.
+  virtual bool UsesSelectedTextColors();
+  virtual bool UsesFlatTextColors();
+  // The bar window of the menu the control drops down, null without one.
+  virtual TCustomdxBarControl* DropDownBarControl() const { return nullptr; }
 
 protected:
   std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
@@ -483,6 +489,13 @@ public:
   void DoDropDown(bool ByMouse) override;
   bool IsDroppedDown() const override;
   bool IsDownNow() const override;
+  // The window of the drop-down menu's links.
+  TCustomdxBarControl* DropDownMenuControl() const override;
+  TCustomdxBarControl* DropDownBarControl() const override { return DropDownMenuControl(); }
+  // Flat looks: a pressed button, or a down one under the pointer, on a look with shadows; else a
+  // pressed, down or hot one on a white button face or where the painter says so.
+  bool UsesSelectedTextColors() override;
+  bool UsesFlatTextColors() override;
   // Drawn pressed while the mouse holds the button part down, and while its click runs (unless
   // the button is checkable: its down state shows that).
   bool IsPressedNow() const;

@@ -844,14 +844,18 @@ void TdxBarButtonLikeControl::CalcDrawParams(bool Full) {
   if (Full) {
     p.ButtonGroupPosition = ViewInfo()->GetButtonGroupPosition();
     p.SelectedTextColors = UsesSelectedTextColors();
-    p.FlatTextColors = !p.SelectedTextColors || Painter()->UsesItemStyleColors();
+    p.FlatTextColors = UsesFlatTextColors();
   }
   p.DropDownArrowSize = TSize{DropDownArrowWidth(), Parent() ? Parent()->MenuArrowHeight() : 4};
 }
 
+bool TdxBarButtonLikeControl::UsesSelectedTextColors() { return Painter()->ControlUsesSelectedTextColors(*DrawParams()); }
+
+bool TdxBarButtonLikeControl::UsesFlatTextColors() { return Painter()->UsesItemStyleColors(); }
+
 // Only the flat looks fill a pressed or down button dark enough for the selected text colours;
 // the classic looks keep the button text on their grey face.
-bool TdxBarButtonLikeControl::UsesSelectedTextColors() {
+bool TdxBarButtonControl::UsesSelectedTextColors() {
   TdxBarPainter* painter = Painter();
   if (!painter->IsFlatStyle()) return false;
   const TdxBarItemControlDrawParams& p = *DrawParams();
@@ -1149,6 +1153,15 @@ bool TdxBarButtonControl::IsPressedNow() const {
   if (TdxBarButtonLikeControl::IsSelected() && bar && bar->Active() && HotPartIndex() == 0 && IsPressedByMouse())
     return true;
   return Pressed() && !(Button() && Button()->IsCheckable());
+}
+
+bool TdxBarButtonControl::UsesFlatTextColors() {
+  return !TdxBarButtonControl::UsesSelectedTextColors() || Painter()->UsesItemStyleColors();
+}
+
+TCustomdxBarControl* TdxBarButtonControl::DropDownMenuControl() const {
+  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
+  return menu ? menu->SubMenuControl() : nullptr;
 }
 
 bool TdxBarButtonControl::IsDroppedDown() const {

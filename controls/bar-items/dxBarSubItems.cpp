@@ -480,8 +480,21 @@ void TdxBarSubItemControl::CalcDrawParams(bool Full) {
   p.DroppedDown = dropped;
   p.FlatDropped = Painter()->IsFlatStyle() && dropped;
   p.OnMainMenu = Parent() && Parent()->IsMainMenuBar();
-  // Flat caption colours belong to the flat looks only: elsewhere a disabled caption stays engraved.
-  p.FlatTextColors = Painter()->IsFlatStyle() && (!IsButtonFaceWhite() || Painter()->UsesItemStyleColors());
+  p.FlatTextColors = UsesFlatTextColors();
+}
+
+TCustomdxBarControl* TdxBarSubItemControl::DropDownMenuControl() const { return SubMenuControl(); }
+
+// Flat caption colours belong to the flat looks only: elsewhere a disabled caption stays engraved.
+bool TdxBarSubItemControl::UsesFlatTextColors() {
+  return Painter()->IsFlatStyle() && (!IsButtonFaceWhite() || Painter()->UsesItemStyleColors());
+}
+
+bool TdxBarSubItemControl::UsesSelectedTextColors() {
+  const TdxBarItemControlDrawParams& p = *DrawParams();
+  if (!p.DrawSelected) return false;
+  if (Painter()->IsFlatStyle() && IsButtonFaceWhite()) return !IsDroppedDown();
+  return Painter()->UsesThemedGlyphFrame(p) || TdxBarButtonLikeControl::UsesSelectedTextColors();
 }
 
 // The caption keeps the look's text shift on both sides (the main menu's own in the flat looks).

@@ -224,6 +224,13 @@ public:
 
   // The sub-menu window of the item's links (null when none).
   TdxBarSubMenuControl* SubMenuControl() const;
+  TCustomdxBarControl* DropDownMenuControl() const override;
+  TCustomdxBarControl* DropDownBarControl() const override { return DropDownMenuControl(); }
+  // Only while selected: on a white button face in the flat looks while the menu is closed, else
+  // where the painter says so.
+  bool UsesSelectedTextColors() override;
+  // The flat looks, except on a white button face.
+  bool UsesFlatTextColors() override;
   virtual void CreateSubMenuControl();
   virtual void SubMenuPosition(TPoint& Point, Integer& OwnerWidth, Integer& OwnerHeight);
   virtual bool ActivationTogglesSubMenu() const { return true; }

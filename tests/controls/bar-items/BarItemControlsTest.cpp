@@ -518,6 +518,35 @@ TEST_F(BarItemControlsTest, HotAndPressedCaptionsStayInTheButtonTextColour) {
     }
 }
 
+// A sub-item's caption takes the selected text colours only where the look fills its row dark;
+// a press on it does not, unlike on a button (where a flat look with shadows fills it dark).
+TEST_F(BarItemControlsTest, APressedSubItemKeepsItsCaptionColourUnlikeAPressedButton) {
+  auto* sub = Add<TdxBarSubItem>("Recent");
+  TdxBarButton* b = Add("Convert");
+  Show(sub);
+  Show(b);
+  struct Case {
+    Integer Index;
+    TdxBarManagerStyle Style;
+    bool Selected;
+  } cases[] = {{0, bmsFlat, false}, {0, bmsOffice11, false}, {0, bmsStandard, false},
+               {1, bmsFlat, true},  {1, bmsOffice11, true},  {1, bmsStandard, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "control " << c.Index << " style " << c.Style);
+    Manager->SetStyle(c.Style);
+    auto* ctl = ControlAt<TdxBarButtonLikeControl>(c.Index);
+    ASSERT_NE(ctl, nullptr);
+    Bar->GetBarControl()->HotTrackItemControl(ctl);
+    ctl->SetPressed(true);
+    ctl->CalcDrawParams(true);
+    const auto& p = static_cast<const TdxBarButtonLikeControlDrawParams&>(*ctl->DrawParams());
+    ctl->SetPressed(false);
+    EXPECT_EQ(p.SelectedTextColors, c.Selected);
+    // The flat looks' caption colours on a grey face.
+    EXPECT_EQ(p.FlatTextColors, c.Index == 0 ? Manager->Painter()->IsFlatStyle() : !c.Selected);
+  }
+}
+
 // A dock that draws its bars in a look of its own, as the ribbon's docks do.
 class TOwnLookDockControl : public TdxBarDockControl {
 public:
