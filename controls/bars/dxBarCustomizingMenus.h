@@ -28,6 +28,9 @@ class TdxBarCustomizingPopupControl : public TdxBarSubMenuControl {
 public:
   using TdxBarSubMenuControl::TdxBarSubMenuControl;
   TdxBarPainter* Painter() const override;
+  // The library's own menu: it runs its entries while the manager customizes, and so do the
+  // menus opened from it.
+  bool IsInTemporaryBar() const override { return true; }
 };
 
 // The list of toolbars with "&Customize...", drawn like the site or bar it opens from.

@@ -557,3 +557,31 @@ TEST_F(BarCustomizingMenusTest, AGroupsEnabledSkipsTheLockWhileTheMarksMenuIsOpe
   EXPECT_EQ(member->EnabledLocked, (std::vector<bool>{true, false}));
   EXPECT_EQ(member->VisibleLocked, (std::vector<bool>{true, true}));
 }
+// The link menu is the user's own menu, not a customized one: the pointer lights its entries
+// and a click runs them, while the manager customizes.
+TEST_F(BarCustomizingMenusTest, TheLinkMenusEntriesLightAndRunUnderThePointer) {
+  Manager->SwitchCustomizing(true);
+  Pump();
+  TdxBarItemLink* open = Bar->ItemLinks()->GetLink(1);
+  ASSERT_FALSE(open->BeginGroup());
+  PressAt(Bar->GetBarControl(), open, true);
+  TdxBarItemLinks* links = OpenLinks();
+  ASSERT_TRUE(links);
+  TCustomdxBarControl* w = links->BarControl();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->IsCustomizing());
+  TdxBarItemLink* group = links->GetLink(links->Count() - 1);
+  ASSERT_EQ(group->Item()->Caption(), "Begin a &Group");
+  TRect r = group->ItemRect();
+  TPoint p = w->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  FDisplay.MoveMouse(p.x - 2, p.y);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  EXPECT_EQ(w->SelectedControl(), group->Control());
+  FDisplay.Click(p.x, p.y, VK_LBUTTON);
+  Pump();
+  EXPECT_TRUE(open->BeginGroup());
+  EXPECT_FALSE(OpenLinks());
+  EXPECT_TRUE(Manager->IsCustomizing());
+  Manager->SwitchCustomizing(false);
+}
