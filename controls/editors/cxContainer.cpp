@@ -1356,7 +1356,11 @@ void TcxContainer::ContainerStyleChanged(TObject*) {
 
 bool TcxContainer::InnerControlDefaultMessage(TMessage& Message) {
   if (Message.Msg != WM_CONTEXTMENU) return false;
-  return Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam) != 0;
+  // The container's handlers, its menu and its own default handling (which hands the request on to
+  // its parent) have all had their turn here; the inner control's platform default would only send
+  // the request up to the container once more.
+  Message.Result = Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+  return true;
 }
 
 bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {

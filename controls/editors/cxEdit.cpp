@@ -2482,25 +2482,35 @@ bool TcxCustomEdit::ShouldValidateOnFocusChange() {
   return focus && topOf(Handle()) == topOf(focus);
 }
 
+namespace {
+// Raises the keyboard-action flag for a clipboard operation and gives it back its value however the
+// operation ends, so that a handler raising an exception leaves no later change marked as typed.
+struct TKeyboardActionScope {
+  explicit TKeyboardActionScope(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
+  ~TKeyboardActionScope() { Flag = Saved; }
+  bool& Flag;
+  const bool Saved;
+};
+}  // namespace
+
 void TcxCustomEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_COPY:
       CopyToClipboard();
       return;
-    case WM_CUT:
-      FKeyboardAction = true;
+    case WM_CUT: {
+      const TKeyboardActionScope scope(FKeyboardAction);
       // A read-only editor copies instead of cutting.
       if (ActiveProperties()->ReadOnly() || !FDataBinding->DataAvailable())
         CopyToClipboard();
       else
         CutToClipboard();
-      FKeyboardAction = false;
       return;
+    }
     case WM_PASTE:
       if (!ActiveProperties()->ReadOnly() && FDataBinding->DataAvailable()) {
-        FKeyboardAction = true;
+        const TKeyboardActionScope scope(FKeyboardAction);
         PasteFromClipboard();
-        FKeyboardAction = false;
       }
       return;
     case CM_HINTSHOW:

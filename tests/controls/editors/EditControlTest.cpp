@@ -93,8 +93,15 @@ public:
   }
   void PassValueToInnerEdit(const Variant& Value) override { inner->SetText(VarToStr(Value)); }
   void ApplyDisplayValue(const Variant& Value) override { InternalAssignEditValue(Value); }
-  void CopyToClipboard() override { log.push_back("copy"); }
-  void CutToClipboard() override { log.push_back("cut"); }
+  void CopyToClipboard() override { Clipboard("copy"); }
+  void CutToClipboard() override { Clipboard("cut"); }
+  void PasteFromClipboard() override { Clipboard("paste"); }
+  void Clipboard(const char* what) {
+    log.push_back(what);
+    typedAtClipboard = KeyboardAction();
+    if (clipboardRaises) throw Exception("the clipboard is busy");
+  }
+  bool clipboardRaises = false, typedAtClipboard = false;
   void DoButtonDown(Integer i) override { log.push_back("down " + std::to_string(i)); }
   void DoButtonUp(Integer i) override { log.push_back("up " + std::to_string(i)); }
   void DoButtonClick(Integer i) override {
@@ -379,6 +386,48 @@ TEST_F(EditControlTest, CutOnAReadOnlyEditorCopies) {
   SendMessage(edit->Handle(), WM_CUT, 0, 0);
   EXPECT_EQ(edit->log, (std::vector<std::string>{"cut", "copy"}));
   EXPECT_TRUE(edit->inner->ReadOnly()) << "the inner edit follows the properties";
+}
+
+// A clipboard message counts as typing only while it runs, also when its handler raises: a value
+// set afterwards by the program is then no typed change.
+TEST_F(EditControlTest, ClipboardMessagesCountAsTypingOnlyWhileTheyRun) {
+  struct Case {
+    UINT msg;
+    bool readOnly;
+    const char* runs;
+    bool raises;
+    bool typedBefore;
+  };
+  const Case cases[] = {
+      {WM_CUT, false, "cut", false, false},   {WM_CUT, false, "cut", true, false},
+      {WM_CUT, true, "copy", true, false},    {WM_PASTE, false, "paste", false, false},
+      {WM_PASTE, false, "paste", true, false}, {WM_PASTE, false, "paste", true, true},
+      {WM_CUT, false, "cut", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.runs << " raises " << c.raises << " typed before " << c.typedBefore);
+    edit->log.clear();
+    edit->Properties()->SetReadOnly(c.readOnly);
+    edit->clipboardRaises = c.raises;
+    edit->typedAtClipboard = false;
+    edit->SetKeyboardAction(c.typedBefore);
+    if (c.raises)
+      EXPECT_THROW(edit->Perform(c.msg, 0, 0), Exception);
+    else
+      edit->Perform(c.msg, 0, 0);
+    EXPECT_EQ(edit->log, std::vector<std::string>{c.runs});
+    EXPECT_TRUE(edit->typedAtClipboard) << "the operation runs as typing";
+    EXPECT_EQ(edit->KeyboardAction(), c.typedBefore) << "and gives the flag back";
+  }
+  edit->clipboardRaises = false;
+  edit->Properties()->SetReadOnly(false);
+  edit->SetKeyboardAction(false);
+  edit->SetChangedSinceEnterFlag(false);
+  edit->clipboardRaises = true;
+  EXPECT_THROW(edit->Perform(WM_PASTE, 0, 0), Exception);
+  edit->clipboardRaises = false;
+  edit->SetEditValue(Variant("set by the program"));
+  EXPECT_FALSE(edit->ChangedSinceEnterFlag()) << "a value the program sets is no typed change";
 }
 
 TEST_F(EditControlTest, RepositoryItemsShareTheirProperties) {

@@ -523,6 +523,41 @@ TEST_F(TextEditTest, RightAtTheEndReachesTheFollowUp) {
   EXPECT_EQ(edit->SelStart(), 1);
 }
 
+// A menu request over the text reaches the editor's handler once; a hosted editor keeps it from its
+// host, a plain one hands it on to its form once.
+TEST_F(TextEditTest, AMenuRequestOverTheTextReachesEachHandlerOnce) {
+  int formHandler = 0;
+  form->SetOnContextPopup([&](TObject*, TPoint, bool& handled) {
+    ++formHandler;
+    handled = true;
+  });
+  struct Case {
+    bool inplace;
+    int form;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    SCOPED_TRACE(c.inplace ? "in place" : "on its own");
+    auto* e = new TModeEdit(form, c.inplace);
+    e->AfterConstruction();
+    e->SetParent(form);
+    e->SetBounds(10, 60, 150, 21);
+    Pump();
+    int own = 0;
+    e->SetOnContextPopup([&](TObject*, TPoint, bool&) { ++own; });
+    formHandler = 0;
+    const TPoint at = Inner(e)->ClientToScreen(TPoint{10, 5});
+    FDisplay.MoveMouse(at.x, at.y);
+    FDisplay.Press(VK_RBUTTON);
+    Pump();
+    FDisplay.Release(VK_RBUTTON);
+    Pump();
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(formHandler, c.form);
+    delete e;
+    Pump();
+  }
+}
+
 TEST_F(TextEditTest, EnterAndTabNeverReachThePlatformEdit) {
   std::vector<char> reached;
   Inner(edit)->SetOnKeyPress([&](TObject*, char& key) { reached.push_back(key); });
