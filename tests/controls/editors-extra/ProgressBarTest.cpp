@@ -4,6 +4,7 @@
 #include "cxProgressBar.h"
 
 #include "Golden.h"
+#include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
 #include "dxSkinsUnits.h"
@@ -105,6 +106,47 @@ TEST_F(ProgressBarTest, RangeCouplingAndSettings) {
   p->SetMarquee(false);
   p->SetShowTextStyle(cxtsPercent);
   EXPECT_EQ(p->ShowTextStyle(), cxtsPercent);
+}
+
+// A stored layout brings back the bounds as set (a bound of 0 too) and the caption as chosen,
+// whatever text the bar also holds.
+TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
+  struct {
+    const char* name;
+    void (*set)(TcxProgressBarProperties*);
+  } cases[] = {
+      {"max 0", [](TcxProgressBarProperties* p) { p->SetMax(0); }},
+      {"min -20 max 0", [](TcxProgressBarProperties* p) { p->SetMin(-20); p->SetMax(0); }},
+      {"min 0 max 50", [](TcxProgressBarProperties* p) { p->SetMin(0); p->SetMax(50); }},
+      {"min 10 max 300", [](TcxProgressBarProperties* p) { p->SetMin(10); p->SetMax(300); }},
+      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }},
+      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
+      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
+      {"marquee", [](TcxProgressBarProperties* p) { p->SetText("Wait"); p->SetMarquee(true); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestProgressBar* b = Bar();
+    b->SetName("Source");
+    c.set(b->Properties());
+    const String text = WriteComponentToText(b);
+    TcxProgressBarProperties* p = b->Properties();
+    const bool maxSet = p->AssignedValues()->MaxValue(), minSet = p->AssignedValues()->MinValue();
+    const double max = p->Max(), min = p->Min();
+    const TcxProgressBarTextStyle style = p->ShowTextStyle();
+    const String caption = Info(b)->CaptionText();
+    delete b;
+    TTestProgressBar* copy = Bar();
+    ReadComponentFromText(text, copy);
+    TcxProgressBarProperties* q = copy->Properties();
+    EXPECT_DOUBLE_EQ(q->Max(), max) << text;
+    EXPECT_DOUBLE_EQ(q->Min(), min) << text;
+    EXPECT_EQ(q->AssignedValues()->MaxValue(), maxSet) << text;
+    EXPECT_EQ(q->AssignedValues()->MinValue(), minSet) << text;
+    EXPECT_EQ(q->ShowTextStyle(), style) << text;
+    EXPECT_EQ(Info(copy)->CaptionText(), caption) << text;
+    delete copy;
+  }
 }
 
 // A range that is empty or upside down, and positions that are no numbers, stay inside the bar.
