@@ -198,10 +198,12 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetMax(s->Max());
     SetOrientation(s->Orientation());
     SetShowText(s->ShowText());
+    SetText(s->Text());  // before the style, which a text would otherwise override
     SetShowTextStyle(s->ShowTextStyle());
     SetTextOrientation(s->TextOrientation());
     SetSolidTextColor(s->SolidTextColor());
     SetBarStyle(s->BarStyle());
+    SetBeginColor(s->BeginColor());  // an animation style just chose its own colour
     SetTransparentImage(s->TransparentImage());
     SetBorderWidth(s->BorderWidth());
     SetOverloadValue(s->OverloadValue());
@@ -212,7 +214,6 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetShowPeak(s->ShowPeak());
     SetPeakColor(s->PeakColor());
     SetPeakSize(s->PeakSize());
-    SetText(s->Text());
     SetAnimationSpeed(s->AnimationSpeed());
   });
 }

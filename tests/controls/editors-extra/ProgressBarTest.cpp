@@ -149,6 +149,35 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
   }
 }
 
+// Assigning the settings of one bar to another gives the same caption and colours.
+TEST_F(ProgressBarTest, AssignedSettingsShowTheSameCaptionAndColours) {
+  struct {
+    const char* name;
+    void (*set)(TcxProgressBarProperties*);
+  } cases[] = {
+      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
+      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
+      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }},
+      {"animation in red", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimation); p->SetBeginColor(clRed); }},
+      {"animation", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimationLEDs); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestProgressBar *b = Bar(), *copy = Bar();
+    b->SetPosition(40);
+    copy->SetPosition(40);
+    c.set(b->Properties());
+    copy->SetProperties(b->Properties());
+    TcxProgressBarProperties *p = b->Properties(), *q = copy->Properties();
+    EXPECT_EQ(q->ShowTextStyle(), p->ShowTextStyle());
+    EXPECT_EQ(q->Text(), p->Text());
+    EXPECT_EQ(q->BarStyle(), p->BarStyle());
+    EXPECT_EQ(q->BeginColor(), p->BeginColor());
+    Pump();
+    EXPECT_EQ(Info(copy)->CaptionText(), Info(b)->CaptionText());
+  }
+}
+
 // A range that is empty or upside down, and positions that are no numbers, stay inside the bar.
 TEST_F(ProgressBarTest, EmptyRangesAndNonFinitePositionsStayInside) {
   TTestProgressBar* b = Bar();
