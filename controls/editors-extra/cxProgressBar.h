@@ -125,7 +125,11 @@ public:
   bool PositionChanged = false;
 
 private:
-  void ImageChanged(TObject*) { Changed(); }
+  // A picture changed in place is taken over by the next layout, as one given to the setter.
+  void ImageChanged(TObject*) {
+    ForegroundImageChanged = true;
+    Changed();
+  }
   TcxProgressBarAnimationPath FAnimationPath = cxapCycle;
   Cardinal FAnimationRestartDelay = 0;
   Integer FAnimationSpeed = 10;

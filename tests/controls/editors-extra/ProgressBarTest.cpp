@@ -178,6 +178,32 @@ TEST_F(ProgressBarTest, AssignedSettingsShowTheSameCaptionAndColours) {
   }
 }
 
+// The bar shows the picture it is given, whether through the setter or drawn into the one it holds.
+TEST_F(ProgressBarTest, TheBarShowsItsPictureAfterEveryChange) {
+  TTestProgressBar* b = Bar();
+  TcxProgressBarProperties* p = b->Properties();
+  p->SetBarStyle(cxbsBitmap);
+  p->SetTransparentImage(false);
+  p->SetShowText(false);
+  b->SetPosition(100);
+  TBitmap picture(8, 8);
+  struct {
+    const char* how;
+    TColor color;
+  } cases[] = {{"setter", clRed}, {"in place", clBlue}, {"setter", clLime}, {"in place", clYellow}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    picture.Canvas()->Brush()->SetColor(c.color);
+    picture.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    if (String(c.how) == "setter")
+      p->SetForegroundImage(&picture);
+    else
+      p->ForegroundImage()->Assign(&picture);
+    Pump();
+    EXPECT_EQ(static_cast<TColor>(ScreenAt(b, 20, 10)), c.color);
+  }
+}
+
 // A range that is empty or upside down, and positions that are no numbers, stay inside the bar.
 TEST_F(ProgressBarTest, EmptyRangesAndNonFinitePositionsStayInside) {
   TTestProgressBar* b = Bar();
