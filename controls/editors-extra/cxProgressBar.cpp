@@ -28,11 +28,19 @@ using namespace cxprogressbar_detail;
 
 // ---- properties ---------------------------------------------------------------------------------
 
+VC_IMPLEMENT_CLASS(TcxProgressBarPropertiesValues) {
+  using T = TcxProgressBarPropertiesValues;
+  auto owner = [](const T& v) { return static_cast<TcxCustomProgressBarProperties*>(v.OwnerProperties()); };
+  c.Property("Max", &T::Max, &T::SetMax).Stored([owner](const T& v) { return v.Max() && owner(v)->Max() == 0; });
+  c.Property("Min", &T::Min, &T::SetMin).Stored([owner](const T& v) { return v.Min() && owner(v)->Min() == 0; });
+}
+
 VC_IMPLEMENT_CLASS(TcxCustomProgressBarProperties) {}
 
 VC_IMPLEMENT_CLASS(TcxProgressBarProperties) {
   using T = TcxProgressBarProperties;
-  c.Property("AssignedValues", [](const T& p) { return p.AssignedValues(); }, &T::SetAssignedValues);
+  c.Property("AssignedValues", &T::AssignedProgressValues,
+             [](T& p, TcxProgressBarPropertiesValues* v) { p.AssignedValues()->Assign(v); });
   c.Property("AnimationPath", &T::AnimationPath, &T::SetAnimationPath).Default(cxapCycle);
   c.Property("AnimationRestartDelay", &T::AnimationRestartDelay, &T::SetAnimationRestartDelay).Default(0);
   c.Property("AnimationSpeed", &T::AnimationSpeed, &T::SetAnimationSpeed).Default(10);
@@ -44,8 +52,12 @@ VC_IMPLEMENT_CLASS(TcxProgressBarProperties) {
   c.Property("ForegroundImage", &T::ForegroundImage, &T::SetForegroundImage)
       .Stored([](const T& p) { return p.HasForegroundImage(); });
   c.Property("Marquee", &T::Marquee, &T::SetMarquee).Default(false);
-  c.Property("Max", &T::Max, &T::SetMax).Stored([](const T& p) { return p.Max() != 0; });
-  c.Property("Min", &T::Min, &T::SetMin).Stored([](const T& p) { return p.Min() != 0; });
+  c.Property("Max", &T::Max, &T::SetMax).Stored([](const T& p) {
+    return p.AssignedValues()->MaxValue() && p.Max() != 0;
+  });
+  c.Property("Min", &T::Min, &T::SetMin).Stored([](const T& p) {
+    return p.AssignedValues()->MinValue() && p.Min() != 0;
+  });
   c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(cxorHorizontal);
   c.Property("OverloadBeginColor", &T::OverloadBeginColor, &T::SetOverloadBeginColor).Default(0x8080FF);
   c.Property("OverloadEndColor", &T::OverloadEndColor, &T::SetOverloadEndColor).Default(0xFF00FF);
@@ -69,7 +81,9 @@ VC_IMPLEMENT_CLASS(TcxProgressBarProperties) {
 }
 
 TcxCustomProgressBarProperties::TcxCustomProgressBarProperties(TPersistent* AOwner)
-    : TcxCustomEditProperties(AOwner) {}
+    : TcxCustomEditProperties(AOwner) {
+  ReplaceAssignedValues(new TcxProgressBarPropertiesValues(this));
+}
 
 TcxCustomProgressBarProperties::~TcxCustomProgressBarProperties() = default;
 
@@ -158,7 +172,10 @@ void TcxCustomProgressBarProperties::SetShowTextStyle(TcxProgressBarTextStyle Va
 void TcxCustomProgressBarProperties::SetText(const String& Value) {
   if (Value == FText) return;
   FText = Value;
-  if (!Value.empty()) FShowTextStyle = cxtsText;
+  // A layout being read names the caption style itself (the percentage by leaving it out).
+  auto* owner = dynamic_cast<TComponent*>(Owner());
+  const bool reading = owner && owner->ComponentState().Contains(csLoading);
+  if (!Value.empty() && !reading) FShowTextStyle = cxtsText;
   Changed();
 }
 
@@ -181,10 +198,12 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetMax(s->Max());
     SetOrientation(s->Orientation());
     SetShowText(s->ShowText());
+    SetText(s->Text());  // before the style, which a text would otherwise override
     SetShowTextStyle(s->ShowTextStyle());
     SetTextOrientation(s->TextOrientation());
     SetSolidTextColor(s->SolidTextColor());
     SetBarStyle(s->BarStyle());
+    SetBeginColor(s->BeginColor());  // an animation style just chose its own colour
     SetTransparentImage(s->TransparentImage());
     SetBorderWidth(s->BorderWidth());
     SetOverloadValue(s->OverloadValue());
@@ -195,7 +214,6 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetShowPeak(s->ShowPeak());
     SetPeakColor(s->PeakColor());
     SetPeakSize(s->PeakSize());
-    SetText(s->Text());
     SetAnimationSpeed(s->AnimationSpeed());
   });
 }

@@ -29,6 +29,18 @@ inline bool IsAnimationStyle(TcxProgressBarBarStyle S) { return S == cxbsAnimati
 
 class TcxCustomProgressBarViewInfo;
 
+// Which bounds were set. A bound set to 0 is kept in a layout by its flag; any other bound by its
+// value, which sets the flag when read.
+class TcxProgressBarPropertiesValues : public TcxCustomEditPropertiesValues {
+  VC_DECLARE_CLASS(TcxProgressBarPropertiesValues, TcxCustomEditPropertiesValues)
+public:
+  using TcxCustomEditPropertiesValues::TcxCustomEditPropertiesValues;
+  bool Max() const { return MaxValue(); }
+  void SetMax(bool Value) { SetMaxValue(Value); }
+  bool Min() const { return MinValue(); }
+  void SetMin(bool Value) { SetMinValue(Value); }
+};
+
 class TcxCustomProgressBarProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomProgressBarProperties, TcxCustomEditProperties)
 public:
@@ -92,7 +104,11 @@ public:
   void SetTextOrientation(TcxProgressBarOrientation Value) { SetAndChange(FTextOrientation, Value); }
   bool TransparentImage() const { return FTransparentImage; }
   void SetTransparentImage(bool Value) { SetAndChange(FTransparentImage, Value); }
+  TcxProgressBarPropertiesValues* AssignedProgressValues() const {
+    return static_cast<TcxProgressBarPropertiesValues*>(AssignedValues());
+  }
   // The framework's operations
+  TcxCustomEditPropertiesValues* CreateAssignedValues() override { return new TcxProgressBarPropertiesValues(this); }
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;
   bool InnerEditSignalsChange() override { return true; }
@@ -109,7 +125,11 @@ public:
   bool PositionChanged = false;
 
 private:
-  void ImageChanged(TObject*) { Changed(); }
+  // A picture changed in place is taken over by the next layout, as one given to the setter.
+  void ImageChanged(TObject*) {
+    ForegroundImageChanged = true;
+    Changed();
+  }
   TcxProgressBarAnimationPath FAnimationPath = cxapCycle;
   Cardinal FAnimationRestartDelay = 0;
   Integer FAnimationSpeed = 10;

@@ -4,6 +4,7 @@
 #include "cxProgressBar.h"
 
 #include "Golden.h"
+#include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
 #include "dxSkinsUnits.h"
@@ -105,6 +106,102 @@ TEST_F(ProgressBarTest, RangeCouplingAndSettings) {
   p->SetMarquee(false);
   p->SetShowTextStyle(cxtsPercent);
   EXPECT_EQ(p->ShowTextStyle(), cxtsPercent);
+}
+
+// A stored layout brings back the bounds as set (a bound of 0 too) and the caption as chosen,
+// whatever text the bar also holds.
+TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
+  struct {
+    const char* name;
+    void (*set)(TcxProgressBarProperties*);
+  } cases[] = {
+      {"max 0", [](TcxProgressBarProperties* p) { p->SetMax(0); }},
+      {"min -20 max 0", [](TcxProgressBarProperties* p) { p->SetMin(-20); p->SetMax(0); }},
+      {"min 0 max 50", [](TcxProgressBarProperties* p) { p->SetMin(0); p->SetMax(50); }},
+      {"min 10 max 300", [](TcxProgressBarProperties* p) { p->SetMin(10); p->SetMax(300); }},
+      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }},
+      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
+      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
+      {"marquee", [](TcxProgressBarProperties* p) { p->SetText("Wait"); p->SetMarquee(true); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestProgressBar* b = Bar();
+    b->SetName("Source");
+    c.set(b->Properties());
+    const String text = WriteComponentToText(b);
+    TcxProgressBarProperties* p = b->Properties();
+    const bool maxSet = p->AssignedValues()->MaxValue(), minSet = p->AssignedValues()->MinValue();
+    const double max = p->Max(), min = p->Min();
+    const TcxProgressBarTextStyle style = p->ShowTextStyle();
+    const String caption = Info(b)->CaptionText();
+    delete b;
+    TTestProgressBar* copy = Bar();
+    ReadComponentFromText(text, copy);
+    TcxProgressBarProperties* q = copy->Properties();
+    EXPECT_DOUBLE_EQ(q->Max(), max) << text;
+    EXPECT_DOUBLE_EQ(q->Min(), min) << text;
+    EXPECT_EQ(q->AssignedValues()->MaxValue(), maxSet) << text;
+    EXPECT_EQ(q->AssignedValues()->MinValue(), minSet) << text;
+    EXPECT_EQ(q->ShowTextStyle(), style) << text;
+    EXPECT_EQ(Info(copy)->CaptionText(), caption) << text;
+    delete copy;
+  }
+}
+
+// Assigning the settings of one bar to another gives the same caption and colours.
+TEST_F(ProgressBarTest, AssignedSettingsShowTheSameCaptionAndColours) {
+  struct {
+    const char* name;
+    void (*set)(TcxProgressBarProperties*);
+  } cases[] = {
+      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
+      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
+      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }},
+      {"animation in red", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimation); p->SetBeginColor(clRed); }},
+      {"animation", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimationLEDs); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestProgressBar *b = Bar(), *copy = Bar();
+    b->SetPosition(40);
+    copy->SetPosition(40);
+    c.set(b->Properties());
+    copy->SetProperties(b->Properties());
+    TcxProgressBarProperties *p = b->Properties(), *q = copy->Properties();
+    EXPECT_EQ(q->ShowTextStyle(), p->ShowTextStyle());
+    EXPECT_EQ(q->Text(), p->Text());
+    EXPECT_EQ(q->BarStyle(), p->BarStyle());
+    EXPECT_EQ(q->BeginColor(), p->BeginColor());
+    Pump();
+    EXPECT_EQ(Info(copy)->CaptionText(), Info(b)->CaptionText());
+  }
+}
+
+// The bar shows the picture it is given, whether through the setter or drawn into the one it holds.
+TEST_F(ProgressBarTest, TheBarShowsItsPictureAfterEveryChange) {
+  TTestProgressBar* b = Bar();
+  TcxProgressBarProperties* p = b->Properties();
+  p->SetBarStyle(cxbsBitmap);
+  p->SetTransparentImage(false);
+  p->SetShowText(false);
+  b->SetPosition(100);
+  TBitmap picture(8, 8);
+  struct {
+    const char* how;
+    TColor color;
+  } cases[] = {{"setter", clRed}, {"in place", clBlue}, {"setter", clLime}, {"in place", clYellow}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    picture.Canvas()->Brush()->SetColor(c.color);
+    picture.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    if (String(c.how) == "setter")
+      p->SetForegroundImage(&picture);
+    else
+      p->ForegroundImage()->Assign(&picture);
+    Pump();
+    EXPECT_EQ(static_cast<TColor>(ScreenAt(b, 20, 10)), c.color);
+  }
 }
 
 // A range that is empty or upside down, and positions that are no numbers, stay inside the bar.

@@ -234,6 +234,7 @@ std::vector<TPublishedCase> PublishedCases() {
        " BorderWidth EndColor ForegroundImage Marquee Max Min Orientation OverloadBeginColor OverloadEndColor"
        " OverloadValue PeakColor PeakSize PeakValue ShowOverload ShowPeak ShowText ShowTextStyle SolidTextColor Text"
        " TextOrientation Transparent TransparentImage"},
+      {TcxProgressBar::StaticClass(), "Properties.AssignedValues", "Max Min"},
       {TcxRadioGroup::StaticClass(), "",
        "Align Alignment Anchors BiDiMode Caption Constraints Ctl3D DragCursor DragKind DragMode Enabled"
        " ParentBackground ParentBiDiMode ParentColor ParentCtl3D ParentFont ParentShowHint PopupMenu Properties"
