@@ -968,7 +968,16 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN:
       if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
       return;
-    case VK_ESCAPE: CloseByEscape(); return;
+    case VK_ESCAPE: {
+      // The bar this menu hangs from stays open on its entry, but no longer pressed: moving along
+      // it only lights the entries again, it opens no menu.
+      TCustomdxBarControl* parent = ParentBar();
+      const bool keepsParent = parent && IsBarControlAlive(parent) && parent->SelectedControl();
+      TObjectLinkGuard parentAlive(keepsParent ? parent : nullptr);
+      CloseByEscape();
+      if (keepsParent && parentAlive.Alive()) parent->SetDowned(false);
+      return;
+    }
     default: break;
   }
   TObjectLinkGuard self(this);
