@@ -1400,9 +1400,9 @@ void TdxBarPainter::DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBa
 
 void TdxBarPainter::DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const {
   TColor c = SysColor(IsFlatStyle() && Selected && IsButtonFaceWhite() ? COLOR_BTNFACE : COLOR_BTNTEXT);
-  // Two chevrons pointing down, one above the other: n rows of the check-mark glyph size of the
-  // button's height, the second half of them moved down by n div 2.
-  Integer n = std::max<Integer>(2, (R.bottom - R.top - 6) / 2), half = n / 2;
+  // Two chevrons pointing down, one above the other: n rows of the look's check-mark glyph size
+  // for the button's height (the menu's mark cell), the second half of them moved down by n div 2.
+  Integer n = std::max<Integer>(2, MenuMarkGlyphSize(R.bottom - R.top)), half = n / 2;
   Integer x = (R.left + R.right - (n + 1)) / 2, y = (R.top + R.bottom - 2 * n) / 2;
   TPenScope pen(DC, c);
   for (Integer i = 0; i < n; ++i) {

@@ -39,6 +39,12 @@ TdxBarPainter* TdxBarCustomizingPopupControl::Painter() const {
   return TdxBarSubMenuControl::Painter();
 }
 
+void TdxBarCustomizingPopupControl::ShowAt(TPoint ScreenPoint) {
+  if (auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(PopupMenu()); popup && !popup->OpensAnimated())
+    SetAnimateOnShow(false);
+  TdxBarSubMenuControl::ShowAt(ScreenPoint);
+}
+
 TdxBarSubMenuControl* TdxBarCustomizingPopup::CreateSubMenuControl() {
   return new TdxBarCustomizingPopupControl(BarManager());
 }

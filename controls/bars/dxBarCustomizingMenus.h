@@ -18,6 +18,8 @@ public:
   TdxBarSubMenuControl* CreateSubMenuControl() override;
   TdxBarPainter* Painter() const { return FPainter; }
   void SetPainter(TdxBarPainter* Value) { FPainter = Value; }
+  // The link menu opens at once, without the manager's menu animation.
+  virtual bool OpensAnimated() const { return false; }
 
 private:
   TdxBarPainter* FPainter = nullptr;
@@ -31,13 +33,16 @@ public:
   // The library's own menu: it runs its entries while the manager customizes, and so do the
   // menus opened from it.
   bool IsInTemporaryBar() const override { return true; }
+  void ShowAt(TPoint ScreenPoint) override;
 };
 
-// The list of toolbars with "&Customize...", drawn like the site or bar it opens from.
+// The list of toolbars with "&Customize...", drawn like the site or bar it opens from; it opens
+// as any menu does.
 class TdxBarToolbarsPopup : public TdxBarCustomizingPopup {
   VC_DECLARE_CLASS(TdxBarToolbarsPopup, TdxBarCustomizingPopup)
 public:
   using TdxBarCustomizingPopup::TdxBarCustomizingPopup;
+  bool OpensAnimated() const override { return true; }
 };
 
 // The menu of "&Add or Remove Buttons".

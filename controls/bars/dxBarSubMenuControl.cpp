@@ -94,17 +94,25 @@ bool TdxBarSubMenuControl::ShowsMark() const {
 
 Integer TdxBarSubMenuControl::MarkAreaSize() const {
   if (!ShowsMark()) return 0;
-  // The mark cell of the menu's text: the height of a digit plus one, made even around an odd
-  // check-mark glyph.
+  // The mark cell of the menu's text as the look sizes it (a look with a picture for the button
+  // makes room for the picture); without a look: the height of a digit plus one, made even
+  // around an odd check-mark glyph.
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = nullptr;
-  if (TFont* f = const_cast<TdxBarSubMenuControl*>(this)->BarFont()) old = SelectObject(dc, f->Handle());
-  SIZE sz{};
-  GetTextExtentPoint32(dc, "0", 1, &sz);
+  if (TFont* f = BarFont()) old = SelectObject(dc, f->Handle());
+  Integer cell = 0;
+  if (TdxBarPainter* painter = Painter()) {
+    Integer arrow = 0;
+    painter->SubMenuMarkAndArrowSizes(dc, TextSize(), cell, arrow);
+  } else {
+    SIZE sz{};
+    GetTextExtentPoint32(dc, "0", 1, &sz);
+    Integer glyph = (sz.cy + 1 - 6) / 2;
+    cell = glyph % 2 ? 2 * glyph + 4 : sz.cy + 1;
+  }
   if (old) SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  Integer cell = sz.cy + 1, glyph = (cell - 6) / 2;
-  return glyph % 2 ? 2 * glyph + 4 : cell;
+  return cell;
 }
 
 TRect TdxBarSubMenuControl::MarkRect() const {
@@ -968,7 +976,16 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN:
       if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
       return;
-    case VK_ESCAPE: CloseByEscape(); return;
+    case VK_ESCAPE: {
+      // The bar this menu hangs from stays open on its entry, but no longer pressed: moving along
+      // it only lights the entries again, it opens no menu.
+      TCustomdxBarControl* parent = ParentBar();
+      const bool keepsParent = parent && IsBarControlAlive(parent) && parent->SelectedControl();
+      TObjectLinkGuard parentAlive(keepsParent ? parent : nullptr);
+      CloseByEscape();
+      if (keepsParent && parentAlive.Alive()) parent->SetDowned(false);
+      return;
+    }
     default: break;
   }
   TObjectLinkGuard self(this);

@@ -822,6 +822,30 @@ TEST_F(BarPaintersTest, MenuScrollAndExpandButtons) {
   }
 }
 
+// The expand button's chevrons are as many rows as the look's check-mark glyph for the button's
+// height: the two chevrons together stand n + 2 * (n div 2) pixels high.
+TEST_F(BarPaintersTest, TheExpandChevronsTakeTheLooksGlyphSizeForTheButtonsHeight) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  struct Case {
+    TdxBarPainter* P;
+    Integer Height, Rows;
+  } cases[] = {{&standard, 16, 9}, {&flat, 16, 12}, {&flat, 14, 8}, {&flat, 20, 16}, {&standard, 20, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " " << c.Height);
+    Resize(60, c.Height, clWhite);
+    c.P->DrawSubMenuExpandArrows(DC(), false, TRect{0, 0, 60, c.Height});
+    Integer top = -1, bottom = -1;
+    for (Integer y = 0; y < c.Height; ++y)
+      if (Colors(TRect{0, y, 60, y + 1}).count(Sys(COLOR_BTNTEXT))) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(bottom - top + 1, c.Rows);
+  }
+}
+
 // A status-bar-like bar: the strip above its content and the size grip in the bottom-right corner
 // take the window's background first.
 TEST_F(BarPaintersTest, StatusBarStripAndSizeGrip) {

@@ -399,6 +399,35 @@ TEST_F(BarCustomizingMenusTest, ToolbarsPopupListsTheBarsAUserMaySwitch) {
   Controller->ClosePopups();
 }
 
+// With the manager's menus unfolding, the link menu (also a window's own context menu outside
+// customizing) opens at once; the toolbars popup unfolds as menus do.
+TEST_F(BarCustomizingMenusTest, TheLinkMenuOpensWithoutTheMenuAnimationTheToolbarsPopupWithIt) {
+  Manager->SetMenuAnimations(maUnfold);
+  struct Case {
+    const char* Name;
+    std::function<void()> Open;
+    bool Animates;
+  } cases[] = {{"link menu",
+                [&] {
+                  Controller->ShowCustomizationPopup(Manager, nullptr, nullptr, nullptr, [&](TdxBarItemLinks* Links) {
+                    for (const char* n : {"New", "Open", "Save"}) Links->AddItemLink(Manager->GetItemByName(n));
+                  });
+                },
+                false},
+               {"toolbars popup", [&] { Controller->ShowToolbarsPopup(Manager); }, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Open();
+    TdxBarPopupMenu* popup = Controller->OpenPopup();
+    ASSERT_TRUE(popup && popup->IsShown());
+    TdxBarSubMenuControl* w = popup->SubMenuControl();
+    EXPECT_EQ(w->IsAnimating(), c.Animates);
+    EXPECT_EQ(w->AnimateOnShow(), c.Animates);
+    Controller->ClosePopups();
+    Pump();
+  }
+}
+
 // A site drawing in a look of its own opens its toolbars popup in that look.
 class TOwnLookSite : public TdxBarDockControl {
 public:

@@ -397,6 +397,46 @@ TEST_F(BarWindowsTest, MenuKeysDownEnterAndEscape) {
   EXPECT_TRUE(Form->Log.empty());
 }
 
+// Escape in a menu opened from a toolbar closes the menu and leaves its entry selected on the
+// toolbar, no longer pressed: passing over the entries again opens nothing.
+TEST_F(BarWindowsTest, EscapeInAToolbarsMenuLeavesItsEntrySelectedButNoLongerPressed) {
+  auto* more = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  more->SetCaption("&More");
+  more->ItemLinks()->AddItemLink(Manager->GetItemByName("Cut"));
+  BarOf("FileBar")->ItemLinks()->AddItemLink(more);
+  Pump();
+  TdxBarControl* file = Window("FileBar");
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(ControlOf("FileBar", 2));
+  ASSERT_NE(opener, nullptr);
+  struct Case {
+    const char* Name;
+    std::function<void()> Open;
+  } cases[] = {{"click", [&] { ClickOn(Centre(file, opener)); }},
+               {"keyboard", [&] {
+                  file->SelectItemControl(opener);
+                  opener->OpenDropDown(false);
+                  Pump();
+                }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Open();
+    ASSERT_NE(opener->SubMenuControl(), nullptr);
+    ASSERT_TRUE(opener->SubMenuControl()->Visible());
+    ASSERT_TRUE(file->Downed());
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(opener->SubMenuControl() && opener->SubMenuControl()->Visible());
+    EXPECT_EQ(file->SelectedControl(), opener);
+    EXPECT_FALSE(file->Downed());
+    MoveOver(Centre(file, ControlOf("FileBar", 0)));
+    MoveOver(Centre(file, opener));
+    EXPECT_FALSE(opener->SubMenuControl() && opener->SubMenuControl()->Visible());
+    file->CloseBar();
+    CloseActiveBarMenus();
+    MoveOver(TPoint{Form->Left() + 300, Form->Top() + 200});
+  }
+}
+
 // An empty menu is one row of its text high, in a small font as in a large one.
 TEST_F(BarWindowsTest, AnEmptyMenuIsOneTextRowHigh) {
   auto* menu = new TdxBarPopupMenu(Form);

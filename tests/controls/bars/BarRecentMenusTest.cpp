@@ -206,6 +206,56 @@ TEST_F(BarRecentMenusTest, EveryLookDrawsTheExpandButtonAndItsHotFrame) {
   }
 }
 
+// The expand button is as high as the look's mark cell for the menu's text: the Office 11 look
+// makes room for its 16-pixel picture, the flat look sizes the cell by its own glyph rule, which
+// differs from the classic one at larger text.
+TEST_F(BarRecentMenusTest, TheExpandButtonIsAsHighAsTheLooksMarkCell) {
+  struct Case {
+    TdxBarManagerStyle Style;
+    const char* Name;
+    Integer FontSize;
+    Integer Height;  // 0: the look's cell differs from the classic rule and is asked
+  } cases[] = {{bmsOffice11, "office11 8pt", 8, 18}, {bmsOffice11, "office11 14pt", 14, 18},
+               {bmsFlat, "flat", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetStyle(c.Style);
+    Integer size = c.FontSize;
+    HDC screen = GetDC(nullptr);
+    Integer digit = 0;
+    // The flat case takes the first size whose digit cell the two rules size differently.
+    for (Integer s = c.FontSize ? c.FontSize : 8; s <= 40 && !size; ++s) {
+      TFont f;
+      f.Assign(Menu->Font());
+      f.SetSize(s);
+      HGDIOBJ old = SelectObject(screen, f.Handle());
+      SIZE z{};
+      GetTextExtentPoint32(screen, "0", 1, &z);
+      Integer flat = 0, arrow = 0;
+      Manager->Painter()->SubMenuMarkAndArrowSizes(screen, 20, flat, arrow);
+      SelectObject(screen, old);
+      const Integer glyph = (z.cy + 1 - 6) / 2, classic = glyph % 2 ? 2 * glyph + 4 : z.cy + 1;
+      if (flat != classic) {
+        size = s;
+        digit = flat;
+      }
+    }
+    ReleaseDC(nullptr, screen);
+    ASSERT_GT(size, 0);
+    Menu->Font()->SetSize(size);
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ShowsMark());
+    const TRect mark = w->MarkRect();
+    EXPECT_EQ(mark.bottom - mark.top, c.Height ? c.Height : digit);
+    EXPECT_EQ(w->MarkAreaSize(), mark.bottom - mark.top);
+    // The last link ends where the button begins.
+    EXPECT_EQ(Link(3)->ItemRect().bottom, mark.top);
+    Menu->ClosePopup();
+    Pump();
+  }
+}
+
 // An expanded menu: the standard looks keep a pixel between rows where the paleness changes, and
 // the flat looks widen every row after its caption.
 TEST_F(BarRecentMenusTest, ExpandedMenusSpaceLightRunsAndWidenRowsByLook) {
