@@ -639,23 +639,31 @@ void TdxBarPainter::PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawPara
 }
 
 void TdxBarPainter::PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
-  if (P.PaintType == 2) {
-    // A vertical bar's arrow points right from the room left below the caption.
-    TRect part = R;
+  // An arrow drawn inside the button: down on a horizontal toolbar, right in menus and on
+  // vertical toolbars, in a strip measured from the row's text size.
+  TRect part = R;
+  Integer size = P.DropDownArrowSize.cy;
+  bool highlighted;
+  if (P.PaintType == 1) {
+    part.left = part.right + size - P.Window.TextSize;
+    highlighted = P.DrawSelected && !FlatAndNotHighContrast();
+  } else {
+    ShiftPressedButtonContent(!P.Down, P.DroppedDown, part);
     Integer fontHeight = P.Font ? P.Font->Height() : 0;
     if (!P.Font) {
       TEXTMETRIC tm{};
       GetTextMetrics(P.DC, &tm);
       fontHeight = -(tm.tmHeight - tm.tmInternalLeading);
     }
-    part.top = part.bottom + fontHeight / 2 - P.Window.TextSize / 2;
-    DrawArrowMarkEx(P.DC, part, ItemStyleTextColor(P), P.Enabled, P.DropDownArrowSize.cy - 1, 3, IsFlatStyle(),
-                    P.SelectedTextColors);
-    return;
+    if (P.PaintType == 2)
+      part.top = part.bottom + fontHeight / 2 - P.Window.TextSize / 2;
+    else
+      part.left = part.right + fontHeight / 2 - P.Window.TextSize / 2;
+    highlighted = P.SelectedTextColors;
+    --size;
   }
-  TRect part = R;
-  part.left = part.right - P.DropDownArrowSize.cx;
-  PaintDropDownArrow(P, part);
+  DrawArrowMarkEx(P.DC, part, ItemStyleTextColor(P), P.Enabled, size, P.PaintType == 0 ? 1 : 3, IsFlatStyle(),
+                  highlighted);
 }
 
 void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {

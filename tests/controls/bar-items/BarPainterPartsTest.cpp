@@ -1081,6 +1081,65 @@ TEST_F(BarPainterPartsTest, AnInlineDropDownArrowPointsAcrossItsBar) {
   }
 }
 
+// The inline arrow of a menu entry takes the selected text colour with its row in the classic
+// look and stays dark on the flat look's light selection, open or not; on a horizontal toolbar it
+// sits in a strip of half the text size less half the font height at the right end, moved as a
+// pressed button's content is.
+TEST_F(BarPainterPartsTest, AnInlineDropDownArrowFollowsItsRowAndItsBarsText) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetHeight(-11);
+  const Integer textSize = 22;
+  struct Case {
+    const TdxBarPainter* P;
+    Integer PaintType;
+    bool Selected, DroppedDown, Down;
+    int Ink;           // the arrow's colour
+    Integer CentreX;  // the arrow's middle column
+  } cases[] = {
+      // Menus: the strip is the right end less the text size plus the arrow size (4): 82..100.
+      {&standard, 1, false, false, false, COLOR_BTNTEXT, 91},
+      {&standard, 1, true, false, false, COLOR_HIGHLIGHTTEXT, 91},
+      {&standard, 1, true, true, false, COLOR_HIGHLIGHTTEXT, 91},
+      {&flat, 1, true, false, false, COLOR_BTNTEXT, 91},
+      {&flat, 1, true, true, false, COLOR_BTNTEXT, 91},
+      // Toolbars: 100 - 5 - 11 = 84; the classic look moves a button that is not down by one.
+      {&standard, 0, false, false, false, COLOR_BTNTEXT, 93},
+      {&standard, 0, false, false, true, COLOR_BTNTEXT, 92},
+      {&flat, 0, false, false, false, COLOR_BTNTEXT, 92},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " paint type " << c.PaintType << " selected "
+                                    << c.Selected << " dropped " << c.DroppedDown << " down " << c.Down);
+    Resize(110, 30);
+    auto p = Params<TdxBarButtonLikeControlDrawParams>();
+    p.PaintType = c.PaintType;
+    p.Enabled = p.DropDownEnabled = true;
+    p.IsDropDown = true;
+    p.DrawSelected = c.Selected;
+    p.DroppedDown = c.DroppedDown;
+    p.Down = c.Down;
+    p.DropDownArrowSize = TSize{11, 4};
+    p.Window.TextSize = textSize;
+    p.Font = &font;
+    const TRect r{0, 2, 100, 24};
+    c.P->PaintInlineDropDownArrow(p, r);
+    Save(std::string("inline-arrow-row-") + c.P->ClassName() + "-" + std::to_string(c.PaintType) + "-" +
+         std::to_string(c.Selected) + std::to_string(c.DroppedDown) + std::to_string(c.Down));
+    const TRect ink = InkBounds(TRect{0, 0, 110, 30}, Rgb(Paper));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    EXPECT_EQ(Colors(ink).count(Sys(c.Ink)), 1u);
+    EXPECT_EQ(Count(Sys(c.Ink), ink) + Count(Rgb(Paper), ink), (ink.right - ink.left) * (ink.bottom - ink.top));
+    // A down arrow is as wide on both sides of its middle; a right one of size 4 starts 2 before it.
+    if (c.PaintType == 0)
+      EXPECT_EQ((ink.left + ink.right - 1) / 2, c.CentreX);
+    else
+      EXPECT_EQ(ink.left, c.CentreX - 2);
+  }
+}
+
 // A static item's caption without an image stands a quarter of the text size in from the left
 // edge, 2 pixels in from the right edge, or centred.
 TEST_F(BarPainterPartsTest, AStaticCaptionWithoutImageKeepsOffItsEdge) {
