@@ -281,7 +281,7 @@ void TdxBarPainter::DrawItemText(const TdxBarItemControlDrawParams& P, HDC DC, U
     Format |= align[std::clamp<Integer>(Alignment, 0, 2)] | DT_VCENTER;
   }
   TColor c1, c2;
-  ItemTextColors(P, Enabled, Selected, Flat || IsFlatStyle(), c1, c2);
+  ItemTextColors(P, Enabled, Selected, Flat && IsFlatStyle(), c1, c2);
   SetBkMode(DC, TRANSPARENT);
   auto draw = [&](TColor Color, Integer Shift) {
     SetTextColor(DC, ColorToRGB(Color));
@@ -304,7 +304,7 @@ void TdxBarPainter::DrawItemText(const TdxBarItemControlDrawParams& P, HDC DC, U
 
 void TdxBarPainter::DrawItemCaptionText(const TdxBarItemControlDrawParams& P, TRect R, UINT Format,
                                         Integer Alignment) const {
-  DrawItemText(P, P.DC, Format, false, false, P.PaintType == 2, P.DrawSelected, P.Enabled, Alignment, R, P.Caption);
+  DrawItemText(P, P.DC, Format, true, false, P.PaintType == 2, P.DrawSelected, P.Enabled, Alignment, R, P.Caption);
 }
 
 void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect R) const {
@@ -339,10 +339,10 @@ void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect 
     for (; k < words.size(); ++k) rest += (rest.empty() ? "" : " ") + words[k];
     TRect line = d;
     line.bottom = line.top + t.cy;
-    DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, false, true, false, P.DrawSelected, P.Enabled, 0, line, first);
+    DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, true, true, false, P.DrawSelected, P.Enabled, 0, line, first);
     if (!rest.empty()) {
       OffsetRect(&line, 0, t.cy);
-      DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, false, true, false, P.DrawSelected, P.Enabled, 0, line,
+      DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, true, true, false, P.DrawSelected, P.Enabled, 0, line,
                    rest);
     }
     R.bottom = d.top;
@@ -352,18 +352,18 @@ void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect 
       lf.lfWeight = FW_BOLD;
       HFONT bold = CreateFontIndirect(&lf);
       HGDIOBJ old = SelectObject(dc, bold);
-      DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
+      DrawItemText(P, dc, DT_SINGLELINE, true, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
       SelectObject(dc, old);
       DeleteObject(bold);
       drawn = true;
     }
   }
   if (!drawn)
-    DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
+    DrawItemText(P, dc, DT_SINGLELINE, true, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
   if (P.ShowShortCuts && !P.ShortCutText.empty()) {
     TRect s = R;
     s.right -= P.Window.TextSize + 5;
-    DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 2, s, P.ShortCutText);
+    DrawItemText(P, dc, DT_SINGLELINE, true, false, false, P.DrawSelected, P.Enabled, 2, s, P.ShortCutText);
   }
 }
 
@@ -697,8 +697,10 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
   if (P.ViewStructure & 2) {
     TRect text = content;
     Integer alignment = LargeButtonGlyphLayout(P, image, text);
-    DrawItemText(P, P.DC, DT_SINGLELINE, P.FlatTextColors, false, P.PaintType == 2, P.SelectedTextColors, P.Enabled,
-                 alignment, text, P.Caption);
+    // The flat looks' pressed fills are light on this platform's colours: their captions keep the
+    // button text colour.
+    DrawItemText(P, P.DC, DT_SINGLELINE, P.FlatTextColors || IsFlatStyle(), false, P.PaintType == 2,
+                 P.SelectedTextColors, P.Enabled, alignment, text, P.Caption);
   }
   // A sub-item on the main menu is sized without room for an arrow and shows none.
   if (P.IsDropDown && !P.OnMainMenu) {
@@ -742,7 +744,7 @@ void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, 
     Integer alignment = P.Alignment == taLeftJustify ? 0 : P.Alignment == taRightJustify ? 2 : 1;
     TRect m = P.IsStatic ? TRect{0, 0, 0, 0} : SeparatorTextMargins();
     text.left += m.left;
-    DrawItemText(P, P.DC, DT_SINGLELINE, false, true, P.PaintType == 2, false, P.Enabled, alignment, text, P.Caption);
+    DrawItemText(P, P.DC, DT_SINGLELINE, true, true, P.PaintType == 2, false, P.Enabled, alignment, text, P.Caption);
   }
 }
 

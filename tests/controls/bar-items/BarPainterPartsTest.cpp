@@ -1140,6 +1140,70 @@ TEST_F(BarPainterPartsTest, AnInlineDropDownArrowFollowsItsRowAndItsBarsText) {
   }
 }
 
+// Caption colours asked for by the drawing: a disabled toolbar caption of the classic looks is
+// embossed (highlight copy a pixel right and down, shadow on top) although the control asks for
+// flat text colours; an in-place sub-item's row writes its caption in the highlight text colour
+// on its shadow-coloured row in every look, and the flat look's light selection takes the button
+// text colour.
+TEST_F(BarPainterPartsTest, CaptionsTakeTheFlatTextColoursOnlyInAFlatLook) {
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const TdxBarPainter* P;
+    bool InPlace, Enabled, Selected;
+    int Ink;        // the caption's colour
+    int Embossed;   // the copy under it; -1: none
+  } cases[] = {
+      {&standard, false, false, false, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+      {&enhanced, false, false, false, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+      {&flat, false, false, false, COLOR_GRAYTEXT, -1},
+      {&standard, true, true, false, COLOR_HIGHLIGHTTEXT, -1},
+      {&standard, true, true, true, COLOR_HIGHLIGHTTEXT, -1},
+      {&flat, true, true, false, COLOR_HIGHLIGHTTEXT, -1},
+      {&flat, true, true, true, COLOR_BTNTEXT, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " in place " << c.InPlace << " enabled " << c.Enabled
+                                    << " selected " << c.Selected);
+    Resize(100, 24);
+    const TRect r{0, 0, 100, 24};
+    if (c.InPlace) {
+      auto p = Params<TdxBarInPlaceSubItemControlDrawParams>();
+      p.PaintType = 1;
+      p.Enabled = c.Enabled;
+      p.DrawSelected = c.Selected;
+      p.Caption = "HHHH";
+      p.Window.TextSize = 20;
+      p.Window.SelectedBrush = c.P->SelectedItemBrush();
+      c.P->PaintInPlaceSubItem(p, r);
+    } else {
+      auto p = Params<TdxBarButtonLikeControlDrawParams>();
+      p.PaintType = 0;
+      p.Enabled = c.Enabled;
+      p.ViewStructure = 2;
+      p.IsButton = true;
+      // What a button control asks for outside the flat looks: no selected text colours, flat ones.
+      p.SelectedTextColors = false;
+      p.FlatTextColors = true;
+      p.Caption = "HHHH";
+      p.Window.TextSize = 20;
+      c.P->PaintButtonItem(p, r);
+    }
+    Save(std::string("caption-colours-") + c.P->ClassName() + "-" + std::to_string(c.InPlace) +
+         std::to_string(c.Enabled) + std::to_string(c.Selected));
+    // The caption's four stems, 60 pixels in from the left: well clear of any frame or arrow.
+    const TRect text{2, 2, 60, 22};
+    EXPECT_GT(Count(Sys(c.Ink), text), 20);
+    // The copy under the caption shows at the stems' right edges only.
+    if (c.Embossed >= 0) EXPECT_GT(Count(Sys(c.Embossed), text), 8);
+    const COLORREF under = Sys(c.Embossed >= 0 ? c.Embossed : c.Ink);
+    for (int other : {COLOR_GRAYTEXT, COLOR_BTNHIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT})
+      if (Sys(other) != Sys(c.Ink) && Sys(other) != under)
+        EXPECT_EQ(Count(Sys(other), text), 0) << "colour index " << other;
+  }
+}
+
 // A static item's caption without an image stands a quarter of the text size in from the left
 // edge, 2 pixels in from the right edge, or centred.
 TEST_F(BarPainterPartsTest, AStaticCaptionWithoutImageKeepsOffItsEdge) {
