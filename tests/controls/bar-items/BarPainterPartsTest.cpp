@@ -137,22 +137,27 @@ TEST_F(BarPainterPartsTest, TheCustomColourButtonIsCutOffTheRightEndUnlessItWoul
 
 TEST_F(BarPainterPartsTest, TheColourComboButtonShowsThreeDotsInTheTextColourOrGreyed) {
   Resize(21, 21);
+  TdxBarFlatPainter p;
+  TdxBarStandardPainter standard;
   struct Case {
+    const TdxBarPainter* P;
     bool Enabled, Pressed;
-    Integer Shift;
+    Integer Shift;  // a pressed button's dots move outside the flat looks only
     COLORREF Dot;
   } cases[] = {
-      {true, false, 0, Sys(COLOR_BTNTEXT)},
-      {true, true, 1, Sys(COLOR_BTNTEXT)},
-      {false, false, 0, Sys(COLOR_BTNSHADOW)},
+      {&p, true, false, 0, Sys(COLOR_BTNTEXT)},
+      {&p, true, true, 0, Sys(COLOR_BTNTEXT)},
+      {&p, false, false, 0, Sys(COLOR_BTNSHADOW)},
+      {&standard, true, false, 0, Sys(COLOR_BTNTEXT)},
+      {&standard, true, true, 1, Sys(COLOR_BTNTEXT)},
   };
-  TdxBarFlatPainter p;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " pressed " << c.Pressed);
     Resize(21, 21);
     auto params = Params();
     params.Enabled = c.Enabled;
     params.Pressed = c.Pressed;
-    p.DrawEllipsisDots(params, TRect{0, 0, 21, 21});
+    c.P->DrawEllipsisDots(params, TRect{0, 0, 21, 21});
     // Cells of 3: five cells centred from x = 3, the row raised by one cell off the bottom.
     for (Integer i = 0; i < 3; ++i) {
       Integer x = 3 + 6 * i + c.Shift, y = 15 + c.Shift;
@@ -750,6 +755,31 @@ TEST_F(BarPainterPartsTest, SpinButtonArrowsAreEngravedTrianglesThatMoveWhenPres
       EXPECT_EQ(At(11, 7), Sys(COLOR_BTNHIGHLIGHT));
       // Only the copy's base row shows below the shadow triangle.
       EXPECT_EQ(Count(Sys(COLOR_BTNHIGHLIGHT), button), 7);
+    }
+  }
+}
+
+// The two spin buttons of a control show arrows of one size, also in the flat look whose upper
+// button reaches a pixel further down than half the control: a triangle w wide at its base,
+// ((w + 1) / 2)^2 pixels, w from the control's height.
+TEST_F(BarPainterPartsTest, BothSpinButtonsShowArrowsOfOneSize) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  for (const TdxBarPainter* painter : {static_cast<const TdxBarPainter*>(&standard),
+                                       static_cast<const TdxBarPainter*>(&flat)}) {
+    for (Integer height : {20, 22, 24}) {
+      SCOPED_TRACE(testing::Message() << painter->ClassName() << " height " << height);
+      auto p = Params<TdxBarEditLikeControlDrawParams>();
+      p.Enabled = true;
+      p.ControlWidth = 100;
+      painter->LayoutSpinButtons(p, TRect{0, 2, 30, 2 + height});
+      const Integer w = painter->SpinArrowSize(height).cx;
+      for (Integer button : {1, 2}) {
+        Resize(40, 30);
+        p.DC = DC();
+        painter->PaintSpinButton(p, p.Parts[button == 1 ? 3 : 4], button);
+        EXPECT_EQ(Count(Sys(COLOR_BTNTEXT), TRect{0, 0, 40, 30}), (w + 1) / 2 * ((w + 1) / 2)) << "button " << button;
+      }
     }
   }
 }
