@@ -1371,11 +1371,10 @@ void TdxBarPainter::PaintInPlaceSubItem(const TdxBarButtonLikeControlDrawParams&
 
 void TdxBarPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
                                              const TRect& R) const {
+  // The arrow sits in the strip the row keeps for it at its right end.
   TRect arrow = R;
-  arrow.left = arrow.right - P.DropDownArrowSize.cx;
-  // The caption's style colour where it has one; else the arrow is lit as its row is (plain).
-  TColor c = P.StyleTextColor;
-  DrawArrowMarkEx(P.DC, arrow, c, P.Enabled, P.DropDownArrowSize.cy, Direction, IsFlatStyle(),
+  arrow.left = std::max(arrow.left, arrow.right - InPlaceSubItemArrowWidth(P));
+  DrawArrowMarkEx(P.DC, arrow, ItemStyleTextColor(P), P.Enabled, P.DropDownArrowSize.cy, Direction, IsFlatStyle(),
                   InPlaceSubItemArrowPlain(P));
 }
 

@@ -1234,6 +1234,39 @@ TEST_F(BarPainterPartsTest, CaptionsTakeTheFlatTextColoursOnlyInAFlatLook) {
   }
 }
 
+// An in-place sub-item's arrow lies in the strip its row keeps for it (the text size at the right
+// end), in the look's own colour whatever the item's style says.
+TEST_F(BarPainterPartsTest, AnInPlaceSubItemsArrowSitsInItsOwnStrip) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const TdxBarPainter* P;
+    bool Expanded;
+  } cases[] = {{&standard, false}, {&standard, true}, {&flat, false}, {&flat, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " expanded " << c.Expanded);
+    Resize(120, 24);
+    auto p = Params<TdxBarInPlaceSubItemControlDrawParams>();
+    p.PaintType = 1;
+    p.Enabled = true;
+    p.Expanded = c.Expanded;
+    p.Caption = "Ab";
+    p.StyleTextColor = clRed;
+    p.DropDownArrowSize = TSize{11, 4};
+    p.Window.TextSize = 20;
+    c.P->PaintInPlaceSubItem(p, TRect{0, 0, 120, 23});
+    Save(std::string("in-place-arrow-") + c.P->ClassName() + "-" + std::to_string(c.Expanded));
+    const TRect ink = InkBounds(TRect{60, 0, 120, 22}, Sys(COLOR_BTNSHADOW));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    // The strip is 100..120, its middle column 110.
+    if (c.Expanded)
+      EXPECT_EQ((ink.left + ink.right - 1) / 2, 110);
+    else
+      EXPECT_EQ(ink.left, 110 - 2);
+    EXPECT_EQ(Count(Rgb(clRed), TRect{60, 0, 120, 22}), 0);
+  }
+}
+
 // A static item's caption without an image stands a quarter of the text size in from the left
 // edge, 2 pixels in from the right edge, or centred.
 TEST_F(BarPainterPartsTest, AStaticCaptionWithoutImageKeepsOffItsEdge) {
