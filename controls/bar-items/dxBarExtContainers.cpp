@@ -240,7 +240,7 @@ void TdxBarControlContainerControl::DrawContent(const TRect& R) {
   SetBkMode(p.DC, oldMode);
   DeleteObject(hatch);
   String name = item && item->Control() ? item->Control()->Name() : item ? item->Name() : String();
-  Painter()->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_CENTER, false, true, false, false, true, 1,
+  Painter()->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_CENTER, true, true, false, false, true, 1,
                           inside, ResolveResString(sPlaceForControl) + name);
 }
 
@@ -264,7 +264,7 @@ void TdxBarControlContainerControl::DrawCheckableEntry(const TRect& R) {
   mark.DrawSelected = selected;
   painter->DrawControlGlyph(mark, p.DC, check);
   painter->FrameQuickCustomizationCheck(this, p.DC, selected, check, R);
-  painter->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_LEFT, false, true, false, selected, p.Enabled, 0,
+  painter->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_LEFT, true, true, false, selected, p.Enabled, 0,
                         TRect{R.left + CheckColumnWidth(R.bottom - R.top), R.top, R.right, R.bottom}, CaptionText());
 }
 

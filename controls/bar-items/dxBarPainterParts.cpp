@@ -213,8 +213,7 @@ void TdxBarPainter::DrawEllipsisDots(const TdxBarItemControlDrawParams& P, const
   TRect cell{R.left + (R.right - R.left - 5 * c) / 2, R.bottom - c - ScaleMetric(c), 0, 0};
   cell.right = cell.left + c;
   cell.bottom = cell.top + c;
-  // A pressed button's content sits one pixel right and down.
-  if (P.Pressed) OffsetRect(&cell, 1, 1);
+  ShiftPressedPart(P.Pressed, cell);
   for (Integer i = 0; i < 3; ++i) {
     FillItemPartBackground(P, cell);
     OffsetRect(&cell, 2 * c, 0);
@@ -670,9 +669,23 @@ void TdxBarPainter::SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, 
   R.right = P.Parts[3].left - SpinButtonsMargins(P.PaintType).left;
 }
 
+namespace {
+
+// Both spin buttons' arrows are sized from the two buttons together, so that a look whose upper
+// button reaches a pixel further down still shows two arrows alike.
+Integer SpinButtonsHeight(const TdxBarItemControlDrawParams& P, const TRect& R) {
+  if (auto* e = dynamic_cast<const TdxBarEditLikeControlDrawParams*>(&P)) {
+    const TRect &up = e->Parts[3], &down = e->Parts[4];
+    if (up.bottom > up.top && down.bottom > down.top) return down.bottom - up.top;
+  }
+  return 2 * (R.bottom - R.top);
+}
+
+}  // namespace
+
 TPoint TdxBarPainter::SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
   // The arrow's height is also its offset from the button's left edge.
-  Integer h = SpinArrowSize(2 * (R.bottom - R.top)).cy;
+  Integer h = SpinArrowSize(SpinButtonsHeight(P, R)).cy;
   TPoint p{R.left + h, (R.top + R.bottom - h) / 2 + (Button == 1 ? h - 1 : 0)};
   if (P.Pressed && P.HotPartIndex == Button) {
     ++p.x;
@@ -719,7 +732,7 @@ void TdxBarFlatPainter::DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, 
 void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
   bool pressed = P.Pressed && P.HotPartIndex == Button;
   DrawItemFrame(P, P.DC, pressed, P.DrawSelected || P.HotPartIndex == Button, P.Enabled, R);
-  TSize a = SpinArrowSize(2 * (R.bottom - R.top));
+  TSize a = SpinArrowSize(SpinButtonsHeight(P, R));
   DrawEngravedGlyph(P, SpinArrowStart(P, R, Button), a.cx, Button == 1);
 }
 

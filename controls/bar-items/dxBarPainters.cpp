@@ -281,7 +281,7 @@ void TdxBarPainter::DrawItemText(const TdxBarItemControlDrawParams& P, HDC DC, U
     Format |= align[std::clamp<Integer>(Alignment, 0, 2)] | DT_VCENTER;
   }
   TColor c1, c2;
-  ItemTextColors(P, Enabled, Selected, Flat || IsFlatStyle(), c1, c2);
+  ItemTextColors(P, Enabled, Selected, Flat && IsFlatStyle(), c1, c2);
   SetBkMode(DC, TRANSPARENT);
   auto draw = [&](TColor Color, Integer Shift) {
     SetTextColor(DC, ColorToRGB(Color));
@@ -304,7 +304,7 @@ void TdxBarPainter::DrawItemText(const TdxBarItemControlDrawParams& P, HDC DC, U
 
 void TdxBarPainter::DrawItemCaptionText(const TdxBarItemControlDrawParams& P, TRect R, UINT Format,
                                         Integer Alignment) const {
-  DrawItemText(P, P.DC, Format, false, false, P.PaintType == 2, P.DrawSelected, P.Enabled, Alignment, R, P.Caption);
+  DrawItemText(P, P.DC, Format, true, false, P.PaintType == 2, P.DrawSelected, P.Enabled, Alignment, R, P.Caption);
 }
 
 void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect R) const {
@@ -339,10 +339,10 @@ void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect 
     for (; k < words.size(); ++k) rest += (rest.empty() ? "" : " ") + words[k];
     TRect line = d;
     line.bottom = line.top + t.cy;
-    DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, false, true, false, P.DrawSelected, P.Enabled, 0, line, first);
+    DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, true, true, false, P.DrawSelected, P.Enabled, 0, line, first);
     if (!rest.empty()) {
       OffsetRect(&line, 0, t.cy);
-      DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, false, true, false, P.DrawSelected, P.Enabled, 0, line,
+      DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, true, true, false, P.DrawSelected, P.Enabled, 0, line,
                    rest);
     }
     R.bottom = d.top;
@@ -352,18 +352,18 @@ void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect 
       lf.lfWeight = FW_BOLD;
       HFONT bold = CreateFontIndirect(&lf);
       HGDIOBJ old = SelectObject(dc, bold);
-      DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
+      DrawItemText(P, dc, DT_SINGLELINE, true, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
       SelectObject(dc, old);
       DeleteObject(bold);
       drawn = true;
     }
   }
   if (!drawn)
-    DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
+    DrawItemText(P, dc, DT_SINGLELINE, true, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
   if (P.ShowShortCuts && !P.ShortCutText.empty()) {
     TRect s = R;
     s.right -= P.Window.TextSize + 5;
-    DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 2, s, P.ShortCutText);
+    DrawItemText(P, dc, DT_SINGLELINE, true, false, false, P.DrawSelected, P.Enabled, 2, s, P.ShortCutText);
   }
 }
 
@@ -639,23 +639,31 @@ void TdxBarPainter::PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawPara
 }
 
 void TdxBarPainter::PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
-  if (P.PaintType == 2) {
-    // A vertical bar's arrow points right from the room left below the caption.
-    TRect part = R;
+  // An arrow drawn inside the button: down on a horizontal toolbar, right in menus and on
+  // vertical toolbars, in a strip measured from the row's text size.
+  TRect part = R;
+  Integer size = P.DropDownArrowSize.cy;
+  bool highlighted;
+  if (P.PaintType == 1) {
+    part.left = part.right + size - P.Window.TextSize;
+    highlighted = P.DrawSelected && !FlatAndNotHighContrast();
+  } else {
+    ShiftPressedButtonContent(!P.Down, P.DroppedDown, part);
     Integer fontHeight = P.Font ? P.Font->Height() : 0;
     if (!P.Font) {
       TEXTMETRIC tm{};
       GetTextMetrics(P.DC, &tm);
       fontHeight = -(tm.tmHeight - tm.tmInternalLeading);
     }
-    part.top = part.bottom + fontHeight / 2 - P.Window.TextSize / 2;
-    DrawArrowMarkEx(P.DC, part, ItemStyleTextColor(P), P.Enabled, P.DropDownArrowSize.cy - 1, 3, IsFlatStyle(),
-                    P.SelectedTextColors);
-    return;
+    if (P.PaintType == 2)
+      part.top = part.bottom + fontHeight / 2 - P.Window.TextSize / 2;
+    else
+      part.left = part.right + fontHeight / 2 - P.Window.TextSize / 2;
+    highlighted = P.SelectedTextColors;
+    --size;
   }
-  TRect part = R;
-  part.left = part.right - P.DropDownArrowSize.cx;
-  PaintDropDownArrow(P, part);
+  DrawArrowMarkEx(P.DC, part, ItemStyleTextColor(P), P.Enabled, size, P.PaintType == 0 ? 1 : 3, IsFlatStyle(),
+                  highlighted);
 }
 
 void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
@@ -689,8 +697,10 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
   if (P.ViewStructure & 2) {
     TRect text = content;
     Integer alignment = LargeButtonGlyphLayout(P, image, text);
-    DrawItemText(P, P.DC, DT_SINGLELINE, P.FlatTextColors, false, P.PaintType == 2, P.SelectedTextColors, P.Enabled,
-                 alignment, text, P.Caption);
+    // The flat looks' pressed fills are light on this platform's colours: their captions keep the
+    // button text colour.
+    DrawItemText(P, P.DC, DT_SINGLELINE, P.FlatTextColors || IsFlatStyle(), false, P.PaintType == 2,
+                 P.SelectedTextColors, P.Enabled, alignment, text, P.Caption);
   }
   // A sub-item on the main menu is sized without room for an arrow and shows none.
   if (P.IsDropDown && !P.OnMainMenu) {
@@ -734,7 +744,7 @@ void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, 
     Integer alignment = P.Alignment == taLeftJustify ? 0 : P.Alignment == taRightJustify ? 2 : 1;
     TRect m = P.IsStatic ? TRect{0, 0, 0, 0} : SeparatorTextMargins();
     text.left += m.left;
-    DrawItemText(P, P.DC, DT_SINGLELINE, false, true, P.PaintType == 2, false, P.Enabled, alignment, text, P.Caption);
+    DrawItemText(P, P.DC, DT_SINGLELINE, true, true, P.PaintType == 2, false, P.Enabled, alignment, text, P.Caption);
   }
 }
 
@@ -1361,11 +1371,10 @@ void TdxBarPainter::PaintInPlaceSubItem(const TdxBarButtonLikeControlDrawParams&
 
 void TdxBarPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
                                              const TRect& R) const {
+  // The arrow sits in the strip the row keeps for it at its right end.
   TRect arrow = R;
-  arrow.left = arrow.right - P.DropDownArrowSize.cx;
-  // The caption's style colour where it has one; else the arrow is lit as its row is (plain).
-  TColor c = P.StyleTextColor;
-  DrawArrowMarkEx(P.DC, arrow, c, P.Enabled, P.DropDownArrowSize.cy, Direction, IsFlatStyle(),
+  arrow.left = std::max(arrow.left, arrow.right - InPlaceSubItemArrowWidth(P));
+  DrawArrowMarkEx(P.DC, arrow, ItemStyleTextColor(P), P.Enabled, P.DropDownArrowSize.cy, Direction, IsFlatStyle(),
                   InPlaceSubItemArrowPlain(P));
 }
 

@@ -535,7 +535,7 @@ public:
                                bool NoEmboss = true, bool Highlighted = false) const;
 
   // Captions: embossed when disabled in the classic looks; vertical text with its accelerator
-  // underlined by hand.
+  // underlined by hand. Flat asks for the flat text colours, which only a flat look gives.
   void DrawItemText(const TdxBarItemControlDrawParams& P, HDC DC, UINT Format, bool Flat, bool Clip,
                     bool Vertical, bool Selected, bool Enabled, Integer Alignment, TRect R,
                     const String& Text) const;
@@ -732,7 +732,7 @@ public:
   }
   virtual void PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
                                         const TRect& R) const;
-  virtual bool InPlaceSubItemTextSelected(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }
+  virtual bool InPlaceSubItemTextSelected(const TdxBarItemControlDrawParams& P) const { return P.DrawSelected; }
   static constexpr Integer InPlaceSubItemTextIndent = 5;
   // Edit items: the box frame (R shrinks inside it), the value area's colour, the border of a
   // combo's list window.

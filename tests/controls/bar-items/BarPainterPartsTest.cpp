@@ -137,22 +137,27 @@ TEST_F(BarPainterPartsTest, TheCustomColourButtonIsCutOffTheRightEndUnlessItWoul
 
 TEST_F(BarPainterPartsTest, TheColourComboButtonShowsThreeDotsInTheTextColourOrGreyed) {
   Resize(21, 21);
+  TdxBarFlatPainter p;
+  TdxBarStandardPainter standard;
   struct Case {
+    const TdxBarPainter* P;
     bool Enabled, Pressed;
-    Integer Shift;
+    Integer Shift;  // a pressed button's dots move outside the flat looks only
     COLORREF Dot;
   } cases[] = {
-      {true, false, 0, Sys(COLOR_BTNTEXT)},
-      {true, true, 1, Sys(COLOR_BTNTEXT)},
-      {false, false, 0, Sys(COLOR_BTNSHADOW)},
+      {&p, true, false, 0, Sys(COLOR_BTNTEXT)},
+      {&p, true, true, 0, Sys(COLOR_BTNTEXT)},
+      {&p, false, false, 0, Sys(COLOR_BTNSHADOW)},
+      {&standard, true, false, 0, Sys(COLOR_BTNTEXT)},
+      {&standard, true, true, 1, Sys(COLOR_BTNTEXT)},
   };
-  TdxBarFlatPainter p;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " pressed " << c.Pressed);
     Resize(21, 21);
     auto params = Params();
     params.Enabled = c.Enabled;
     params.Pressed = c.Pressed;
-    p.DrawEllipsisDots(params, TRect{0, 0, 21, 21});
+    c.P->DrawEllipsisDots(params, TRect{0, 0, 21, 21});
     // Cells of 3: five cells centred from x = 3, the row raised by one cell off the bottom.
     for (Integer i = 0; i < 3; ++i) {
       Integer x = 3 + 6 * i + c.Shift, y = 15 + c.Shift;
@@ -754,6 +759,31 @@ TEST_F(BarPainterPartsTest, SpinButtonArrowsAreEngravedTrianglesThatMoveWhenPres
   }
 }
 
+// The two spin buttons of a control show arrows of one size, also in the flat look whose upper
+// button reaches a pixel further down than half the control: a triangle w wide at its base,
+// ((w + 1) / 2)^2 pixels, w from the control's height.
+TEST_F(BarPainterPartsTest, BothSpinButtonsShowArrowsOfOneSize) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  for (const TdxBarPainter* painter : {static_cast<const TdxBarPainter*>(&standard),
+                                       static_cast<const TdxBarPainter*>(&flat)}) {
+    for (Integer height : {20, 22, 24}) {
+      SCOPED_TRACE(testing::Message() << painter->ClassName() << " height " << height);
+      auto p = Params<TdxBarEditLikeControlDrawParams>();
+      p.Enabled = true;
+      p.ControlWidth = 100;
+      painter->LayoutSpinButtons(p, TRect{0, 2, 30, 2 + height});
+      const Integer w = painter->SpinArrowSize(height).cx;
+      for (Integer button : {1, 2}) {
+        Resize(40, 30);
+        p.DC = DC();
+        painter->PaintSpinButton(p, p.Parts[button == 1 ? 3 : 4], button);
+        EXPECT_EQ(Count(Sys(COLOR_BTNTEXT), TRect{0, 0, 40, 30}), (w + 1) / 2 * ((w + 1) / 2)) << "button " << button;
+      }
+    }
+  }
+}
+
 TEST_F(BarPainterPartsTest, ComboButtonsByLookAndState) {
   TdxBarStandardPainter standard;
   TdxBarFlatPainter flat;
@@ -1078,6 +1108,162 @@ TEST_F(BarPainterPartsTest, AnInlineDropDownArrowPointsAcrossItsBar) {
     auto inked = [&](const TRect& L) { return (L.right - L.left) * (L.bottom - L.top) - Count(Rgb(Paper), L); };
     EXPECT_EQ(inked(tip), 1);
     EXPECT_GT(inked(back), 1);
+  }
+}
+
+// The inline arrow of a menu entry takes the selected text colour with its row in the classic
+// look and stays dark on the flat look's light selection, open or not; on a horizontal toolbar it
+// sits in a strip of half the text size less half the font height at the right end, moved as a
+// pressed button's content is.
+TEST_F(BarPainterPartsTest, AnInlineDropDownArrowFollowsItsRowAndItsBarsText) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetHeight(-11);
+  const Integer textSize = 22;
+  struct Case {
+    const TdxBarPainter* P;
+    Integer PaintType;
+    bool Selected, DroppedDown, Down;
+    int Ink;           // the arrow's colour
+    Integer CentreX;  // the arrow's middle column
+  } cases[] = {
+      // Menus: the strip is the right end less the text size plus the arrow size (4): 82..100.
+      {&standard, 1, false, false, false, COLOR_BTNTEXT, 91},
+      {&standard, 1, true, false, false, COLOR_HIGHLIGHTTEXT, 91},
+      {&standard, 1, true, true, false, COLOR_HIGHLIGHTTEXT, 91},
+      {&flat, 1, true, false, false, COLOR_BTNTEXT, 91},
+      {&flat, 1, true, true, false, COLOR_BTNTEXT, 91},
+      // Toolbars: 100 - 5 - 11 = 84; the classic look moves a button that is not down by one.
+      {&standard, 0, false, false, false, COLOR_BTNTEXT, 93},
+      {&standard, 0, false, false, true, COLOR_BTNTEXT, 92},
+      {&flat, 0, false, false, false, COLOR_BTNTEXT, 92},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " paint type " << c.PaintType << " selected "
+                                    << c.Selected << " dropped " << c.DroppedDown << " down " << c.Down);
+    Resize(110, 30);
+    auto p = Params<TdxBarButtonLikeControlDrawParams>();
+    p.PaintType = c.PaintType;
+    p.Enabled = p.DropDownEnabled = true;
+    p.IsDropDown = true;
+    p.DrawSelected = c.Selected;
+    p.DroppedDown = c.DroppedDown;
+    p.Down = c.Down;
+    p.DropDownArrowSize = TSize{11, 4};
+    p.Window.TextSize = textSize;
+    p.Font = &font;
+    const TRect r{0, 2, 100, 24};
+    c.P->PaintInlineDropDownArrow(p, r);
+    Save(std::string("inline-arrow-row-") + c.P->ClassName() + "-" + std::to_string(c.PaintType) + "-" +
+         std::to_string(c.Selected) + std::to_string(c.DroppedDown) + std::to_string(c.Down));
+    const TRect ink = InkBounds(TRect{0, 0, 110, 30}, Rgb(Paper));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    EXPECT_EQ(Colors(ink).count(Sys(c.Ink)), 1u);
+    EXPECT_EQ(Count(Sys(c.Ink), ink) + Count(Rgb(Paper), ink), (ink.right - ink.left) * (ink.bottom - ink.top));
+    // A down arrow is as wide on both sides of its middle; a right one of size 4 starts 2 before it.
+    if (c.PaintType == 0)
+      EXPECT_EQ((ink.left + ink.right - 1) / 2, c.CentreX);
+    else
+      EXPECT_EQ(ink.left, c.CentreX - 2);
+  }
+}
+
+// Caption colours asked for by the drawing: a disabled toolbar caption of the classic looks is
+// embossed (highlight copy a pixel right and down, shadow on top) although the control asks for
+// flat text colours; an in-place sub-item's row writes its caption in the highlight text colour
+// on its shadow-coloured row in every look, and the flat look's light selection takes the button
+// text colour.
+TEST_F(BarPainterPartsTest, CaptionsTakeTheFlatTextColoursOnlyInAFlatLook) {
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const TdxBarPainter* P;
+    bool InPlace, Enabled, Selected;
+    int Ink;        // the caption's colour
+    int Embossed;   // the copy under it; -1: none
+  } cases[] = {
+      {&standard, false, false, false, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+      {&enhanced, false, false, false, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+      {&flat, false, false, false, COLOR_GRAYTEXT, -1},
+      {&standard, true, true, false, COLOR_HIGHLIGHTTEXT, -1},
+      {&standard, true, true, true, COLOR_HIGHLIGHTTEXT, -1},
+      {&flat, true, true, false, COLOR_HIGHLIGHTTEXT, -1},
+      {&flat, true, true, true, COLOR_BTNTEXT, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " in place " << c.InPlace << " enabled " << c.Enabled
+                                    << " selected " << c.Selected);
+    Resize(100, 24);
+    const TRect r{0, 0, 100, 24};
+    if (c.InPlace) {
+      auto p = Params<TdxBarInPlaceSubItemControlDrawParams>();
+      p.PaintType = 1;
+      p.Enabled = c.Enabled;
+      p.DrawSelected = c.Selected;
+      p.Caption = "HHHH";
+      p.Window.TextSize = 20;
+      p.Window.SelectedBrush = c.P->SelectedItemBrush();
+      c.P->PaintInPlaceSubItem(p, r);
+    } else {
+      auto p = Params<TdxBarButtonLikeControlDrawParams>();
+      p.PaintType = 0;
+      p.Enabled = c.Enabled;
+      p.ViewStructure = 2;
+      p.IsButton = true;
+      // What a button control asks for outside the flat looks: no selected text colours, flat ones.
+      p.SelectedTextColors = false;
+      p.FlatTextColors = true;
+      p.Caption = "HHHH";
+      p.Window.TextSize = 20;
+      c.P->PaintButtonItem(p, r);
+    }
+    Save(std::string("caption-colours-") + c.P->ClassName() + "-" + std::to_string(c.InPlace) +
+         std::to_string(c.Enabled) + std::to_string(c.Selected));
+    // The caption's four stems, 60 pixels in from the left: well clear of any frame or arrow.
+    const TRect text{2, 2, 60, 22};
+    EXPECT_GT(Count(Sys(c.Ink), text), 20);
+    // The copy under the caption shows at the stems' right edges only.
+    if (c.Embossed >= 0) EXPECT_GT(Count(Sys(c.Embossed), text), 8);
+    const COLORREF under = Sys(c.Embossed >= 0 ? c.Embossed : c.Ink);
+    for (int other : {COLOR_GRAYTEXT, COLOR_BTNHIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT})
+      if (Sys(other) != Sys(c.Ink) && Sys(other) != under)
+        EXPECT_EQ(Count(Sys(other), text), 0) << "colour index " << other;
+  }
+}
+
+// An in-place sub-item's arrow lies in the strip its row keeps for it (the text size at the right
+// end), in the look's own colour whatever the item's style says.
+TEST_F(BarPainterPartsTest, AnInPlaceSubItemsArrowSitsInItsOwnStrip) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const TdxBarPainter* P;
+    bool Expanded;
+  } cases[] = {{&standard, false}, {&standard, true}, {&flat, false}, {&flat, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " expanded " << c.Expanded);
+    Resize(120, 24);
+    auto p = Params<TdxBarInPlaceSubItemControlDrawParams>();
+    p.PaintType = 1;
+    p.Enabled = true;
+    p.Expanded = c.Expanded;
+    p.Caption = "Ab";
+    p.StyleTextColor = clRed;
+    p.DropDownArrowSize = TSize{11, 4};
+    p.Window.TextSize = 20;
+    c.P->PaintInPlaceSubItem(p, TRect{0, 0, 120, 23});
+    Save(std::string("in-place-arrow-") + c.P->ClassName() + "-" + std::to_string(c.Expanded));
+    const TRect ink = InkBounds(TRect{60, 0, 120, 22}, Sys(COLOR_BTNSHADOW));
+    ASSERT_FALSE(IsRectEmpty(&ink));
+    // The strip is 100..120, its middle column 110.
+    if (c.Expanded)
+      EXPECT_EQ((ink.left + ink.right - 1) / 2, 110);
+    else
+      EXPECT_EQ(ink.left, 110 - 2);
+    EXPECT_EQ(Count(Rgb(clRed), TRect{60, 0, 120, 22}), 0);
   }
 }
 
