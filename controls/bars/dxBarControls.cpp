@@ -1795,7 +1795,7 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
         return;
       }
       // Bar windows never keep the focus: while customizing it goes to the customizing dialog
-      // (the bar stays above it meanwhile), else back to the manager's form.
+      // (the bar stays above it meanwhile), else back to the manager's control.
       TdxBarManager* m = BarManager();
       auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
       TdxBarCustomizingForm* f = m && m->IsCustomizing() ? CurrentCustomizingForm() : nullptr;
@@ -1804,10 +1804,12 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
         SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, flags);
         ::SetFocus(f->Handle());
         SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-      } else if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
+      } else if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle())) {
         ::SetFocus(owner->Handle());
-      else if (HWND next = GetWindow(Handle(), GW_HWNDNEXT))
+      } else if (HWND next = GetWindow(owner && owner->HandleAllocated() ? owner->Handle() : Handle(), GW_HWNDNEXT)) {
+        // A hidden owner passes it to the window below it.
         ::SetFocus(next);
+      }
       return;
     }
     case WM_KILLFOCUS:

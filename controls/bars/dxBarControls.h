@@ -812,6 +812,7 @@ public:
   // docked edge (the top when it has none, in a new last row), unless the manager's docking
   // query refuses.
   void ToggleDocking();
+  void PressOnDragArea(TShiftState Shift, TPoint P);
   // The hit code the last WM_NCHITTEST found (HTCAPTION: the drag area).
   Integer HitCode() const { return FHitCode; }
   // The grip before the client origin of a docked bar with a border, in client coordinates;

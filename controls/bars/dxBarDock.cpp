@@ -1059,7 +1059,10 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     if (!self.Alive()) return;
   }
   if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
+    // The press chooses the bar first; its grip then moves it as outside customizing.
+    TObjectLinkGuard self(this);
     TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
+    if (self.Alive() && Button == mbLeft && FHitCode == HTCAPTION) PressOnDragArea(Shift, P);
     return;
   }
   // A press on a caption button holds it until the release.
@@ -1077,14 +1080,8 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     if (!FIgnoreNextClick) ChangeMarkState(FMarkState == 2 ? 1 : 2);
     return;
   }
-  // The drag area (the grip, a floating caption, an empty spot) moves the bar.
   if (Button == mbLeft && FHitCode == HTCAPTION) {
-    if (!CanDragBar()) return;
-    if (Shift.Contains(ssDouble)) {
-      ToggleDocking();
-      return;
-    }
-    MoveLoop(ClientToScreen(P));
+    PressOnDragArea(Shift, P);
     return;
   }
   // A press on the frame outside the client area goes to the frame's own handling (the close
@@ -1112,6 +1109,16 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     SetActiveState(false);
   }
   TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
+}
+
+// The drag area (the grip, a floating caption, an empty spot) moves the bar; a double click
+// docks or floats it.
+void TdxBarControl::PressOnDragArea(TShiftState Shift, TPoint P) {
+  if (!CanDragBar()) return;
+  if (Shift.Contains(ssDouble))
+    ToggleDocking();
+  else
+    MoveLoop(ClientToScreen(P));
 }
 
 TdxBarItemControl* TdxBarControl::FirstSelectableControl() const {

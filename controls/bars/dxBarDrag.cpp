@@ -104,7 +104,8 @@ TdxBarItemControl* TCustomdxBarControl::DesignSelectedControl() const {
 void TCustomdxBarControl::BeginItemDrag(TPoint P, [[maybe_unused]] bool WasSelected) {
   TdxBarManager* m = BarManager();
   TdxBarItemControl* c = DesignSelectedControl();
-  if (!c) return;
+  // Another manager's item (merged in, a child's window menu) stays where that manager put it.
+  if (!c || !c->BelongsToOwnManager()) return;
   TdxBarItemLink* l = c->ItemLink();
   FDragPoint = P;
   m->SetDraggingItem(l->Item());

@@ -362,6 +362,26 @@ TEST_F(BarDockTest, AMoveRaisesTheDesignControllersDraggingStateUntilItEnds) {
   EXPECT_EQ(BarOf("EditBar")->DockingStyle(), dsNone);
 }
 
+// The grip moves a docked bar also while the bars are customized; there the press chooses the bar
+// first.
+TEST_F(BarDockTest, TheGripMovesADockedBarWithOrWithoutCustomizing) {
+  struct TCase {
+    const char* Bar;
+    bool Customizing;
+  };
+  for (const TCase& c : {TCase{"EditBar", false}, TCase{"FileBar", true}}) {
+    SCOPED_TRACE(c.Bar);
+    if (c.Customizing) Manager->SwitchCustomizing(true);
+    const TRect e = WindowRect(Window(c.Bar));
+    const TPoint grip{e.left + 2, (e.top + e.bottom) / 2};
+    // Down and right into the form, away from every site's docking zone.
+    DragFrom(grip, {{grip.x + 60, grip.y + 80}, {grip.x + 62, grip.y + 82}});
+    EXPECT_EQ(BarOf(c.Bar)->DockingStyle(), dsNone);
+    EXPECT_EQ(BarOf(c.Bar)->IsInSelection(), c.Customizing);
+    if (c.Customizing) Manager->SwitchCustomizing(false);
+  }
+}
+
 TEST_F(BarDockTest, AFloatedBarKeepsThePointerAtItsRelativePlace) {
   TdxBarControl* edit = Window("EditBar");
   const TRect e = WindowRect(edit);

@@ -116,6 +116,26 @@ TEST_F(BarDragTest, ALinkDraggedOffItsToolbarOntoTheFormIsDeleted) {
   EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Save", "Cut"}));
 }
 
+// A link whose item another manager owns (merged in from a child form) is not this manager's to
+// carry off: a customizing press and move on it starts no drag.
+TEST_F(BarDragTest, ALinkOfAnotherManagersItemIsNotCarriedOff) {
+  auto* other = CreateForm<TForm>(Application);
+  auto* foreign = new TdxBarManager(other);
+  TdxBarItem* print = foreign->AddItem(TdxBarButton::StaticClass());
+  print->SetName("Print");
+  print->SetCaption("Print");
+  BarOf("FileBar")->ItemLinks()->AddItemLink(print);
+  Manager->SwitchCustomizing(true);
+  Pump();
+  TPoint from = At("FileBar", 3, 8);
+  DragThrough(from, {{from.x + 20, from.y + 120}, {from.x + 21, from.y + 121}});
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut", "Print"}));
+  EXPECT_FALSE(Manager->IsDragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  Manager->SwitchCustomizing(false);
+  delete other;
+}
+
 // A press that another window takes the mouse from (no cancelled mode) starts no drag when the
 // mouse then moves on with the button still down.
 TEST_F(BarDragTest, APressWhoseMouseIsTakenStartsNoDrag) {

@@ -3,6 +3,8 @@
 // the customizing dialog.
 #include "BarsTestUtil.h"
 #include "dxBarCustForm.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,32 @@ TEST_F(BarWindowFocusTest, WhileCustomizingTheFocusGoesToTheCustomizingDialog) {
   Pump();
   ::SetFocus(Bar->GetBarControl()->Handle());
   EXPECT_EQ(GetFocus(), Form->Handle());
+}
+
+// A bar window whose manager's control is hidden passes the focus it gets on to the window below
+// that control.
+TEST_F(BarWindowFocusTest, WithItsManagersControlHiddenTheFocusGoesToTheWindowBelowIt) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 200, 100);
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 150, 100, 24);
+  auto* m = new TdxBarManager(panel);
+  TdxBar* b = m->Bars()->Add();
+  b->SetDockingStyle(dsNone);
+  b->SetFloatLeft(300);
+  b->SetFloatTop(100);
+  b->ItemLinks()->AddItemLink(m->AddItem(TdxBarButton::StaticClass()));
+  b->SetVisible(true);
+  Pump();
+  SetWindowPos(edit->Handle(), panel->Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  panel->Hide();
+  Pump();
+  ASSERT_NE(b->GetBarControl(), nullptr);
+  ASSERT_EQ(GetWindow(panel->Handle(), GW_HWNDNEXT), edit->Handle());
+  SendMessage(b->GetBarControl()->Handle(), WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(GetFocus(), edit->Handle());
 }
 
 }  // namespace
