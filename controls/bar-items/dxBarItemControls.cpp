@@ -1054,8 +1054,10 @@ Integer TdxBarButtonControl::ControlHeight() {
   return h;
 }
 
+// A window that customizes shows its choice by a frame; the library's own menus light their
+// entries while the manager customizes.
 bool TdxBarButtonControl::IsSelected() const {
-  return (TdxBarButtonLikeControl::IsSelected() && !(BarManager() && BarManager()->IsCustomizing())) || Pressed();
+  return (TdxBarButtonLikeControl::IsSelected() && !(Parent() && Parent()->IsCustomizing())) || Pressed();
 }
 
 bool TdxBarButtonControl::ClickClosesBar() const {

@@ -607,6 +607,7 @@ TEST_F(BarCustomizingMenusTest, TheLinkMenusEntriesLightAndRunUnderThePointer) {
   FDisplay.MoveMouse(p.x, p.y);
   Pump();
   EXPECT_EQ(w->SelectedControl(), group->Control());
+  EXPECT_TRUE(group->Control()->IsSelected());
   FDisplay.Click(p.x, p.y, VK_LBUTTON);
   Pump();
   EXPECT_TRUE(open->BeginGroup());
