@@ -864,6 +864,8 @@ VC_IMPLEMENT_CLASS(TcxContainer) {
   c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
   c.Property("StyleHot", &T::StyleHot, &T::SetStyleHot);
   c.Property("FakeStyleController", &T::FakeStyleController, &T::SetFakeStyleController).Stored(false);
+  // A container starts as a tab stop: only a cleared TabStop is written.
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
 }
 #undef VC_GET
 #undef VC_STORED

@@ -362,3 +362,37 @@ TEST_F(PublishedNamesTest, AClockLayoutKeepsTheDialColourAndTheTimeOfDay) {
   EXPECT_EQ(Copy->MinuteDotColor(), clWindow);
   EXPECT_DOUBLE_EQ(Copy->Time(), 0.5);
 }
+
+// A layout keeps an editor's TabStop turned from the value a new one starts with: the published
+// default is that value, so the turned one is written.
+TEST_F(PublishedNamesTest, ALayoutKeepsATurnedTabStop) {
+  const TClass Classes[] = {
+      TcxTextEdit::StaticClass(),       TcxMaskEdit::StaticClass(),      TcxMemo::StaticClass(),
+      TcxComboBox::StaticClass(),       TcxPopupEdit::StaticClass(),     TcxCheckBox::StaticClass(),
+      TcxButtonEdit::StaticClass(),     TcxSpinEdit::StaticClass(),      TcxTimeEdit::StaticClass(),
+      TcxCurrencyEdit::StaticClass(),   TcxCalcEdit::StaticClass(),      TcxImageComboBox::StaticClass(),
+      TcxDateEdit::StaticClass(),       TcxHyperLinkEdit::StaticClass(), TcxLabel::StaticClass(),
+      TcxProgressBar::StaticClass(),    TcxRadioGroup::StaticClass(),    TcxImage::StaticClass(),
+      TcxBlobEdit::StaticClass(),       TcxMRUEdit::StaticClass(),       TcxListView::StaticClass(),
+      TcxCustomGroupBox::StaticClass(), TcxContainer::StaticClass(),
+  };
+  for (TClass Cls : Classes) {
+    SCOPED_TRACE(Cls->ClassName);
+    RegisterClass(Cls);
+    TForm* Host = NewForm(300, 200, false);
+    Host->SetName("Host");
+    auto* Source = dynamic_cast<TWinControl*>(Cls->NewComponent(Host));
+    ASSERT_TRUE(Source);
+    Source->SetName("Stored");
+    Source->SetParent(Host);
+    const bool Turned = !Source->TabStop();
+    Source->SetTabStop(Turned);
+    const String Text = WriteComponentToText(Host);
+    TForm* Reader = NewForm(300, 200, false);
+    Reader->SetName("Host");
+    ReadComponentFromText(Text, Reader);
+    auto* Copy = dynamic_cast<TWinControl*>(Reader->FindComponent("Stored"));
+    ASSERT_TRUE(Copy) << Text;
+    EXPECT_EQ(Copy->TabStop(), Turned) << Text;
+  }
+}
