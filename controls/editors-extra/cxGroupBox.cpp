@@ -507,7 +507,7 @@ void TcxCustomGroupBox::AfterConstruction() {
   FHeadingFont = std::make_unique<TFont>();
   AdjustHeadingFont();
   SetTabStop(false);
-  SetParentColor(true);
+  TakeDefaultParentColor();
   FPanelStyle.reset(CreatePanelStyle());
 }
 

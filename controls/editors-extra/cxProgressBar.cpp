@@ -883,7 +883,7 @@ void TcxCustomProgressBar::AfterConstruction() {
   FControlStyle.Exclude(csClickEvents);
   FControlStyle.Exclude(csDoubleClicks);
   FControlStyle.Exclude(csCaptureMouse);
-  SetParentColor(true);
+  TakeDefaultParentColor();
   SetBounds(Left(), Top(), 121, 21);
 }
 

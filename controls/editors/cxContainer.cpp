@@ -883,14 +883,19 @@ TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   S.Include(csSetCaption);
   SetControlStyle(S);
   SetTabStop(true);
+  TakeDefaultParentColor();
+  ResetInnerControlBounds();
+  FCreating = false;
+}
+
+void TcxContainer::TakeDefaultParentColor() {
+  // A colour the style finds (a controller's) wins over the parent's.
   TColor Found;
   const bool Parent = DefaultParentColor() && !IsInplaceEditor() && !Style()->LookupColor(Found);
   FInternalSetting = true;
   SetParentColor(Parent);
   if (!Parent) SetColor(clWindow);
   FInternalSetting = false;
-  ResetInnerControlBounds();
-  FCreating = false;
 }
 
 void TcxContainer::ReplaceStylesAndViewInfo(TcxContainerViewInfo* AViewInfo) {

@@ -29,6 +29,7 @@
 #include "cxTimeEdit.h"
 #include "dxSkinsUnits.h"
 
+#include <functional>
 #include <sstream>
 
 class PublishedNamesTest : public TEditorsTest {
@@ -394,5 +395,43 @@ TEST_F(PublishedNamesTest, ALayoutKeepsATurnedTabStop) {
     auto* Copy = dynamic_cast<TWinControl*>(Reader->FindComponent("Stored"));
     ASSERT_TRUE(Copy) << Text;
     EXPECT_EQ(Copy->TabStop(), Turned) << Text;
+  }
+}
+
+// The editors that take their parent's colour do so only when no controller gives the style a colour
+// and they are not in place; otherwise they keep the style's colour.
+TEST_F(PublishedNamesTest, ParentColouredEditorsGiveWayToAControllerColourAndInPlace) {
+  const struct {
+    const char* Name;
+    std::function<TcxCustomEdit*(TComponent*, bool)> Make;
+  } Kinds[] = {
+      {"label", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxLabel(O, I); }},
+      {"progress bar", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxProgressBar(O, I); }},
+      {"group box", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxCustomGroupBox(O, I); }},
+      {"radio group", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxRadioGroup(O, I); }},
+  };
+  const struct {
+    const char* Name;
+    bool ControllerColour, InPlace, ParentColour;
+  } Cases[] = {
+      {"plain", false, false, true},
+      {"controller colour", true, false, false},
+      {"in place", false, true, false},
+  };
+  Form->SetColor(clGreen);
+  for (const auto& K : Kinds) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(String(K.Name) + ", " + C.Name);
+      if (C.ControllerColour)
+        DefaultStyleController->NormalStyle()->SetColor(clYellow);
+      else
+        DefaultStyleController->NormalStyle()->SetAssignedValues(0);
+      TcxCustomEdit* E = K.Make(Form, C.InPlace);
+      E->AfterConstruction();
+      E->SetParent(Form);
+      EXPECT_EQ(E->ParentColor(), C.ParentColour);
+      if (C.ControllerColour) EXPECT_EQ(E->Style()->Color(), clYellow);
+      if (C.ParentColour) EXPECT_EQ(E->Style()->Color(), clGreen);
+    }
   }
 }
