@@ -1535,10 +1535,10 @@ void TcxContainer::Dispatch(TMessage& Message) {
       RefreshAtCursor(false);
       return;
     case CM_COLORCHANGED:
-      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) {
-        ColorChangedOutside();
-        return;
-      }
+      // The style takes a colour set from outside; the control already holds it, so the style's change
+      // sets nothing again and the control's own handling (brush, children with the parent's colour)
+      // runs here.
+      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) ColorChangedOutside();
       TcxControl::Dispatch(Message);
       RefreshAtCursor(false);
       return;
