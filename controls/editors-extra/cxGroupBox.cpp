@@ -491,7 +491,10 @@ void TcxGroupBoxViewInfo::DrawFrame(TcxCanvas* ACanvas) {
 
 // ---- control ------------------------------------------------------------------------------------
 
-VC_IMPLEMENT_CLASS(TcxCustomGroupBox) {}
+VC_IMPLEMENT_CLASS(TcxCustomGroupBox) {
+  // A group box is no tab stop unless told so.
+  c.Property("TabStop", &TcxCustomGroupBox::TabStop, &TcxCustomGroupBox::SetTabStop).Default(false);
+}
 
 TcxCustomGroupBox::~TcxCustomGroupBox() = default;
 
@@ -504,7 +507,7 @@ void TcxCustomGroupBox::AfterConstruction() {
   FHeadingFont = std::make_unique<TFont>();
   AdjustHeadingFont();
   SetTabStop(false);
-  SetParentColor(true);
+  TakeDefaultParentColor();
   FPanelStyle.reset(CreatePanelStyle());
 }
 
@@ -1098,7 +1101,9 @@ TSize TcxButtonGroupViewData::NaturalSize(TcxCanvas* ACanvas, Integer AWidth) {
 
 // ---- button group control -----------------------------------------------------------------------
 
-VC_IMPLEMENT_CLASS(TcxCustomButtonGroup) {}
+VC_IMPLEMENT_CLASS(TcxCustomButtonGroup) {
+  c.Property("TabStop", &TcxCustomButtonGroup::TabStop, &TcxCustomButtonGroup::SetTabStop).Default(true);
+}
 
 void TcxCustomButtonGroup::AfterConstruction() {
   TcxCustomGroupBox::AfterConstruction();

@@ -435,7 +435,7 @@ TcxCustomLabel::~TcxCustomLabel() { SetFocusControl(nullptr); }
 void TcxCustomLabel::AfterConstruction() {
   TcxCustomEdit::AfterConstruction();
   FControlStyle.Exclude(csCaptureMouse);
-  SetParentColor(true);
+  TakeDefaultParentColor();
   SetBounds(Left(), Top(), 121, 21);
 }
 

@@ -901,7 +901,7 @@ void TcxCustomProgressBar::AfterConstruction() {
   FControlStyle.Exclude(csClickEvents);
   FControlStyle.Exclude(csDoubleClicks);
   FControlStyle.Exclude(csCaptureMouse);
-  SetParentColor(true);
+  TakeDefaultParentColor();
   SetBounds(Left(), Top(), 121, 21);
 }
 

@@ -864,6 +864,8 @@ VC_IMPLEMENT_CLASS(TcxContainer) {
   c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
   c.Property("StyleHot", &T::StyleHot, &T::SetStyleHot);
   c.Property("FakeStyleController", &T::FakeStyleController, &T::SetFakeStyleController).Stored(false);
+  // A container starts as a tab stop: only a cleared TabStop is written.
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
 }
 #undef VC_GET
 #undef VC_STORED
@@ -881,14 +883,19 @@ TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   S.Include(csSetCaption);
   SetControlStyle(S);
   SetTabStop(true);
+  TakeDefaultParentColor();
+  ResetInnerControlBounds();
+  FCreating = false;
+}
+
+void TcxContainer::TakeDefaultParentColor() {
+  // A colour the style finds (a controller's) wins over the parent's.
   TColor Found;
   const bool Parent = DefaultParentColor() && !IsInplaceEditor() && !Style()->LookupColor(Found);
   FInternalSetting = true;
   SetParentColor(Parent);
   if (!Parent) SetColor(clWindow);
   FInternalSetting = false;
-  ResetInnerControlBounds();
-  FCreating = false;
 }
 
 void TcxContainer::ReplaceStylesAndViewInfo(TcxContainerViewInfo* AViewInfo) {
@@ -1532,10 +1539,10 @@ void TcxContainer::Dispatch(TMessage& Message) {
       RefreshAtCursor(false);
       return;
     case CM_COLORCHANGED:
-      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) {
-        ColorChangedOutside();
-        return;
-      }
+      // The style takes a colour set from outside; the control already holds it, so the style's change
+      // sets nothing again and the control's own handling (brush, children with the parent's colour)
+      // runs here.
+      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) ColorChangedOutside();
       TcxControl::Dispatch(Message);
       RefreshAtCursor(false);
       return;

@@ -446,6 +446,9 @@ protected:
 
   // A descendant, once constructed, takes its own style and view info classes.
   void ReplaceStylesAndViewInfo(TcxContainerViewInfo* AViewInfo);
+  // ParentColor as the whole object answers DefaultParentColor and IsInplaceEditor; Color clWindow
+  // without it.
+  void TakeDefaultParentColor();
 
   TcxContainerState FCachedState = csNormal;
   TcxContainerStyle* FCachedStyle = nullptr;

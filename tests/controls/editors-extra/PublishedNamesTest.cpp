@@ -29,6 +29,7 @@
 #include "cxTimeEdit.h"
 #include "dxSkinsUnits.h"
 
+#include <functional>
 #include <sstream>
 
 class PublishedNamesTest : public TEditorsTest {
@@ -362,4 +363,76 @@ TEST_F(PublishedNamesTest, AClockLayoutKeepsTheDialColourAndTheTimeOfDay) {
   ReadComponentFromText("object Clock: TcxClock\n  MinuteDotColor = clWindow\n  Time = 0.5\nend\n", Copy);
   EXPECT_EQ(Copy->MinuteDotColor(), clWindow);
   EXPECT_DOUBLE_EQ(Copy->Time(), 0.5);
+}
+
+// A layout keeps an editor's TabStop turned from the value a new one starts with: the published
+// default is that value, so the turned one is written.
+TEST_F(PublishedNamesTest, ALayoutKeepsATurnedTabStop) {
+  const TClass Classes[] = {
+      TcxTextEdit::StaticClass(),       TcxMaskEdit::StaticClass(),      TcxMemo::StaticClass(),
+      TcxComboBox::StaticClass(),       TcxPopupEdit::StaticClass(),     TcxCheckBox::StaticClass(),
+      TcxButtonEdit::StaticClass(),     TcxSpinEdit::StaticClass(),      TcxTimeEdit::StaticClass(),
+      TcxCurrencyEdit::StaticClass(),   TcxCalcEdit::StaticClass(),      TcxImageComboBox::StaticClass(),
+      TcxDateEdit::StaticClass(),       TcxHyperLinkEdit::StaticClass(), TcxLabel::StaticClass(),
+      TcxProgressBar::StaticClass(),    TcxRadioGroup::StaticClass(),    TcxImage::StaticClass(),
+      TcxBlobEdit::StaticClass(),       TcxMRUEdit::StaticClass(),       TcxListView::StaticClass(),
+      TcxCustomGroupBox::StaticClass(), TcxContainer::StaticClass(),
+  };
+  for (TClass Cls : Classes) {
+    SCOPED_TRACE(Cls->ClassName);
+    RegisterClass(Cls);
+    TForm* Host = NewForm(300, 200, false);
+    Host->SetName("Host");
+    auto* Source = dynamic_cast<TWinControl*>(Cls->NewComponent(Host));
+    ASSERT_TRUE(Source);
+    Source->SetName("Stored");
+    Source->SetParent(Host);
+    const bool Turned = !Source->TabStop();
+    Source->SetTabStop(Turned);
+    const String Text = WriteComponentToText(Host);
+    TForm* Reader = NewForm(300, 200, false);
+    Reader->SetName("Host");
+    ReadComponentFromText(Text, Reader);
+    auto* Copy = dynamic_cast<TWinControl*>(Reader->FindComponent("Stored"));
+    ASSERT_TRUE(Copy) << Text;
+    EXPECT_EQ(Copy->TabStop(), Turned) << Text;
+  }
+}
+
+// The editors that take their parent's colour do so only when no controller gives the style a colour
+// and they are not in place; otherwise they keep the style's colour.
+TEST_F(PublishedNamesTest, ParentColouredEditorsGiveWayToAControllerColourAndInPlace) {
+  const struct {
+    const char* Name;
+    std::function<TcxCustomEdit*(TComponent*, bool)> Make;
+  } Kinds[] = {
+      {"label", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxLabel(O, I); }},
+      {"progress bar", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxProgressBar(O, I); }},
+      {"group box", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxCustomGroupBox(O, I); }},
+      {"radio group", [](TComponent* O, bool I) -> TcxCustomEdit* { return new TcxRadioGroup(O, I); }},
+  };
+  const struct {
+    const char* Name;
+    bool ControllerColour, InPlace, ParentColour;
+  } Cases[] = {
+      {"plain", false, false, true},
+      {"controller colour", true, false, false},
+      {"in place", false, true, false},
+  };
+  Form->SetColor(clGreen);
+  for (const auto& K : Kinds) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(String(K.Name) + ", " + C.Name);
+      if (C.ControllerColour)
+        DefaultStyleController->NormalStyle()->SetColor(clYellow);
+      else
+        DefaultStyleController->NormalStyle()->SetAssignedValues(0);
+      TcxCustomEdit* E = K.Make(Form, C.InPlace);
+      E->AfterConstruction();
+      E->SetParent(Form);
+      EXPECT_EQ(E->ParentColor(), C.ParentColour);
+      if (C.ControllerColour) EXPECT_EQ(E->Style()->Color(), clYellow);
+      if (C.ParentColour) EXPECT_EQ(E->Style()->Color(), clGreen);
+    }
+  }
 }

@@ -566,3 +566,30 @@ TEST_F(ContainerTest, ScalingScalesAnAssignedStyleFontAndAMoveRefreshesOnlyATran
 }
 
 }  // namespace
+
+// A colour given to the container, from outside or through its style, reaches its brush and the
+// children that take their parent's colour.
+TEST_F(ContainerTest, AColourSetEitherWayReachesTheBrushAndTheChildren) {
+  const struct {
+    const char* Name;
+    void (*Set)(TcxContainer*, TColor);
+  } Ways[] = {
+      {"control", [](TcxContainer* C, TColor V) { C->SetColor(V); }},
+      {"style", [](TcxContainer* C, TColor V) { C->Style()->SetColor(V); }},
+  };
+  TForm* F = NewForm();
+  F->SetColor(clAqua);
+  for (const auto& W : Ways) {
+    SCOPED_TRACE(W.Name);
+    TcxContainer* C = NewContainer(F);
+    auto* Child = Add<TEdit>(C, 4, 4, 40, 20);
+    Child->SetParentColor(true);
+    Pump();
+    W.Set(C, clRed);
+    Pump();
+    EXPECT_EQ(C->Color(), clRed);
+    EXPECT_EQ(C->Style()->Color(), clRed);
+    EXPECT_EQ(C->Brush()->Color(), clRed);
+    EXPECT_EQ(Child->Color(), clRed);
+  }
+}

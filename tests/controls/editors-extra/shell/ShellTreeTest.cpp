@@ -340,6 +340,8 @@ TEST_F(ShellTreeTest, TheDragSettingsArePublishedAndComeBackFromALayout) {
   } cases[] = {
       {TcxDragDropSettings::StaticClass(), "AllowDragObjects DefaultDropEffect DropEffect Scroll"},
       {TcxShellTreeView::StaticClass(), "DragDropSettings"},
+      // the container's own names
+      {TcxShellTreeView::StaticClass(), "Style StyleDisabled StyleFocused StyleHot DragKind TabStop"},
   };
   for (const Case& c : cases) {
     std::istringstream names(c.Names);
