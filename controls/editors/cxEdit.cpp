@@ -1694,12 +1694,25 @@ void TcxCustomEdit::ObservedItemChanged(TcxEditRepositoryItem* AItem) {
 }
 
 void TcxCustomEdit::ObservedItemFreed(TcxEditRepositoryItem* AItem) {
-  if (AItem == FRepositoryItem) FRepositoryItem = nullptr;
+  if (AItem != FRepositoryItem) return;
+  FRepositoryItem = nullptr;
+  ReturnToOwnProperties();
 }
 
 void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TcxContainer::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FRepositoryItem) FRepositoryItem = nullptr;
+  if (Operation != opRemove || AComponent != FRepositoryItem) return;
+  if (IsBeingDestroyed()) FRepositoryItem = nullptr;
+  else SetRepositoryItem(nullptr);
+}
+
+// Without an item the editor listens to its own properties and gives them the binding's provider,
+// which tells them they changed: the editor shows them again.
+void TcxCustomEdit::ReturnToOwnProperties() {
+  if (!FProperties || IsBeingDestroyed()) return;
+  if (!ComponentState().Contains(csLoading))
+    FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
 }
 
 void TcxCustomEdit::PropertiesChanged(TObject*) {

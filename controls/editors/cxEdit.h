@@ -1296,6 +1296,7 @@ protected:
 
 private:
   void EnsureEditInitialized();
+  void ReturnToOwnProperties();
   static void MakeReplicatable(TControl* AControl);
   void InitializeEdit();
   void CalculateViewInfoAt(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent);

@@ -419,6 +419,40 @@ TEST_F(EditControlTest, RepositoryItemsShareTheirProperties) {
   EXPECT_EQ(item.ListenerCount(), 0);
 }
 
+// When the item an editor uses goes, the editor hears its own properties again and reads its settings there.
+TEST_F(EditControlTest, AnEditorWhoseItemIsFreedGoesBackToItsOwnProperties) {
+  struct TTestItem : TcxEditRepositoryItem {
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditProperties* CreateProperties() override { return new TTestEditProperties(this); }
+  };
+  // Freed through delete (the links are told first) and as a member going out of scope (told last).
+  for (const bool onHeap : {true, false}) {
+    SCOPED_TRACE(onHeap ? "deleted" : "out of scope");
+    edit->Props()->SetReadOnly(false);
+    if (onHeap) {
+      auto* item = new TTestItem(nullptr);
+      item->Properties()->Buttons()->Add();
+      edit->SetRepositoryItem(item);
+      Pump();
+      ASSERT_EQ(edit->ViewInfo()->ButtonCount(), 1);
+      delete item;
+    } else {
+      TTestItem item(nullptr);
+      item.Properties()->Buttons()->Add();
+      edit->SetRepositoryItem(&item);
+      Pump();
+      ASSERT_EQ(edit->ViewInfo()->ButtonCount(), 1);
+    }
+    EXPECT_EQ(edit->RepositoryItem(), nullptr);
+    EXPECT_EQ(edit->ActiveProperties(), edit->Properties());
+    EXPECT_NE(edit->Properties()->DefaultValuesProvider(), nullptr);
+    Pump();
+    EXPECT_EQ(edit->ViewInfo()->ButtonCount(), 0) << "the freed item's buttons are still shown";
+    edit->Props()->SetReadOnly(true);
+    EXPECT_TRUE(edit->inner->ReadOnly()) << "the editor no longer hears its own properties";
+  }
+}
+
 TEST_F(EditControlTest, NotificationsWhileLoadingAreDropped) {
   int changes = 0;
   edit->Properties()->OnChange = [&](TObject*) { ++changes; };
