@@ -1565,7 +1565,7 @@ void TcxCustomEdit::InitializeEdit() {
   FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::StopDblClickTimer));
   if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
   {
-    std::unique_ptr<TcxCustomEditViewData> data(FProperties->CreateViewData(Style(), FIsInplace));
+    std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
     data->InitEditContentParams(FContentParams);
     FContentParamsInitialized = true;
   }
@@ -2587,7 +2587,11 @@ void TcxCustomEdit::SetName(const String& NewName) {
 
 bool TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
   EnsureEditInitialized();
-  if (!AEditData) AEditData = CreateEditData();
+  if (!AEditData) {
+    AEditData = CreateEditData();
+    // The constructor's Clear reached only the base: the data's own kind clears it now that it is whole.
+    if (AEditData) AEditData->Clear();
+  }
   FEditData = AEditData;
   if (FEditData && FEditData->Cleared) {
     InitializeEditData();
