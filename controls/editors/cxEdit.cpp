@@ -576,7 +576,24 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInter
   FAssignedValues.reset(CreateAssignedValues());
   FButtons.reset(CreateButtons());
   FButtons->OnChange = TNotifyEvent(this, &TcxCustomEditProperties::ButtonsChanged);
+  FButtonsKind = &typeid(TcxCustomEditProperties);
   FEffectiveAlignment = std::make_unique<TcxEditAlignment>(this);
+}
+
+// The constructor reaches only the base CreateButtons; the first use by a kind that answers another
+// collection or button class puts that kind's buttons in place, keeping the buttons made so far.
+TcxEditButtons* TcxCustomEditProperties::Buttons() const {
+  if (*FButtonsKind != typeid(*this)) {
+    FButtonsKind = &typeid(*this);
+    auto* self = const_cast<TcxCustomEditProperties*>(this);
+    std::unique_ptr<TcxEditButtons> own(self->CreateButtons());
+    if (typeid(*own) != typeid(*FButtons) || own->ItemClass() != FButtons->ItemClass()) {
+      own->Assign(FButtons.get());
+      own->OnChange = TNotifyEvent(self, &TcxCustomEditProperties::ButtonsChanged);
+      FButtons = std::move(own);
+    }
+  }
+  return FButtons.get();
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties() {
@@ -595,7 +612,7 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   if (!source) return TcxInterfacedPersistent::Assign(Source);
   BeginUpdate();
   SetAutoSelect(source->AutoSelect());
-  FButtons->Assign(source->Buttons());
+  Buttons()->Assign(source->Buttons());
   SetButtonsViewStyle(source->ButtonsViewStyle());
   FBeepOnError = source->FBeepOnError;
   FClearKey = source->FClearKey;
