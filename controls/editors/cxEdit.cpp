@@ -576,7 +576,24 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInter
   FAssignedValues.reset(CreateAssignedValues());
   FButtons.reset(CreateButtons());
   FButtons->OnChange = TNotifyEvent(this, &TcxCustomEditProperties::ButtonsChanged);
+  FButtonsKind = &typeid(TcxCustomEditProperties);
   FEffectiveAlignment = std::make_unique<TcxEditAlignment>(this);
+}
+
+// The constructor reaches only the base CreateButtons; the first use by a kind that answers another
+// collection or button class puts that kind's buttons in place, keeping the buttons made so far.
+TcxEditButtons* TcxCustomEditProperties::Buttons() const {
+  if (*FButtonsKind != typeid(*this)) {
+    FButtonsKind = &typeid(*this);
+    auto* self = const_cast<TcxCustomEditProperties*>(this);
+    std::unique_ptr<TcxEditButtons> own(self->CreateButtons());
+    if (typeid(*own) != typeid(*FButtons) || own->ItemClass() != FButtons->ItemClass()) {
+      own->Assign(FButtons.get());
+      own->OnChange = TNotifyEvent(self, &TcxCustomEditProperties::ButtonsChanged);
+      FButtons = std::move(own);
+    }
+  }
+  return FButtons.get();
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties() {
@@ -595,7 +612,7 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   if (!source) return TcxInterfacedPersistent::Assign(Source);
   BeginUpdate();
   SetAutoSelect(source->AutoSelect());
-  FButtons->Assign(source->Buttons());
+  Buttons()->Assign(source->Buttons());
   SetButtonsViewStyle(source->ButtonsViewStyle());
   FBeepOnError = source->FBeepOnError;
   FClearKey = source->FClearKey;
@@ -1565,7 +1582,7 @@ void TcxCustomEdit::InitializeEdit() {
   FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::StopDblClickTimer));
   if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
   {
-    std::unique_ptr<TcxCustomEditViewData> data(FProperties->CreateViewData(Style(), FIsInplace));
+    std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
     data->InitEditContentParams(FContentParams);
     FContentParamsInitialized = true;
   }
@@ -1694,12 +1711,25 @@ void TcxCustomEdit::ObservedItemChanged(TcxEditRepositoryItem* AItem) {
 }
 
 void TcxCustomEdit::ObservedItemFreed(TcxEditRepositoryItem* AItem) {
-  if (AItem == FRepositoryItem) FRepositoryItem = nullptr;
+  if (AItem != FRepositoryItem) return;
+  FRepositoryItem = nullptr;
+  ReturnToOwnProperties();
 }
 
 void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TcxContainer::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FRepositoryItem) FRepositoryItem = nullptr;
+  if (Operation != opRemove || AComponent != FRepositoryItem) return;
+  if (IsBeingDestroyed()) FRepositoryItem = nullptr;
+  else SetRepositoryItem(nullptr);
+}
+
+// Without an item the editor listens to its own properties and gives them the binding's provider,
+// which tells them they changed: the editor shows them again.
+void TcxCustomEdit::ReturnToOwnProperties() {
+  if (!FProperties || IsBeingDestroyed()) return;
+  if (!ComponentState().Contains(csLoading))
+    FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
 }
 
 void TcxCustomEdit::PropertiesChanged(TObject*) {
@@ -2584,7 +2614,11 @@ void TcxCustomEdit::SetName(const String& NewName) {
 
 bool TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
   EnsureEditInitialized();
-  if (!AEditData) AEditData = CreateEditData();
+  if (!AEditData) {
+    AEditData = CreateEditData();
+    // The constructor's Clear reached only the base: the data's own kind clears it now that it is whole.
+    if (AEditData) AEditData->Clear();
+  }
   FEditData = AEditData;
   if (FEditData && FEditData->Cleared) {
     InitializeEditData();

@@ -413,8 +413,8 @@ public:
   void SetAutoSelect(bool Value) { SetAndChange(FAutoSelect, Value); }
   bool BeepOnError() const { return FBeepOnError; }
   void SetBeepOnError(bool Value) { FBeepOnError = Value; }
-  TcxEditButtons* Buttons() const { return FButtons.get(); }
-  void SetButtons(TcxEditButtons* Value) { FButtons->Assign(Value); }
+  TcxEditButtons* Buttons() const;
+  void SetButtons(TcxEditButtons* Value) { Buttons()->Assign(Value); }
   Byte ButtonsViewStyle() const { return FButtonsViewStyle; }
   void SetButtonsViewStyle(Byte Value) { SetAndChange(FButtonsViewStyle, Value); }
   TShortCut ClearKey() const { return FClearKey; }
@@ -483,7 +483,7 @@ public:
   virtual TcxCustomEditProperties* CreateOfSameClass();
   virtual String DisplayTextOfValue(const Variant& AEditValue, bool AFullText);
   virtual Byte SpecialFeatures() { return 0; }
-  virtual Integer SupportedOperations() { return FButtons->Count() > 0 ? 32 : 0; }
+  virtual Integer SupportedOperations() { return Buttons()->Count() > 0 ? 32 : 0; }
   virtual bool IsActivationChar(char) { return false; }
   virtual bool IsValidEditValue(const Variant&, bool) { return true; }
   virtual bool CanRevertValue() { return false; }
@@ -523,7 +523,8 @@ private:
 
   bool FAutoSelect = true;
   bool FBeepOnError = false;
-  std::unique_ptr<TcxEditButtons> FButtons;
+  mutable std::unique_ptr<TcxEditButtons> FButtons;
+  mutable const std::type_info* FButtonsKind = nullptr;  // the kind whose CreateButtons made FButtons
   Byte FButtonsViewStyle = 0;
   bool FChangeOccurred = false;
   TShortCut FClearKey = 0;
@@ -1296,6 +1297,7 @@ protected:
 
 private:
   void EnsureEditInitialized();
+  void ReturnToOwnProperties();
   static void MakeReplicatable(TControl* AControl);
   void InitializeEdit();
   void CalculateViewInfoAt(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent);

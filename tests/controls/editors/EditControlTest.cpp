@@ -3,7 +3,11 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "Streaming.h"
+#include "cxCheckBox.h"
+#include "cxDropDownEdit.h"
 #include "cxFoundationUnits.h"
+#include "cxMemo.h"
+#include "cxTextEdit.h"
 #include "platform/vcl/VclTestUtil.h"
 #include "controls/foundation/DrawingTestUtil.h"
 
@@ -466,6 +470,115 @@ TEST_F(EditControlTest, RepositoryItemsShareTheirProperties) {
   other = nullptr;
   EXPECT_EQ(item.Properties()->DefaultValuesProvider(), nullptr);
   EXPECT_EQ(item.ListenerCount(), 0);
+}
+
+// An editor kind that answers its own view data and in-place data; each answers while it is being made.
+class TIndentingViewData : public TTestEditViewData {
+public:
+  using TTestEditViewData::TTestEditViewData;
+  void InitEditContentParams(TcxEditContentMetrics& AMetrics) override {
+    TTestEditViewData::InitEditContentParams(AMetrics);
+    AMetrics.TextIndent = 7;
+  }
+};
+
+class TMarkingEditData : public TcxCustomEditData {
+public:
+  using TcxCustomEditData::TcxCustomEditData;
+  void Clear() override {
+    TcxCustomEditData::Clear();
+    PopupWidth = -1;  // no width chosen yet
+  }
+  Integer PopupWidth = 0;
+};
+
+class TOwnAnswersEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  TcxCustomEditViewData* CreateViewData() override {
+    TcxCustomEditViewData* base = TTestEdit::CreateViewData();
+    auto* data = new TIndentingViewData(base->Properties(), base->Style, base->IsInplace);
+    data->InitFromProperties();
+    data->ContentMetrics = base->ContentMetrics;
+    data->Edit = base->Edit;
+    data->WindowHandle = base->WindowHandle;
+    data->CaptureButtonIndex = base->CaptureButtonIndex;
+    CompleteViewData(data);
+    delete base;
+    return data;
+  }
+  TcxCustomEditData* CreateEditData() override { return new TMarkingEditData(this); }
+};
+
+TEST_F(EditControlTest, AKindsOwnAnswersTakePartWhileItsPartsAreMade) {
+  for (const bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace ? "in place" : "stand-alone");
+    auto* e = new TOwnAnswersEdit(form, inplace);
+    e->AfterConstruction();
+    EXPECT_EQ(e->ContentParams().TextIndent, 7) << "the content parameters skipped the kind's view data";
+    e->SetParent(form);
+    e->SetBounds(10, 90, 150, 21);
+    TcxCustomEditData* data = nullptr;
+    e->Activate(data);
+    ASSERT_NE(dynamic_cast<TMarkingEditData*>(data), nullptr);
+    EXPECT_EQ(static_cast<TMarkingEditData*>(data)->PopupWidth, -1) << "the new data was not cleared by its own kind";
+    delete data;
+    delete e;
+  }
+}
+
+// The names every editor kind takes from the base are in its class's table, and the value and the
+// size, stored through defined properties, read back from a layout.
+TEST_F(EditControlTest, EveryEditorKindOffersTheBaseNamesToLayouts) {
+  const char* const names[] = {"AutoSize",   "Properties",    "PropertiesEvents", "RepositoryItem",
+                               "Style",      "StyleDisabled", "StyleFocused",     "StyleHot",
+                               "Transparent", "OnEditing",    "OnFocusChanged"};
+  for (TClass kind : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxMemo::StaticClass(),
+                      TcxCheckBox::StaticClass()}) {
+    SCOPED_TRACE(kind->ClassName);
+    for (const char* name : names) EXPECT_TRUE(IsPublishedProp(kind, name)) << name;
+    auto* e = static_cast<TcxCustomEdit*>(kind->NewComponent(form));
+    e->SetParent(form);
+    const String layout = "object Stored: " + kind->ClassName + "\n  EditValue = 'Y'\n  Width = 123\nend\n";
+    EXPECT_NO_THROW(ReadComponentFromText(layout, e)) << layout;
+    EXPECT_FALSE(VarIsNull(e->EditValue()));
+    EXPECT_EQ(e->Width(), 123);
+    delete e;
+  }
+}
+
+// When the item an editor uses goes, the editor hears its own properties again and reads its settings there.
+TEST_F(EditControlTest, AnEditorWhoseItemIsFreedGoesBackToItsOwnProperties) {
+  struct TTestItem : TcxEditRepositoryItem {
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditProperties* CreateProperties() override { return new TTestEditProperties(this); }
+  };
+  // Freed through delete (the links are told first) and as a member going out of scope (told last).
+  for (const bool onHeap : {true, false}) {
+    SCOPED_TRACE(onHeap ? "deleted" : "out of scope");
+    edit->Props()->SetReadOnly(false);
+    if (onHeap) {
+      auto* item = new TTestItem(nullptr);
+      item->Properties()->Buttons()->Add();
+      edit->SetRepositoryItem(item);
+      Pump();
+      ASSERT_EQ(edit->ViewInfo()->ButtonCount(), 1);
+      delete item;
+    } else {
+      TTestItem item(nullptr);
+      item.Properties()->Buttons()->Add();
+      edit->SetRepositoryItem(&item);
+      Pump();
+      ASSERT_EQ(edit->ViewInfo()->ButtonCount(), 1);
+    }
+    EXPECT_EQ(edit->RepositoryItem(), nullptr);
+    EXPECT_EQ(edit->ActiveProperties(), edit->Properties());
+    EXPECT_NE(edit->Properties()->DefaultValuesProvider(), nullptr);
+    Pump();
+    EXPECT_EQ(edit->ViewInfo()->ButtonCount(), 0) << "the freed item's buttons are still shown";
+    edit->Props()->SetReadOnly(true);
+    EXPECT_TRUE(edit->inner->ReadOnly()) << "the editor no longer hears its own properties";
+  }
 }
 
 TEST_F(EditControlTest, NotificationsWhileLoadingAreDropped) {

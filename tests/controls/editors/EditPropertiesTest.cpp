@@ -1,6 +1,9 @@
+#include "cxDropDownEdit.h"
 #include "cxEdit.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -176,6 +179,38 @@ TEST(EditPropertiesTest, TheListHoldsLiveProperties) {
     EXPECT_EQ(EditPropertiesList().size(), before + 1);
   }
   EXPECT_EQ(EditPropertiesList().size(), before);
+}
+
+// A kind that keeps its buttons in a collection of its own.
+class TOwnButtons : public TcxEditButtons {
+public:
+  using TcxEditButtons::TcxEditButtons;
+};
+
+template <class TBase>
+class TOwnButtonsProperties : public TBase {
+public:
+  using TBase::TBase;
+  TcxEditButtons* CreateButtons() override { return new TOwnButtons(this, TcxEditButton::StaticClass()); }
+};
+
+// The kind's own collection holds the buttons, also those its base kinds made while it was built.
+TEST(EditPropertiesTest, AKindsOwnButtonsCollectionHoldsItsButtons) {
+  std::unique_ptr<TcxCustomEditProperties> kinds[] = {
+      std::make_unique<TOwnButtonsProperties<TcxCustomEditProperties>>(nullptr),
+      std::make_unique<TOwnButtonsProperties<TcxComboBoxProperties>>(nullptr)};
+  const Integer madeWhileBuilt[] = {0, 1};
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(i);
+    TcxCustomEditProperties& p = *kinds[i];
+    EXPECT_NE(dynamic_cast<TOwnButtons*>(p.Buttons()), nullptr) << "the base collection was kept";
+    ASSERT_EQ(p.Buttons()->Count(), madeWhileBuilt[i]);
+    if (madeWhileBuilt[i]) EXPECT_EQ(p.Buttons()->Items(0)->Kind(), bkDown);
+    int changes = 0;
+    p.OnPropertiesChanged = [&](TObject*) { ++changes; };
+    p.Buttons()->Add();
+    EXPECT_GE(changes, 1) << "the kind's buttons do not tell their changes";
+  }
 }
 
 // Properties of a kind that edits in its own alignment.
