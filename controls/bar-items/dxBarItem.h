@@ -212,7 +212,9 @@ public:
   TdxBarItemStylesData* StylesData() const { return FStylesData.get(); }
   TdxBarItemActionLink* ActionLink() const { return FActionLink.get(); }
   bool CheckDefaultsInProgress() const { return FCheckDefaultsInProgress; }
-  void ActionChange(TObject* Sender, bool CheckDefaults);
+  // Takes the action's values; with CheckDefaults only into values the item still has at their
+  // defaults. A kind may take more or less.
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
   // The link made for the item when it first gets an action; a kind may give its own.
   virtual const TdxBarItemActionLinkClassRec* ActionLinkClass() const;
 

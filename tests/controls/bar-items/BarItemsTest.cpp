@@ -572,4 +572,30 @@ TEST_F(BarItemsTest, AKindsOwnActionLinkDecidesWhatTheItemTakesFromItsAction) {
   }
 }
 
+// A kind that takes only the action's hint, whatever the action offers.
+class THintOnlyButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override {
+    Calls.push_back(CheckDefaults);
+    if (auto* a = dynamic_cast<TCustomAction*>(Sender)) SetHint(a->Hint());
+  }
+  std::vector<bool> Calls;
+};
+
+TEST_F(BarItemsTest, AKindDecidesWhatItTakesFromANewAction) {
+  auto* b = new THintOnlyButton(Form);
+  b->SetCaption("Mine");
+  TAction a(nullptr);
+  a.SetCaption("Save");
+  a.SetHint("Saves the list");
+  a.SetEnabled(false);
+  b->SetAction(&a);
+  EXPECT_EQ(b->Calls, std::vector<bool>{false});
+  EXPECT_EQ(b->Caption(), "Mine");
+  EXPECT_EQ(b->Hint(), "Saves the list");
+  EXPECT_TRUE(b->Enabled());
+  b->SetAction(nullptr);
+}
+
 }  // namespace
