@@ -154,19 +154,30 @@ void TdxBarItem::SetName(const String& NewName) {
 
 void TdxBarItem::ReadState(TReader& Reader) {
   TdxBarComponent::ReadState(Reader);
-  if (auto* m = dynamic_cast<TdxBarManager*>(Reader.Parent()); m && m != FBarManager) SetParentComponent(m);
+  // The manager that wrote the item takes it, with what it read already in place.
+  if (auto* m = dynamic_cast<TdxBarManager*>(Reader.Parent())) {
+    MoveToManager(m);
+    BarManagerAssigned();
+  }
 }
 
 TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
 
 void TdxBarItem::SetParentComponent(TComponent* Value) {
+  // A stored item is handed to its manager once it is read (ReadState).
+  if (IsLoading()) return;
   auto* m = dynamic_cast<TdxBarManager*>(Value);
   if (Value && !m) throw EInvalidCast("Invalid class typecast");
-  if (!m || m == FBarManager) return;
-  if (FBarManager) FBarManager->FItems.Remove(this);
-  FBarManager = m;
-  m->FItems.Add(this);
+  if (!m) return;
+  MoveToManager(m);
   BarManagerAssigned();
+}
+
+void TdxBarItem::MoveToManager(TdxBarManager* AManager) {
+  if (AManager == FBarManager) return;
+  if (FBarManager) FBarManager->FItems.Remove(this);
+  FBarManager = AManager;
+  AManager->FItems.Add(this);
 }
 
 // Links

@@ -222,10 +222,11 @@ public:
   // categories, so an item without one is not written at all.
   bool HasParent() const override { return FBarManager != nullptr; }
   TComponent* GetParentComponent() const override;
-  // Raises EInvalidCast for a component that is not a bar manager.
+  // Raises EInvalidCast for a component that is not a bar manager; does nothing while loading.
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader& Reader) override;
   void SetName(const String& NewName) override;
+  // The item was given to a manager: by the stream that read it or by SetParentComponent.
   virtual void BarManagerAssigned() {}
 
   // The item's own part of a stored layout; sub-items store their links here. ReadLayout reads
@@ -284,6 +285,7 @@ private:
   friend class TdxBarItemActionLink;
   void RefreshLinkLists();
   void DropCachedImages(bool AndWidths);
+  void MoveToManager(TdxBarManager* AManager);
 
   std::vector<TdxBarItemLink*> FLinks;
   std::unique_ptr<TdxBarItemActionLink> FActionLink;

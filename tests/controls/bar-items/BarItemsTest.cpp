@@ -572,6 +572,43 @@ TEST_F(BarItemsTest, AKindsOwnActionLinkDecidesWhatTheItemTakesFromItsAction) {
   }
 }
 
+// A kind that notes each manager it is given, with the caption it has by then.
+class TManagerNotingButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TManagerNotingButton, TdxBarButton)
+public:
+  using TdxBarButton::TdxBarButton;
+  void BarManagerAssigned() override { Given.emplace_back(BarManager(), Caption()); }
+  std::vector<std::pair<TdxBarManager*, String>> Given;
+};
+
+VC_IMPLEMENT_CLASS(TManagerNotingButton) {}
+
+TEST_F(BarItemsTest, AnItemHearsOfTheManagerThatReadItOrTookIt) {
+  RegisterClasses({TManagerNotingButton::StaticClass()});
+  std::unique_ptr<TForm> f(static_cast<TForm*>(ReadComponentFromText(
+      "object F: TForm\n  object M: TdxBarManager\n    object B: TManagerNotingButton\n      Caption = 'Open'\n"
+      "      Category = 0\n    end\n  end\nend\n",
+      nullptr)));
+  auto* read = dynamic_cast<TManagerNotingButton*>(f->FindComponent("B"));
+  ASSERT_NE(read, nullptr);
+  TdxBarManager* m = dynamic_cast<TdxBarManager*>(f->FindComponent("M"));
+  using Given = std::vector<std::pair<TdxBarManager*, String>>;
+  // Once, after the item's values were read.
+  EXPECT_EQ(read->Given, (Given{{m, "Open"}}));
+  EXPECT_EQ(read->BarManager(), m);
+
+  // Taken in code by the manager of another form, twice: each time it hears.
+  auto* b = new TManagerNotingButton(Form);
+  b->SetCaption("Save");
+  b->SetParentComponent(m);
+  b->SetParentComponent(m);
+  EXPECT_EQ(b->Given, (Given{{m, "Save"}, {m, "Save"}}));
+  EXPECT_EQ(b->ManagerIndex(), m->GetItemCount() - 1);
+  EXPECT_EQ(Manager->ItemList().IndexOf(b), -1);
+  EXPECT_THROW(b->SetParentComponent(Form), EInvalidCast);
+  b->SetParentComponent(Manager);
+}
+
 // A kind that takes only the action's hint, whatever the action offers.
 class THintOnlyButton : public TdxBarButton {
 public:
