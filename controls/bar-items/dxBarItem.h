@@ -68,6 +68,16 @@ public:
   // While customizing: deleting only links keeps an item that has some; otherwise it goes.
   bool MayDelete(Integer Destruction) override;
   void DeleteSelectableObject(Integer Destruction) override;
+  // An item with a single link lets that link follow the customizing link, unless it is the
+  // object chosen last.
+  void ExecuteCustomizationAction(Integer Action) override;
+  void GetMasterObjects(std::vector<TPersistent*>& List) override;
+  // From the current link on, the item of the first following link that shows another item.
+  IdxBarSelectableItem* NextSelectable() override;
+  TPersistent* SelectableParent() override;
+  void InvalidateObject() override { RepaintLinkControls(); }
+  bool IsComplex() override { return LinkCount() > 1; }
+  void SelectionChanged() override;
 
   // Published properties
   TBasicAction* Action() const;

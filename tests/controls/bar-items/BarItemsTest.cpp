@@ -1,6 +1,7 @@
 // Bar items: clicks, captions and hints, categories, visibility, check groups, drop-down menus,
 // placement, actions, styles and what the link controls hear.
 #include "controls/bars/BarsTestUtil.h"
+#include "dxBarDesignController.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
@@ -570,6 +571,59 @@ TEST_F(BarItemsTest, AKindsOwnActionLinkDecidesWhatTheItemTakesFromItsAction) {
     EXPECT_EQ(c.Item->Caption(), c.CaptionAfter);
     c.Item->SetAction(nullptr);
   }
+}
+
+// While customizing, an item answers for its links: how many, which item follows, who goes with it.
+TEST_F(BarItemsTest, AnItemAnswersForItsLinksWhileCustomizing) {
+  TdxBarButton* a = Add("A");
+  TdxBarButton* b = Add("B");
+  TdxBarButton* c = Add("C");
+  TdxBarButton* lone = Add("Lone");
+  TdxBarItemLink* a0 = Bar(0)->AddItemLink(a);
+  TdxBarItemLink* b0 = Bar(0)->AddItemLink(b);
+  TdxBarItemLink* a1 = Bar(1)->AddItemLink(a);
+  Bar(2)->AddItemLink(c);
+  Bar(2)->AddItemLink(c);
+  TdxBarItemLink* single = Bar(3)->AddItemLink(lone);
+  struct Case {
+    TdxBarItem* Item;
+    bool Complex;
+    IdxBarSelectableItem* Next;
+  } cases[] = {{a, true, b}, {b, false, a}, {c, true, nullptr}, {Add("None"), false, nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Item->Caption());
+    EXPECT_EQ(k.Item->IsComplex(), k.Complex);
+    EXPECT_EQ(k.Item->NextSelectable(), k.Next);
+  }
+  // The form goes with every item of its manager, named once.
+  std::vector<TPersistent*> masters;
+  a->GetMasterObjects(masters);
+  b->GetMasterObjects(masters);
+  EXPECT_EQ(masters, std::vector<TPersistent*>{Form});
+
+  // Selecting or unselecting the item repaints every control of its links.
+  new TRecordingControl(a0, &Log, "0");
+  new TRecordingControl(a1, &Log, "1");
+  a->InvalidateObject();
+  a->SelectionChanged();
+  EXPECT_EQ(Log, (std::vector<String>{"0:repaint", "1:repaint", "0:repaint", "1:repaint"}));
+
+  // An action chosen on the customizing link reaches the link of an item shown once.
+  TdxBarDesignController* d = GetBarDesignController();
+  b0->SetBeginGroup(true);
+  d->SetCustomizingContext(Manager, nullptr, b0, Bar(0));
+  a->ExecuteCustomizationAction(dxBarAction::baBeginGroup);
+  lone->ExecuteCustomizationAction(dxBarAction::baBeginGroup);
+  EXPECT_FALSE(a0->BeginGroupField());
+  EXPECT_FALSE(a1->BeginGroupField());
+  EXPECT_TRUE(single->BeginGroupField());
+  // ... but not when that link is the object chosen last: it has its own say.
+  b0->SetBeginGroup(false);
+  d->RememberLastSelected(single);
+  lone->ExecuteCustomizationAction(dxBarAction::baBeginGroup);
+  EXPECT_TRUE(single->BeginGroupField());
+  d->RememberLastSelected(nullptr);
+  d->ClearCustomizingContext();
 }
 
 // A kind that notes each manager it is given, with the caption it has by then.
