@@ -67,7 +67,7 @@ TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
     FBarManager = m;
     m->FItems.Add(this);
   }
-  FStylesData = std::make_unique<TdxBarItemStylesData>(StyleSlotCount());
+  FStylesData = std::make_unique<TdxBarItemStylesData>(TdxBarItem::StyleSlotCount());
   FStylesData->OnChange = [this](Integer Kind) { StyleChanged(Kind); };
   FGlyph = std::make_unique<TBitmap>();
   FGlyph->SetOnChange(TNotifyEvent(this, &TdxBarItem::GlyphBitmapChanged));
@@ -426,18 +426,20 @@ void TdxBarItem::SetWidth(Integer Value) {
   WidthChanged();
 }
 
-void TdxBarItem::SetStyleSlotCount(Integer Count) {
-  if (FStylesData && FStylesData->StyleCount() == Count) return;
-  FStylesData = std::make_unique<TdxBarItemStylesData>(Count);
-  FStylesData->OnChange = [this](Integer Kind) { StyleChanged(Kind); };
+TdxBarItemStylesData* TdxBarItem::StylesData() const {
+  // A constructor reaches only the base's count; the kind's own count is known once it is made.
+  // Never fewer: while the item goes, only the base answers.
+  if (FStylesData && FStylesData->StyleCount() < StyleSlotCount())
+    FStylesData->AddSlots(StyleSlotCount() - FStylesData->StyleCount());
+  return FStylesData.get();
 }
 
-TcxStyle* TdxBarItem::Style() const { return FStylesData ? FStylesData->GetStyle(0) : nullptr; }
-void TdxBarItem::SetStyle(TcxStyle* Value) { FStylesData->SetStyle(0, Value); }
+TcxStyle* TdxBarItem::Style() const { return FStylesData ? StylesData()->GetStyle(0) : nullptr; }
+void TdxBarItem::SetStyle(TcxStyle* Value) { StylesData()->SetStyle(0, Value); }
 
 TdxBarItemStyleValues TdxBarItem::GetStyleValues(Integer StyleSlot) const {
   TdxBarItemStyleValues v;
-  TcxStyle* s = FStylesData ? FStylesData->GetStyle(StyleSlot) : nullptr;
+  TcxStyle* s = FStylesData ? StylesData()->GetStyle(StyleSlot) : nullptr;
   if (!s) return v;
   TcxStyleValues a = s->AssignedValues();
   if (a.Contains(svBitmap)) v.Bitmap = s->Bitmap();
@@ -447,8 +449,10 @@ TdxBarItemStyleValues TdxBarItem::GetStyleValues(Integer StyleSlot) const {
   return v;
 }
 
+TCustomImageList* TdxBarItem::ManagerImages() const { return FBarManager ? FBarManager->Images() : nullptr; }
+
 bool TdxBarItem::HasListImage() const {
-  TCustomImageList* l = FBarManager ? FBarManager->Images() : nullptr;
+  TCustomImageList* l = ManagerImages();
   return l && FImageIndex >= 0 && FImageIndex < l->Count();
 }
 

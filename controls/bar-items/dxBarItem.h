@@ -178,7 +178,9 @@ public:
   virtual void AssignDisplayImageIndex(Integer Value) { SetImageIndex(Value); }
   virtual bool IsExcludedFromCategoryList() const { return false; }
   virtual TdxBarItemLinks* ItemLinks() const { return nullptr; }
-  static Integer StyleSlotCount() { return 1; }
+  // How many styles the item keeps: slot 0 is Style; a kind with more (an edit's own slot 1)
+  // answers more, and its styles data grows to them on first use.
+  virtual Integer StyleSlotCount() const { return 1; }
   // Whether the link may be chosen by its accelerator key.
   virtual bool IsEnabledFor(TdxBarItemLink* ALink) const;
   virtual bool HasContent() const { return true; }
@@ -195,6 +197,8 @@ public:
   virtual bool HasImage() const { return FImageIndex >= 0 || FLargeImageIndex >= 0; }
   virtual String DefaultCaption() const;
   bool HasListImage() const;
+  // The image list ImageIndex points into: the manager's Images.
+  virtual TCustomImageList* ManagerImages() const;
   // The item's entry in the customizing dialog's commands list, drawn by the customizing painter of
   // the manager's look: a command showing its caption without accelerator marks.
   virtual void DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
@@ -219,7 +223,7 @@ public:
   String PlainCaption() const;
   bool IsHintFromCaption() const;
   TdxBarItemStyleValues GetStyleValues(Integer StyleSlot) const;
-  TdxBarItemStylesData* StylesData() const { return FStylesData.get(); }
+  TdxBarItemStylesData* StylesData() const;
   TdxBarItemActionLink* ActionLink() const { return FActionLink.get(); }
   bool CheckDefaultsInProgress() const { return FCheckDefaultsInProgress; }
   // Takes the action's values; with CheckDefaults only into values the item still has at their
@@ -250,8 +254,6 @@ protected:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   // An action takes the item's caption, state, hint, image, shortcut, visibility and click.
   void AssignTo(TPersistent* Dest) override;
-  // A kind with more style slots (an edit's own slot 1) makes them in its constructor.
-  void SetStyleSlotCount(Integer Count);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   virtual void CaptionChanged();
@@ -500,6 +502,8 @@ public:
   explicit TdxBarItemStylesData(Integer AStyleCount = 1);
   ~TdxBarItemStylesData() override;
   Integer StyleCount() const { return static_cast<Integer>(FSlots.size()); }
+  // More slots, empty; the ones there keep their styles.
+  void AddSlots(Integer Count) { FSlots.resize(FSlots.size() + static_cast<size_t>(std::max(Count, 0))); }
   TcxStyle* GetStyle(Integer Slot) const;
   void SetStyle(Integer Slot, TcxStyle* Value);
   Integer StyleUseCount(TcxStyle* AStyle) const;

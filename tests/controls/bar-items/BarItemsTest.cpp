@@ -2,6 +2,7 @@
 // placement, actions, styles and what the link controls hear.
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarDesignController.h"
+#include "dxBarEditItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
@@ -399,6 +400,68 @@ TEST_F(BarItemsTest, RecursiveDropDownMenusAndToolbarSeparatorsAreRefused) {
   }
   EXPECT_EQ(Bar(0)->Count(), 0);
   EXPECT_EQ(menu->OwnedItemLinks()->AddItemLink(sep)->Item(), sep);
+}
+
+// A kind that shows pictures from a list of its own instead of the manager's.
+class TOwnPicturesButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  TCustomImageList* ManagerImages() const override { return Pictures; }
+  TCustomImageList* Pictures = nullptr;
+};
+
+TEST_F(BarItemsTest, AnItemsListImageComesFromTheImagesItAnswers) {
+  auto list = [&](Integer Count) {
+    auto* l = new TImageList(Form);
+    TBitmap pic;
+    pic.SetSize(16, 16);
+    for (Integer i = 0; i < Count; ++i) l->Add(&pic, nullptr);
+    return l;
+  };
+  Manager->SetImages(list(1));
+  auto* own = new TOwnPicturesButton(Form);
+  own->Pictures = list(3);
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    Integer Index;
+    bool Has;
+  } cases[] = {{"manager's first", Add(), 0, true},
+               {"past the manager's", Add(), 2, false},
+               {"none", Add(), -1, false},
+               {"own third", own, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Item->SetImageIndex(c.Index);
+    EXPECT_EQ(c.Item->HasListImage(), c.Has);
+  }
+  EXPECT_EQ(Add()->ManagerImages(), Manager->Images());
+}
+
+// A kind with a style for its caption and one for its frame besides the item's own.
+class TThreeStyleButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  Integer StyleSlotCount() const override { return 3; }
+};
+
+TEST_F(BarItemsTest, EachKindKeepsAsManyStylesAsItAnswers) {
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    Integer Slots;
+  } cases[] = {{"button", Add(), 1}, {"edit", Add<TdxBarEdit>(), 2}, {"own kind", new TThreeStyleButton(Form), 3}};
+  auto* style = new TcxStyle(Form);
+  style->SetColor(clRed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Item->StyleSlotCount(), c.Slots);
+    EXPECT_EQ(c.Item->StylesData()->StyleCount(), c.Slots);
+    // The last slot takes a style and gives its colour to the controls.
+    c.Item->StylesData()->SetStyle(c.Slots - 1, style);
+    EXPECT_EQ(c.Item->GetStyleValues(c.Slots - 1).Color, clRed);
+    EXPECT_EQ(c.Item->GetStyleValues(c.Slots).Color, clDefault);
+  }
 }
 
 TEST_F(BarItemsTest, StylesRegisterOnceAndReportTheStrongerChange) {
