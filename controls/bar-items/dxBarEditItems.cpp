@@ -36,10 +36,7 @@ VC_IMPLEMENT_CLASS(TdxCustomBarEdit) {
   c.Property("Width", &TdxBarItem::Width, &TdxBarItem::SetWidth).Default(100);
 }
 
-TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) {
-  SetStyleSlotCount(2);
-  TdxBarItem::SetWidth(100);
-}
+TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) { TdxBarItem::SetWidth(100); }
 
 void TdxCustomBarEdit::DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
   CustomizingPainterFor(BarManager())->DrawEditCommandEntry(ACanvas, ARect, Selected, false, this);

@@ -17,6 +17,8 @@ class TdxCustomBarEdit : public TdxBarWindowItem {
   VC_DECLARE_CLASS(TdxCustomBarEdit, TdxBarWindowItem)
 public:
   explicit TdxCustomBarEdit(TComponent* AOwner);
+  // Slot 1 styles the edit box.
+  Integer StyleSlotCount() const override { return 2; }
   // Only a width above 0 that differs is taken.
   void SetWidth(Integer Value) override;
   // In the customizing dialog's commands list an edit shows as an edit box.

@@ -67,7 +67,7 @@ TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
     FBarManager = m;
     m->FItems.Add(this);
   }
-  FStylesData = std::make_unique<TdxBarItemStylesData>(StyleSlotCount());
+  FStylesData = std::make_unique<TdxBarItemStylesData>(TdxBarItem::StyleSlotCount());
   FStylesData->OnChange = [this](Integer Kind) { StyleChanged(Kind); };
   FGlyph = std::make_unique<TBitmap>();
   FGlyph->SetOnChange(TNotifyEvent(this, &TdxBarItem::GlyphBitmapChanged));
@@ -154,19 +154,30 @@ void TdxBarItem::SetName(const String& NewName) {
 
 void TdxBarItem::ReadState(TReader& Reader) {
   TdxBarComponent::ReadState(Reader);
-  if (auto* m = dynamic_cast<TdxBarManager*>(Reader.Parent()); m && m != FBarManager) SetParentComponent(m);
+  // The manager that wrote the item takes it, with what it read already in place.
+  if (auto* m = dynamic_cast<TdxBarManager*>(Reader.Parent())) {
+    MoveToManager(m);
+    BarManagerAssigned();
+  }
 }
 
 TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
 
 void TdxBarItem::SetParentComponent(TComponent* Value) {
+  // A stored item is handed to its manager once it is read (ReadState).
+  if (IsLoading()) return;
   auto* m = dynamic_cast<TdxBarManager*>(Value);
   if (Value && !m) throw EInvalidCast("Invalid class typecast");
-  if (!m || m == FBarManager) return;
-  if (FBarManager) FBarManager->FItems.Remove(this);
-  FBarManager = m;
-  m->FItems.Add(this);
+  if (!m) return;
+  MoveToManager(m);
   BarManagerAssigned();
+}
+
+void TdxBarItem::MoveToManager(TdxBarManager* AManager) {
+  if (AManager == FBarManager) return;
+  if (FBarManager) FBarManager->FItems.Remove(this);
+  FBarManager = AManager;
+  AManager->FItems.Add(this);
 }
 
 // Links
@@ -415,18 +426,20 @@ void TdxBarItem::SetWidth(Integer Value) {
   WidthChanged();
 }
 
-void TdxBarItem::SetStyleSlotCount(Integer Count) {
-  if (FStylesData && FStylesData->StyleCount() == Count) return;
-  FStylesData = std::make_unique<TdxBarItemStylesData>(Count);
-  FStylesData->OnChange = [this](Integer Kind) { StyleChanged(Kind); };
+TdxBarItemStylesData* TdxBarItem::StylesData() const {
+  // A constructor reaches only the base's count; the kind's own count is known once it is made.
+  // Never fewer: while the item goes, only the base answers.
+  if (FStylesData && FStylesData->StyleCount() < StyleSlotCount())
+    FStylesData->AddSlots(StyleSlotCount() - FStylesData->StyleCount());
+  return FStylesData.get();
 }
 
-TcxStyle* TdxBarItem::Style() const { return FStylesData ? FStylesData->GetStyle(0) : nullptr; }
-void TdxBarItem::SetStyle(TcxStyle* Value) { FStylesData->SetStyle(0, Value); }
+TcxStyle* TdxBarItem::Style() const { return FStylesData ? StylesData()->GetStyle(0) : nullptr; }
+void TdxBarItem::SetStyle(TcxStyle* Value) { StylesData()->SetStyle(0, Value); }
 
 TdxBarItemStyleValues TdxBarItem::GetStyleValues(Integer StyleSlot) const {
   TdxBarItemStyleValues v;
-  TcxStyle* s = FStylesData ? FStylesData->GetStyle(StyleSlot) : nullptr;
+  TcxStyle* s = FStylesData ? StylesData()->GetStyle(StyleSlot) : nullptr;
   if (!s) return v;
   TcxStyleValues a = s->AssignedValues();
   if (a.Contains(svBitmap)) v.Bitmap = s->Bitmap();
@@ -436,8 +449,10 @@ TdxBarItemStyleValues TdxBarItem::GetStyleValues(Integer StyleSlot) const {
   return v;
 }
 
+TCustomImageList* TdxBarItem::ManagerImages() const { return FBarManager ? FBarManager->Images() : nullptr; }
+
 bool TdxBarItem::HasListImage() const {
-  TCustomImageList* l = FBarManager ? FBarManager->Images() : nullptr;
+  TCustomImageList* l = ManagerImages();
   return l && FImageIndex >= 0 && FImageIndex < l->Count();
 }
 

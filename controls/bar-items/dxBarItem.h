@@ -68,6 +68,16 @@ public:
   // While customizing: deleting only links keeps an item that has some; otherwise it goes.
   bool MayDelete(Integer Destruction) override;
   void DeleteSelectableObject(Integer Destruction) override;
+  // An item with a single link lets that link follow the customizing link, unless it is the
+  // object chosen last.
+  void ExecuteCustomizationAction(Integer Action) override;
+  void GetMasterObjects(std::vector<TPersistent*>& List) override;
+  // From the current link on, the item of the first following link that shows another item.
+  IdxBarSelectableItem* NextSelectable() override;
+  TPersistent* SelectableParent() override;
+  void InvalidateObject() override { RepaintLinkControls(); }
+  bool IsComplex() override { return LinkCount() > 1; }
+  void SelectionChanged() override;
 
   // Published properties
   TBasicAction* Action() const;
@@ -168,7 +178,9 @@ public:
   virtual void AssignDisplayImageIndex(Integer Value) { SetImageIndex(Value); }
   virtual bool IsExcludedFromCategoryList() const { return false; }
   virtual TdxBarItemLinks* ItemLinks() const { return nullptr; }
-  static Integer StyleSlotCount() { return 1; }
+  // How many styles the item keeps: slot 0 is Style; a kind with more (an edit's own slot 1)
+  // answers more, and its styles data grows to them on first use.
+  virtual Integer StyleSlotCount() const { return 1; }
   // Whether the link may be chosen by its accelerator key.
   virtual bool IsEnabledFor(TdxBarItemLink* ALink) const;
   virtual bool HasContent() const { return true; }
@@ -185,6 +197,8 @@ public:
   virtual bool HasImage() const { return FImageIndex >= 0 || FLargeImageIndex >= 0; }
   virtual String DefaultCaption() const;
   bool HasListImage() const;
+  // The image list ImageIndex points into: the manager's Images.
+  virtual TCustomImageList* ManagerImages() const;
   // The item's entry in the customizing dialog's commands list, drawn by the customizing painter of
   // the manager's look: a command showing its caption without accelerator marks.
   virtual void DrawCustomizingItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
@@ -209,10 +223,12 @@ public:
   String PlainCaption() const;
   bool IsHintFromCaption() const;
   TdxBarItemStyleValues GetStyleValues(Integer StyleSlot) const;
-  TdxBarItemStylesData* StylesData() const { return FStylesData.get(); }
+  TdxBarItemStylesData* StylesData() const;
   TdxBarItemActionLink* ActionLink() const { return FActionLink.get(); }
   bool CheckDefaultsInProgress() const { return FCheckDefaultsInProgress; }
-  void ActionChange(TObject* Sender, bool CheckDefaults);
+  // Takes the action's values; with CheckDefaults only into values the item still has at their
+  // defaults. A kind may take more or less.
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
   // The link made for the item when it first gets an action; a kind may give its own.
   virtual const TdxBarItemActionLinkClassRec* ActionLinkClass() const;
 
@@ -220,10 +236,11 @@ public:
   // categories, so an item without one is not written at all.
   bool HasParent() const override { return FBarManager != nullptr; }
   TComponent* GetParentComponent() const override;
-  // Raises EInvalidCast for a component that is not a bar manager.
+  // Raises EInvalidCast for a component that is not a bar manager; does nothing while loading.
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader& Reader) override;
   void SetName(const String& NewName) override;
+  // The item was given to a manager: by the stream that read it or by SetParentComponent.
   virtual void BarManagerAssigned() {}
 
   // The item's own part of a stored layout; sub-items store their links here. ReadLayout reads
@@ -237,8 +254,6 @@ protected:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   // An action takes the item's caption, state, hint, image, shortcut, visibility and click.
   void AssignTo(TPersistent* Dest) override;
-  // A kind with more style slots (an edit's own slot 1) makes them in its constructor.
-  void SetStyleSlotCount(Integer Count);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   virtual void CaptionChanged();
@@ -282,6 +297,7 @@ private:
   friend class TdxBarItemActionLink;
   void RefreshLinkLists();
   void DropCachedImages(bool AndWidths);
+  void MoveToManager(TdxBarManager* AManager);
 
   std::vector<TdxBarItemLink*> FLinks;
   std::unique_ptr<TdxBarItemActionLink> FActionLink;
@@ -486,6 +502,8 @@ public:
   explicit TdxBarItemStylesData(Integer AStyleCount = 1);
   ~TdxBarItemStylesData() override;
   Integer StyleCount() const { return static_cast<Integer>(FSlots.size()); }
+  // More slots, empty; the ones there keep their styles.
+  void AddSlots(Integer Count) { FSlots.resize(FSlots.size() + static_cast<size_t>(std::max(Count, 0))); }
   TcxStyle* GetStyle(Integer Slot) const;
   void SetStyle(Integer Slot, TcxStyle* Value);
   Integer StyleUseCount(TcxStyle* AStyle) const;

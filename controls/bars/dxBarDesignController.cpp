@@ -442,6 +442,43 @@ void TdxBarItem::DeleteSelectableObject(Integer Destruction) {
     ClearLinks();
 }
 
+void TdxBarItem::ExecuteCustomizationAction(Integer Action) {
+  if (LinkCount() != 1) return;
+  TdxBarItemLink* l = LinkByIndex(0);
+  TdxBarDesignController* d = GetBarDesignController();
+  if (d && d->IsLastSelectedObject(l)) return;
+  l->ExecuteCustomizationAction(Action);
+}
+
+void TdxBarItem::GetMasterObjects(std::vector<TPersistent*>& List) {
+  TComponent* owner = FBarManager ? FBarManager->Owner() : nullptr;
+  if (owner && std::find(List.begin(), List.end(), owner) == List.end()) List.push_back(owner);
+}
+
+IdxBarSelectableItem* TdxBarItem::NextSelectable() {
+  TdxBarItemLink* start = CurrentLink();
+  if (!start) return nullptr;
+  IdxBarSelectableItem* s = start->NextSelectable();
+  // The links' chain comes round again; stop where it started.
+  for (Integer guard = 0; s && s != start && guard < 100000; ++guard) {
+    auto* l = dynamic_cast<TdxBarItemLink*>(s->InstanceObject());
+    if (!l) return nullptr;
+    if (l->Item() && l->Item() != this) return l->Item();
+    s = l->NextSelectable();
+  }
+  return nullptr;
+}
+
+TPersistent* TdxBarItem::SelectableParent() {
+  TdxBarItemLink* l = CurrentLink();
+  return l ? l->SelectableParent() : nullptr;
+}
+
+void TdxBarItem::SelectionChanged() {
+  if (TdxBarDesignController* d = GetBarDesignController()) d->ValidateLastSelected();
+  ForEachControl([](TdxBarItemControl* c) { c->RepaintControl(); });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bars as selectable objects
 

@@ -70,6 +70,8 @@ TcxContainer* TcxCustomInnerListView::OwningContainer() { return FContainer; }
 
 bool TcxCustomInnerListView::ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
 
+bool TcxCustomInnerListView::CanFocus() { return ForContainer() ? FContainer->CanFocusNow() : TListView::CanFocus(); }
+
 void TcxCustomInnerListView::Notification(TComponent* AComponent, TOperation Operation) {
   TListView::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FContainer) FContainer = nullptr;

@@ -73,6 +73,8 @@ public:
 
   TWinControl* InnerWinControl() override { return this; }
   TcxContainer* OwningContainer() override;
+  // Whether the list takes the focus is its container's answer.
+  bool CanFocus() override;
   TcxCustomListView* Container() const { return FContainer; }
   void SetContainer(TcxCustomListView* Value) { FContainer = Value; }
   HWND HeaderHandle() const { return FHeader.Handle(); }

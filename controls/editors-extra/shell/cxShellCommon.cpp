@@ -199,6 +199,14 @@ int BrowseFolderCsidl(TcxBrowseFolder AValue) {
 
 // ---- roots --------------------------------------------------------------------------------------
 
+// A stored view names its root's folder: the tree's and the list's roots are read and written
+// through these two.
+VC_IMPLEMENT_CLASS(TcxCustomShellRoot) {
+  using T = TcxCustomShellRoot;
+  c.Property("BrowseFolder", &T::BrowseFolder, &T::SetBrowseFolder).Default(bfDesktop);
+  c.Property("CustomPath", &T::CustomPath, &T::SetCustomPath);
+}
+
 TcxCustomShellRoot::TcxCustomShellRoot(TPersistent* AOwner, HWND AParentWindow)
     : FOwner(AOwner), FParentWindow(AParentWindow) {}
 

@@ -86,6 +86,7 @@ int BrowseFolderCsidl(TcxBrowseFolder AValue);
 class TcxShellFolder;
 
 class TcxCustomShellRoot : public TPersistent {
+  VC_DECLARE_CLASS(TcxCustomShellRoot, TPersistent)
 public:
   TcxCustomShellRoot(TPersistent* AOwner, HWND AParentWindow);
   ~TcxCustomShellRoot() override;

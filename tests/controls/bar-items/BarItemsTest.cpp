@@ -1,6 +1,8 @@
 // Bar items: clicks, captions and hints, categories, visibility, check groups, drop-down menus,
 // placement, actions, styles and what the link controls hear.
 #include "controls/bars/BarsTestUtil.h"
+#include "dxBarDesignController.h"
+#include "dxBarEditItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
@@ -400,6 +402,68 @@ TEST_F(BarItemsTest, RecursiveDropDownMenusAndToolbarSeparatorsAreRefused) {
   EXPECT_EQ(menu->OwnedItemLinks()->AddItemLink(sep)->Item(), sep);
 }
 
+// A kind that shows pictures from a list of its own instead of the manager's.
+class TOwnPicturesButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  TCustomImageList* ManagerImages() const override { return Pictures; }
+  TCustomImageList* Pictures = nullptr;
+};
+
+TEST_F(BarItemsTest, AnItemsListImageComesFromTheImagesItAnswers) {
+  auto list = [&](Integer Count) {
+    auto* l = new TImageList(Form);
+    TBitmap pic;
+    pic.SetSize(16, 16);
+    for (Integer i = 0; i < Count; ++i) l->Add(&pic, nullptr);
+    return l;
+  };
+  Manager->SetImages(list(1));
+  auto* own = new TOwnPicturesButton(Form);
+  own->Pictures = list(3);
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    Integer Index;
+    bool Has;
+  } cases[] = {{"manager's first", Add(), 0, true},
+               {"past the manager's", Add(), 2, false},
+               {"none", Add(), -1, false},
+               {"own third", own, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Item->SetImageIndex(c.Index);
+    EXPECT_EQ(c.Item->HasListImage(), c.Has);
+  }
+  EXPECT_EQ(Add()->ManagerImages(), Manager->Images());
+}
+
+// A kind with a style for its caption and one for its frame besides the item's own.
+class TThreeStyleButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  Integer StyleSlotCount() const override { return 3; }
+};
+
+TEST_F(BarItemsTest, EachKindKeepsAsManyStylesAsItAnswers) {
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    Integer Slots;
+  } cases[] = {{"button", Add(), 1}, {"edit", Add<TdxBarEdit>(), 2}, {"own kind", new TThreeStyleButton(Form), 3}};
+  auto* style = new TcxStyle(Form);
+  style->SetColor(clRed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Item->StyleSlotCount(), c.Slots);
+    EXPECT_EQ(c.Item->StylesData()->StyleCount(), c.Slots);
+    // The last slot takes a style and gives its colour to the controls.
+    c.Item->StylesData()->SetStyle(c.Slots - 1, style);
+    EXPECT_EQ(c.Item->GetStyleValues(c.Slots - 1).Color, clRed);
+    EXPECT_EQ(c.Item->GetStyleValues(c.Slots).Color, clDefault);
+  }
+}
+
 TEST_F(BarItemsTest, StylesRegisterOnceAndReportTheStrongerChange) {
   TdxBarItemStylesData data(2);
   std::vector<Integer> kinds;
@@ -570,6 +634,122 @@ TEST_F(BarItemsTest, AKindsOwnActionLinkDecidesWhatTheItemTakesFromItsAction) {
     EXPECT_EQ(c.Item->Caption(), c.CaptionAfter);
     c.Item->SetAction(nullptr);
   }
+}
+
+// While customizing, an item answers for its links: how many, which item follows, who goes with it.
+TEST_F(BarItemsTest, AnItemAnswersForItsLinksWhileCustomizing) {
+  TdxBarButton* a = Add("A");
+  TdxBarButton* b = Add("B");
+  TdxBarButton* c = Add("C");
+  TdxBarButton* lone = Add("Lone");
+  TdxBarItemLink* a0 = Bar(0)->AddItemLink(a);
+  TdxBarItemLink* b0 = Bar(0)->AddItemLink(b);
+  TdxBarItemLink* a1 = Bar(1)->AddItemLink(a);
+  Bar(2)->AddItemLink(c);
+  Bar(2)->AddItemLink(c);
+  TdxBarItemLink* single = Bar(3)->AddItemLink(lone);
+  struct Case {
+    TdxBarItem* Item;
+    bool Complex;
+    IdxBarSelectableItem* Next;
+  } cases[] = {{a, true, b}, {b, false, a}, {c, true, nullptr}, {Add("None"), false, nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Item->Caption());
+    EXPECT_EQ(k.Item->IsComplex(), k.Complex);
+    EXPECT_EQ(k.Item->NextSelectable(), k.Next);
+  }
+  // The form goes with every item of its manager, named once.
+  std::vector<TPersistent*> masters;
+  a->GetMasterObjects(masters);
+  b->GetMasterObjects(masters);
+  EXPECT_EQ(masters, std::vector<TPersistent*>{Form});
+
+  // Selecting or unselecting the item repaints every control of its links.
+  new TRecordingControl(a0, &Log, "0");
+  new TRecordingControl(a1, &Log, "1");
+  a->InvalidateObject();
+  a->SelectionChanged();
+  EXPECT_EQ(Log, (std::vector<String>{"0:repaint", "1:repaint", "0:repaint", "1:repaint"}));
+
+  // An action chosen on the customizing link reaches the link of an item shown once.
+  TdxBarDesignController* d = GetBarDesignController();
+  b0->SetBeginGroup(true);
+  d->SetCustomizingContext(Manager, nullptr, b0, Bar(0));
+  a->ExecuteCustomizationAction(dxBarAction::baBeginGroup);
+  lone->ExecuteCustomizationAction(dxBarAction::baBeginGroup);
+  EXPECT_FALSE(a0->BeginGroupField());
+  EXPECT_FALSE(a1->BeginGroupField());
+  EXPECT_TRUE(single->BeginGroupField());
+  // ... but not when that link is the object chosen last: it has its own say.
+  b0->SetBeginGroup(false);
+  d->RememberLastSelected(single);
+  lone->ExecuteCustomizationAction(dxBarAction::baBeginGroup);
+  EXPECT_TRUE(single->BeginGroupField());
+  d->RememberLastSelected(nullptr);
+  d->ClearCustomizingContext();
+}
+
+// A kind that notes each manager it is given, with the caption it has by then.
+class TManagerNotingButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TManagerNotingButton, TdxBarButton)
+public:
+  using TdxBarButton::TdxBarButton;
+  void BarManagerAssigned() override { Given.emplace_back(BarManager(), Caption()); }
+  std::vector<std::pair<TdxBarManager*, String>> Given;
+};
+
+VC_IMPLEMENT_CLASS(TManagerNotingButton) {}
+
+TEST_F(BarItemsTest, AnItemHearsOfTheManagerThatReadItOrTookIt) {
+  RegisterClasses({TManagerNotingButton::StaticClass()});
+  std::unique_ptr<TForm> f(static_cast<TForm*>(ReadComponentFromText(
+      "object F: TForm\n  object M: TdxBarManager\n    object B: TManagerNotingButton\n      Caption = 'Open'\n"
+      "      Category = 0\n    end\n  end\nend\n",
+      nullptr)));
+  auto* read = dynamic_cast<TManagerNotingButton*>(f->FindComponent("B"));
+  ASSERT_NE(read, nullptr);
+  TdxBarManager* m = dynamic_cast<TdxBarManager*>(f->FindComponent("M"));
+  using Given = std::vector<std::pair<TdxBarManager*, String>>;
+  // Once, after the item's values were read.
+  EXPECT_EQ(read->Given, (Given{{m, "Open"}}));
+  EXPECT_EQ(read->BarManager(), m);
+
+  // Taken in code by the manager of another form, twice: each time it hears.
+  auto* b = new TManagerNotingButton(Form);
+  b->SetCaption("Save");
+  b->SetParentComponent(m);
+  b->SetParentComponent(m);
+  EXPECT_EQ(b->Given, (Given{{m, "Save"}, {m, "Save"}}));
+  EXPECT_EQ(b->ManagerIndex(), m->GetItemCount() - 1);
+  EXPECT_EQ(Manager->ItemList().IndexOf(b), -1);
+  EXPECT_THROW(b->SetParentComponent(Form), EInvalidCast);
+  b->SetParentComponent(Manager);
+}
+
+// A kind that takes only the action's hint, whatever the action offers.
+class THintOnlyButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override {
+    Calls.push_back(CheckDefaults);
+    if (auto* a = dynamic_cast<TCustomAction*>(Sender)) SetHint(a->Hint());
+  }
+  std::vector<bool> Calls;
+};
+
+TEST_F(BarItemsTest, AKindDecidesWhatItTakesFromANewAction) {
+  auto* b = new THintOnlyButton(Form);
+  b->SetCaption("Mine");
+  TAction a(nullptr);
+  a.SetCaption("Save");
+  a.SetHint("Saves the list");
+  a.SetEnabled(false);
+  b->SetAction(&a);
+  EXPECT_EQ(b->Calls, std::vector<bool>{false});
+  EXPECT_EQ(b->Caption(), "Mine");
+  EXPECT_EQ(b->Hint(), "Saves the list");
+  EXPECT_TRUE(b->Enabled());
+  b->SetAction(nullptr);
 }
 
 }  // namespace

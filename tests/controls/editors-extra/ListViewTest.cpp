@@ -121,6 +121,24 @@ TEST_F(CxListViewTest, FileListAsItsFrameBuildsIt) {
   Review(Form, "listview-filelist");
 }
 
+// A list view that may not take the focus keeps its inner list from taking it too.
+class TNoFocusListView : public TcxListView {
+public:
+  using TcxListView::TcxListView;
+  bool CanFocus() override { return false; }
+};
+
+TEST_F(CxListViewTest, TheInnerListTakesTheFocusOnlyWhenItsContainerCan) {
+  TcxListView* plain = View(Form, 10, 10, 200, 100);
+  auto* refusing = new TNoFocusListView(Form);
+  refusing->AfterConstruction();
+  refusing->SetParent(Form);
+  refusing->SetBounds(10, 120, 200, 100);
+  Pump();
+  EXPECT_TRUE(plain->InnerListView()->CanFocus());
+  EXPECT_FALSE(refusing->InnerListView()->CanFocus());
+}
+
 TEST_F(CxListViewTest, ReadOnlyBlocksEditingAndDeleting) {
   TcxListView* v = FileList(4);
   TcxCustomInnerListView* inner = v->InnerListView();

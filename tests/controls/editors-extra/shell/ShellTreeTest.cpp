@@ -331,6 +331,30 @@ TEST_F(ShellTreeTest, AssignedRootAndDragSettingsBecomeTheTreesOwn) {
   EXPECT_EQ(t->InnerTree()->DragMode(), dmAutomatic) << "the tree hears the settings it was given";
 }
 
+// A stored layout names the folder the tree starts at: it comes back from the layout and is written
+// out again, and a tree at the desktop writes nothing of it.
+TEST_F(ShellTreeTest, TheRootsFolderComesBackFromALayout) {
+  for (const char* name : {"BrowseFolder", "CustomPath"})
+    EXPECT_NE(TcxCustomShellRoot::StaticClass()->FindProp(name), nullptr) << name;
+  TcxShellTreeView* fresh = Tree();
+  fresh->SetName("Fresh");
+  EXPECT_EQ(WriteComponentToText(fresh).find("Root."), String::npos) << "defaults are not written";
+  TcxShellTreeView* t = Tree();
+  const String videos = FHome.Home + "/Videos";
+  ReadComponentFromText("object Stv: TcxShellTreeView\n"
+                        "  Root.BrowseFolder = bfCustomPath\n"
+                        "  Root.CustomPath = '" + videos + "'\n"
+                        "end\n",
+                        t);
+  Pump();
+  EXPECT_EQ(t->Root()->BrowseFolder(), bfCustomPath);
+  EXPECT_EQ(t->Root()->CustomPath(), videos);
+  EXPECT_EQ(IdListToPath(t->Root()->IdList()), videos);
+  const String written = WriteComponentToText(t);
+  for (const String& line : {String("Root.BrowseFolder = bfCustomPath"), "Root.CustomPath = '" + videos + "'"})
+    EXPECT_NE(written.find(line), String::npos) << line;
+}
+
 // A stored layout names the tree's drag-and-drop settings; each is in the class's table, comes back
 // from a layout and is written out only when it differs from its default.
 TEST_F(ShellTreeTest, TheDragSettingsArePublishedAndComeBackFromALayout) {
