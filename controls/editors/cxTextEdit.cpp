@@ -1731,7 +1731,11 @@ void TcxCustomTextEdit::AdjustInnerEditPosition() {
   }, [this] { FPlacingInnerEdit = false; });
 }
 
-void TcxCustomTextEdit::ApplyStyleToInnerControl() {
+// Every style change and recalculation of the editor reaches the inner edit through the one
+// operation its descendants may extend.
+void TcxCustomTextEdit::ApplyStyleToInnerControl() { UpdateInnerEditLook(); }
+
+void TcxCustomTextEdit::UpdateInnerEditLook() {
   IcxCustomInnerEdit* inner = InnerEdit();
   if (!inner || !FTextInitialized) return;
   inner->LockBoundsChanges(true);
@@ -1772,8 +1776,6 @@ void TcxCustomTextEdit::RefreshFromProperties() {
   ActiveProperties()->Changed();
   SynchronizeDisplayValue();
 }
-
-void TcxCustomTextEdit::UpdateInnerEditLook() { ApplyStyleToInnerControl(); }
 
 void TcxCustomTextEdit::UpdateInnerSettings() {
   TcxCustomTextEditProperties* p = ActiveProperties();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "controls/foundation/DrawingTestUtil.h"
@@ -123,6 +124,38 @@ TEST_F(TextEditTest, StoredFormsKeepEveryPublishedValueOfTheEditor) {
     auto* back = dynamic_cast<TcxTextEdit*>(read->FindComponent("Edit1"));
     ASSERT_NE(back, nullptr) << layout;
     EXPECT_EQ(GetOrdProp(back, c.name), c.other) << layout;
+  }
+}
+
+// A descendant that gives its inner edit a look of its own after the editor's.
+class TOwnLookEdit : public TcxTextEdit {
+public:
+  using TcxTextEdit::TcxTextEdit;
+  void UpdateInnerEditLook() override {
+    TcxTextEdit::UpdateInnerEditLook();
+    ++updates;
+    if (InnerControl()) InnerControl()->SetColor(clYellow);
+  }
+  int updates = 0;
+};
+
+// Each recalculation of the editor ends with the inner edit's look, as a descendant extends it.
+TEST_F(TextEditTest, EveryRecalculationEndsWithTheInnerEditsLook) {
+  auto* e = Add<TOwnLookEdit>(10, 60);
+  Pump();
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  } steps[] = {{"style colour", [&] { e->Style()->SetColor(clAqua); }},
+               {"focus", [&] { Focus(e); }},
+               {"recalculation", [&] { e->RefreshAtCursor(false); }}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    e->updates = 0;
+    s.run();
+    Pump();
+    EXPECT_GT(e->updates, 0);
+    EXPECT_EQ(e->InnerControl()->Color(), clYellow);
   }
 }
 
