@@ -1333,6 +1333,9 @@ VC_IMPLEMENT_CLASS(TcxCustomTextEdit) {
   using T = TcxCustomTextEdit;
   c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
   c.Property("ImeName", &T::ImeName, &T::SetImeName);
+  // A new editor stops on Tab and keeps its own colour; only the other values are stored.
+  c.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
+  c.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
 }
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {}
@@ -1728,7 +1731,11 @@ void TcxCustomTextEdit::AdjustInnerEditPosition() {
   }, [this] { FPlacingInnerEdit = false; });
 }
 
-void TcxCustomTextEdit::ApplyStyleToInnerControl() {
+// Every style change and recalculation of the editor reaches the inner edit through the one
+// operation its descendants may extend.
+void TcxCustomTextEdit::ApplyStyleToInnerControl() { UpdateInnerEditLook(); }
+
+void TcxCustomTextEdit::UpdateInnerEditLook() {
   IcxCustomInnerEdit* inner = InnerEdit();
   if (!inner || !FTextInitialized) return;
   inner->LockBoundsChanges(true);
@@ -1769,8 +1776,6 @@ void TcxCustomTextEdit::RefreshFromProperties() {
   ActiveProperties()->Changed();
   SynchronizeDisplayValue();
 }
-
-void TcxCustomTextEdit::UpdateInnerEditLook() { ApplyStyleToInnerControl(); }
 
 void TcxCustomTextEdit::UpdateInnerSettings() {
   TcxCustomTextEditProperties* p = ActiveProperties();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "controls/foundation/DrawingTestUtil.h"
@@ -88,6 +89,74 @@ TEST_F(TextEditTest, NewEditorSizeAndText) {
   EXPECT_EQ(e->Text(), "hello");
   EXPECT_EQ(VarToStr(e->EditValue()), "hello");
   EXPECT_EQ(Inner(e)->Text(), "hello");
+}
+
+// The published values of a new editor are left out of a stored form, and any other value is written
+// and read back.
+TEST_F(TextEditTest, StoredFormsKeepEveryPublishedValueOfTheEditor) {
+  struct Case {
+    const char* name;
+    Int64 fresh;  // the value of a new editor
+    Int64 other;
+  } cases[] = {{"AutoSize", 1, 0}, {"BeepOnEnter", 1, 0}, {"ParentColor", 0, 1}, {"ParentFont", 1, 0}, {"TabStop", 1, 0}};
+  // The editor's own lines of a stored form.
+  auto editorLines = [](const String& layout) { return layout.substr(layout.find("object Edit1")); };
+  auto newForm = [] {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->AfterConstruction();
+    return f;
+  };
+  if (!GetClass("TcxTextEdit")) RegisterClass(TcxTextEdit::StaticClass());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stored = newForm();
+    auto* e = new TcxTextEdit(stored.get());
+    e->AfterConstruction();
+    e->SetName("Edit1");
+    e->SetParent(stored.get());
+    ASSERT_EQ(GetOrdProp(e, c.name), c.fresh);
+    EXPECT_EQ(editorLines(WriteComponentToText(stored.get())).find(String(c.name) + " ="), String::npos)
+        << "a new editor's value";
+    SetOrdProp(e, c.name, c.other);
+    const String layout = WriteComponentToText(stored.get());
+    auto read = newForm();
+    ReadComponentFromText(layout, read.get());
+    auto* back = dynamic_cast<TcxTextEdit*>(read->FindComponent("Edit1"));
+    ASSERT_NE(back, nullptr) << layout;
+    EXPECT_EQ(GetOrdProp(back, c.name), c.other) << layout;
+  }
+}
+
+// A descendant that gives its inner edit a look of its own after the editor's.
+class TOwnLookEdit : public TcxTextEdit {
+public:
+  using TcxTextEdit::TcxTextEdit;
+  void UpdateInnerEditLook() override {
+    TcxTextEdit::UpdateInnerEditLook();
+    ++updates;
+    if (InnerControl()) InnerControl()->SetColor(clYellow);
+  }
+  int updates = 0;
+};
+
+// Each recalculation of the editor ends with the inner edit's look, as a descendant extends it.
+TEST_F(TextEditTest, EveryRecalculationEndsWithTheInnerEditsLook) {
+  auto* e = Add<TOwnLookEdit>(10, 60);
+  Pump();
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  } steps[] = {{"style colour", [&] { e->Style()->SetColor(clAqua); }},
+               {"focus", [&] { Focus(e); }},
+               {"recalculation", [&] { e->RefreshAtCursor(false); }}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    e->updates = 0;
+    s.run();
+    Pump();
+    EXPECT_GT(e->updates, 0);
+    EXPECT_EQ(e->InnerControl()->Color(), clYellow);
+  }
 }
 
 // A text editor that counts the properties' notifications it gets while being read from a stream.
