@@ -1086,6 +1086,9 @@ void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
   }, [this] { LockChangeEvents(false, true); });
   FLastCloseReason = AReason;
   FPopupWindow->ClosePopup();
+  // Closed by a key or by the program, not by a press on the editor: the next press on the text
+  // may come with no move in between, and must find the editor no longer hot with its popup.
+  UpdateHotWithPopup();
 }
 
 void TcxCustomDropDownEdit::DoOnCloseUp() {
