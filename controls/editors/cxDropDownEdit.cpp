@@ -1197,7 +1197,7 @@ void TcxCustomDropDownEdit::DoButtonDown(Integer AIndex) {
   TcxCustomMaskEdit::DoButtonDown(AIndex);
   if (AIndex == DropDownProperties()->DropDownButtonIndex()) {
     if (IsPopupOpen()) CloseUp(ccrToggle);
-    else SetPopupOpened(true);
+    else if (!FPressClosedPopup) SetPopupOpened(true);
   }
 }
 
@@ -1291,10 +1291,12 @@ void TcxCustomDropDownEdit::PasteFromClipboard() {
 }
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  // A press that closes the open list comes in while the editor is hot with its popup; the press's
-  // own recalculation clears that flag, so it is read first: that press must not open the list again.
+  // A press that closes the open popup comes in while the editor is hot with its popup; the press's
+  // own recalculation clears that flag, so it is read first: that press must not open the popup
+  // again, neither from the text nor from the drop-down button.
   const bool hotWithPopup = FHotWithPopup;
-  TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
+  FPressClosedPopup = hotWithPopup && !IsPopupOpen();
+  Finally([&] { TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y); }, [this] { FPressClosedPopup = false; });
   if (FActivatingByMouse) return;
   const TRect& c = ViewInfo()->ClientRect;
   if (Button == mbLeft && DropDownProperties()->OpensOnTextClick() && X >= c.left && X < c.right && Y >= c.top &&
