@@ -1233,11 +1233,11 @@ bool TcxCustomDropDownEdit::ActivateByKey(char Key, TcxCustomEditData*& AEditDat
   const bool result = TcxCustomMaskEdit::ActivateByKey(Key, AEditData);
   TcxCustomDropDownEditProperties* p = DropDownProperties();
   if (static_cast<unsigned char>(Key) >= 32 && p->ImmediateDropDown() && !p->ImmediatePopup() &&
-      !SendsActivationKey(Key)) {
+      !SendsActivationKey(Key))
     SetPopupOpened(true);
-    if (CanDropDown() && PopupFocusedControl() && FPopupWindow->HandleAllocated())
-      PostMessage(FPopupWindow->Handle(), CM_POPUPFORWARDCHAR, static_cast<unsigned char>(Key), 0);
-  }
+  // The key the editor does not take goes to the popup, also when activation already opened it.
+  if (!SendsActivationKey(Key) && CanDropDown() && PopupFocusedControl() && FPopupWindow->HandleAllocated())
+    PostMessage(FPopupWindow->Handle(), CM_POPUPFORWARDCHAR, static_cast<unsigned char>(Key), 0);
   return result;
 }
 

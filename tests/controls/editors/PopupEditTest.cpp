@@ -363,4 +363,25 @@ TEST_F(PopupEditTest, APressOnTheButtonOfTheOpenPopupClosesItForGood) {
   delete combo;
 }
 
+// A hosted editor activated by a character hands the character to the control its popup focuses,
+// also when activation has already opened the popup.
+TEST_F(PopupEditTest, ActivatedByACharacterTheFocusedPopupControlGetsIt) {
+  auto* field = new TEdit(form);
+  field->SetParent(form);
+  field->SetBounds(150, 150, 100, 21);
+  edit->Properties()->SetPopupControl(field);
+  for (bool immediatePopup : {false, true}) {
+    SCOPED_TRACE(immediatePopup);
+    field->SetText("");
+    edit->Properties()->SetImmediatePopup(immediatePopup);
+    edit->ActivateByKey('k');
+    Pump();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    EXPECT_EQ(field->Text(), "k");
+    EXPECT_EQ(Inner(edit)->Text(), "");
+    edit->CloseUp(ccrNone);
+    Pump();
+  }
+}
+
 }  // namespace
