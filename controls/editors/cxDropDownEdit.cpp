@@ -1086,6 +1086,9 @@ void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
   }, [this] { LockChangeEvents(false, true); });
   FLastCloseReason = AReason;
   FPopupWindow->ClosePopup();
+  // Closed by a key or by the program, not by a press on the editor: the next press on the text
+  // may come with no move in between, and must find the editor no longer hot with its popup.
+  UpdateHotWithPopup();
 }
 
 void TcxCustomDropDownEdit::DoOnCloseUp() {
@@ -1194,7 +1197,7 @@ void TcxCustomDropDownEdit::DoButtonDown(Integer AIndex) {
   TcxCustomMaskEdit::DoButtonDown(AIndex);
   if (AIndex == DropDownProperties()->DropDownButtonIndex()) {
     if (IsPopupOpen()) CloseUp(ccrToggle);
-    else SetPopupOpened(true);
+    else if (!FPressClosedPopup) SetPopupOpened(true);
   }
 }
 
@@ -1230,11 +1233,11 @@ bool TcxCustomDropDownEdit::ActivateByKey(char Key, TcxCustomEditData*& AEditDat
   const bool result = TcxCustomMaskEdit::ActivateByKey(Key, AEditData);
   TcxCustomDropDownEditProperties* p = DropDownProperties();
   if (static_cast<unsigned char>(Key) >= 32 && p->ImmediateDropDown() && !p->ImmediatePopup() &&
-      !SendsActivationKey(Key)) {
+      !SendsActivationKey(Key))
     SetPopupOpened(true);
-    if (CanDropDown() && PopupFocusedControl() && FPopupWindow->HandleAllocated())
-      PostMessage(FPopupWindow->Handle(), CM_POPUPFORWARDCHAR, static_cast<unsigned char>(Key), 0);
-  }
+  // The key the editor does not take goes to the popup, also when activation already opened it.
+  if (!SendsActivationKey(Key) && CanDropDown() && PopupFocusedControl() && FPopupWindow->HandleAllocated())
+    PostMessage(FPopupWindow->Handle(), CM_POPUPFORWARDCHAR, static_cast<unsigned char>(Key), 0);
   return result;
 }
 
@@ -1288,10 +1291,12 @@ void TcxCustomDropDownEdit::PasteFromClipboard() {
 }
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  // A press that closes the open list comes in while the editor is hot with its popup; the press's
-  // own recalculation clears that flag, so it is read first: that press must not open the list again.
+  // A press that closes the open popup comes in while the editor is hot with its popup; the press's
+  // own recalculation clears that flag, so it is read first: that press must not open the popup
+  // again, neither from the text nor from the drop-down button.
   const bool hotWithPopup = FHotWithPopup;
-  TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
+  FPressClosedPopup = hotWithPopup && !IsPopupOpen();
+  Finally([&] { TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y); }, [this] { FPressClosedPopup = false; });
   if (FActivatingByMouse) return;
   const TRect& c = ViewInfo()->ClientRect;
   if (Button == mbLeft && DropDownProperties()->OpensOnTextClick() && X >= c.left && X < c.right && Y >= c.top &&

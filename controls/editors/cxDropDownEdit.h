@@ -368,6 +368,7 @@ protected:
 private:
   bool FActivatingByMouse = false;
   bool FHotWithPopup = false;
+  bool FPressClosedPopup = false;  // the mouse press being handled took the popup away
   std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupLookAndFeel;
   bool FPopupPrepared = false;
   Byte FLastCloseReason = 0;

@@ -166,4 +166,51 @@ TEST_F(MainKeyboardTest, AltAndF10ReachEveryCommandOfTheRibbon) {
   EXPECT_EQ(Focused(), f->FrameFileList->FileList);
 }
 
+// The profile box keeps its own keys: F4 and Alt with an arrow open and close its list, Enter takes
+// the highlighted profile and Escape drops it; neither the ribbon nor the form takes them first.
+TEST_F(MainKeyboardTest, TheProfileBoxOpensAndClosesItsListByItsOwnKeys) {
+  TFormMain* f = FormMain;
+  TcxComboBox* box = f->cbProfile;
+  ASSERT_GT(box->Properties()->Items()->Count(), 2);
+  struct Chord {
+    UINT Key;
+    bool Alt;
+  };
+  const auto press = [&](Chord c) {
+    if (c.Alt) Display().KeyDown(VK_MENU);
+    Key(c.Key);
+    if (c.Alt) Display().KeyUp(VK_MENU);
+    Pump();
+  };
+  const Chord f4{VK_F4, false}, altDown{VK_DOWN, true}, altUp{VK_UP, true};
+  struct Case {
+    Chord Open, Close;
+    Byte Reason;
+    int Step;  // how far the profile moves: the highlight taken or dropped
+  };
+  const Case cases[] = {
+      {f4, f4, ccrToggle, 1},           {altDown, altUp, ccrToggle, 1}, {altUp, altDown, ccrToggle, 1},
+      {f4, {VK_RETURN, false}, ccrAccept, 1}, {altDown, {VK_ESCAPE, false}, ccrCancel, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Open.Key << "/" << c.Close.Key);
+    box->SetItemIndex(0);
+    box->SetFocus();
+    Pump();
+    ASSERT_EQ(Focused(), box);
+    press(c.Open);
+    ASSERT_TRUE(box->IsPopupOpen());
+    EXPECT_TRUE(ShownKeyTips().empty());
+    Key(VK_DOWN);
+    Pump();
+    press(c.Close);
+    EXPECT_FALSE(box->IsPopupOpen());
+    EXPECT_EQ(box->LastCloseReason(), c.Reason);
+    EXPECT_EQ(box->ItemIndex(), c.Step);
+    EXPECT_EQ(Focused(), box);
+    EXPECT_TRUE(f->Visible());
+    EXPECT_TRUE(ShownKeyTips().empty());
+  }
+}
+
 }  // namespace

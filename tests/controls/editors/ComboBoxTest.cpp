@@ -611,7 +611,6 @@ TEST_F(InplaceComboBoxTest, ActivationFindsTheItemForTheText) {
   delete data;
 }
 
-}  // namespace
 
 namespace {
 
@@ -858,6 +857,28 @@ TEST_F(ComboBoxTest, TheOpenListIsOneOfTheEditorsWindows) {
   EXPECT_FALSE(other->OwnsWindow(Popup()->Handle()));
   EXPECT_FALSE(combo->OwnsWindow(other->Handle()));
   combo->CloseUp(ccrNone);
+}
+
+}  // namespace
+
+// A list closed by a key leaves the pointer where it was: the next press there, with no move in
+// between, opens the list again.
+TEST_F(ComboBoxTest, AClickOnTheTextAfterAKeyClosedTheListOpensIt) {
+  Fill(3);
+  combo->Properties()->SetDropDownListStyle(lsFixedList);
+  for (const Word key : {Word(VK_RETURN), Word(VK_ESCAPE), Word(VK_F4)}) {
+    SCOPED_TRACE(key);
+    combo->SetItemIndex(0);
+    ClickAt(combo, 20, 8);
+    ASSERT_TRUE(combo->IsPopupOpen());
+    Key(key);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    FDisplay.Press(VK_LBUTTON);
+    FDisplay.Release(VK_LBUTTON);
+    Pump();
+    EXPECT_TRUE(combo->IsPopupOpen());
+    Key(VK_ESCAPE);
+  }
 }
 
 }  // namespace

@@ -337,4 +337,51 @@ TEST_F(PopupEditTest, TheThreeDimensionalFrameHasTwoFlatRingsInside) {
   }
 }
 
+// The press on the drop-down button that takes the open popup away leaves it closed, whether the
+// popup holds the mouse (the list) or not (a borrowed panel); the next press opens it again.
+TEST_F(PopupEditTest, APressOnTheButtonOfTheOpenPopupClosesItForGood) {
+  auto* combo = Add<TcxComboBox>(10, 40);
+  combo->Properties()->Items()->Add("one");
+  combo->Properties()->Items()->Add("two");
+  Pump();
+  for (TcxCustomDropDownEdit* e : {static_cast<TcxCustomDropDownEdit*>(edit), static_cast<TcxCustomDropDownEdit*>(combo)}) {
+    SCOPED_TRACE(e->ClassName());
+    int popups = 0;
+    e->DropDownProperties()->OnPopup = [&](TObject*) { ++popups; };
+    const int x = e->Width() - 8;
+    ClickAt(e, x, 10);
+    ASSERT_TRUE(e->IsPopupOpen());
+    ClickAt(e, x, 10);
+    EXPECT_FALSE(e->IsPopupOpen());
+    EXPECT_EQ(popups, 1);
+    ClickAt(e, x - 1, 10);
+    EXPECT_TRUE(e->IsPopupOpen()) << "the next press opens it";
+    EXPECT_EQ(popups, 2);
+    e->CloseUp(ccrNone);
+    Pump();
+  }
+  delete combo;
+}
+
+// A hosted editor activated by a character hands the character to the control its popup focuses,
+// also when activation has already opened the popup.
+TEST_F(PopupEditTest, ActivatedByACharacterTheFocusedPopupControlGetsIt) {
+  auto* field = new TEdit(form);
+  field->SetParent(form);
+  field->SetBounds(150, 150, 100, 21);
+  edit->Properties()->SetPopupControl(field);
+  for (bool immediatePopup : {false, true}) {
+    SCOPED_TRACE(immediatePopup);
+    field->SetText("");
+    edit->Properties()->SetImmediatePopup(immediatePopup);
+    edit->ActivateByKey('k');
+    Pump();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    EXPECT_EQ(field->Text(), "k");
+    EXPECT_EQ(Inner(edit)->Text(), "");
+    edit->CloseUp(ccrNone);
+    Pump();
+  }
+}
+
 }  // namespace
