@@ -241,8 +241,8 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
   if (HasClientEdge) {
     TRect e = R;
     if (SysPanelVisible) {
-      // A native or single border keeps a row for the line between the panel and the edge.
-      const Integer strip = SysPanelHeight + ((NativeLook || PopupBorderStyle == epbsSingle) ? 1 : 0);
+      // A native, single or skinned border keeps a row for the line between the panel and the edge.
+      const Integer strip = SysPanelHeight + ((NativeLook || PopupBorderStyle == epbsSingle || SkinPainter) ? 1 : 0);
       if (GripOnTop()) e.top += strip;
       else e.bottom -= strip;
     }

@@ -312,29 +312,50 @@ TEST_F(EditPopupWindowTest, ASkinnedSysPanelTurnsTheGripAndPaintsTheCloseButtonA
   }
 }
 
-// With a single border, a sys panel and a client edge the line between panel and content runs
-// just outside the client edge, which keeps its own rows beside the content.
+// With a sys panel and a client edge the line between panel and content runs just outside the
+// client edge, which keeps its own rows beside the content, and no pixel is left unpainted.
 TEST_F(EditPopupWindowTest, TheSysPanelLineRunsOutsideTheClientEdge) {
-  TcxCustomEditPopupWindowViewInfo info;
-  info.PopupBorderStyle = epbsSingle;
-  info.SysPanelVisible = info.HasClientEdge = true;
-  info.Bounds = TRect{0, 0, 60, 50};
-  for (Byte corner : {Byte(3), Byte(1)}) {
-    SCOPED_TRACE(int(corner));
-    info.GripCorner = corner;
+  TPanelSkin skin;
+  struct Case {
+    TcxEditPopupBorderStyle style;
+    bool skinned;
+    Byte corner;
+  };
+  const Case cases[] = {
+      {epbsSingle, false, 3},
+      {epbsSingle, false, 1},
+      {epbsFrame3D, true, 3},
+      {epbsFrame3D, true, 0},
+      {epbsSingle, true, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << int(k.style) << " skinned " << k.skinned << " corner " << int(k.corner));
+    TcxCustomEditPopupWindowViewInfo info;
+    info.PopupBorderStyle = k.style;
+    info.SkinPainter = k.skinned ? &skin : nullptr;
+    info.SysPanelVisible = info.HasClientEdge = true;
+    info.Bounds = TRect{0, 0, 60, 50};
+    info.GripCorner = k.corner;
     info.Calculate();
     TBitmap bitmap;
     bitmap.SetSize(60, 50);
+    bitmap.Canvas()->Brush()->SetColor(clFuchsia);
+    bitmap.Canvas()->FillRect(TRect{0, 0, 60, 50});
     TcxCanvas canvas(bitmap.Canvas());
     info.PaintOn(&canvas);
+    const TColor lineColor = ColorToRGB(k.skinned ? clPurple : clBtnText);
     const TRect& c = info.ClientRect;
-    const int line = corner == 3 ? c.bottom + 2 : c.top - 3;
+    const bool top = k.corner < 2;
+    const int line = top ? c.top - 3 : c.bottom + 2;
     for (int x = c.left - 2; x < c.right + 2; ++x)
-      ASSERT_EQ(PixelAt(bitmap, x, line), ColorToRGB(clBtnText)) << x;
-    // The client edge sits right beside the content: its outer row is no face colour.
-    const int outer = corner == 3 ? c.bottom + 1 : c.top - 2;
-    EXPECT_NE(PixelAt(bitmap, c.left + 5, outer), ColorToRGB(clBtnText));
-    EXPECT_NE(PixelAt(bitmap, c.left + 5, outer), ColorToRGB(clBtnFace));
+      ASSERT_EQ(PixelAt(bitmap, x, line), lineColor) << x;
+    // The client edge sits right beside the content: its rows are neither line nor face colour.
+    for (int row : {top ? c.top - 2 : c.bottom + 1, top ? c.top - 1 : c.bottom}) {
+      EXPECT_NE(PixelAt(bitmap, c.left + 5, row), lineColor) << row;
+      EXPECT_NE(PixelAt(bitmap, c.left + 5, row), ColorToRGB(k.skinned ? clSilver : clBtnFace)) << row;
+    }
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) ASSERT_NE(PixelAt(bitmap, x, y), ColorToRGB(clFuchsia)) << x << "," << y;
   }
 }
 
