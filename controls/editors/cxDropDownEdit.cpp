@@ -96,7 +96,8 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
   const TRect all{0, 0, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top};
   ClientRect = Deflated(all, E);
   BorderRect = all;
-  const Integer w = PopupBorderWidth(false);
+  // Without a sys panel the client edge belongs to the sizing border.
+  const Integer w = PopupBorderWidth(!SysPanelVisible);
   InnerRect = Deflated(all, TRect{w, w, w, w});
   if (ShadowVisible) {
     InnerRect.right -= kShadow;

@@ -101,6 +101,36 @@ TEST_F(EditPopupWindowTest, OnlyTheEdgesAwayFromTheEditorResize) {
   }
 }
 
+// Without a sys panel the client edge is part of the frame that resizes the popup; with one it
+// stays inside, beside the content.
+TEST_F(EditPopupWindowTest, TheClientEdgeResizesOnlyWithoutASysPanel) {
+  struct Case {
+    bool panel;
+    int x, y;
+    bool area;
+    int horz;
+  };
+  const Case cases[] = {
+      {false, 57, 25, true, 1},  // the client edge beside the right border
+      {false, 56, 25, false, 0},  // the content
+      {true, 57, 10, false, 0},
+      {true, 59, 10, true, 1},  // the border itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "panel " << c.panel << " at " << c.x << "," << c.y);
+    TcxCustomEditPopupWindowViewInfo info;
+    info.PopupBorderStyle = epbsSingle;
+    info.HasClientEdge = info.Sizeable = true;
+    info.SysPanelVisible = c.panel;
+    info.Bounds = TRect{0, 0, 60, 50};
+    info.Calculate();
+    Integer horz = 9, vert = 9;
+    EXPECT_EQ(info.SizingHitTest(c.x, c.y, horz, vert), c.area);
+    EXPECT_EQ(horz, c.horz);
+    EXPECT_EQ(vert, 0);
+  }
+}
+
 TEST_F(EditPopupWindowTest, WidthAndHeightRulesWithoutAutoSize) {
   auto* p = edit->DropDownProperties();
   p->SetPopupAutoSize(false);
