@@ -131,6 +131,25 @@ TEST_F(EditPopupWindowTest, TheClientEdgeResizesOnlyWithoutASysPanel) {
   }
 }
 
+// A sizeable popup with a sys panel is at least as wide as its grip, its close button when it
+// shows one, and 10 pixels between them.
+TEST_F(EditPopupWindowTest, TheMinimalWidthMakesRoomForTheSysPanelsButtons) {
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  for (bool closeButton : {true, false}) {
+    SCOPED_TRACE(closeButton);
+    edit->Style()->SetPopupCloseButton(closeButton);
+    Open();
+    TcxCustomEditPopupWindowViewInfo* vi = Popup()->PopupViewInfo();
+    const TRect e = vi->BorderExtents();
+    const Integer grip = vi->GripRect.right - vi->GripRect.left, close = vi->CloseButtonRect.right - vi->CloseButtonRect.left;
+    ASSERT_GT(grip, 0);
+    EXPECT_EQ(close > 0, closeButton);
+    EXPECT_EQ(Popup()->MinimalSize().cx, e.left + e.right + grip + close + 10);
+    edit->CloseUp(ccrNone);
+  }
+}
+
 TEST_F(EditPopupWindowTest, WidthAndHeightRulesWithoutAutoSize) {
   auto* p = edit->DropDownProperties();
   p->SetPopupAutoSize(false);
