@@ -327,9 +327,12 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
       ACanvas->ClipOutRect(CloseButtonRect);
     }
   }
-  const TColor face = SkinPainter ? SkinPainter->FormContentColor() : clBtnFace;
-  ACanvas->FillRectWithColor(ClientRect, face);
-  if (SysPanelVisible) ACanvas->FillRectWithColor(panel, face);
+  auto fill = [&](const TRect& AR) {
+    if (SkinPainter) SkinPainter->PaintFormContent(ACanvas, AR);
+    else ACanvas->FillRectWithColor(AR, clBtnFace);
+  };
+  fill(ClientRect);
+  if (SysPanelVisible) fill(panel);
   ACanvas->PopClipRegion();
 }
 

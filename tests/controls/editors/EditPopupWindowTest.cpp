@@ -354,10 +354,13 @@ TEST_F(EditPopupWindowTest, ASkinnedSysPanelTurnsTheGripAndPaintsTheCloseButtonA
     for (int yy = g.top; yy < g.bottom; ++yy)
       for (int xx = g.left; xx < g.right; ++xx) red += PixelAt(bitmap, xx, yy) == static_cast<TColor>(ColorToRGB(clRed));
     EXPECT_EQ(red, 1);
-    EXPECT_EQ(skin.calls, (std::vector<std::string>{"content", "face 0 2"}));
+    // The button, then the content and the sys panel are the skin's form content.
+    EXPECT_EQ(skin.calls, (std::vector<std::string>{"content", "face 0 2", "content", "content"}));
     const TRect& c = info.CloseButtonRect;
     EXPECT_EQ(PixelAt(bitmap, c.left, c.top), ColorToRGB(clLime));
     EXPECT_EQ(PixelAt(bitmap, (c.left + c.right) / 2, (c.top + c.bottom) / 2), ColorToRGB(clYellow));
+    const TRect& client = info.ClientRect;
+    EXPECT_EQ(PixelAt(bitmap, (client.left + client.right) / 2, (client.top + client.bottom) / 2), ColorToRGB(clLime));
   }
 }
 
@@ -401,7 +404,7 @@ TEST_F(EditPopupWindowTest, TheSysPanelLineRunsOutsideTheClientEdge) {
     // The client edge sits right beside the content: its rows are neither line nor face colour.
     for (int row : {top ? c.top - 2 : c.bottom + 1, top ? c.top - 1 : c.bottom}) {
       EXPECT_NE(PixelAt(bitmap, c.left + 5, row), lineColor) << row;
-      EXPECT_NE(PixelAt(bitmap, c.left + 5, row), ColorToRGB(k.skinned ? clSilver : clBtnFace)) << row;
+      EXPECT_NE(PixelAt(bitmap, c.left + 5, row), ColorToRGB(k.skinned ? clLime : clBtnFace)) << row;
     }
     for (int y = 0; y < 50; ++y)
       for (int x = 0; x < 60; ++x) ASSERT_NE(PixelAt(bitmap, x, y), ColorToRGB(clFuchsia)) << x << "," << y;
