@@ -96,7 +96,8 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
   const TRect all{0, 0, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top};
   ClientRect = Deflated(all, E);
   BorderRect = all;
-  const Integer w = PopupBorderWidth(false);
+  // Without a sys panel the client edge belongs to the sizing border.
+  const Integer w = PopupBorderWidth(!SysPanelVisible);
   InnerRect = Deflated(all, TRect{w, w, w, w});
   if (ShadowVisible) {
     InnerRect.right -= kShadow;
@@ -105,12 +106,10 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
   GripRect = GripPaintRect = CloseButtonRect = TRect{0, 0, 0, 0};
   CloseButtonThemeState = 0;
   if (!SysPanelVisible) return;
-  const Integer s = SysPanelBaseHeight();
   HTHEME window = WindowTheme();
   if (window) CloseButtonThemeState = CloseButtonState;
   if (Sizeable) {
-    const SIZE box = ThemedPartSize(SizeBoxTheme(), kScrollBarSizeBox);
-    const Integer g = std::max<Integer>(s - 2, std::max<Integer>(box.cx, box.cy) + 2);
+    const Integer g = GripSize();
     const Integer left = GripOnLeft() ? InnerRect.left : InnerRect.right - g;
     const Integer top = GripOnTop() ? InnerRect.top : InnerRect.bottom - g;
     GripRect = TRect{left, top, left + g, top + g};
@@ -123,7 +122,8 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
   if (CloseButtonVisible) {
     const SIZE themed = ThemedPartSize(window, kWindowSmallCloseButton);
     const bool isThemed = themed.cx > 0 && themed.cy > 0;
-    const Integer w = isThemed ? themed.cx : s - 4, h = isThemed ? themed.cy : s - 4;
+    const TSize size = CloseButtonSize();
+    const Integer w = size.cx, h = size.cy;
     const Integer in = isThemed ? 0 : 2;
     const Integer left = GripOnLeft() ? InnerRect.right - in - w - 1 : InnerRect.left + in + 1;
     Integer top;
@@ -136,6 +136,19 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     }
     CloseButtonRect = TRect{left, top, left + w, top + h};
   }
+}
+
+Integer TcxCustomEditPopupWindowViewInfo::GripSize() {
+  const SIZE box = ThemedPartSize(SizeBoxTheme(), kScrollBarSizeBox);
+  return std::max<Integer>(SysPanelBaseHeight() - 2, std::max<Integer>(box.cx, box.cy) + 2);
+}
+
+TSize TcxCustomEditPopupWindowViewInfo::CloseButtonSize() {
+  if (!CloseButtonVisible) return TSize{0, 0};
+  const SIZE themed = ThemedPartSize(WindowTheme(), kWindowSmallCloseButton);
+  if (themed.cx > 0 && themed.cy > 0) return TSize{themed.cx, themed.cy};
+  const Integer s = SysPanelBaseHeight() - 4;
+  return TSize{s, s};
 }
 
 bool TcxCustomEditPopupWindowViewInfo::SizingHitTest(Integer X, Integer Y, Integer& AHorz, Integer& AVert) {
@@ -241,8 +254,8 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
   if (HasClientEdge) {
     TRect e = R;
     if (SysPanelVisible) {
-      // A native or single border keeps a row for the line between the panel and the edge.
-      const Integer strip = SysPanelHeight + ((NativeLook || PopupBorderStyle == epbsSingle) ? 1 : 0);
+      // A native, single or skinned border keeps a row for the line between the panel and the edge.
+      const Integer strip = SysPanelHeight + ((NativeLook || PopupBorderStyle == epbsSingle || SkinPainter) ? 1 : 0);
       if (GripOnTop()) e.top += strip;
       else e.bottom -= strip;
     }
@@ -314,9 +327,12 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
       ACanvas->ClipOutRect(CloseButtonRect);
     }
   }
-  const TColor face = SkinPainter ? SkinPainter->FormContentColor() : clBtnFace;
-  ACanvas->FillRectWithColor(ClientRect, face);
-  if (SysPanelVisible) ACanvas->FillRectWithColor(panel, face);
+  auto fill = [&](const TRect& AR) {
+    if (SkinPainter) SkinPainter->PaintFormContent(ACanvas, AR);
+    else ACanvas->FillRectWithColor(AR, clBtnFace);
+  };
+  fill(ClientRect);
+  if (SysPanelVisible) fill(panel);
   ACanvas->PopClipRegion();
 }
 
@@ -380,7 +396,8 @@ TSize TcxCustomEditPopupWindow::MinimalSize() {
   MirrorSettings();
   const TRect E = PopupViewInfo()->BorderExtents();
   TSize size{E.left + E.right, E.top + E.bottom};
-  if (Sizeable && SysPanelVisible) size.cx += 2 * SysPanelBaseHeight() - 6 + 10;
+  if (Sizeable && SysPanelVisible)
+    size.cx += PopupViewInfo()->CloseButtonSize().cx + PopupViewInfo()->GripSize() + 10;
   return size;
 }
 

@@ -39,6 +39,9 @@ public:
   // Sets the sizing directions; True on a sizing area.
   virtual bool SizingHitTest(Integer X, Integer Y, Integer& AHorz, Integer& AVert);
   Integer PopupBorderWidth(bool AWithClientEdge);
+  // The size grip's square and the close button (none when hidden), as the sys panel lays them out.
+  Integer GripSize();
+  TSize CloseButtonSize();
   bool GripOnLeft() const { return GripCorner == 0 || GripCorner == 2; }
   bool GripOnTop() const { return GripCorner == 0 || GripCorner == 1; }
   // The visual styles of a native-looking sys panel: the "Window" theme's small close button and

@@ -101,6 +101,55 @@ TEST_F(EditPopupWindowTest, OnlyTheEdgesAwayFromTheEditorResize) {
   }
 }
 
+// Without a sys panel the client edge is part of the frame that resizes the popup; with one it
+// stays inside, beside the content.
+TEST_F(EditPopupWindowTest, TheClientEdgeResizesOnlyWithoutASysPanel) {
+  struct Case {
+    bool panel;
+    int x, y;
+    bool area;
+    int horz;
+  };
+  const Case cases[] = {
+      {false, 57, 25, true, 1},  // the client edge beside the right border
+      {false, 56, 25, false, 0},  // the content
+      {true, 57, 10, false, 0},
+      {true, 59, 10, true, 1},  // the border itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "panel " << c.panel << " at " << c.x << "," << c.y);
+    TcxCustomEditPopupWindowViewInfo info;
+    info.PopupBorderStyle = epbsSingle;
+    info.HasClientEdge = info.Sizeable = true;
+    info.SysPanelVisible = c.panel;
+    info.Bounds = TRect{0, 0, 60, 50};
+    info.Calculate();
+    Integer horz = 9, vert = 9;
+    EXPECT_EQ(info.SizingHitTest(c.x, c.y, horz, vert), c.area);
+    EXPECT_EQ(horz, c.horz);
+    EXPECT_EQ(vert, 0);
+  }
+}
+
+// A sizeable popup with a sys panel is at least as wide as its grip, its close button when it
+// shows one, and 10 pixels between them.
+TEST_F(EditPopupWindowTest, TheMinimalWidthMakesRoomForTheSysPanelsButtons) {
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  for (bool closeButton : {true, false}) {
+    SCOPED_TRACE(closeButton);
+    edit->Style()->SetPopupCloseButton(closeButton);
+    Open();
+    TcxCustomEditPopupWindowViewInfo* vi = Popup()->PopupViewInfo();
+    const TRect e = vi->BorderExtents();
+    const Integer grip = vi->GripRect.right - vi->GripRect.left, close = vi->CloseButtonRect.right - vi->CloseButtonRect.left;
+    ASSERT_GT(grip, 0);
+    EXPECT_EQ(close > 0, closeButton);
+    EXPECT_EQ(Popup()->MinimalSize().cx, e.left + e.right + grip + close + 10);
+    edit->CloseUp(ccrNone);
+  }
+}
+
 TEST_F(EditPopupWindowTest, WidthAndHeightRulesWithoutAutoSize) {
   auto* p = edit->DropDownProperties();
   p->SetPopupAutoSize(false);
@@ -305,36 +354,60 @@ TEST_F(EditPopupWindowTest, ASkinnedSysPanelTurnsTheGripAndPaintsTheCloseButtonA
     for (int yy = g.top; yy < g.bottom; ++yy)
       for (int xx = g.left; xx < g.right; ++xx) red += PixelAt(bitmap, xx, yy) == static_cast<TColor>(ColorToRGB(clRed));
     EXPECT_EQ(red, 1);
-    EXPECT_EQ(skin.calls, (std::vector<std::string>{"content", "face 0 2"}));
+    // The button, then the content and the sys panel are the skin's form content.
+    EXPECT_EQ(skin.calls, (std::vector<std::string>{"content", "face 0 2", "content", "content"}));
     const TRect& c = info.CloseButtonRect;
     EXPECT_EQ(PixelAt(bitmap, c.left, c.top), ColorToRGB(clLime));
     EXPECT_EQ(PixelAt(bitmap, (c.left + c.right) / 2, (c.top + c.bottom) / 2), ColorToRGB(clYellow));
+    const TRect& client = info.ClientRect;
+    EXPECT_EQ(PixelAt(bitmap, (client.left + client.right) / 2, (client.top + client.bottom) / 2), ColorToRGB(clLime));
   }
 }
 
-// With a single border, a sys panel and a client edge the line between panel and content runs
-// just outside the client edge, which keeps its own rows beside the content.
+// With a sys panel and a client edge the line between panel and content runs just outside the
+// client edge, which keeps its own rows beside the content, and no pixel is left unpainted.
 TEST_F(EditPopupWindowTest, TheSysPanelLineRunsOutsideTheClientEdge) {
-  TcxCustomEditPopupWindowViewInfo info;
-  info.PopupBorderStyle = epbsSingle;
-  info.SysPanelVisible = info.HasClientEdge = true;
-  info.Bounds = TRect{0, 0, 60, 50};
-  for (Byte corner : {Byte(3), Byte(1)}) {
-    SCOPED_TRACE(int(corner));
-    info.GripCorner = corner;
+  TPanelSkin skin;
+  struct Case {
+    TcxEditPopupBorderStyle style;
+    bool skinned;
+    Byte corner;
+  };
+  const Case cases[] = {
+      {epbsSingle, false, 3},
+      {epbsSingle, false, 1},
+      {epbsFrame3D, true, 3},
+      {epbsFrame3D, true, 0},
+      {epbsSingle, true, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << int(k.style) << " skinned " << k.skinned << " corner " << int(k.corner));
+    TcxCustomEditPopupWindowViewInfo info;
+    info.PopupBorderStyle = k.style;
+    info.SkinPainter = k.skinned ? &skin : nullptr;
+    info.SysPanelVisible = info.HasClientEdge = true;
+    info.Bounds = TRect{0, 0, 60, 50};
+    info.GripCorner = k.corner;
     info.Calculate();
     TBitmap bitmap;
     bitmap.SetSize(60, 50);
+    bitmap.Canvas()->Brush()->SetColor(clFuchsia);
+    bitmap.Canvas()->FillRect(TRect{0, 0, 60, 50});
     TcxCanvas canvas(bitmap.Canvas());
     info.PaintOn(&canvas);
+    const TColor lineColor = ColorToRGB(k.skinned ? clPurple : clBtnText);
     const TRect& c = info.ClientRect;
-    const int line = corner == 3 ? c.bottom + 2 : c.top - 3;
+    const bool top = k.corner < 2;
+    const int line = top ? c.top - 3 : c.bottom + 2;
     for (int x = c.left - 2; x < c.right + 2; ++x)
-      ASSERT_EQ(PixelAt(bitmap, x, line), ColorToRGB(clBtnText)) << x;
-    // The client edge sits right beside the content: its outer row is no face colour.
-    const int outer = corner == 3 ? c.bottom + 1 : c.top - 2;
-    EXPECT_NE(PixelAt(bitmap, c.left + 5, outer), ColorToRGB(clBtnText));
-    EXPECT_NE(PixelAt(bitmap, c.left + 5, outer), ColorToRGB(clBtnFace));
+      ASSERT_EQ(PixelAt(bitmap, x, line), lineColor) << x;
+    // The client edge sits right beside the content: its rows are neither line nor face colour.
+    for (int row : {top ? c.top - 2 : c.bottom + 1, top ? c.top - 1 : c.bottom}) {
+      EXPECT_NE(PixelAt(bitmap, c.left + 5, row), lineColor) << row;
+      EXPECT_NE(PixelAt(bitmap, c.left + 5, row), ColorToRGB(k.skinned ? clLime : clBtnFace)) << row;
+    }
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) ASSERT_NE(PixelAt(bitmap, x, y), ColorToRGB(clFuchsia)) << x << "," << y;
   }
 }
 
