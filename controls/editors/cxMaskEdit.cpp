@@ -1462,6 +1462,15 @@ void TcxCustomMaskEdit::DoEditKeyPress(char& Key) {
 
 // ---- properties ----
 
+TcxMaskEditCustomMode* TcxCustomMaskEdit::EnsureMode() {
+  if (!FMode) {
+    TcxCustomMaskEditProperties* p = MaskProperties();
+    FMode = p->ModeFor(emkStandard, this);
+    p->SetEmptyMaskText(FMode->EmptyText());
+  }
+  return FMode.get();
+}
+
 void TcxCustomMaskEdit::RecreateMode() {
   TcxCustomMaskEditProperties* p = MaskProperties();
   const TcxEditMaskKind oldKind = ModeKind();
@@ -1503,10 +1512,7 @@ void TcxCustomMaskEdit::ApplyCharCase() {
 
 void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
   TcxCustomMaskEditProperties* p = MaskProperties();
-  if (!FMode) {
-    FMode = p->ModeFor(emkStandard, this);
-    p->SetEmptyMaskText(FMode->EmptyText());
-  }
+  EnsureMode();
   const bool echoChanged = FMode->EchoMode != p->EchoMode();
   Integer savedStart = 0, savedLength = 0;
   bool kindChanged = false, maskChanged = false, caseChanged = false;

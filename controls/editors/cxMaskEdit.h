@@ -277,7 +277,7 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   // The kind the editor works with now.
   TcxEditMaskKind ModeKind() const { return FMode ? static_cast<TcxEditMaskKind>(FMode->Kind()) : emkStandard; }
-  TcxMaskEditCustomMode* Mode() const { return FMode.get(); }
+  TcxMaskEditCustomMode* Mode() { return EnsureMode(); }
   // The mask drives keys and display: the mode holds a mask that is not blank.
   bool IsMasked();
 
@@ -295,9 +295,9 @@ public:
   // A key or character that reaches the inner edit without the editor's key handling.
   void SendKeyInternally(Word Key);
   void SendCharInternally(char32_t Char);
-  bool CaretAtStart() { return FMode->CaretAtStart(); }
-  bool CaretAtEnd() { return FMode->CaretAtEnd(); }
-  String ModeEmptyText() { return FMode ? FMode->EmptyText() : String(); }
+  bool CaretAtStart() { return EnsureMode()->CaretAtStart(); }
+  bool CaretAtEnd() { return EnsureMode()->CaretAtEnd(); }
+  String ModeEmptyText() { return EnsureMode()->EmptyText(); }
   bool InternalMessage() const { return FInternalMessage; }
   const String& MessageText() const { return FMessageText; }
   bool ShiftOn = false;
@@ -328,6 +328,8 @@ public:
   void UnhookInnerEditWindow() override;
 
 protected:
+  // The standard mode the editor starts with; the properties' kind replaces it at their first change.
+  TcxMaskEditCustomMode* EnsureMode();
   void RecreateMode();
   void ApplyMask(const String& AMask);
   void ApplyCharCase();

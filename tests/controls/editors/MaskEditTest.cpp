@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -41,6 +42,19 @@ TEST_F(MaskEditTest, BlankMaskBehavesAsTheTextEditor) {
     EXPECT_EQ(VarToStr(edit->EditValue()), "abcd");
     edit->Properties()->SetMaxLength(0);
   }
+}
+
+// An editor that nothing has touched yet, not even a parent, already answers through its
+// standard mode.
+TEST_F(MaskEditTest, AFreshEditorAlreadyHasItsStandardMode) {
+  std::unique_ptr<TcxMaskEdit> fresh(new TcxMaskEdit(nullptr));
+  ASSERT_NE(fresh->Mode(), nullptr);
+  EXPECT_EQ(fresh->Mode()->Kind(), emkStandard);
+  EXPECT_FALSE(fresh->IsMasked());
+  EXPECT_EQ(fresh->ModeEmptyText(), "");
+  fresh->Properties()->SetEditMask("!(000);1;_");
+  EXPECT_EQ(fresh->Mode()->Kind(), emkStandard);
+  EXPECT_EQ(fresh->ModeEmptyText(), "(   )") << "a space for each placeholder, the literals kept";
 }
 
 TEST_F(MaskEditTest, AMaskMakesMaxLengthReadZero) {
