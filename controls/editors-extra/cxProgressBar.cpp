@@ -134,22 +134,15 @@ double TcxCustomProgressBarProperties::Max() const {
 
 void TcxCustomProgressBarProperties::SetMin(double Value) {
   SetMinValue(Value);
-  if (Max() < Value) {
-    LockChanges(true);
-    SetMaxValue(Value);
-    LockChanges(false);
-  }
+  // the carried bound signals too, so the bar is laid out over the range both now hold
+  if (Max() < Value) SetMaxValue(Value);
   FOverloadValue = std::max(FOverloadValue, Value);
   FPeakValue = std::max(FPeakValue, Value);
 }
 
 void TcxCustomProgressBarProperties::SetMax(double Value) {
   SetMaxValue(Value);
-  if (Value < Min()) {
-    LockChanges(true);
-    SetMinValue(Value);
-    LockChanges(false);
-  }
+  if (Value < Min()) SetMinValue(Value);
   FOverloadValue = std::min(FOverloadValue, Value);
   FPeakValue = std::min(FPeakValue, Value);
 }

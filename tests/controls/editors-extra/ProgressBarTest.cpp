@@ -476,3 +476,31 @@ TEST_F(ProgressBarTest, GoldenHalfBar) {
 }
 
 }  // namespace
+
+// A bound moved past the other carries it along, and the bar shows the range both now hold at once,
+// not the one between the two steps.
+TEST_F(ProgressBarTest, ABoundMovedPastTheOtherShowsTheNewRange) {
+  struct {
+    const char* name;
+    void (*set)(TcxProgressBarProperties*);
+    double min, max;
+    bool full;
+  } cases[] = {
+      {"min above max", [](TcxProgressBarProperties* p) { p->SetMin(150); }, 150, 150, false},
+      {"max below min", [](TcxProgressBarProperties* p) { p->SetMax(-10); }, -10, -10, true},
+      {"min above a lowered max", [](TcxProgressBarProperties* p) { p->SetMax(40); p->SetMin(60); }, 60, 60, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestProgressBar* b = Bar();
+    b->SetPosition(50);
+    Pump();
+    c.set(b->Properties());
+    TcxCustomProgressBarViewInfo* v = Info(b);
+    EXPECT_DOUBLE_EQ(v->Min, c.min);
+    EXPECT_DOUBLE_EQ(v->Max, c.max);
+    const TRect area = v->BorderRect;
+    EXPECT_EQ(v->BarRect.right, c.full ? area.right : area.left);
+    EXPECT_EQ(v->Percent(), c.full ? 100 : 0);
+  }
+}
