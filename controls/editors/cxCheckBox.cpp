@@ -141,7 +141,7 @@ String TcxCustomCheckBoxProperties::DisplayTextOfValue(const Variant& AEditValue
 
 TBitmap* TcxCustomCheckBoxProperties::GlyphBitmap() {
   if (!FGlyph) {
-    FGlyph = std::make_unique<TBitmap>();
+    FGlyph = FSpareGlyph ? std::move(FSpareGlyph) : std::make_unique<TBitmap>();
     FGlyph->SetOnChange(TNotifyEvent(this, &TcxCustomCheckBoxProperties::GlyphChanged));
   }
   return FGlyph.get();
@@ -171,10 +171,13 @@ void TcxCustomCheckBoxProperties::SetCaption(const String& Value) {
 }
 
 void TcxCustomCheckBoxProperties::SetGlyph(TBitmap* Value) {
-  if (Value)
+  if (Value) {
     GlyphBitmap()->Assign(Value);
-  else
-    FGlyph.reset();
+  } else if (FGlyph) {
+    FGlyph->SetOnChange(TNotifyEvent());
+    FGlyph->SetSize(0, 0);
+    FSpareGlyph = std::move(FGlyph);
+  }
   Changed();
 }
 
