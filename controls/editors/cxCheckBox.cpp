@@ -706,8 +706,8 @@ VC_IMPLEMENT_CLASS(TcxCheckBox) {
   c.Property("Action", &TControl::Action, &TControl::SetAction);
   c.Property("Properties", &T::Properties, &T::SetProperties);
   c.Property("Checked", [](const T& e) { return const_cast<T&>(e).Checked(); }, &T::SetChecked).Stored(false);
+  // Unchecked is the default only without an action: an action's check would give it back otherwise.
   c.Property("State", [](const T& e) { return const_cast<T&>(e).State(); }, &T::SetState)
-      .Default(cbsUnchecked)
       .Stored([](const T& e) { return const_cast<T&>(e).IsStateStored(); });
 }
 
@@ -747,10 +747,11 @@ void TcxCustomCheckBox::SetState(TcxCheckBoxState Value) {
   InternalAssignEditValue(value);
 }
 
-bool TcxCustomCheckBox::IsStateStored() {
+bool TcxCustomCheckBox::IsStateStored() { return State() != UnstoredState(); }
+
+TcxCheckBoxState TcxCustomCheckBox::UnstoredState() {
   auto* action = dynamic_cast<TCustomAction*>(Action());
-  if (!action) return true;
-  return State() != (action->Checked() ? cbsChecked : cbsUnchecked);
+  return action && action->Checked() ? cbsChecked : cbsUnchecked;
 }
 
 void TcxCustomCheckBox::DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool) {
@@ -917,7 +918,7 @@ void TcxCustomCheckBox::Loaded() {
       FStatePending = false;
       SetState(FPendingState);
     } else if (!HasDataStorage()) {
-      SetState(cbsUnchecked);
+      SetState(UnstoredState());
     }
   } catch (...) {
     LockClick(false);

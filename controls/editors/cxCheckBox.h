@@ -193,6 +193,8 @@ public:
   TcxCheckBoxState State();
   void SetState(TcxCheckBoxState Value);
   bool IsStateStored();
+  // The state a layout leaves out: the action's check, else unchecked.
+  TcxCheckBoxState UnstoredState();
   // One user step through the states.
   virtual void AdvanceCheckState();
   void InvalidateBox();

@@ -330,6 +330,43 @@ TEST_F(CheckBoxTest, StreamedStateIsAppliedSilently) {
   EXPECT_EQ(text.find("State ="), String::npos) << "the default state is not written";
 }
 
+// A box tied to an action keeps its state through a layout: the state is left out only where the
+// action's check gives it back.
+TEST_F(CheckBoxTest, ABoxWithAnActionReadsBackTheStateItWasWrittenWith) {
+  RegisterClass(TcxCheckBox::StaticClass());
+  struct Case {
+    bool actionChecked, boxChecked;
+  };
+  const Case cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << c.actionChecked << ", box " << c.boxChecked);
+    auto* target = new TForm(nullptr);
+    target->AfterConstruction();
+    target->SetName("Target");
+    for (TForm* f : {form, target}) {
+      auto* action = new TAction(f);
+      action->SetName("actPreview");
+      action->SetChecked(c.actionChecked);
+    }
+    auto* written = new TcxCheckBox(form);
+    written->AfterConstruction();
+    written->SetParent(form);
+    written->SetName("cbLinked");
+    written->SetAction(dynamic_cast<TAction*>(form->FindComponent("actPreview")));
+    written->SetChecked(c.boxChecked);
+    ASSERT_EQ(written->Checked(), c.boxChecked);
+    const String text = "object Target: TForm\n" + WriteComponentToText(written) + "end\n";
+    ReadComponentFromText(text, target);
+    auto* read = dynamic_cast<TcxCheckBox*>(target->FindComponent("cbLinked"));
+    ASSERT_NE(read, nullptr) << text;
+    EXPECT_EQ(read->Action(), target->FindComponent("actPreview"));
+    EXPECT_EQ(read->Checked(), c.boxChecked) << text;
+    delete target;
+    delete written;
+    delete form->FindComponent("actPreview");
+  }
+}
+
 TEST_F(CheckBoxTest, AFilterRowPicksTheValueFromAListOfTheTwoTexts) {
   InitializecxDropDownEdit();
   TcxCustomFilterEditHelper* helper = FilterEditsController()->FindHelper(TcxCheckBoxProperties::StaticClass());
