@@ -141,7 +141,7 @@ String TcxCustomCheckBoxProperties::DisplayTextOfValue(const Variant& AEditValue
 
 TBitmap* TcxCustomCheckBoxProperties::GlyphBitmap() {
   if (!FGlyph) {
-    FGlyph = std::make_unique<TBitmap>();
+    FGlyph = FSpareGlyph ? std::move(FSpareGlyph) : std::make_unique<TBitmap>();
     FGlyph->SetOnChange(TNotifyEvent(this, &TcxCustomCheckBoxProperties::GlyphChanged));
   }
   return FGlyph.get();
@@ -171,10 +171,13 @@ void TcxCustomCheckBoxProperties::SetCaption(const String& Value) {
 }
 
 void TcxCustomCheckBoxProperties::SetGlyph(TBitmap* Value) {
-  if (Value)
+  if (Value) {
     GlyphBitmap()->Assign(Value);
-  else
-    FGlyph.reset();
+  } else if (FGlyph) {
+    FGlyph->SetOnChange(TNotifyEvent());
+    FGlyph->SetSize(0, 0);
+    FSpareGlyph = std::move(FGlyph);
+  }
   Changed();
 }
 
@@ -703,8 +706,8 @@ VC_IMPLEMENT_CLASS(TcxCheckBox) {
   c.Property("Action", &TControl::Action, &TControl::SetAction);
   c.Property("Properties", &T::Properties, &T::SetProperties);
   c.Property("Checked", [](const T& e) { return const_cast<T&>(e).Checked(); }, &T::SetChecked).Stored(false);
+  // Unchecked is the default only without an action: an action's check would give it back otherwise.
   c.Property("State", [](const T& e) { return const_cast<T&>(e).State(); }, &T::SetState)
-      .Default(cbsUnchecked)
       .Stored([](const T& e) { return const_cast<T&>(e).IsStateStored(); });
 }
 
@@ -744,10 +747,11 @@ void TcxCustomCheckBox::SetState(TcxCheckBoxState Value) {
   InternalAssignEditValue(value);
 }
 
-bool TcxCustomCheckBox::IsStateStored() {
+bool TcxCustomCheckBox::IsStateStored() { return State() != UnstoredState(); }
+
+TcxCheckBoxState TcxCustomCheckBox::UnstoredState() {
   auto* action = dynamic_cast<TCustomAction*>(Action());
-  if (!action) return true;
-  return State() != (action->Checked() ? cbsChecked : cbsUnchecked);
+  return action && action->Checked() ? cbsChecked : cbsUnchecked;
 }
 
 void TcxCustomCheckBox::DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool) {
@@ -914,7 +918,7 @@ void TcxCustomCheckBox::Loaded() {
       FStatePending = false;
       SetState(FPendingState);
     } else if (!HasDataStorage()) {
-      SetState(cbsUnchecked);
+      SetState(UnstoredState());
     }
   } catch (...) {
     LockClick(false);

@@ -93,6 +93,9 @@ private:
   String FDisplayChecked, FDisplayGrayed, FDisplayUnchecked;
   bool FFullFocusRect = false;
   std::unique_ptr<TBitmap> FGlyph;
+  // A glyph let go is kept, emptied, until a glyph is wanted again: editors not yet told of the
+  // change still paint from it.
+  std::unique_ptr<TBitmap> FSpareGlyph;
   Integer FGlyphCount = 6;
   bool FCaptionPending = false;
   bool FMultiLine = false;
@@ -190,6 +193,8 @@ public:
   TcxCheckBoxState State();
   void SetState(TcxCheckBoxState Value);
   bool IsStateStored();
+  // The state a layout leaves out: the action's check, else unchecked.
+  TcxCheckBoxState UnstoredState();
   // One user step through the states.
   virtual void AdvanceCheckState();
   void InvalidateBox();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -183,6 +184,66 @@ TEST_F(CheckBoxTest, AcceleratorFocusesAndToggles) {
   Counted(0, 0);
 }
 
+// Space and the caption's accelerator, typed on the keyboard, reach the box before the form's
+// default button or a text editor's typing takes them.
+TEST_F(CheckBoxTest, KeysReachTheBoxPastTheFormsOwnHandling) {
+  InitializecxTextEdit();
+  auto* text = new TcxTextEdit(form);
+  text->AfterConstruction();
+  text->SetParent(form);
+  text->SetBounds(150, 10, 100, 21);
+  auto* button = new TButton(form);
+  button->AfterConstruction();
+  button->SetParent(form);
+  button->SetBounds(150, 100, 75, 25);
+  button->SetDefault(true);
+  int buttonClicks = 0;
+  button->SetOnClick([&](TObject*) { ++buttonClicks; });
+  MoveTo(form, 280, 180);  // the pointer away from the box
+  struct Case {
+    const char* name;
+    TWinControl* start;
+    std::function<void()> keys;
+    bool toggles;
+    const char* typed;  // what the text editor holds afterwards
+  };
+  const Case cases[] = {
+      {"Space on the box", box, [&] { FDisplay.Key(VK_SPACE, " "); }, true, ""},
+      {"Alt and the accelerator from another box", other,
+       [&] {
+         FDisplay.KeyDown(VK_MENU);
+         FDisplay.Key('S', "s");
+         FDisplay.KeyUp(VK_MENU);
+       },
+       true, ""},
+      {"Alt and the accelerator from a text editor", text,
+       [&] {
+         FDisplay.KeyDown(VK_MENU);
+         FDisplay.Key('S', "s");
+         FDisplay.KeyUp(VK_MENU);
+       },
+       true, ""},
+      {"the accelerator alone from another box", other, [&] { FDisplay.Key('S', "s"); }, true, ""},
+      {"the accelerator alone in a text editor is text", text, [&] { FDisplay.Key('S', "s"); }, false, "s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->SetChecked(false);
+    text->SetText("");
+    c.start->SetFocus();
+    Pump();
+    clicks = changes = buttonClicks = 0;
+    c.keys();
+    Pump();
+    EXPECT_EQ(box->Checked(), c.toggles);
+    EXPECT_EQ(clicks, c.toggles ? 1 : 0);
+    EXPECT_EQ(box->Focused(), c.toggles || c.start == box);
+    EXPECT_EQ(buttonClicks, 0);
+    EXPECT_EQ(text->Text(), c.typed);
+  }
+  FinalizecxTextEdit();
+}
+
 TEST_F(CheckBoxTest, ReadOnlyOrRefusedEditingKeepsTheValue) {
   auto attempt = [&] {
     ClickBox(box);
@@ -267,6 +328,43 @@ TEST_F(CheckBoxTest, StreamedStateIsAppliedSilently) {
   loaded->SetChecked(false);
   text = WriteComponentToText(loaded);
   EXPECT_EQ(text.find("State ="), String::npos) << "the default state is not written";
+}
+
+// A box tied to an action keeps its state through a layout: the state is left out only where the
+// action's check gives it back.
+TEST_F(CheckBoxTest, ABoxWithAnActionReadsBackTheStateItWasWrittenWith) {
+  RegisterClass(TcxCheckBox::StaticClass());
+  struct Case {
+    bool actionChecked, boxChecked;
+  };
+  const Case cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << c.actionChecked << ", box " << c.boxChecked);
+    auto* target = new TForm(nullptr);
+    target->AfterConstruction();
+    target->SetName("Target");
+    for (TForm* f : {form, target}) {
+      auto* action = new TAction(f);
+      action->SetName("actPreview");
+      action->SetChecked(c.actionChecked);
+    }
+    auto* written = new TcxCheckBox(form);
+    written->AfterConstruction();
+    written->SetParent(form);
+    written->SetName("cbLinked");
+    written->SetAction(dynamic_cast<TAction*>(form->FindComponent("actPreview")));
+    written->SetChecked(c.boxChecked);
+    ASSERT_EQ(written->Checked(), c.boxChecked);
+    const String text = "object Target: TForm\n" + WriteComponentToText(written) + "end\n";
+    ReadComponentFromText(text, target);
+    auto* read = dynamic_cast<TcxCheckBox*>(target->FindComponent("cbLinked"));
+    ASSERT_NE(read, nullptr) << text;
+    EXPECT_EQ(read->Action(), target->FindComponent("actPreview"));
+    EXPECT_EQ(read->Checked(), c.boxChecked) << text;
+    delete target;
+    delete written;
+    delete form->FindComponent("actPreview");
+  }
 }
 
 TEST_F(CheckBoxTest, AFilterRowPicksTheValueFromAListOfTheTwoTexts) {
@@ -452,6 +550,34 @@ TEST_F(CheckBoxTest, ShortGlyphStripsShowTheirLastImage) {
                        clBtnFace, clBtnShadow, false, ebsSingle, &strip, 2, c.mouse, 0);
     EXPECT_EQ(sheet.Count(c.colour), 13 * 13);
   }
+}
+
+// Taking the glyph away inside an update: the editors are told only when the update ends, and a
+// paint before that must not read the glyph that was let go.
+TEST_F(CheckBoxTest, AGlyphTakenAwayDuringAnUpdateIsNotPaintedFromFreedMemory) {
+  TBitmap strip(26, 13);
+  strip.Canvas()->Brush()->SetColor(clRed);
+  strip.Canvas()->FillRect(TRect{0, 0, 26, 13});
+  strip.SetTransparentColor(clFuchsia);
+  TcxCheckBoxProperties* p = box->Properties();
+  p->SetGlyph(&strip);
+  p->SetGlyphCount(2);
+  Pump();
+  TcxCustomCheckBoxViewInfo* v = box->CheckViewInfo();
+  ASSERT_TRUE(v->UsesGlyph);
+  const TPoint centre{(v->BoxRect.left + v->BoxRect.right) / 2, (v->BoxRect.top + v->BoxRect.bottom) / 2};
+  EXPECT_EQ(ScreenAt(box, centre.x, centre.y), RGB(255, 0, 0));
+  p->BeginUpdate();
+  p->SetGlyph(nullptr);
+  EXPECT_FALSE(p->HasGlyph());
+  box->Repaint();
+  Pump();
+  EXPECT_NE(ScreenAt(box, centre.x, centre.y), RGB(255, 0, 0)) << "no glyph is left to paint";
+  p->EndUpdate(true);
+  Pump();
+  EXPECT_FALSE(v->UsesGlyph);
+  EXPECT_NE(ScreenAt(box, centre.x, centre.y), RGB(255, 0, 0));
+  EXPECT_TRUE(p->Glyph()->Empty()) << "a glyph wanted again starts empty";
 }
 
 TEST_F(CheckBoxTest, TheRingAroundTheBoxTakesTheBackground) {
