@@ -386,6 +386,7 @@ void TcxRegExpr::Discard() {
   FErrors->Clear();
   FLexems.clear();
   FGroups.clear();
+  FReplaced.clear();
   FAutomat.reset();
   FSourcePos = FLexemPos = 0;
   FColumn = 0;
@@ -853,6 +854,7 @@ void TcxRegExpr::ApplyBounds(TcxRegExprParserAlt& AAlt, Integer AMin, Integer AM
       }
     }
   }
+  FReplaced.push_back(std::move(slot));
   slot.reset(group);
 }
 

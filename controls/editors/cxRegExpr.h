@@ -416,6 +416,8 @@ private:
 
   std::unique_ptr<TcxRegExprAutomat> FAutomat;
   std::vector<TcxRegExprParserBlockItem*> FGroups;
+  // Items that bounds replaced: the group list may still name them, and \n copies them as written.
+  std::vector<std::unique_ptr<TcxRegExprParserItem>> FReplaced;
   Integer FColumn = 0;
   bool FCaseInsensitive = false;
   bool FCompiled = false;

@@ -136,6 +136,9 @@ TEST(RegExprTest, MatchingCharacterByCharacter) {
       {"\\w+", "a_1-", "a_1", true},     {"\\s\\S", " x", " x", true},      {"[\\1x]", "1", "1", true},
       {"a*?b", "aab", "aab", true},      {"(a|b)+c", "abbac", "abbac", true}, {".", "\xC3\xA9", "\xC3\xA9", true},
       {"\xC3\xA9+", "\xC3\xA9\xC3\xA9x", "\xC3\xA9\xC3\xA9", true},          {"\\t", "\t", "\t", true},
+      // A reference to a group that bounds have repeated still names that group as it was written.
+      {"(a){2}(b)\\1", "aaba", "aaba", true}, {"((a)b){2}(c)\\2", "ababca", "ababca", true},
+      {"(a){0}(b)\\1", "ba", "ba", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " / " << c.typed);
