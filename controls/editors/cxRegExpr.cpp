@@ -123,6 +123,11 @@ bool TcxRegExprStates::Contains(const TcxRegExprState* AState) const {
   return std::find(FItems.begin(), FItems.end(), AState) != FItems.end();
 }
 
+bool TcxRegExprStates::SameAs(const TcxRegExprStates& AOther) const {
+  return FItems.size() == AOther.FItems.size() &&
+         std::all_of(FItems.begin(), FItems.end(), [&](const TcxRegExprState* s) { return AOther.Contains(s); });
+}
+
 TcxRegExprStates TcxRegExprStates::Step(TcxRegChar& C, bool ACaseInsensitive) const {
   TcxRegExprStates result;
   for (TcxRegExprState* s : FItems) {
@@ -342,10 +347,15 @@ void TcxRegExprAutomat::Restart() {
 }
 
 void TcxRegExprAutomat::TakeForcedLiterals() {
+  // A forced loop that never reaches a final state (as in "a+b{0}") would insert literals without end.
+  std::vector<TcxRegExprStates> taken{FCurrent};
   while (!FCurrent.ContainsFinal()) {
     TcxRegExprStates following = FCurrent.FollowingStates();
     TcxRegChar c = 0;
     if (!following.SingleLiteral(c)) return;
+    if (std::any_of(taken.begin(), taken.end(), [&](const TcxRegExprStates& t) { return t.SameAs(following); }))
+      return;
+    taken.push_back(following);
     if (FOwner->OnLiteralAdded) FOwner->OnLiteralAdded(c);
     FHistory.push_back(std::move(FCurrent));
     FCurrent = std::move(following);

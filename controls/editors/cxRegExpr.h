@@ -161,6 +161,7 @@ public:
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TcxRegExprState* Items(Integer AIndex) const { return FItems[static_cast<size_t>(AIndex)]; }
   bool Contains(const TcxRegExprState* AState) const;
+  bool SameAs(const TcxRegExprStates& AOther) const;
   TcxRegExprStates Step(TcxRegChar& C, bool ACaseInsensitive) const;
   TcxRegExprStates FollowingStates() const;
   bool ContainsFinal() const;

@@ -4,6 +4,7 @@
 
 #include "DateUtils.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,28 @@ TEST(RegExprTest, ForcedLiteralsAreTakenAndGivenBack) {
     CompileText(r, "ab?");
     EXPECT_EQ(added, std::vector<TcxRegChar>{'a'}) << "nothing is forced once the text is complete";
     EXPECT_TRUE(r.AtFinal());
+  }
+}
+
+TEST(RegExprTest, ForcedLoopsWithoutAnEndAreTakenOnce) {
+  // No final state can be reached, so the literals of the loop are forced once and no more.
+  struct Case {
+    const char* pattern;
+    const char* forced;
+  };
+  const Case cases[] = {{"a+b{0}", "a"}, {"(ab)+c{0}", "ab"}, {"x(ab)*(c){0}", "xab"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::u32string added;
+    TcxRegExpr r;
+    r.OnLiteralAdded = [&](TcxRegChar ch) { added += ch; };
+    CompileText(r, c.pattern);
+    r.SetAutoLiterals(true);
+    EXPECT_EQ(added, Utf8ToCodePoints(c.forced));
+    EXPECT_FALSE(r.AtFinal());
+    TcxRegChar typed = 'a';
+    r.Advance(typed);
+    EXPECT_FALSE(r.AtFinal());
   }
 }
 
