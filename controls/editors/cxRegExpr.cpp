@@ -798,6 +798,9 @@ bool TcxRegExpr::ParseRepeatBounds(Integer& AMin, Integer& AMax) {
       AddError(0, 0, Res(scxRegExprIncorrectParameterQuantifier));
     return false;
   };
+  // Every repetition is a copy of the item, and the optional ones nest: a bound past this many would
+  // build a pattern too large to compile.
+  constexpr Integer kMaxRepeatBound = 1000;
   auto number = [](const TcxLexem* N) {
     String digits;
     for (char32_t d : N->Value) digits += static_cast<char>(d);
@@ -805,6 +808,7 @@ bool TcxRegExpr::ParseRepeatBounds(Integer& AMin, Integer& AMax) {
   };
   if (!NextLexem(L) || L->Kind != lxNumber) return fail();
   AMin = number(L);
+  if (AMin > kMaxRepeatBound) return fail();
   if (!NextLexem(L)) return fail();
   if (IsSpecial(L, '}')) {
     AMax = AMin;
@@ -817,7 +821,7 @@ bool TcxRegExpr::ParseRepeatBounds(Integer& AMin, Integer& AMax) {
   }
   if (L->Kind != lxNumber) return fail();
   AMax = number(L);
-  if (AMax < AMin || !NextLexem(L) || !IsSpecial(L, '}')) return fail();
+  if (AMax < AMin || AMax > kMaxRepeatBound || !NextLexem(L) || !IsSpecial(L, '}')) return fail();
   return true;
 }
 

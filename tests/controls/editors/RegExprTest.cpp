@@ -64,6 +64,9 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
       {"{2}", "Incorrect parameter quantifier@1,1"},
       {"a{3,2}", "Incorrect parameter quantifier@1,5"},
       {"a{,2}", "Incorrect parameter quantifier@1,3"},
+      // a bound past 1000 repetitions is refused rather than built
+      {"a{1001}", "Incorrect parameter quantifier@1,3"},
+      {"a{0,200000}", "Incorrect parameter quantifier@1,5"},
       {"a{2x}", "Illegal 'x'@1,4"},
       {"a{2'}", "Illegal ' ' '@1,4"},
       {"a{2", "Missing '}'@1,4"},
@@ -86,6 +89,14 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
   EXPECT_EQ(ErrorsOf(")("), (std::vector<String>{"Illegal ')'@1,1", "The alternative should not be empty@0,0"}));
   EXPECT_EQ(ErrorsOf("a{x}b{y}"), (std::vector<String>{"Illegal 'x'@1,3", "Illegal 'y'@1,7"}))
       << "every error of a phase, in source order";
+}
+
+// The largest bound still compiles and matches as many repetitions as it allows.
+TEST(RegExprTest, TheLargestRepeatBoundCompiles) {
+  TcxRegExpr r;
+  CompileText(r, "a{0,1000}b");
+  ASSERT_TRUE(r.IsCompiled());
+  EXPECT_EQ(Feed(r, String(1000, 'a') + "ab"), String(1000, 'a') + "b");
 }
 
 TEST(RegExprTest, FullMessagesAndUnassignedSources) {
