@@ -123,6 +123,11 @@ bool TcxRegExprStates::Contains(const TcxRegExprState* AState) const {
   return std::find(FItems.begin(), FItems.end(), AState) != FItems.end();
 }
 
+bool TcxRegExprStates::SameAs(const TcxRegExprStates& AOther) const {
+  return FItems.size() == AOther.FItems.size() &&
+         std::all_of(FItems.begin(), FItems.end(), [&](const TcxRegExprState* s) { return AOther.Contains(s); });
+}
+
 TcxRegExprStates TcxRegExprStates::Step(TcxRegChar& C, bool ACaseInsensitive) const {
   TcxRegExprStates result;
   for (TcxRegExprState* s : FItems) {
@@ -342,10 +347,15 @@ void TcxRegExprAutomat::Restart() {
 }
 
 void TcxRegExprAutomat::TakeForcedLiterals() {
+  // A forced loop that never reaches a final state (as in "a+b{0}") would insert literals without end.
+  std::vector<TcxRegExprStates> taken{FCurrent};
   while (!FCurrent.ContainsFinal()) {
     TcxRegExprStates following = FCurrent.FollowingStates();
     TcxRegChar c = 0;
     if (!following.SingleLiteral(c)) return;
+    if (std::any_of(taken.begin(), taken.end(), [&](const TcxRegExprStates& t) { return t.SameAs(following); }))
+      return;
+    taken.push_back(following);
     if (FOwner->OnLiteralAdded) FOwner->OnLiteralAdded(c);
     FHistory.push_back(std::move(FCurrent));
     FCurrent = std::move(following);
@@ -386,6 +396,7 @@ void TcxRegExpr::Discard() {
   FErrors->Clear();
   FLexems.clear();
   FGroups.clear();
+  FReplaced.clear();
   FAutomat.reset();
   FSourcePos = FLexemPos = 0;
   FColumn = 0;
@@ -787,6 +798,9 @@ bool TcxRegExpr::ParseRepeatBounds(Integer& AMin, Integer& AMax) {
       AddError(0, 0, Res(scxRegExprIncorrectParameterQuantifier));
     return false;
   };
+  // Every repetition is a copy of the item, and the optional ones nest: a bound past this many would
+  // build a pattern too large to compile.
+  constexpr Integer kMaxRepeatBound = 1000;
   auto number = [](const TcxLexem* N) {
     String digits;
     for (char32_t d : N->Value) digits += static_cast<char>(d);
@@ -794,6 +808,7 @@ bool TcxRegExpr::ParseRepeatBounds(Integer& AMin, Integer& AMax) {
   };
   if (!NextLexem(L) || L->Kind != lxNumber) return fail();
   AMin = number(L);
+  if (AMin > kMaxRepeatBound) return fail();
   if (!NextLexem(L)) return fail();
   if (IsSpecial(L, '}')) {
     AMax = AMin;
@@ -806,7 +821,7 @@ bool TcxRegExpr::ParseRepeatBounds(Integer& AMin, Integer& AMax) {
   }
   if (L->Kind != lxNumber) return fail();
   AMax = number(L);
-  if (AMax < AMin || !NextLexem(L) || !IsSpecial(L, '}')) return fail();
+  if (AMax < AMin || AMax > kMaxRepeatBound || !NextLexem(L) || !IsSpecial(L, '}')) return fail();
   return true;
 }
 
@@ -853,6 +868,7 @@ void TcxRegExpr::ApplyBounds(TcxRegExprParserAlt& AAlt, Integer AMin, Integer AM
       }
     }
   }
+  FReplaced.push_back(std::move(slot));
   slot.reset(group);
 }
 

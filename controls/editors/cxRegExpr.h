@@ -161,6 +161,7 @@ public:
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TcxRegExprState* Items(Integer AIndex) const { return FItems[static_cast<size_t>(AIndex)]; }
   bool Contains(const TcxRegExprState* AState) const;
+  bool SameAs(const TcxRegExprStates& AOther) const;
   TcxRegExprStates Step(TcxRegChar& C, bool ACaseInsensitive) const;
   TcxRegExprStates FollowingStates() const;
   bool ContainsFinal() const;
@@ -416,6 +417,8 @@ private:
 
   std::unique_ptr<TcxRegExprAutomat> FAutomat;
   std::vector<TcxRegExprParserBlockItem*> FGroups;
+  // Items that bounds replaced: the group list may still name them, and \n copies them as written.
+  std::vector<std::unique_ptr<TcxRegExprParserItem>> FReplaced;
   Integer FColumn = 0;
   bool FCaseInsensitive = false;
   bool FCompiled = false;

@@ -4,6 +4,7 @@
 
 #include "DateUtils.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,9 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
       {"{2}", "Incorrect parameter quantifier@1,1"},
       {"a{3,2}", "Incorrect parameter quantifier@1,5"},
       {"a{,2}", "Incorrect parameter quantifier@1,3"},
+      // a bound past 1000 repetitions is refused rather than built
+      {"a{1001}", "Incorrect parameter quantifier@1,3"},
+      {"a{0,200000}", "Incorrect parameter quantifier@1,5"},
       {"a{2x}", "Illegal 'x'@1,4"},
       {"a{2'}", "Illegal ' ' '@1,4"},
       {"a{2", "Missing '}'@1,4"},
@@ -85,6 +89,14 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
   EXPECT_EQ(ErrorsOf(")("), (std::vector<String>{"Illegal ')'@1,1", "The alternative should not be empty@0,0"}));
   EXPECT_EQ(ErrorsOf("a{x}b{y}"), (std::vector<String>{"Illegal 'x'@1,3", "Illegal 'y'@1,7"}))
       << "every error of a phase, in source order";
+}
+
+// The largest bound still compiles and matches as many repetitions as it allows.
+TEST(RegExprTest, TheLargestRepeatBoundCompiles) {
+  TcxRegExpr r;
+  CompileText(r, "a{0,1000}b");
+  ASSERT_TRUE(r.IsCompiled());
+  EXPECT_EQ(Feed(r, String(1000, 'a') + "ab"), String(1000, 'a') + "b");
 }
 
 TEST(RegExprTest, FullMessagesAndUnassignedSources) {
@@ -136,6 +148,9 @@ TEST(RegExprTest, MatchingCharacterByCharacter) {
       {"\\w+", "a_1-", "a_1", true},     {"\\s\\S", " x", " x", true},      {"[\\1x]", "1", "1", true},
       {"a*?b", "aab", "aab", true},      {"(a|b)+c", "abbac", "abbac", true}, {".", "\xC3\xA9", "\xC3\xA9", true},
       {"\xC3\xA9+", "\xC3\xA9\xC3\xA9x", "\xC3\xA9\xC3\xA9", true},          {"\\t", "\t", "\t", true},
+      // A reference to a group that bounds have repeated still names that group as it was written.
+      {"(a){2}(b)\\1", "aaba", "aaba", true}, {"((a)b){2}(c)\\2", "ababca", "ababca", true},
+      {"(a){0}(b)\\1", "ba", "ba", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " / " << c.typed);
@@ -239,6 +254,28 @@ TEST(RegExprTest, ForcedLiteralsAreTakenAndGivenBack) {
     CompileText(r, "ab?");
     EXPECT_EQ(added, std::vector<TcxRegChar>{'a'}) << "nothing is forced once the text is complete";
     EXPECT_TRUE(r.AtFinal());
+  }
+}
+
+TEST(RegExprTest, ForcedLoopsWithoutAnEndAreTakenOnce) {
+  // No final state can be reached, so the literals of the loop are forced once and no more.
+  struct Case {
+    const char* pattern;
+    const char* forced;
+  };
+  const Case cases[] = {{"a+b{0}", "a"}, {"(ab)+c{0}", "ab"}, {"x(ab)*(c){0}", "xab"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::u32string added;
+    TcxRegExpr r;
+    r.OnLiteralAdded = [&](TcxRegChar ch) { added += ch; };
+    CompileText(r, c.pattern);
+    r.SetAutoLiterals(true);
+    EXPECT_EQ(added, Utf8ToCodePoints(c.forced));
+    EXPECT_FALSE(r.AtFinal());
+    TcxRegChar typed = 'a';
+    r.Advance(typed);
+    EXPECT_FALSE(r.AtFinal());
   }
 }
 
