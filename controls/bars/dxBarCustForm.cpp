@@ -1055,13 +1055,14 @@ void TdxBarCustomizingForm::DoHide() {
 void TdxBarCustomizingForm::SetManagerWindowsEnabled(bool Value) {
   TdxBarManagerList* list = BarManagerList();
   if (!Value) {
-    // The forms of the other managers wait while the user customizes this one's bars.
+    // Every manager's form waits while the user customizes, the customized one's too: the bar hook
+    // still hands the mouse over a disabled form to its bars. The customized manager's floating
+    // bars stay free to take drags.
     for (Integer i = 0; i < list->Count(); ++i) {
       TdxBarManager* m = list->GetBarManager(i);
-      if (m == FBarManager) continue;
       TCustomForm* f = FormOfCustomizedManager(m);
       if (!f || f == this || !f->HandleAllocated()) continue;
-      m->DisableFloatingBars();
+      if (m != FBarManager) m->DisableFloatingBars();
       HWND h = f->Handle();
       if (IsWindowEnabled(h) && std::find(FDisabledWindows.begin(), FDisabledWindows.end(), h) == FDisabledWindows.end()) {
         EnableWindow(h, FALSE);

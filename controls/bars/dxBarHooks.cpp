@@ -146,7 +146,10 @@ bool RedirectForCustomizing(UINT& Msg, HWND& Wnd, LRESULT& Hit, POINT Pt) {
   if (!formActive && !ownerActive) return false;
   for (Integer i = 0; i < m->Bars()->Count(); ++i) {
     TdxBarControl* w = m->Bars()->GetBar(i)->GetBarControl();
-    if (!w || !w->IsWindowUnderCursor()) continue;
+    // The window under the message's own point: the pointer may have moved on since it was queued.
+    if (!w || !w->HandleAllocated() || !IsWindowVisible(w->Handle())) continue;
+    RECT r{};
+    if (!GetWindowRect(w->Handle(), &r) || !PtInRect(&r, Pt)) continue;
     Wnd = w->Handle();
     Hit = SendMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(Pt.x), static_cast<WORD>(Pt.y)));
     SendMessage(Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(Wnd),

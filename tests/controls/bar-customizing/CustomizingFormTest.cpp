@@ -188,21 +188,25 @@ TEST_F(CustomizingFormTest, OptionsFollowTheManagerWithoutClicking) {
   EXPECT_EQ(f->ComboBoxMenuAnimationsEx->ItemIndex(), 4);
 }
 
-TEST_F(CustomizingFormTest, OtherManagersFormsWaitWhileItShows) {
+// Every manager's form waits while the dialog shows, the customized manager's own form too.
+TEST_F(CustomizingFormTest, ManagersFormsWaitWhileItShows) {
   TForm* other = CreateForm<TForm>(Application);
   other->SetBounds(300, 300, 200, 100);
   new TdxBarManager(other);
   other->Show();
   Pump();
   TdxBarCustomizingForm* f = Open();
-  EXPECT_FALSE(IsWindowEnabled(other->Handle()));
-  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));  // the customized bars take drags
-  f->Hide();
-  EXPECT_TRUE(IsWindowEnabled(other->Handle()));
-  f->Show();
-  EXPECT_FALSE(IsWindowEnabled(other->Handle()));
+  for (TForm* form : {other, Form}) {
+    SCOPED_TRACE(form == Form ? "customized" : "other");
+    EXPECT_FALSE(IsWindowEnabled(form->Handle()));
+    f->Hide();
+    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+    f->Show();
+    EXPECT_FALSE(IsWindowEnabled(form->Handle()));
+  }
   Close();
   EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
   delete other;
 }
 

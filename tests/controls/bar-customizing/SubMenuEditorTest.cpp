@@ -98,6 +98,10 @@ TEST_F(SubMenuEditorTest, ALinkDraggedOutOfTheEditorStaysSelectedThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.From);
+    if (c.Window != e->SubMenu()) {
+      SetActiveWindow(CurrentCustomizingForm()->Handle());
+      Pump();
+    }
     const Integer count = c.Links->Count();
     TdxBarItemControl* dragged = c.Links->GetLink(0)->Control();
     ASSERT_NE(dragged, nullptr);

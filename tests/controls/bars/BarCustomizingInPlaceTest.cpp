@@ -75,13 +75,13 @@ public:
   // taken from the queue.
   void DragThrough(TPoint From, std::vector<TPoint> Path, const std::function<void()>& BeforeRelease = {}) {
     size_t next = 1;
-    bool pressed = false;
     HHOOK hook = SetWindowsHookEx(
         WH_GETMESSAGE,
         [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
           UINT message = W == PM_REMOVE ? reinterpret_cast<MSG*>(L)->message : 0;
-          if (message == WM_LBUTTONDOWN) pressed = true;
-          if (message == WM_MOUSEMOVE && pressed && next <= Path.size()) {
+          // The press itself may never leave the queue (the bars take it over a disabled form);
+          // the button's state shows it was read.
+          if (message == WM_MOUSEMOVE && GetKeyState(VK_LBUTTON) < 0 && next <= Path.size()) {
             if (next < Path.size())
               FDisplay.MoveMouse(Path[next].x, Path[next].y);
             else {
@@ -303,6 +303,10 @@ TEST_F(BarCustomizingInPlaceTest, EscapeAndDeleteWorkOnTheChosenLinkOutsideDrags
   for (UINT key : {VK_ESCAPE, VK_DELETE}) {
     d->SetDragging(true);
     FDisplay.Key(key);
+    // A drag reads the keys in its own loop: none reaches a window.
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
     Pump();
     d->SetDragging(false);
     EXPECT_EQ(Manager->GetDesignSelectedLink(), cut) << key;

@@ -148,12 +148,13 @@ TEST_F(BarDragTest, APressWhoseMouseIsTakenStartsNoDrag) {
   SetCapture(Form->Handle());
   ReleaseCapture();
   // Out of the drag rectangle; as that move is read, on onto the form and released there: a drag
-  // started by the move would delete the link.
+  // started by the move would delete the link. The move is watched as it is read, not as it
+  // leaves the queue: over the form, which waits while customizing, the bars take it on the way.
   bool onward = true;
   HHOOK hook = SetWindowsHookEx(
-      WH_GETMESSAGE,
+      WH_MOUSE,
       [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
-        if (onward && W == PM_REMOVE && reinterpret_cast<MSG*>(L)->message == WM_MOUSEMOVE) {
+        if (onward && Code == HC_ACTION && (W == WM_MOUSEMOVE || W == WM_NCMOUSEMOVE)) {
           onward = false;
           FDisplay.MoveMouse(from.x + 20, from.y + 120);
           FDisplay.Release();
