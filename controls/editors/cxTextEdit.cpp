@@ -1333,9 +1333,9 @@ VC_IMPLEMENT_CLASS(TcxCustomTextEdit) {
   using T = TcxCustomTextEdit;
   c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
   c.Property("ImeName", &T::ImeName, &T::SetImeName);
-  // A new editor stops on Tab and keeps its own colour; only the other values are stored.
+  // A new editor keeps its own colour: only a parent's colour is stored (TabStop's default is the
+  // container's).
   c.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
-  c.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
 }
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {}
