@@ -1490,26 +1490,6 @@ void TdxBarStandardPainter::PaintComboListBorder(HDC DC, TColor, const TRect& R)
 
 // Drop-down windows
 
-namespace {
-
-// The classic grip: diagonal highlight and shadow lines towards the corner.
-void DrawCornerGrip(HDC DC, const TRect& R, Integer Corner) {
-  bool right = Corner == 1 || Corner == 3, bottom = Corner == 2 || Corner == 3;
-  Integer n = std::min(R.right - R.left, R.bottom - R.top);
-  for (Integer i = 0; i + 3 < n; i += 4)
-    for (Integer k = 0; k < 3; ++k) {
-      COLORREF c = GetSysColor(k == 0 ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
-      Integer d = i + k + 1;
-      for (Integer t = 0; t < d; ++t) {
-        Integer x = right ? R.right - d + t : R.left + d - 1 - t;
-        Integer y = bottom ? R.bottom - 1 - t : R.top + t;
-        SetPixel(DC, x, y, c);
-      }
-    }
-}
-
-}  // namespace
-
 Integer TdxBarPainter::DropDownWindowNCSize(TRect& R, bool HasPanel, const TRect& ControlRect,
                                             const TRect& WindowRect) const {
   InflateRect(&R, -1, -1);
@@ -1541,12 +1521,11 @@ void TdxBarPainter::PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const
     panel = TRect{r.left, line.bottom, r.right, r.bottom};
   }
   FillRect(DC, &line, frame);
-  FillRect(DC, &panel, GetSysColorBrush(COLOR_BTNFACE));
-  Integer g = panel.bottom - panel.top;
+  Integer saved = SaveDC(DC);
   bool right = Corner == 1 || Corner == 3;
-  TRect grip = right ? TRect{panel.right - g, panel.top, panel.right, panel.bottom}
-                     : TRect{panel.left, panel.top, panel.left + g, panel.bottom};
-  DrawCornerGrip(DC, grip, Corner);
+  TRect grip = panel;
+  PaintSizeGrip(DC, grip, Corner);
+  ExcludeClipRect(DC, grip.left, grip.top, grip.right, grip.bottom);
   TPoint origin{ClientRect.left, ClientRect.top};
   GripRect = grip;
   InflateRect(&GripRect, 2, 2);
@@ -1569,14 +1548,18 @@ void TdxBarPainter::PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const
   TRect inner = close;
   InflateRect(&inner, -1, -1);
   FrameRect(DC, &inner, GetSysColorBrush(COLOR_BTNFACE));
-  // The glyph fills the button, clipped to the inside of both frames.
+  // The glyph is drawn one pixel larger than the button on each side, clipped to the inside of both frames.
   TRect glyph = close;
+  InflateRect(&glyph, 1, 1);
   if (GetSystemMetrics(SM_CXSIZE) != 22) OffsetRect(&glyph, 0, 1);
-  Integer saved = SaveDC(DC);
+  Integer inside = SaveDC(DC);
   TRect clip = inner;
   InflateRect(&clip, -1, -1);
   IntersectClipRect(DC, clip.left, clip.top, clip.right, clip.bottom);
   DrawFrameControl(DC, &glyph, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT | (held ? DFCS_PUSHED : 0));
+  RestoreDC(DC, inside);
+  ExcludeClipRect(DC, close.left, close.top, close.right, close.bottom);
+  FillRect(DC, &panel, GetSysColorBrush(COLOR_BTNFACE));
   RestoreDC(DC, saved);
   CloseRect = close;
   OffsetRect(&CloseRect, -origin.x, -origin.y);

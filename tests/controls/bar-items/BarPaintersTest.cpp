@@ -565,6 +565,64 @@ TEST_F(BarPaintersTest, DropDownListsPutTheirGripPanelAwayFromTheirControl) {
   EXPECT_EQ(none, (TRect{1, 1, 49, 49}));
 }
 
+// A drop-down window's panel shows the shared size grip in its corner (its hit area the grip grown
+// by 2 within the panel) and a close cross as large as the button's rect less its outer frame gives.
+TEST_F(BarPaintersTest, ADropDownsPanelShowsTheSizeGripAndTheCloseCrossOfItsButton) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  const TRect whole{0, 0, 160, 120};
+  struct Case {
+    TdxBarPainter* P;
+    TRect Control, Window;
+    Integer Corner;
+  } cases[] = {{&standard, {0, 0, 100, 20}, {0, 20, 160, 140}, 3},   {&flat, {0, 0, 100, 20}, {0, 20, 160, 140}, 3},
+               {&standard, {0, 300, 100, 320}, {0, 180, 160, 300}, 1}, {&flat, {200, 0, 300, 20}, {0, 20, 160, 140}, 2}};
+  const Integer h = GetSizeGripPanelHeight(), cs = GetSystemMetrics(SM_CXSIZE);
+  // The cross the platform draws in the button's rect grown back by its outer frame.
+  TBitmap cross;
+  cross.SetPixelFormat(pf32bit);
+  cross.SetSize(cs, cs - 1);
+  HDC crossDC = cross.Canvas()->Handle();
+  TRect crossRect{0, 0, cs, cs - 1};
+  DrawFrameControl(crossDC, &crossRect, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT);
+  const COLORREF ink = Sys(COLOR_BTNTEXT);
+  auto inkColumns = [&](HDC D, const TRect& R) {
+    std::set<int> xs;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x)
+        if ((GetPixel(D, x, y) & 0xFFFFFF) == ink) xs.insert(x);
+    return xs.empty() ? 0 : *xs.rbegin() - *xs.begin() + 1;
+  };
+  const int crossWidth = inkColumns(crossDC, crossRect);
+  ASSERT_GT(crossWidth, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << typeid(*c.P).name() << " corner " << c.Corner);
+    TRect client = whole;
+    ASSERT_EQ(c.P->DropDownWindowNCSize(client, true, c.Control, c.Window), c.Corner);
+    Resize(whole.right, whole.bottom, TColor(0x00A05000));
+    TRect grip, close;
+    c.P->PaintDropDownWindowNC(DC(), whole, client, true, c.Corner, false, grip, close);
+    const TRect r{1, 1, whole.right - 1, whole.bottom - 1};
+    const TRect panel = c.Corner < 2 ? TRect{r.left, r.top, r.right, r.top + h - 1}
+                                     : TRect{r.left, r.bottom - h + 1, r.right, r.bottom};
+    TBitmap want;
+    want.SetPixelFormat(pf32bit);
+    want.SetSize(whole.right, whole.bottom);
+    TRect wantGrip = panel;
+    PaintSizeGrip(want.Canvas()->Handle(), wantGrip, c.Corner);
+    for (int y = wantGrip.top; y < wantGrip.bottom; ++y)
+      for (int x = wantGrip.left; x < wantGrip.right; ++x)
+        ASSERT_EQ(At(x, y), GetPixel(want.Canvas()->Handle(), x, y) & 0xFFFFFF) << x << "," << y;
+    TRect hit = wantGrip;
+    InflateRect(&hit, 2, 2);
+    IntersectRect(&hit, &hit, &panel);
+    OffsetRect(&grip, client.left, client.top);
+    EXPECT_EQ(grip, hit);
+    OffsetRect(&close, client.left, client.top);
+    EXPECT_EQ(inkColumns(DC(), close), crossWidth);
+  }
+}
+
 // A drop-down window's close button follows its states in the classic looks: a face frame at
 // rest, raised while hot, sunken while hot and held; the flat looks keep their face frame.
 TEST_F(BarPaintersTest, ADropDownsCloseButtonShowsItsHotAndPressedStatesInTheClassicLooks) {
