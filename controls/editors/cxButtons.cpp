@@ -436,6 +436,8 @@ VC_IMPLEMENT_CLASS(TcxCustomButton) {
   c.Property("Kind", &T::Kind, &T::SetKind).Default(cxbkStandard);
   c.Property("LookAndFeel", &T::LookAndFeel, &T::SetLookAndFeel);
   c.Property("PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(paLeft);
+  // A popup menu or any component offering one: the button's own, not the platform's menu property.
+  c.Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu);
   c.Property("UseSystemPaint", &T::UseSystemPaint, &T::SetUseSystemPaint).Default(false);
   c.Property("AllowAllUp", &T::AllowAllUp, &T::SetAllowAllUp).Default(false);
   c.Property("CanBeFocused", &T::CanBeFocused, &T::SetCanBeFocused).Default(true);
@@ -1032,11 +1034,15 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
           const TRect R = ClientRect();
           if (!PtInRect(&R, C)) break;
         }
-        TButton::Dispatch(Message);
-        if (Message.Result == 0 && FPopupMenu) {
+        // A button without a menu of its own shows the menu of its parents, as any control does.
+        if (!FPopupMenu) break;
+        bool Handled = false;
+        DoContextPopup(Keyboard ? TPoint{-1, -1} : ScreenToClient(P), Handled);
+        if (!Handled) {
           const TPoint At = Keyboard ? ClientToScreen(TPoint{0, 0}) : P;
-          Message.Result = ShowPopupMenuAt(FPopupMenu, At.x, At.y) ? 1 : 0;
+          Handled = ShowPopupMenuAt(FPopupMenu, At.x, At.y);
         }
+        Message.Result = Handled ? 1 : 0;
         return;
       }
       break;

@@ -221,7 +221,7 @@ void TcxCustomCheckBoxProperties::Assign(TPersistent* Source) {
     FDisplayGrayed = source->FDisplayGrayed;
     FDisplayUnchecked = source->FDisplayUnchecked;
     SetFullFocusRect(source->FFullFocusRect);
-    SetGlyph(source->FGlyph.get());
+    SetGlyph(source->Glyph());
     SetGlyphCount(source->FGlyphCount);
     SetMultiLine(source->FMultiLine);
     SetNullStyle(source->FNullStyle);
@@ -543,7 +543,7 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
     box = hot[box];
   }
   info->BoxBorderStyle = box;
-  info->BoxGlyph = p->HasGlyph() ? p->Glyph() : nullptr;
+  info->BoxGlyph = p->Glyph();
   info->BoxGlyphCount = p->GlyphCount();
   info->NullShowStyle = p->NullStyle();
   info->UsesGlyph = info->BoxGlyphCount > 0 && GlyphIsUsable(info->BoxGlyph);

@@ -378,3 +378,56 @@ TEST_F(ButtonTest, AnActionLendsItsImageToTheGlyphAndTheLinkTakesItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another kind of popup menu: records where it opens.
+class TProviderMenu : public TComponent, public IcxPopupMenuProvider {
+public:
+  explicit TProviderMenu(TComponent* AOwner) : TComponent(AOwner) {}
+  bool IsShortCut(TMessage&) override { return false; }
+  void Popup(Integer X, Integer Y) override { Popups.push_back(TPoint{X, Y}); }
+  std::vector<TPoint> Popups;
+};
+
+// The button's own menu opens on a right click and from the keyboard, also on a form that has a
+// menu of its own; a button without one leaves the click to the form's menu.
+TEST_F(ButtonTest, TheContextMenuOfTheButtonOpensBeforeTheFormsMenu) {
+  TForm* F = NewForm();
+  auto* FormMenu = new TRecordingMenu(F);
+  F->SetPopupMenu(FormMenu);
+  auto* Own = new TProviderMenu(F);
+  TcxButton* B = NewButton(F, 10, 10, "Browse");
+  TcxButton* Plain = NewButton(F, 100, 10, "Save");
+  // A layout names the menu through the published property, whatever its kind.
+  SetObjectProp(B, "PopupMenu", Own);
+  EXPECT_EQ(B->PopupMenu(), Own);
+  Pump();
+  TPoint At = B->ClientToScreen(TPoint{20, 10});
+  FDisplay.Click(At.x, At.y, VK_RBUTTON);
+  Pump();
+  ASSERT_EQ(Own->Popups.size(), 1u);
+  EXPECT_EQ(Own->Popups[0], At);
+  EXPECT_TRUE(FormMenu->Points.empty());
+  B->SetFocus();
+  Pump();
+  FDisplay.Key(VK_APPS);
+  Pump();
+  ASSERT_EQ(Own->Popups.size(), 2u);
+  EXPECT_EQ(Own->Popups[1], B->ClientToScreen(TPoint{0, 0})) << "the keyboard menu at the client origin";
+  EXPECT_TRUE(FormMenu->Points.empty());
+  // The context-popup event may take the click.
+  B->SetOnContextPopup(TContextPopupEvent([](TObject*, TPoint, bool& Handled) { Handled = true; }));
+  FDisplay.Click(At.x, At.y, VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(Own->Popups.size(), 2u);
+  EXPECT_TRUE(FormMenu->Points.empty());
+  // Without a menu of its own the form's opens.
+  const TPoint PlainAt = Plain->ClientToScreen(TPoint{20, 10});
+  FDisplay.Click(PlainAt.x, PlainAt.y, VK_RBUTTON);
+  Pump();
+  ASSERT_EQ(FormMenu->Points.size(), 1u);
+  EXPECT_EQ(FormMenu->Points[0], PlainAt);
+}
+
+}  // namespace

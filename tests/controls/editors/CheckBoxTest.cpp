@@ -795,3 +795,53 @@ TEST_F(CheckBoxTest, CopiesPaintTheStoredValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Properties of a user's kind that keep their glyph strip elsewhere: two green images.
+class TGreenGlyphProperties : public TcxCheckBoxProperties {
+public:
+  using TcxCheckBoxProperties::TcxCheckBoxProperties;
+  TBitmap* GlyphBitmap() override {
+    if (FStrip.Empty()) {
+      FStrip.SetSize(26, 13);
+      FStrip.Canvas()->Brush()->SetColor(clLime);
+      FStrip.Canvas()->FillRect(TRect{0, 0, 26, 13});
+      FStrip.SetTransparentColor(clFuchsia);
+    }
+    return &FStrip;
+  }
+
+private:
+  TBitmap FStrip;
+};
+
+class TGreenGlyphCheckBox : public TcxCheckBox {
+public:
+  using TcxCheckBox::TcxCheckBox;
+  TcxCustomEditProperties* CreateProperties() override { return new TGreenGlyphProperties(this); }
+};
+
+// The box is drawn from the glyph the properties answer, and copying properties copies that glyph.
+TEST_F(CheckBoxTest, AGlyphOfTheUsersPropertiesKindIsDrawnAndCopied) {
+  auto* green = new TGreenGlyphCheckBox(form);
+  green->AfterConstruction();
+  green->SetParent(form);
+  green->SetBounds(150, 10, 100, 20);
+  green->Properties()->SetGlyphCount(2);
+  Pump();
+  TcxCustomCheckBoxViewInfo* v = green->CheckViewInfo();
+  ASSERT_TRUE(v->UsesGlyph);
+  const TRect r = v->BoxRect;
+  EXPECT_EQ(r.right - r.left, 13);
+  EXPECT_EQ(ScreenAt(green, (r.left + r.right) / 2, (r.top + r.bottom) / 2), RGB(0, 255, 0));
+
+  box->Properties()->Assign(green->Properties());
+  Pump();
+  ASSERT_TRUE(box->Properties()->HasGlyph());
+  EXPECT_EQ(box->Properties()->Glyph()->Width(), 26);
+  const TRect b = box->CheckViewInfo()->BoxRect;
+  EXPECT_EQ(ScreenAt(box, (b.left + b.right) / 2, (b.top + b.bottom) / 2), RGB(0, 255, 0));
+}
+
+}  // namespace
