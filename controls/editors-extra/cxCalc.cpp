@@ -323,16 +323,16 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AButton) {
         }
         switch (FOperator) {
           case cbDiv:
-            if (x == 0) return Error();
-            SetDisplayValue(FAccumulator / x);
+            if (x == 0) Error();
+            else SetDisplayValue(FAccumulator / x);
             break;
           case cbMul: SetDisplayValue(FAccumulator * x); break;
           case cbSub: SetDisplayValue(FAccumulator - x); break;
           case cbAdd: SetDisplayValue(FAccumulator + x); break;
           default: break;
         }
-        if (FState == csError) return;
       }
+      // A failed operation still takes its operator; the error reads as 0.
       FOperator = AButton;
       FAccumulator = DisplayValue();
       if ((AButton == cbPercent || AButton == cbEqual) && OnResult.Assigned()) OnResult(this);

@@ -639,7 +639,9 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, Integer X, Integer Y
     const TRect& c = vi->CloseButtonRect;
     const bool onButton = X >= c.left && X < c.right && Y >= c.top && Y < c.bottom;
     if (vi->CloseButtonState != 1 && !onButton) SetCloseButtonState(1);
-    else if (vi->CloseButtonState == 1 && onButton && !Shift.Contains(ssLeft)) SetCloseButtonState(2);
+    else if (vi->CloseButtonState == 1 && onButton && !Shift.Contains(ssLeft) && !Shift.Contains(ssRight) &&
+             !Shift.Contains(ssMiddle))
+      SetCloseButtonState(2);
     Integer h, v;
     if (vi->SizingHitTest(X, Y, h, v) && (h != 0 || v != 0)) {
       CursorOverSizingArea = true;

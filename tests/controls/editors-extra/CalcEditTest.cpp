@@ -232,6 +232,33 @@ TEST_F(CxCalcEditTest, ResultsOutOfRangeAreErrors) {
   }
 }
 
+// An operation that fails still leaves its operator pending over the error's 0, and "%" and "=" still
+// report a result.
+TEST_F(CxCalcEditTest, AFailedOperationStillTakesItsOperator) {
+  struct Case {
+    const char* first;
+    const char* keys;
+    TcxCalcButtonKind pending;
+    int results;
+  } cases[] = {{"", "1/0=", cbEqual, 1}, {"", "1/0%", cbPercent, 1}, {"", "8/0+", cbAdd, 0}, {"1E4000", "M*R=", cbEqual, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TTextCalculator* calc = Calculator();
+    if (*c.first) {
+      SetClipboardText(c.first);
+      calc->PasteFromClipboard();
+    }
+    int results = 0;
+    calc->OnResult = TNotifyEvent([&](TObject*) { ++results; });
+    Press(calc, c.keys);
+    EXPECT_EQ(calc->Shown, "Error");
+    EXPECT_EQ(calc->State(), csError);
+    EXPECT_EQ(calc->PendingOperator(), c.pending);
+    EXPECT_EQ(static_cast<double>(calc->Accumulator()), 0);
+    EXPECT_EQ(results, c.results);
+  }
+}
+
 // The button height is the one whose rows best fill the client; the client then takes the size of
 // the buttons.
 TEST_F(CxCalcEditTest, LayoutFollowsTheButtonHeight) {

@@ -232,6 +232,26 @@ TEST_F(EditPopupWindowTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
   EXPECT_EQ(reasons, std::vector<int>{ccrNone});
 }
 
+// The pointer over the close button makes it hot only while no mouse button is held.
+TEST_F(EditPopupWindowTest, TheCloseButtonTurnsHotOnlyWithNoButtonHeld) {
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  edit->Style()->SetPopupCloseButton(true);
+  Open();
+  const TRect c = Popup()->PopupViewInfo()->CloseButtonRect;
+  ASSERT_GT(c.right, c.left);
+  struct Case {
+    WPARAM held;
+    Byte state;
+  } cases[] = {{MK_RBUTTON, 1}, {MK_MBUTTON, 1}, {MK_LBUTTON, 1}, {0, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.held);
+    SendMessage(Popup()->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(c.right + 20, c.top + 2));
+    ASSERT_EQ(Popup()->PopupViewInfo()->CloseButtonState, 1);
+    SendMessage(Popup()->Handle(), WM_MOUSEMOVE, k.held, MAKELPARAM(c.left + 2, c.top + 2));
+    EXPECT_EQ(Popup()->PopupViewInfo()->CloseButtonState, k.state);
+  }
+}
+
 TEST_F(EditPopupWindowTest, AnOwnerDrawnBorderTakesTheWidthItReports) {
   int asked = 0, drawn = 0;
   Popup()->PopupViewInfo()->OnCustomDrawBorder = [&](TcxCustomEditPopupWindowViewInfo*, TcxCanvas* c,
