@@ -1097,6 +1097,8 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   AViewInfo->Style = Style;
   AViewInfo->Enabled = Enabled;
   AViewInfo->Focused = Focused;
+  // Repaints erase first when the editor erases its background itself.
+  AViewInfo->HasBackground = Edit && Edit->ErasesBackground();
   AViewInfo->Edit = Edit;
   auto* edit = dynamic_cast<TcxCustomEdit*>(Edit);
   AViewInfo->PaintsCopy = edit && edit->IsPaintCopy();

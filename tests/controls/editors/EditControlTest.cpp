@@ -1148,6 +1148,43 @@ TEST_F(EditControlTest, TheOnlyEditorOfAFormValidatesWhenAnotherWindowTakesTheFo
   EXPECT_FALSE(edit->ShouldValidateOnFocusChange());
 }
 
+TEST_F(EditControlTest, AButtonRepaintErasesAsTheEditorDoes) {
+  // An editor that erases its background, or not, counting the erase messages its repaints bring.
+  struct TErasingEdit : TPlainEdit {
+    using TPlainEdit::TPlainEdit;
+    bool ErasesBackground() override { return erases; }
+    void Dispatch(TMessage& Message) override {
+      if (Message.Msg == WM_ERASEBKGND) ++erased;
+      TPlainEdit::Dispatch(Message);
+    }
+    bool erases = false;
+    int erased = 0;
+  };
+  for (const bool erases : {false, true}) {
+    SCOPED_TRACE(erases);
+    auto* e = new TErasingEdit(form);
+    e->erases = erases;
+    e->AfterConstruction();
+    e->Properties()->Buttons()->Add()->SetKind(bkEllipsis);
+    e->SetParent(form);
+    e->SetBounds(10, 100, 150, 21);
+    Pump();
+    ASSERT_EQ(e->ViewInfo()->ButtonCount(), 1);
+    const TRect b = e->ViewInfo()->Button(0)->Bounds;
+    const TPoint text = e->ClientToScreen(TPoint{5, 10});
+    const TPoint over = e->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    FDisplay.MoveMouse(text.x, text.y);
+    Pump();
+    ASSERT_EQ(e->ViewInfo()->Button(0)->Data.State, ebsNormal);
+    e->erased = 0;
+    FDisplay.MoveMouse(over.x, over.y);
+    Pump();
+    ASSERT_EQ(e->ViewInfo()->Button(0)->Data.State, ebsSelected) << "the button turned hot";
+    EXPECT_EQ(e->erased > 0, erases);
+    delete e;
+  }
+}
+
 TEST_F(EditControlTest, KeyUpReachesTheEditorAfterOnKeyUp) {
   struct TKeyUpEdit : TPlainEdit {
     using TPlainEdit::TPlainEdit;
