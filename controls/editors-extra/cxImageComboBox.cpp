@@ -349,10 +349,14 @@ bool TcxImageComboBoxListBox::DrawItemByOwner(Integer AIndex, const TRect& R, TO
   if (AIndex >= 0 && AIndex < p->ComboItems()->Count()) {
     TcxImageComboBoxItem* item = p->ComboItems()->Items(AIndex);
     TCustomImageList* images = p->ListImages();
-    const UINT format = p->MultiLineText() ? DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX
-                                           : DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    const UINT format = static_cast<UINT>(DrawTextBiDiModeFlags(
+        p->MultiLineText() ? DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX : DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX));
+    // The description starts 2 pixels in from the edge it is read from.
     TRect text = R;
-    text.left += 2;
+    if (UseRightToLeftAlignment())
+      text.right -= 2;
+    else
+      text.left += 2;
     if (images) {
       const Integer partWidth = images->Width() + 4;
       TRect part = R;

@@ -219,6 +219,42 @@ TEST_F(CxImageComboBoxTest, RowsPlaceTheDescriptionBesideTheImagePart) {
   EXPECT_EQ(left - right, 16 + 4 - 2);
 }
 
+// Read from the right, a row's description ends at the right end of its text part: 2 pixels in from
+// the row's edge with the image at the left, at the image part with the image at the right.
+TEST_F(CxImageComboBoxTest, RowsReadFromTheRightEndTheirDescriptionAtTheTextPartsRight) {
+  TcxImageComboBox* e = Combo(10, 200);
+  e->SetBiDiMode(bdRightToLeft);
+  for (TcxImageAlign Align : {TcxImageAlign::iaLeft, TcxImageAlign::iaRight}) {
+    SCOPED_TRACE(Align == TcxImageAlign::iaLeft ? "iaLeft" : "iaRight");
+    e->Properties()->SetImageAlign(Align);
+    e->SetFocus();
+    e->DropDown();
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen());
+    auto* list = dynamic_cast<TcxImageComboBoxListBox*>(e->ComboLookup()->ComboList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->UseRightToLeftAlignment());
+    const TRect R = list->ItemRect(1);
+    const bool left = Align == TcxImageAlign::iaLeft;
+    const Integer from = left ? R.left + 16 + 4 : R.left;
+    const Integer to = left ? R.right - 2 : R.right - 16 - 4;
+    const COLORREF back = ScreenAt(list, left ? R.right - 1 : R.left, R.top);
+    Integer lastInk = -1;
+    for (Integer X = from; X < to; ++X)
+      for (Integer Y = R.top; Y < R.bottom; ++Y)
+        if (ScreenAt(list, X, Y) != back) {
+          lastInk = X;
+          break;
+        }
+    ASSERT_GE(lastInk, from);
+    // "Green" is far narrower than the row: left-aligned text would end half a row away
+    EXPECT_GE(lastInk, to - 4);
+    Review(e->PopupWindow(), left ? "imagecombo-rtl-image-left" : "imagecombo-rtl-image-right");
+    e->CloseUp(ccrCancel);
+    Pump();
+  }
+}
+
 TEST_F(CxImageComboBoxTest, ValuesOfItemsWithTheSameFaceAreEqualDisplayValues) {
   TcxImageComboBox* e = Combo();
   TcxImageComboBoxItem* twin = e->Properties()->ComboItems()->Add();
