@@ -972,9 +972,11 @@ void TcxCustomDropDownEdit::SetPopupOpened(bool Value) {
 }
 
 TRect TcxCustomDropDownEdit::PopupOwnerBounds() {
-  TRect R{0, 0, Width(), Height()};
-  // In a host's cell the popup drops from the cell's content, not from the editor.
+  // The popup lines up with the editor's content, inside its border and shadow; in a host's cell it
+  // drops from the cell's content.
+  TRect R;
   if (IsInplaceEditor() && !IsRectEmpty(&ContentParams().ExternalRect)) R = ContentParams().ExternalRect;
+  else ContentBounds(R);
   if (ViewInfo()->Shadow) R.right += 3;
   return TRect{R.left + Left(), R.top + Top(), R.right + Left(), R.bottom + Top()};
 }

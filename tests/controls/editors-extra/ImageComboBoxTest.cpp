@@ -165,7 +165,9 @@ TEST_F(CxImageComboBoxTest, MultiLineRowsWrapAndTheDropDownIsAsWideAsTheEditor) 
   e->DropDown();
   Pump();
   ASSERT_TRUE(e->IsPopupOpen());
-  EXPECT_EQ(e->PopupWindow()->Width(), e->Width());
+  TRect content;
+  e->ContentBounds(content);
+  EXPECT_EQ(e->PopupWindow()->Width(), content.right - content.left) << "as wide as the editor inside its frame";
   EXPECT_GT(list->ItemHeightAt(1), 2 * TextHeightInFont(list->Font(), "Wg"));
   EXPECT_EQ(list->ItemHeightAt(0), single);
   EXPECT_EQ(list->ItemWidthOf(1), 0);

@@ -30,6 +30,14 @@ public:
     TTextEditTest::TearDown();
   }
   TcxCustomEditPopupWindow* Popup() { return edit->PopupWindow(); }
+  // The editor's content on the screen: the popup lines up with it, not with the border around it.
+  TRect ContentOnScreen() {
+    TRect R;
+    edit->ContentBounds(R);
+    const TPoint tl = edit->ClientToScreen(TPoint{R.left, R.top});
+    const TPoint br = edit->ClientToScreen(TPoint{R.right, R.bottom});
+    return TRect{tl.x, tl.y, br.x, br.y};
+  }
   void Open() {
     edit->SetPopupOpened(true);
     Pump();
@@ -43,8 +51,7 @@ TEST_F(EditPopupWindowTest, OpensBelowAndFlipsAboveAtTheBottomOfTheWorkArea) {
   p->SetPopupSizeable(true);
   p->SetPopupSysPanelStyle(true);
   Open();
-  const TPoint below = edit->ClientToScreen(TPoint{0, edit->Height()});
-  EXPECT_EQ(Popup()->Top(), below.y);
+  EXPECT_EQ(Popup()->Top(), ContentOnScreen().bottom);
   EXPECT_EQ(Popup()->PopupViewInfo()->GripCorner, 3);
   EXPECT_GT(Popup()->PopupViewInfo()->GripRect.top, Popup()->PopupViewInfo()->ClientRect.top)
       << "the sys panel lies below the content";
@@ -54,11 +61,40 @@ TEST_F(EditPopupWindowTest, OpensBelowAndFlipsAboveAtTheBottomOfTheWorkArea) {
   form->SetBounds(20, work.bottom - 80, 320, 70);
   Pump();
   Open();
-  const TPoint top = edit->ClientToScreen(TPoint{0, 0});
-  EXPECT_EQ(Popup()->Top() + Popup()->Height(), top.y) << "placed above the editor";
+  EXPECT_EQ(Popup()->Top() + Popup()->Height(), ContentOnScreen().top) << "placed above the editor";
   EXPECT_LT(Popup()->PopupViewInfo()->GripCorner, 2);
   EXPECT_LT(Popup()->PopupViewInfo()->GripRect.top, Popup()->PopupViewInfo()->ClientRect.top)
       << "the sys panel moves to the top";
+}
+
+// The popup drops from the editor's content: inside a see-through border, above the shadow, and as
+// wide as the editor again when the shadow takes its right edge.
+TEST_F(EditPopupWindowTest, ThePopupDropsFromTheEditorsContent) {
+  edit->DropDownProperties()->SetPopupAutoSize(false);
+  struct Case {
+    const char* name;
+    bool transparentBorder, shadow;
+    Integer left, up, right;  // the popup's left and right edges against the editor's own, and
+                              // how far its top lies above the editor's bottom
+  };
+  const Case cases[] = {
+      {"plain border", false, false, 0, 0, 0},
+      {"see-through border", true, false, 1, 1, -1},
+      {"shadow", false, true, 0, 3, 0},
+      {"see-through border and shadow", true, true, 1, 4, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->Style()->SetTransparentBorder(c.transparentBorder);
+    edit->Style()->SetShadow(c.shadow);
+    Pump();
+    Open();
+    const TPoint at = edit->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(Popup()->Left() - at.x, c.left);
+    EXPECT_EQ(at.y + edit->Height() - Popup()->Top(), c.up);
+    EXPECT_EQ(Popup()->Left() + Popup()->Width() - (at.x + edit->Width()), c.right);
+    edit->CloseUp(ccrNone);
+  }
 }
 
 TEST_F(EditPopupWindowTest, RightAlignedPopupGrowsLeft) {
@@ -69,8 +105,7 @@ TEST_F(EditPopupWindowTest, RightAlignedPopupGrowsLeft) {
   form->SetBounds(400, 20, 320, 220);
   Pump();
   Open();
-  const TPoint right = edit->ClientToScreen(TPoint{edit->Width(), 0});
-  EXPECT_EQ(Popup()->Left() + Popup()->Width(), right.x);
+  EXPECT_EQ(Popup()->Left() + Popup()->Width(), ContentOnScreen().right);
   EXPECT_EQ(Popup()->PopupViewInfo()->GripCorner, 2);
   EXPECT_TRUE(Popup()->PopupViewInfo()->GripOnLeft());
 }
@@ -159,11 +194,12 @@ TEST_F(EditPopupWindowTest, WidthAndHeightRulesWithoutAutoSize) {
     Integer wantWidth, wantHeight;
   };
   const Integer minimal = -1;  // the popup's own minimal height
+  const Integer content = ContentOnScreen().right - ContentOnScreen().left;  // "the editor's width"
   const Case cases[] = {
-      {0, 0, 0, false, 150, minimal},
-      {0, 0, 40, false, 150, 40},  // MinHeight is the default height even when not sizeable
+      {0, 0, 0, false, content, minimal},
+      {0, 0, 40, false, content, 40},  // MinHeight is the default height even when not sizeable
       {200, 90, 0, false, 200, 90},
-      {0, 0, 60, true, 150, 60},
+      {0, 0, 60, true, content, 60},
   };
   for (const Case& c : cases) {
     p->SetPopupMinHeight(0);
