@@ -125,12 +125,16 @@ public:
   TdxBarManager* BarManager() const;
 
   // What the item tells its controls.
-  virtual void CaptionChanged() { RebuildOwnerBar(); }
+  // A rebuild makes every control of the bar anew (an open drop-down closes with its control), so
+  // a change that leaves the sizes alone only repaints: a caption of a control filling the rest of
+  // its row, a picture that neither shows nor hides the icon nor changes the allowed levels, a
+  // large picture the control does not show large.
+  virtual void CaptionChanged();
   // A control disabled while its bar window has it selected stops being the selection.
   virtual void EnabledChanged();
-  virtual void GlyphChanged() { RebuildOwnerBar(); }
+  virtual void GlyphChanged();
   virtual void HotGlyphChanged() { RepaintControl(); }
-  virtual void LargeGlyphChanged() { RebuildOwnerBar(); }
+  virtual void LargeGlyphChanged();
   virtual void PaintStyleChanged() { RebuildOwnerBar(); }
   virtual void WidthChanged() { RebuildOwnerBar(); }
   virtual void ItemChanged() { RebuildOwnerBar(); }
@@ -385,6 +389,8 @@ private:
   bool FHotByMouse = false;
   bool FPale = false, FPaleRunStart = false;
   Integer FHotPartIndex = -1;
+  // Whether the icon showed when the control was last drawn.
+  bool FIconShown = false;
   HBRUSH FBackgroundBrush = nullptr;
   // The row text height in the style's font (read while the style sets a font).
   Integer FRowTextHeight = 0;

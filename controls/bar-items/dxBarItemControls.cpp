@@ -343,6 +343,7 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   SelectObject(p.DC, ACanvas->Font()->Handle());
   p.Font = ACanvas->Font();
   CalcDrawParams(true);
+  FIconShown = p.ViewStructure & 1;
   if (FForcedState >= 0) {
     p.HotPartIndex = FForcedState == 1 ? std::max<Integer>(0, FHotPartIndex) : -1;
   }
@@ -913,6 +914,32 @@ void TdxBarItemControl::EnabledChanged() {
     if (!self.Alive()) return;
   }
   RepaintControl();
+}
+
+void TdxBarItemControl::CaptionChanged() {
+  TCustomdxBarControl* bar = Parent();
+  // Measured by the rest of its row, as MeasureWidth takes it, not by its caption.
+  if (bar && EffectiveAlign() == iaClient && PaintType() == 0 && !bar->IsVertical() && (bar->BehaviorOptions() & (1 << 4)))
+    RepaintControl();
+  else
+    RebuildOwnerBar();
+}
+
+void TdxBarItemControl::GlyphChanged() {
+  // A large view is measured by its picture.
+  if (!FViewInfo || FViewInfo->AllowedViewLevels() != AllowedViewLevels() || ViewSize() == 2 ||
+      static_cast<bool>(CalcViewStructure() & 1) != FIconShown)
+    RebuildOwnerBar();
+  else
+    RepaintControl();
+}
+
+void TdxBarItemControl::LargeGlyphChanged() {
+  if (ViewSize() == 0) return;
+  if (PaintType() == 1)
+    RepaintControl();
+  else
+    RebuildOwnerBar();
 }
 
 void TdxBarItemControl::SelectInOwner(bool, bool&) {

@@ -13,6 +13,8 @@
 #include "dxBarFinally.h"
 #include "cxStyles.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 // A control kind that offers no view level at all; at global scope so its name is plain.
@@ -1475,3 +1477,77 @@ TEST_F(BarItemControlsTest, AnotherManagersItemIsNotChosenWhileTheBarCustomizes)
 }
 
 }  // namespace
+
+// A rebuild makes every control of the bar anew, closing a menu open from it: a change that leaves
+// the sizes alone only repaints its control, one that changes them still rebuilds.
+TEST_F(BarDropDownPressTest, AChangeThatKeepsTheSizesKeepsTheMenuOpenFromTheBar) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  auto picture = [](TColor C) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(16, 16);
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    return b;
+  };
+  std::unique_ptr<TBitmap> red = picture(clRed), blue = picture(clBlue);
+  struct Case {
+    const char* Name;
+    std::function<void(TdxBarButton*)> Prepare, Change;
+    bool Rebuilds;
+  } cases[] = {
+      {"the caption of a control filling the rest",
+       [&](TdxBarButton* B) {
+         Bar->SetUseRestSpace(true);
+         B->SetAlign(iaClient);
+       },
+       [](TdxBarButton* B) { B->SetCaption("Converting 45%"); }, false},
+      {"a shown picture swapped", [&](TdxBarButton* B) { B->Glyph()->Assign(red.get()); },
+       [&](TdxBarButton* B) { B->Glyph()->Assign(blue.get()); }, false},
+      {"a large picture of a control shown small", [](TdxBarButton*) {},
+       [&](TdxBarButton* B) { B->SetLargeGlyph(red.get()); }, false},
+      {"a picture that now shows the icon", [](TdxBarButton* B) { B->SetPaintStyle(psStandard); },
+       [&](TdxBarButton* B) { B->Glyph()->Assign(red.get()); }, true},
+      {"a caption of a control sized by it", [](TdxBarButton*) {},
+       [](TdxBarButton* B) { B->SetCaption("Converting 45%"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bar->ItemLinks()->Clear();
+    Bar->SetUseRestSpace(false);
+    TdxBarButton* more = Add("More", 0);
+    more->SetButtonStyle(bsDropDown);
+    more->SetDropDownMenu(menu);
+    TdxBarButton* other = Add("Ready");
+    other->SetPaintStyle(psCaptionGlyph);
+    c.Prepare(other);
+    Show(more);
+    Show(other);
+    TdxBarControl* bar = Bar->GetBarControl();
+    Pump();
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    TdxBarItemControl* otherControl = ControlAt(1);
+    const TRect r = bar->GetItemRect(ctl);
+    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+    FDisplay.Press();
+    Pump();
+    FDisplay.Release();
+    Pump();
+    ASSERT_TRUE(menu->IsShown());
+    const Integer width = bar->GetItemRect(otherControl).right - bar->GetItemRect(otherControl).left;
+    c.Change(other);
+    Pump();
+    EXPECT_EQ(menu->IsShown(), !c.Rebuilds);
+    if (c.Rebuilds) {
+      TdxBarItemControl* now = ControlAt(1);
+      ASSERT_NE(now, nullptr);
+      EXPECT_NE(bar->GetItemRect(now).right - bar->GetItemRect(now).left, width);
+    }
+    if (menu->IsShown()) menu->ClosePopup();
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
+}
