@@ -329,7 +329,6 @@ public:
   bool PopupSizeChanged = false;
   bool PopupSizeChangedByMouse = false;
 
-  bool CreatesInnerEdit() override { return true; }
   TcxCustomInnerTextEdit* CreateInnerTextEdit() override { return new TcxCustomDropDownInnerEdit(this); }
   bool CanNavigateItems(bool ByMouseWheel) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;

@@ -1570,19 +1570,11 @@ void TcxCustomEdit::InitializeEdit() {
   ReplaceStylesAndViewInfo(CreateViewInfo());
   FDataBinding.reset(CreateDataBinding());
   FCaptureButtonIndex = -1;
-  if (FIsInplace) {
-    TcxKeys keys = WantedKeys();
-    keys.Include(kAll);
-    keys.Include(kArrows);
-    if (!CreatesInnerEdit()) keys.Include(kTab);
-    SetWantedKeys(keys);
-  }
   FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
   FDblClickTimer = std::make_unique<TcxTimer>(nullptr);
   FDblClickTimer->SetEnabled(false);
   FDblClickTimer->SetInterval(GetDoubleClickTime());
   FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::StopDblClickTimer));
-  if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
   {
     std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
     data->InitEditContentParams(FContentParams);
@@ -1596,6 +1588,17 @@ void TcxCustomEdit::InitializeEdit() {
     FInnerEdit->InnerWinControl()->SetParentShowHint(false);
     AttachInnerControl(FInnerEdit->InnerWinControl());
   }
+  FInnerEditMade = true;
+  // Tab stays with an in-place editor only when no inner edit takes the keys.
+  if (FIsInplace) {
+    TcxKeys keys = WantedKeys();
+    keys.Include(kAll);
+    keys.Include(kArrows);
+    if (!FInnerEdit) keys.Include(kTab);
+    SetWantedKeys(keys);
+  }
+  // The provider's change notice reaches an editor whose inner edit is in place.
+  if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
   MakeReplicatable(this);
   FJustCreated = true;
 }
@@ -2043,7 +2046,8 @@ bool TcxCustomEdit::UsesFocusedDisplayText() {
 }
 
 bool TcxCustomEdit::InnerEditUnavailable() {
-  return IsBeingDestroyed() || (CreatesInnerEdit() && !FInnerEdit);
+  // Until the kind's CreateInnerEdit has run, no one knows whether an inner edit comes.
+  return IsBeingDestroyed() || !FInnerEditMade;
 }
 
 void TcxCustomEdit::MarkChangedAndClick() {

@@ -1031,9 +1031,8 @@ public:
   virtual TcxCustomEditProperties* CreateProperties() { return new TcxCustomEditProperties(this); }
   virtual TcxCustomEditViewData* CreateViewData();
   virtual TcxCustomEditViewInfo* CreateViewInfo() { return ActiveProperties()->CreateViewInfo(); }
+  // A kind with an inner edit makes it here; nil for none.
   virtual IcxCustomInnerEdit* CreateInnerEdit() { return nullptr; }
-  // True for kinds that bring an inner edit (an inner edit class).
-  virtual bool CreatesInnerEdit() { return false; }
   virtual TcxEditDataBinding* CreateDataBinding() { return new TcxEditDataBinding(this); }
   void SetParent(TWinControl* AParent) override;
   virtual void CompleteViewData(TcxCustomEditViewData* AViewData);
@@ -1314,6 +1313,7 @@ private:
   Integer FClickLockCount = 0;
   Integer FEditValueChangingLockCount = 0;
   IcxCustomInnerEdit* FInnerEdit = nullptr;
+  bool FInnerEditMade = false;
   bool FValidated = false;
   bool FValidating = false;
   bool FValueResetting = false;

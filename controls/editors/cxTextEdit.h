@@ -634,7 +634,6 @@ public:
 
   // The editor pattern
   TcxCustomEditProperties* CreateProperties() override { return new TcxTextEditProperties(this); }
-  bool CreatesInnerEdit() override { return true; }
   IcxCustomInnerEdit* CreateInnerEdit() override;
   virtual TcxCustomInnerTextEdit* CreateInnerTextEdit() { return new TcxCustomInnerTextEdit(this); }
   void PropertiesChanged(TObject* Sender) override;

@@ -1256,6 +1256,51 @@ TEST_F(EditControlTest, InplaceEditorsLeaveMenusAndTabOrderToTheirContainer) {
   EXPECT_TRUE(inplace->InplaceActivated());
 }
 
+// A kind that makes its own inner edit and says nothing else about it; it notes a view data made
+// before the inner edit that points at the editor.
+class TOwnInnerEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  TcxCustomEditViewData* CreateViewData() override {
+    TcxCustomEditViewData* data = TTestEdit::CreateViewData();
+    if (!inner && data->Edit) editorBeforeInner = true;
+    return data;
+  }
+  bool editorBeforeInner = false;
+};
+
+// In place an editor keeps Tab only when no inner edit takes the keys; making the inner edit is
+// enough to say there is one.
+TEST_F(EditControlTest, InplaceEditorsKeepTabOnlyWithoutAnInnerEdit) {
+  struct Case {
+    const char* kind;
+    TcxCustomEdit* (*make)(TComponent*, bool);
+    bool hasInner;
+  };
+  const Case cases[] = {
+      {"own inner edit", [](TComponent* o, bool i) -> TcxCustomEdit* { return new TOwnInnerEdit(o, i); }, true},
+      {"text editor", [](TComponent* o, bool i) -> TcxCustomEdit* { return new TcxTextEdit(o, i); }, true},
+      {"no inner edit", [](TComponent* o, bool i) -> TcxCustomEdit* { return new TPlainEdit(o, i); }, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool inplace : {false, true}) {
+      SCOPED_TRACE(std::string(c.kind) + (inplace ? ", in place" : ", stand-alone"));
+      TcxCustomEdit* e = c.make(form, inplace);
+      e->AfterConstruction();
+      e->SetParent(form);
+      e->SetBounds(10, 100, 150, 21);
+      EXPECT_EQ(e->HasInnerEdit(), c.hasInner);
+      EXPECT_FALSE(e->InnerEditUnavailable());
+      const LRESULT code = SendMessage(e->Handle(), WM_GETDLGCODE, 0, 0);
+      EXPECT_EQ((code & DLGC_WANTTAB) != 0, inplace && !c.hasInner);
+      EXPECT_EQ((code & DLGC_WANTALLKEYS) != 0, inplace);
+      if (auto* own = dynamic_cast<TOwnInnerEdit*>(e))
+        EXPECT_FALSE(own->editorBeforeInner) << "a view data pointed at the editor before its inner edit was made";
+      delete e;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
