@@ -676,10 +676,13 @@ void TdxBar::SetVisible(bool Value) {
   // Hiding a bar that waits for its site's window drops it from the waiting list.
   if (!Value && m) m->RemoveRestoringBar(this);
   if (m && m->IsComponentLoading()) {
+    if (Value != FVisible) FHiddenAsEmpty = false;
     FLoadedVisible = Value;
     return;
   }
   if (FVisible == Value) return;
+  // Shown or hidden on purpose: the manager no longer brings it back with its links.
+  FHiddenAsEmpty = false;
   if (!Value) DestroyBarControl();
   FVisible = Value;
   if (Value && m && !m->IsLoading()) CreateBarControl();

@@ -360,6 +360,24 @@ TEST_F(BarLinksTest, EmptiedBarsHideAndComeBackWithTheirCategory) {
   EXPECT_FALSE(tools->Visible());  // no longer the manager's to show
 }
 
+TEST_F(BarLinksTest, ABarTheUserHidesStaysHiddenWhenItsLinksComeBack) {
+  Manager->SetAutoHideEmptyBars(true);
+  Manager->Categories()->Add("Tools");
+  TdxBar* tools = Manager->Bars()->Add();
+  TdxBarItem* cut = Button("Cut");
+  cut->SetCategory(1);
+  tools->ItemLinks()->AddItemLink(cut);
+  tools->SetVisible(true);
+  Manager->SetCategoryItemsVisible(1, ivNever);
+  ASSERT_TRUE(tools->HiddenAsEmpty());
+  // The user shows the emptied bar and hides it again.
+  tools->SetVisible(true);
+  EXPECT_FALSE(tools->HiddenAsEmpty());
+  tools->SetVisible(false);
+  Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_FALSE(tools->Visible());
+}
+
 TEST_F(BarLinksTest, AcceleratorsOfCaptions) {
   TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
   TdxBarItemLink* open = l->AddItemLink(Button("Open"));
