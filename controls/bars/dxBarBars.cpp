@@ -137,6 +137,8 @@ TdxBar::~TdxBar() {
     FMergedBars.clear();
   }
   FMergeData.reset();
+  // A shown bar freed while its manager lives hides as any bar does: the manager hears of it.
+  if (FVisible && m && !m->IsDestroying() && !m->IsComponentLoading()) SetVisible(false);
   DestroyBarControl();
   FVisible = false;
   LeaveDockRow();

@@ -378,6 +378,25 @@ TEST_F(BarLinksTest, ABarTheUserHidesStaysHiddenWhenItsLinksComeBack) {
   EXPECT_FALSE(tools->Visible());
 }
 
+TEST_F(BarLinksTest, AShownBarFreedTellsTheManagerItHides) {
+  std::vector<String> heard;
+  Manager->SetOnBarDelete([&](TdxBarManager*, TdxBar* B) { heard.push_back("deleted " + B->Caption()); });
+  Manager->SetOnBarVisibleChange([&](TdxBarManager*, TdxBar* B) {
+    heard.push_back(String(B->Visible() ? "shown " : "hidden ") + B->Caption());
+  });
+  TdxBar* shown = Manager->Bars()->Add();
+  shown->SetCaption("Shown");
+  shown->SetVisible(true);
+  TdxBar* hidden = Manager->Bars()->Add();
+  hidden->SetCaption("Hidden");
+  heard.clear();
+  delete shown;
+  delete hidden;
+  EXPECT_EQ(heard, (std::vector<String>{"deleted Shown", "hidden Shown", "deleted Hidden"}));
+  Manager->SetOnBarDelete(nullptr);
+  Manager->SetOnBarVisibleChange(nullptr);
+}
+
 TEST_F(BarLinksTest, AcceleratorsOfCaptions) {
   TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
   TdxBarItemLink* open = l->AddItemLink(Button("Open"));
