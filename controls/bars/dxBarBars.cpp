@@ -109,10 +109,8 @@ void TdxBar::SetBackgroundBitmap(TBitmap* Value) {
 }
 
 void TdxBar::BackgroundChanged(TObject*) {
-  if (TdxBarControl* w = GetBarControl()) {
-    w->RebuildBar();
-    w->Invalidate();
-  }
+  // The picture also fills the frame round the links.
+  WindowRecalc();
 }
 
 void TdxBar::GlyphChanged(TObject*) {

@@ -1024,6 +1024,7 @@ void TdxBarControl::ScheduleRebuild() {
 }
 
 void TdxBarControl::RecalcNonClient() {
+  UpdateDoubleBuffering();
   if (HandleAllocated())
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
