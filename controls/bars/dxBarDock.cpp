@@ -1849,6 +1849,8 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       if (!ComponentState().Contains(csDestroying)) {
         CalculateViewInfo();
         Invalidate();
+        // A window kind with caption buttons places them for the new size.
+        AfterResize(nullptr);
       }
       return;
     case WM_DXBARREBUILD:
