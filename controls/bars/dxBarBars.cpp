@@ -109,10 +109,8 @@ void TdxBar::SetBackgroundBitmap(TBitmap* Value) {
 }
 
 void TdxBar::BackgroundChanged(TObject*) {
-  if (TdxBarControl* w = GetBarControl()) {
-    w->RebuildBar();
-    w->Invalidate();
-  }
+  // The picture also fills the frame round the links.
+  WindowRecalc();
 }
 
 void TdxBar::GlyphChanged(TObject*) {
@@ -137,6 +135,8 @@ TdxBar::~TdxBar() {
     FMergedBars.clear();
   }
   FMergeData.reset();
+  // A shown bar freed while its manager lives hides as any bar does: the manager hears of it.
+  if (FVisible && m && !m->IsDestroying() && !m->IsComponentLoading()) SetVisible(false);
   DestroyBarControl();
   FVisible = false;
   LeaveDockRow();
@@ -676,10 +676,13 @@ void TdxBar::SetVisible(bool Value) {
   // Hiding a bar that waits for its site's window drops it from the waiting list.
   if (!Value && m) m->RemoveRestoringBar(this);
   if (m && m->IsComponentLoading()) {
+    if (Value != FVisible) FHiddenAsEmpty = false;
     FLoadedVisible = Value;
     return;
   }
   if (FVisible == Value) return;
+  // Shown or hidden on purpose: the manager no longer brings it back with its links.
+  FHiddenAsEmpty = false;
   if (!Value) DestroyBarControl();
   FVisible = Value;
   if (Value && m && !m->IsLoading()) CreateBarControl();

@@ -1024,6 +1024,7 @@ void TdxBarControl::ScheduleRebuild() {
 }
 
 void TdxBarControl::RecalcNonClient() {
+  UpdateDoubleBuffering();
   if (HandleAllocated())
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -1848,6 +1849,8 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       if (!ComponentState().Contains(csDestroying)) {
         CalculateViewInfo();
         Invalidate();
+        // A window kind with caption buttons places them for the new size.
+        AfterResize(nullptr);
       }
       return;
     case WM_DXBARREBUILD:

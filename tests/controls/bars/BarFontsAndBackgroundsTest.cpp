@@ -218,6 +218,53 @@ TEST_F(BarFontsAndBackgroundsTest, PicturesTileBehindTheLinksOfBarsSitesAndMenus
   menu->ClosePopup();
 }
 
+// How many pixels of a window's frame (outside its client area) show colour C.
+int FramePixels(TVclTest& T, TWinControl* W, TColor C) {
+  COLORREF want = ColorToRGB(C) & 0xFFFFFF;
+  RECT w{};
+  GetWindowRect(W->Handle(), &w);
+  TPoint o = W->ClientToScreen(TPoint{0, 0});
+  RECT client{o.x, o.y, o.x + W->ClientWidth(), o.y + W->ClientHeight()};
+  int n = 0;
+  for (int y = w.top; y < w.bottom; ++y)
+    for (int x = w.left; x < w.right; ++x)
+      if (!PtInRect(&client, POINT{x, y})) n += T.ScreenAt(x, y) == want;
+  return n;
+}
+
+TEST_F(BarFontsAndBackgroundsTest, ABarsNewPictureReachesItsFrameAtOnce) {
+  const TColor red = TColor(0x2020C0), blue = TColor(0xC02020);
+  auto own = Stripes(red, blue);
+  TdxBar* bar = BarOf("FileBar");
+  struct Case {
+    const char* Name;
+    TdxBarDockingStyle Style;
+  } cases[] = {{"docked", dsTop}, {"floating", dsNone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bar->SetFloatLeft(60);
+    bar->SetFloatTop(300);
+    bar->SetDockingStyle(c.Style);
+    Pump();
+    TdxBarControl* w = bar->GetBarControl();
+    ASSERT_TRUE(w && w->HandleAllocated());
+    ASSERT_EQ(FramePixels(*this, w, red) + FramePixels(*this, w, blue), 0);
+    // Given as a value, and changed in place.
+    bar->SetBackgroundBitmap(own.get());
+    Pump();
+    EXPECT_GT(FramePixels(*this, w, red) + FramePixels(*this, w, blue), 0);
+    EXPECT_TRUE(w->DoubleBuffered());
+    bar->BackgroundBitmap()->Assign(std::make_unique<TBitmap>().get());
+    Pump();
+    EXPECT_EQ(FramePixels(*this, w, red) + FramePixels(*this, w, blue), 0);
+    bar->BackgroundBitmap()->Assign(own.get());
+    Pump();
+    EXPECT_GT(FramePixels(*this, w, red) + FramePixels(*this, w, blue), 0);
+    bar->SetBackgroundBitmap(std::make_unique<TBitmap>().get());
+    Pump();
+  }
+}
+
 TEST_F(BarFontsAndBackgroundsTest, APopupMenuShowsInItsOwnFontAndPicture) {
   auto* menu = new TdxBarPopupMenu(Form);
   menu->SetName("ContextMenu");

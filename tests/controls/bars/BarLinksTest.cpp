@@ -360,6 +360,43 @@ TEST_F(BarLinksTest, EmptiedBarsHideAndComeBackWithTheirCategory) {
   EXPECT_FALSE(tools->Visible());  // no longer the manager's to show
 }
 
+TEST_F(BarLinksTest, ABarTheUserHidesStaysHiddenWhenItsLinksComeBack) {
+  Manager->SetAutoHideEmptyBars(true);
+  Manager->Categories()->Add("Tools");
+  TdxBar* tools = Manager->Bars()->Add();
+  TdxBarItem* cut = Button("Cut");
+  cut->SetCategory(1);
+  tools->ItemLinks()->AddItemLink(cut);
+  tools->SetVisible(true);
+  Manager->SetCategoryItemsVisible(1, ivNever);
+  ASSERT_TRUE(tools->HiddenAsEmpty());
+  // The user shows the emptied bar and hides it again.
+  tools->SetVisible(true);
+  EXPECT_FALSE(tools->HiddenAsEmpty());
+  tools->SetVisible(false);
+  Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_FALSE(tools->Visible());
+}
+
+TEST_F(BarLinksTest, AShownBarFreedTellsTheManagerItHides) {
+  std::vector<String> heard;
+  Manager->SetOnBarDelete([&](TdxBarManager*, TdxBar* B) { heard.push_back("deleted " + B->Caption()); });
+  Manager->SetOnBarVisibleChange([&](TdxBarManager*, TdxBar* B) {
+    heard.push_back(String(B->Visible() ? "shown " : "hidden ") + B->Caption());
+  });
+  TdxBar* shown = Manager->Bars()->Add();
+  shown->SetCaption("Shown");
+  shown->SetVisible(true);
+  TdxBar* hidden = Manager->Bars()->Add();
+  hidden->SetCaption("Hidden");
+  heard.clear();
+  delete shown;
+  delete hidden;
+  EXPECT_EQ(heard, (std::vector<String>{"deleted Shown", "hidden Shown", "deleted Hidden"}));
+  Manager->SetOnBarDelete(nullptr);
+  Manager->SetOnBarVisibleChange(nullptr);
+}
+
 TEST_F(BarLinksTest, AcceleratorsOfCaptions) {
   TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
   TdxBarItemLink* open = l->AddItemLink(Button("Open"));

@@ -465,6 +465,28 @@ TEST_F(BarWindowsTest, BarsDockedInASiteShowInTheWindowKindItNames) {
 }
 
 
+// A window kind that notes each resize it hears of.
+class TResizeNotedBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  void AfterResize(TdxBarCaptionButton* Button) override {
+    if (!Button) ++Resizes;
+  }
+  int Resizes = 0;
+};
+
+TEST_F(BarWindowsTest, AWindowKindOfASiteHearsOfEachResize) {
+  auto* site = new TDockControlOf<TResizeNotedBarControl>(Form);
+  site->SetParent(Form);
+  BarOf("HelpBar")->SetDockControl(site);
+  auto* w = dynamic_cast<TResizeNotedBarControl*>(Window("HelpBar"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->HandleAllocated());
+  const int before = w->Resizes;
+  w->SetBounds(w->Left(), w->Top(), w->Width() + 30, w->Height() + 4);
+  EXPECT_GT(w->Resizes, before);
+}
+
 TEST_F(BarWindowsTest, AFloatingBarsShadowFollowsItAsItMovesSizesAndHides) {
   TdxBarControl* tools = Window("ToolsBar");
   ASSERT_EQ(tools->DockingStyle(), dsNone);
