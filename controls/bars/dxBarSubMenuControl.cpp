@@ -964,10 +964,10 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
       if (dynamic_cast<TdxBarSubMenuControl*>(parent) && parent->SelectedControl()) {
         CloseByEscape();
       } else if (parent && parent == GetChainRootToolbar(this)) {
-        // A menu beside a vertical toolbar goes back to its button; below a horizontal one the
-        // toolbar opens the previous menu.
+        // Beside a vertical toolbar Left goes back to its button as Escape does, leaving the
+        // toolbar no longer pressed; below a horizontal one the toolbar opens the previous menu.
         if (parent->IsVertical())
-          CloseByEscape();
+          Perform(WM_KEYDOWN, VK_ESCAPE, 0);
         else
           parent->Perform(WM_KEYDOWN, VK_LEFT, 0);
       }
