@@ -1016,8 +1016,15 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      // A click while the menu scrolls does nothing.
-      if (FScrollTimer) return;
+      // A click while the menu scrolls does nothing; a release there still lets go of the entry
+      // its press held, so the entries light under the pointer again.
+      if (FScrollTimer) {
+        if (Message.Msg == WM_LBUTTONUP && FClickedControl) {
+          FClickedControl = nullptr;
+          if (GetCapture() == Handle()) ReleaseCapture();
+        }
+        return;
+      }
       break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
