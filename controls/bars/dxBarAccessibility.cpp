@@ -910,7 +910,7 @@ void TdxBarSubMenuControlAccessibilityHelper::MoveHorizontally(bool ALeft) {
   if (m->ParentBar() && m->ParentBar()->BarControlKind() == 2)
     m->CloseByEscape();
   else if (root && root->IsVertical())
-    m->CloseByEscape();
+    m->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
   else if (root)
     root->Perform(WM_KEYDOWN, VK_LEFT, 0);
 }

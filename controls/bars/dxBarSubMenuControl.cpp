@@ -964,10 +964,10 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
       if (dynamic_cast<TdxBarSubMenuControl*>(parent) && parent->SelectedControl()) {
         CloseByEscape();
       } else if (parent && parent == GetChainRootToolbar(this)) {
-        // A menu beside a vertical toolbar goes back to its button; below a horizontal one the
-        // toolbar opens the previous menu.
+        // Beside a vertical toolbar Left goes back to its button as Escape does, leaving the
+        // toolbar no longer pressed; below a horizontal one the toolbar opens the previous menu.
         if (parent->IsVertical())
-          CloseByEscape();
+          Perform(WM_KEYDOWN, VK_ESCAPE, 0);
         else
           parent->Perform(WM_KEYDOWN, VK_LEFT, 0);
       }
@@ -1016,8 +1016,15 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      // A click while the menu scrolls does nothing.
-      if (FScrollTimer) return;
+      // A click while the menu scrolls does nothing; a release there still lets go of the entry
+      // its press held, so the entries light under the pointer again.
+      if (FScrollTimer) {
+        if (Message.Msg == WM_LBUTTONUP && FClickedControl) {
+          FClickedControl = nullptr;
+          if (GetCapture() == Handle()) ReleaseCapture();
+        }
+        return;
+      }
       break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {

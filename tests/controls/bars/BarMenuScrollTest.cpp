@@ -145,6 +145,35 @@ TEST_F(BarMenuScrollTest, ATallMenuIsCutToTheWorkAreaAndScrollsWhileThePointerRe
   Menu->ClosePopup();
 }
 
+// A press on an entry carried onto a strip scrolls the menu; let go there it runs nothing, the menu
+// stays open and no longer holds the mouse: the entries light under the pointer and a click runs one.
+TEST_F(BarMenuScrollTest, APressLetGoOnAStripRunsNothingAndLeavesTheEntriesLightingUnderThePointer) {
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  const TPoint strip = ScreenCentre(w, w->ScrollButtonRect(false));
+  Rest(ScreenCentre(w, Link(2)->ItemRect()), 20);
+  FDisplay.Press();
+  Pump();
+  ASSERT_EQ(w->SelectedControl(), Link(2)->Control());
+  Rest(strip, 2 * TdxBarSubMenuControl::ScrollInterval);
+  ASSERT_TRUE(w->IsScrolling());
+  FDisplay.Release();
+  Pump();
+  EXPECT_TRUE(w->Visible());
+  EXPECT_TRUE(Log.empty());
+  EXPECT_NE(GetCapture(), w->Handle());
+  const Integer index = w->ScrollIndex() + 6;
+  const TPoint entry = ScreenCentre(w, Link(index)->ItemRect());
+  Rest(entry, 2 * TdxBarSubMenuControl::ScrollInterval);
+  EXPECT_FALSE(w->IsScrolling());
+  Rest(TPoint{entry.x + 1, entry.y}, 20);
+  EXPECT_EQ(w->SelectedControl(), Link(index)->Control());
+  FDisplay.Click(entry.x + 1, entry.y);
+  Pump();
+  EXPECT_EQ(Log, std::vector<String>{"Entry " + std::to_string(index)});
+}
+
 TEST_F(BarMenuScrollTest, KeysScrollTheSelectedLinkIntoView) {
   Menu->PopupNoWait(100, 100);
   TdxBarSubMenuControl* w = Menu->SubMenuControl();

@@ -437,6 +437,52 @@ TEST_F(BarWindowsTest, EscapeInAToolbarsMenuLeavesItsEntrySelectedButNoLongerPre
   }
 }
 
+// Left in a menu goes back toward the toolbar it hangs from: below a horizontal toolbar the
+// previous entry is taken and the bar stays pressed (passing over an entry opens its menu); beside
+// a vertical one Left is Escape: the entry stays selected, no longer pressed, and passing over the
+// entries opens nothing. Typed (through the keyboard navigation) or sent to the menu's window alike.
+TEST_F(BarWindowsTest, LeftInAToolbarsMenuIsEscapeBesideASideToolbarAndThePreviousEntryBelowATopOne) {
+  auto sub = [&](const char* Caption, const char* Link) {
+    auto* s = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+    s->SetCaption(Caption);
+    s->ItemLinks()->AddItemLink(Manager->GetItemByName(Link));
+    BarOf("FileBar")->ItemLinks()->AddItemLink(s);
+  };
+  sub("&More", "Cut");
+  sub("&Other", "Paste");
+  struct Case {
+    TdxBarDockingStyle Dock;
+    const char* Selected;
+    bool Pressed;
+  } cases[] = {{dsTop, "&Save", true}, {dsLeft, "&More", false}, {dsRight, "&More", false}};
+  for (const Case& c : cases)
+  for (bool typed : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "dock " << c.Dock << (typed ? " typed" : " sent to the menu window"));
+    BarOf("FileBar")->SetDockingStyle(c.Dock);
+    Pump();
+    TdxBarControl* file = Window("FileBar");
+    auto* more = dynamic_cast<TdxBarSubItemControl*>(ControlOf("FileBar", 2));
+    auto* other = dynamic_cast<TdxBarSubItemControl*>(ControlOf("FileBar", 3));
+    ASSERT_TRUE(more && other);
+    ClickOn(Centre(file, more));
+    ASSERT_TRUE(more->SubMenuControl() && more->SubMenuControl()->Visible());
+    if (typed)
+      FDisplay.Key(VK_LEFT);
+    else
+      SendMessage(more->SubMenuControl()->Handle(), WM_KEYDOWN, VK_LEFT, 0);
+    Pump();
+    EXPECT_FALSE(more->SubMenuControl() && more->SubMenuControl()->Visible());
+    EXPECT_TRUE(file->Active());
+    EXPECT_EQ(file->SelectedControl() ? file->SelectedControl()->Item()->Caption() : String("-"), c.Selected);
+    EXPECT_EQ(file->Downed(), c.Pressed);
+    MoveOver(Centre(file, other));
+    EXPECT_EQ(other->SubMenuControl() && other->SubMenuControl()->Visible(), c.Pressed);
+    file->CloseBar();
+    CloseActiveBarMenus();
+    MoveOver(TPoint{Form->Left() + 300, Form->Top() + 200});
+  }
+}
+
 // An empty menu is one row of its text high, in a small font as in a large one.
 TEST_F(BarWindowsTest, AnEmptyMenuIsOneTextRowHigh) {
   auto* menu = new TdxBarPopupMenu(Form);
