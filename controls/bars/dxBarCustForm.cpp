@@ -488,11 +488,10 @@ void TdxBarCustomizingForm::BuildOptionsPage() {
   BResetUsageData->SetEnabled(!FBarManager->IsDesigning());
   BResetUsageData->SetOnClick([this](TObject*) { FBarManager->ResetUsageDataWithConfirmation(); });
 
-  // Only the panel the manager's style uses gets its animation texts and entries.
-  if (FBarManager->GetEffectiveStyle() == bmsStandard)
-    animations(ComboBoxMenuAnimations, LabelMenuAnimations);
-  else
-    animations(ComboBoxMenuAnimationsEx, Label1);
+  // Both panels get their animation texts and entries: a style changed while the dialog is open
+  // shows the other panel.
+  animations(ComboBoxMenuAnimations, LabelMenuAnimations);
+  animations(ComboBoxMenuAnimationsEx, Label1);
 }
 
 // ---------------------------------------------------------------------------------------------

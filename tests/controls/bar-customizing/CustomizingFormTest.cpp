@@ -188,6 +188,31 @@ TEST_F(CustomizingFormTest, OptionsFollowTheManagerWithoutClicking) {
   EXPECT_EQ(f->ComboBoxMenuAnimationsEx->ItemIndex(), 4);
 }
 
+// A style changed while the dialog is open shows the other options panel, its menu animations
+// offered and set as on the panel shown first.
+TEST_F(CustomizingFormTest, TheOtherOptionsPanelOffersMenuAnimationsAfterAStyleChange) {
+  struct TCase {
+    TdxBarManagerStyle From, To;
+  } cases[] = {{bmsEnhanced, bmsStandard}, {bmsStandard, bmsOffice11}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.To);
+    Manager->SetStyle(c.From);
+    TdxBarCustomizingForm* f = Open();
+    Manager->SetStyle(c.To);
+    Manager->SetMenuAnimations(maSlide);
+    bool standard = c.To == bmsStandard;
+    ASSERT_EQ(f->StandardOptionsPanel->Visible(), standard);
+    TComboBox* combo = standard ? f->ComboBoxMenuAnimations : f->ComboBoxMenuAnimationsEx;
+    TLabel* label = standard ? f->LabelMenuAnimations : f->Label1;
+    EXPECT_EQ(label->Caption(), "&Menu animations:");
+    ASSERT_EQ(combo->Items()->Count(), 5);
+    EXPECT_EQ(combo->Items()->Strings(4), "Fade");
+    EXPECT_EQ(combo->ItemIndex(), static_cast<Integer>(maSlide));
+    EXPECT_GE(combo->Left(), label->Left() + label->Width() + 10);
+    Close();
+  }
+}
+
 // Every manager's form waits while the dialog shows, the customized manager's own form too.
 TEST_F(CustomizingFormTest, ManagersFormsWaitWhileItShows) {
   TForm* other = CreateForm<TForm>(Application);
