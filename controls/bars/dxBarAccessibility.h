@@ -76,8 +76,8 @@ public:
   virtual String OwnKeyTip();
   virtual String DefaultKeyTip();
   // Its own key tip when it has one, else the default; at most 3 characters.
-  String KeyTipText();
-  std::unique_ptr<TdxBarKeyTipData> CreateKeyTipData();
+  virtual String KeyTipText();
+  virtual std::unique_ptr<TdxBarKeyTipData> CreateKeyTipData();
   virtual void GetKeyTipInfo(TdxBarKeyTipInfo& AInfo);
   virtual void AddOwnKeyTip(TdxBarKeyTipDataList& AList);
   virtual void CollectChildKeyTips(TdxBarKeyTipDataList& AList);

@@ -168,6 +168,41 @@ TEST(BarKeyTips, EqualTipsAreNumberedAndATipThatBeginsAnotherGetsAOne) {
   }
 }
 
+// A part of its own choosing answers its key tip text or the whole tip; the collected tip is that answer.
+class TOwnTextHelper : public TdxBarAccessibilityHelper {
+public:
+  using TdxBarAccessibilityHelper::TdxBarAccessibilityHelper;
+  String OwnKeyTip() override { return "A"; }
+  String KeyTipText() override { return "Q"; }
+};
+
+class TOwnDataHelper : public TdxBarAccessibilityHelper {
+public:
+  using TdxBarAccessibilityHelper::TdxBarAccessibilityHelper;
+  String OwnKeyTip() override { return "A"; }
+  std::unique_ptr<TdxBarKeyTipData> CreateKeyTipData() override {
+    TdxBarKeyTipInfo info;
+    info.KeyTip = "D";
+    return std::make_unique<TdxBarKeyTipData>(info);
+  }
+};
+
+TEST(BarKeyTips, ATipCollectedForAPartIsTheOneItsOwnClassMakes) {
+  TObject owner;
+  struct Case {
+    TdxBarAccessibilityHelper* Helper;
+    const char* Text;
+  } cases[] = {{new TOwnTextHelper(&owner), "Q"}, {new TOwnDataHelper(&owner), "D"}};
+  for (const Case& c : cases) {
+    TdxBarAccessibilityHelperRef hold(c.Helper);
+    TdxBarKeyTipDataList list;
+    c.Helper->AddOwnKeyTip(list);
+    ASSERT_EQ(list.size(), 1u) << c.Text;
+    EXPECT_EQ(list[0]->KeyTipText(), c.Text);
+    c.Helper->OwnerObjectDestroyed();
+  }
+}
+
 TEST_F(BarKeyboardNavigationTest, AKeyTipComesFromTheKeyTipTheShortCutTheAcceleratorOrIsY) {
   auto* b = static_cast<TdxBarButton*>(Manager->GetItemByName("Cut"));
   struct Case {
