@@ -396,6 +396,12 @@ void TdxBarItem::SetVisible(TdxBarItemVisible Value) {
   VisibilityChanged();
 }
 
+void TdxBarItem::ApplyLoadedVisible() {
+  if (FVisible == FLoadedVisible) return;
+  FVisible = FLoadedVisible;
+  VisibilityChanged();
+}
+
 void TdxBarItem::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;

@@ -296,6 +296,9 @@ private:
   friend class TdxBarItemLink;
   friend class TdxBarItemActionLink;
   void RefreshLinkLists();
+  // The visibility read while loading, taken before the manager shows its bars and applies its
+  // categories' values, while the item itself is still loading.
+  void ApplyLoadedVisible();
   void DropCachedImages(bool AndWidths);
   void MoveToManager(TdxBarManager* AManager);
 

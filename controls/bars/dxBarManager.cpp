@@ -1043,6 +1043,9 @@ void TdxBarManager::Loaded() {
   ResolveLoadedItemNames();
   if (IsDesigning()) SortItemsByCategory();
   FBarsLoading = true;
+  // Items read with this manager still load; a category's value applied below compares with theirs.
+  for (Integer i = 0; i < FItems.Count(); ++i)
+    if (GetItem(i)->IsLoading()) GetItem(i)->ApplyLoadedVisible();
   for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ApplyLoadedState();
   SaveInitialState();
   if (!IsDesigning()) {

@@ -753,3 +753,30 @@ TEST_F(BarItemsTest, AKindDecidesWhatItTakesFromANewAction) {
 }
 
 }  // namespace
+
+// An item's stored visibility comes back; only an item shown always follows its category's
+// items-visible value, which the manager applies once everything is read.
+TEST_F(BarItemsTest, AnItemsStoredVisibilityIsReadBack) {
+  for (TdxBarItemVisible category : {ivNever, ivInCustomizing, ivAlways})
+    for (TdxBarItemVisible item : {ivNever, ivInCustomizing, ivAlways}) {
+      SCOPED_TRACE(testing::Message() << "category " << category << ", item " << item);
+      std::unique_ptr<TForm> form(new TForm(nullptr));
+      form->SetName("VisibilityForm");
+      auto* m = new TdxBarManager(form.get());
+      m->SetName("Bars");
+      m->Categories()->Add("File");
+      m->SetCategoryItemsVisible(0, category);
+      auto* b = static_cast<TdxBarButton*>(m->AddItem(TdxBarButton::StaticClass()));
+      b->SetName("Open");
+      b->SetCategory(0);
+      b->SetVisible(item);
+      String text = WriteComponentToText(form.get());
+      std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+      auto* read = dynamic_cast<TdxBarButton*>(copy->FindComponent("Open"));
+      ASSERT_NE(read, nullptr) << text;
+      EXPECT_EQ(read->Visible(), item == ivAlways ? category : item) << text;
+      auto* readManager = dynamic_cast<TdxBarManager*>(copy->FindComponent("Bars"));
+      ASSERT_NE(readManager, nullptr);
+      EXPECT_EQ(readManager->GetCategoryItemsVisible(0), category);
+    }
+}
