@@ -254,18 +254,39 @@ bool AnyManagerHasFocusedBar(TdxBarManager* M) {
   return false;
 }
 
+// The menu keys go to the first window of the chain that has a navigation root (a main menu or a
+// ribbon), not merely a manager: a toolbar's manager on a panel leaves them to its form's menu.
+TdxBarManager* ManagerOfMenuKeyChain(HWND Wnd, TdxBarAccessibilityHelper*& Root) {
+  for (HWND w = Wnd; w; w = (GetWindowLong(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+    if (TdxBarAccessibilityHelper* h = GetRootBarAccessibilityHelper(w))
+      if (TdxBarManager* m = h->OwnerBarManager()) {
+        Root = h;
+        return m;
+      }
+  return nullptr;
+}
+
 // The manager that handles a key: the focused window's chain, else the active form's, else the
 // main form's when it allows calls from other forms; for other keys than the menu keys also a
-// manager that sits on a control of the active form.
-TdxBarManager* FindKeyboardManager(bool MenuKey) {
-  TdxBarManager* m = ManagerOfWindowChain(GetFocus());
+// manager that sits on a control of the active form. A menu key hands back the root it found.
+TdxBarManager* FindKeyboardManager(bool MenuKey, TdxBarAccessibilityHelper*& Root) {
+  Root = nullptr;
+  auto chain = [MenuKey, &Root](HWND Wnd) {
+    return MenuKey ? ManagerOfMenuKeyChain(Wnd, Root) : ManagerOfWindowChain(Wnd);
+  };
+  TdxBarManager* m = chain(GetFocus());
   HWND active = GetActiveWindow();
-  if (!m) m = ManagerOfWindowChain(active);
+  if (!m) m = chain(active);
   if (!m && Application && Application->MainForm() && Application->MainForm()->HandleAllocated() &&
-      IsWindowEnabledInChain(Application->MainForm()->Handle()))
-    if (TdxBarManager* main = ManagerOfWindowChain(Application->MainForm()->Handle());
-        main && main->AllowCallFromAnotherForm())
+      IsWindowEnabledInChain(Application->MainForm()->Handle())) {
+    TdxBarAccessibilityHelper* mainRoot = nullptr;
+    TdxBarManager* main = MenuKey ? ManagerOfMenuKeyChain(Application->MainForm()->Handle(), mainRoot)
+                                  : ManagerOfWindowChain(Application->MainForm()->Handle());
+    if (main && main->AllowCallFromAnotherForm()) {
       m = main;
+      Root = mainRoot;
+    }
+  }
   if (!m && !MenuKey && active && IsWindowEnabled(active)) {
     // A parentless form may be served by another form's managers.
     TComponent* target = FindControl(active);
@@ -417,15 +438,12 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
 bool HandleManagerKey(WPARAM Key, LPARAM KeyData) {
   if (GetCapture()) return false;
   bool menuKeyCode = Key == VK_MENU || Key == VK_F10;
-  TdxBarManager* m = FindKeyboardManager(menuKeyCode);
+  // For the menu keys the navigation root comes with the manager: the ribbon's, else the main menu's.
+  TdxBarAccessibilityHelper* root = nullptr;
+  TdxBarManager* m = FindKeyboardManager(menuKeyCode, root);
   if (!m) return false;
   bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL), alt = KeyDown(VK_MENU);
   TdxBarNavigationController* nav = GetBarNavigationController();
-  // The navigation root of the form: the ribbon's, else the main menu's.
-  TdxBarAccessibilityHelper* root = nullptr;
-  if (menuKeyCode)
-    if (auto* owner = dynamic_cast<TWinControl*>(m->Owner()); owner && owner->HandleAllocated())
-      root = GetRootBarAccessibilityHelper(owner->Handle());
   IdxBarKeyTipWindowsManager* tipWindows = nullptr;
   bool keyTips = root && root->KeyTipWindowsManager(tipWindows);
   if (!KeyUp(KeyData)) {

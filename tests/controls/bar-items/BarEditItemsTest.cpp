@@ -360,8 +360,14 @@ TEST_F(BarEditItemsTest, AControlDisabledWhileSelectedStopsBeingTheSelection) {
 }
 
 // Alt alone and F10 end editing, close the bar and reach the bar keyboard handling (F10 starts a
-// menu key there); Shift+F10 only ends editing.
+// menu key there, whose release selects the form's main menu); Shift+F10 only ends editing.
 TEST_F(BarEditItemsTest, MenuKeysLeaveTheEditForTheBarKeyboard) {
+  TdxBar* menu = Manager->Bars()->Add();
+  menu->SetDockingStyle(dsTop);
+  menu->ItemLinks()->AddItemLink(Add<TdxBarButton>("FileMenu"));
+  menu->SetIsMainMenu(true);
+  menu->SetVisible(true);
+  Pump();
   struct TCase {
     UINT Key;
     bool Shift;
@@ -383,7 +389,9 @@ TEST_F(BarEditItemsTest, MenuKeysLeaveTheEditForTheBarKeyboard) {
     if (c.Shift) FDisplay.KeyUp(VK_SHIFT);
     Pump();
     EXPECT_FALSE(EditControl()->Editing());
-    EXPECT_EQ(GetActiveBarControl(), nullptr);
+    EXPECT_EQ(GetActiveBarControl(), c.MenuKey ? menu->GetBarControl() : nullptr);
+    if (TdxBarNavigationController* nav = GetBarNavigationController()) nav->LeaveKeyboardNavigation();
+    if (TCustomdxBarControl* a = GetActiveBarControl()) a->DeactivateBar();
     Box->SetFocus();
     Pump();
   }

@@ -2,6 +2,7 @@
 // keep their key-up, help goes to the item asked about, an open menu closes as the form loses
 // the activation, and the managers of one form share shortcuts.
 #include "dxBarControls.h"
+#include "dxBarAccessibility.h"
 #include "BarsTestUtil.h"
 #include "dxBarCustDialogs.h"
 #include "dxBarCustForm.h"
@@ -372,8 +373,11 @@ TEST_F(BarInputTest, AWheelGoesNowhereWhileAToolbarIsActive) {
   file->SetActiveState(false);
 }
 
-// Alt alone is remembered until another key comes; F10 with Shift is an ordinary key.
+// Alt alone is remembered until another key comes; F10 with Shift is an ordinary key. The menu
+// keys belong to a form with a main menu.
 TEST_F(BarInputTest, TheMenuKeyAloneIsRememberedUntilAnotherKey) {
+  FileBar->SetIsMainMenu(true);
+  Pump();
   struct Case {
     std::vector<std::pair<UINT, bool>> Keys;
     bool Alone;
@@ -396,6 +400,10 @@ TEST_F(BarInputTest, TheMenuKeyAloneIsRememberedUntilAnotherKey) {
     }
     EXPECT_EQ(IsBarMenuKeyAlone(), c.Alone);
     for (UINT key : {VK_F10, VK_MENU, VK_SHIFT, VK_CONTROL}) FDisplay.KeyUp(key);
+    Pump();
+    // Releasing a key held alone entered navigation on the main menu: start the next case outside it.
+    if (TdxBarNavigationController* nav = GetBarNavigationController()) nav->LeaveKeyboardNavigation();
+    if (TCustomdxBarControl* a = GetActiveBarControl()) a->DeactivateBar();
     Pump();
   }
 }

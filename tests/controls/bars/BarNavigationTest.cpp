@@ -4,6 +4,7 @@
 #include "dxBarAccessibility.h"
 #include "BarsTestUtil.h"
 #include "dxBarItem.h"
+#include "ExtCtrls.h"
 #include "KeyboardLayout.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,47 @@ TEST_F(BarKeyboardNavigationTest, AltAndF10EnterNavigationOnlyAlone) {
     if (TCustomdxBarControl* a = GetActiveBarControl()) a->DeactivateBar();
     Pump();
     ASSERT_TRUE(Windows.Windows.empty());
+  }
+}
+
+// A panel of the form carries its own manager with a toolbar and holds the focus: Alt alone and
+// F10 still select the form's main menu, whose manager has the navigation root, with or without a
+// root of the form's own.
+TEST_F(BarKeyboardNavigationTest, MenuKeysPassAPanelsToolbarManagerForTheFormsMainMenu) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(20, 120, 300, 100);
+  auto* inner = new TdxBarManager(panel);
+  auto* rename = static_cast<TdxBarButton*>(inner->AddItem(TdxBarButton::StaticClass()));
+  rename->SetCaption("&Rename");
+  TdxBar* panelBar = inner->Bars()->Add();
+  panelBar->SetDockingStyle(dsTop);
+  panelBar->ItemLinks()->AddItemLink(rename);
+  panelBar->SetVisible(true);
+  auto* box = new TPanel(panel);
+  box->SetParent(panel);
+  box->SetBounds(10, 60, 60, 20);
+  Pump();
+  struct Case {
+    const char* Name;
+    bool FormRoot;
+    UINT Key;
+  } cases[] = {{"alt, main menu root", false, VK_MENU},
+               {"f10, main menu root", false, VK_F10},
+               {"alt, the form's root", true, VK_MENU}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UseRoot = c.FormRoot;
+    box->SetFocus();
+    Pump();
+    ASSERT_EQ(GetFocus(), box->Handle());
+    Press(c.Key);
+    EXPECT_TRUE(Nav()->KeyboardNavigating());
+    EXPECT_EQ(GetActiveBarControl(), MainMenu->GetBarControl());
+    EXPECT_EQ(Windows.Texts().size(), c.FormRoot ? 7u : 0u);
+    Nav()->LeaveKeyboardNavigation();
+    if (TCustomdxBarControl* a = GetActiveBarControl()) a->DeactivateBar();
+    Pump();
   }
 }
 
