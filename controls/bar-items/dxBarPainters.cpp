@@ -894,13 +894,15 @@ void TdxBarStandardPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDraw
     TRect r = R;
     DrawEdge(DC, &r, sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   } else if (R.right - R.left > 2 && R.bottom - R.top > 2) {
-    FrameItemBackground(P, DC, P.Down || P.DrawSelected || P.Pressed || P.Light, Brush, R);
+    // The ring goes with the glyph area: a control with a colour of its own keeps it up to the edge.
+    FrameItemBackground(P, DC, P.Down || P.DrawSelected || P.Pressed || P.Light || ItemLooksDown(P), Brush, R);
   }
 }
 
 HBRUSH TdxBarStandardPainter::ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const {
   if (P.Down && P.Enabled) return P.DrawSelected ? DownedSelectedItemBrush() : DownedItemBrush();
-  if (P.DrawSelected && P.CheckMarkMode && P.PaintType == 1) return SelectedItemBrush();
+  // A down entry that cannot be used keeps the menu's brush under its check mark.
+  if (P.DrawSelected && !P.Down && P.CheckMarkMode && P.PaintType == 1) return SelectedItemBrush();
   return ItemBrush(P);
 }
 

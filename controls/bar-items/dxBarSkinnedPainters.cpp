@@ -215,7 +215,8 @@ void TdxBarFlatPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawPara
   } else if (P.Down || (P.DrawSelected && P.PaintType != 1)) {
     FrameSelectedRect(DC, R);
   } else if (HasRoomForGlyphFrame(R)) {
-    FrameItemBackground(P, DC, P.Down || P.DrawSelected || P.Pressed || P.Light, Brush, R);
+    // The ring goes with the glyph area: a control with a colour of its own keeps it up to the edge.
+    FrameItemBackground(P, DC, P.Down || P.DrawSelected || P.Pressed || P.Light || ItemLooksDown(P), Brush, R);
   }
 }
 

@@ -402,6 +402,76 @@ TEST_F(BarPaintersTest, ADownStandardButtonShowsTheDitherOnASunkenEdge) {
   EXPECT_EQ(Colors(TRect{3, 3, 20, 19}), std::set<COLORREF>{Sys(COLOR_BTNFACE)});
 }
 
+// A button whose item style gives it a colour of its own keeps that colour up to the ring round its
+// glyph: the ring is filled like the glyph area, not with the bar's background.
+TEST_F(BarPaintersTest, AButtonsOwnColourReachesTheRingRoundItsGlyph) {
+  const COLORREF own = RGB(255, 220, 120);
+  HBRUSH brush = CreateSolidBrush(own);
+  struct Case {
+    const char* What;
+    std::shared_ptr<TdxBarPainter> Painter;
+  } cases[] = {{"standard", std::make_shared<TdxBarStandardPainter>()},
+               {"enhanced", std::make_shared<TdxBarEnhancedPainter>()},
+               {"flat", std::make_shared<TdxBarFlatPainter>()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Resize(40, 30, clWhite);
+    auto params = Params<TdxBarButtonLikeControlDrawParams>();
+    params.ViewStructure = 1;
+    params.IsButton = true;
+    params.BackgroundBrush = brush;
+    const TRect r{2, 2, 25, 24};
+    params.PartRects[0] = params.PartRects[1] = r;
+    c.Painter->PaintButtonItem(params, r);
+    // The glyph area, ring included, lies one pixel inside the button.
+    EXPECT_EQ(Colors(TRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}), std::set<COLORREF>{own});
+  }
+  DeleteObject(brush);
+}
+
+// A checked menu entry that cannot be used keeps its check cell on the menu's own background when
+// the keyboard reaches it; a usable one shows its down-and-selected brush there. Neither shows the
+// selection.
+TEST_F(BarPaintersTest, ADisabledCheckedMenuEntryKeepsItsCheckCellOutOfTheSelection) {
+  const COLORREF menu = RGB(250, 240, 200);
+  HBRUSH menuBrush = CreateSolidBrush(menu);
+  auto colourOf = [](HBRUSH B) {
+    LOGBRUSH lb{};
+    GetObject(B, sizeof(lb), &lb);
+    return lb.lbColor & 0xFFFFFF;
+  };
+  for (auto painter : {std::shared_ptr<TdxBarPainter>(new TdxBarStandardPainter),
+                       std::shared_ptr<TdxBarPainter>(new TdxBarEnhancedPainter)}) {
+    struct Case {
+      bool Enabled;
+      COLORREF Cell;
+    } cases[] = {{false, menu}, {true, colourOf(painter->DownedSelectedItemBrush())}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Enabled ? "enabled" : "disabled");
+      Resize(120, 30, clWhite);
+      auto params = Params<TdxBarButtonLikeControlDrawParams>();
+      params.Window.BackgroundBrush = menuBrush;
+      params.PaintType = 1;
+      params.Caption = "Loop";
+      params.ViewStructure = 3;
+      params.IsButton = true;
+      params.Down = true;
+      params.CheckMarkMode = true;
+      params.DrawSelected = true;
+      params.Enabled = c.Enabled;
+      params.Window.IconAreaSize = 22;
+      params.Window.TextSize = 22;
+      const TRect entry{0, 2, 110, 24};
+      params.PartRects[0] = params.PartRects[1] = entry;
+      painter->PaintButtonItem(params, entry);
+      // Inside the cell's sunken edge, above and left of the check mark.
+      const TRect cell = painter->MenuIconCellRect(entry, 22);
+      EXPECT_EQ(Colors(TRect{cell.left + 2, cell.top + 2, cell.left + 5, cell.top + 5}), std::set<COLORREF>{c.Cell});
+    }
+  }
+  DeleteObject(menuBrush);
+}
+
 TEST_F(BarPaintersTest, FlatFramesJoinTheirMenuAndFollowHighContrast) {
   TdxBarFlatPainter p;
   TRect r{10, 10, 40, 30};
