@@ -559,22 +559,38 @@ void TCustomdxBarControl::Rebuild(bool Full) {
   if (Full && tracked) RefreshHotTracking();
 }
 
-// The controls were made anew: when the bar lies under the resting pointer it gets a move of its
-// own, so the control now under it turns hot without waiting for the pointer to move.
+// The controls were made anew, or the keyboard let go of the bar: the bar window under the resting
+// pointer gets a move of its own, so the control under the pointer turns hot without waiting for
+// the pointer to move.
 void TCustomdxBarControl::RefreshHotTracking() {
   POINT p{};
-  if (!HandleAllocated() || !GetCursorPos(&p)) return;
+  if (!GetCursorPos(&p)) return;
   HWND wnd = ::WindowFromPoint(p);
-  if (FindControl(wnd) != this) return;
+  auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(wnd));
+  if (!bar || bar->ComponentState().Contains(csDestroying)) return;
+  if (bar == this)
+    MoveToRestingPointer(true);
+  else
+    // Another bar, whose moves were held back while this one had the keyboard, hears of it once
+    // the keyboard's steps are done: one the keyboard took meanwhile keeps the keyboard's choice.
+    PostMessage(wnd, WM_DXBARREFRESHHOT, 0, 0);
+}
+
+void TCustomdxBarControl::MoveToRestingPointer(bool Post) {
+  POINT p{};
+  if (!HandleAllocated() || !GetCursorPos(&p)) return;
   FLastMousePos = TPoint{-1, -1};
-  ::ScreenToClient(wnd, &p);
+  ::ScreenToClient(Handle(), &p);
   WPARAM keys = 0;
   if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
   if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
   if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
   if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
   if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
-  PostMessage(wnd, WM_MOUSEMOVE, keys, MAKELPARAM(p.x, p.y));
+  if (Post)
+    PostMessage(Handle(), WM_MOUSEMOVE, keys, MAKELPARAM(p.x, p.y));
+  else
+    Perform(WM_MOUSEMOVE, keys, MAKELPARAM(p.x, p.y));
 }
 
 void TCustomdxBarControl::CalculateViewInfo() {
@@ -1887,6 +1903,12 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       break;
     }
     case WM_DXBARREBUILD: RebuildBar(); return;
+    case WM_DXBARREFRESHHOT: {
+      POINT p{};
+      if (!FActive && HandleAllocated() && GetCursorPos(&p) && ::WindowFromPoint(p) == Handle())
+        MoveToRestingPointer(false);
+      return;
+    }
     case CM_FONTCHANGED: MetricsChanged(); break;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);

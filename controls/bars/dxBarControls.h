@@ -22,6 +22,8 @@ class TdxBarAccessibilityHelper;
 
 // Private message a bar window posts itself to rebuild later.
 constexpr UINT WM_DXBARREBUILD = 0x8065;
+// Private message telling a bar window under the resting pointer to find its hot control again.
+constexpr UINT WM_DXBARREFRESHHOT = WM_USER + 0x0B02;
 
 // Paint types an item control is drawn for.
 constexpr Integer ptHorz = 0, ptMenu = 1, ptVert = 2;
@@ -289,9 +291,11 @@ public:
   virtual void CalculateLayout();
   virtual void Rebuild(bool Full = true);
   void RebuildBar() { Rebuild(true); }
-  // Posts the bar a move when it lies under the pointer, so its hot control is found on its
-  // current controls.
+  // Posts the bar window under the pointer a move, so its hot control is found on its current
+  // controls.
   void RefreshHotTracking();
+  // Sends the window the resting pointer's position as a move it takes as new.
+  void MoveToRestingPointer(bool Post);
   virtual void ScheduleRebuild() {}
   void CalculateViewInfo();
   virtual void CalculateItemsRect() { FItemsRect = ClientRect(); }

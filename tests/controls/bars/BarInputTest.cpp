@@ -1078,6 +1078,40 @@ TEST_F(BarInputTest, TheKeyboardTakingABarCoolsTheHotButtonUnderThePointer) {
   EXPECT_TRUE(Clicks.empty());
 }
 
+// When the keyboard lets go of its bar, the button under the resting pointer on another bar turns
+// hot again without waiting for the mouse to move.
+TEST_F(BarInputTest, TheKeyboardLeavingABarLightsTheButtonUnderTheRestingPointer) {
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  Pump();
+  TdxBarControl* tools = Tools->GetBarControl();
+  TdxBarItemControl* zoom = Tools->ItemLinks()->GetLink(0)->Control();
+  TPoint p = Centre(Tools->ItemLinks()->GetLink(0));
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  ASSERT_EQ(tools->SelectedControl(), zoom);
+  const struct {
+    const char* What;
+    WORD Key;
+  } cases[] = {{"Escape", VK_ESCAPE}, {"Alt", VK_MENU}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('O');
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    ASSERT_EQ(GetActiveBarControl(), FileBar->GetBarControl());
+    ASSERT_EQ(tools->SelectedControl(), nullptr);
+    FDisplay.Key(c.Key);
+    Pump();
+    ASSERT_EQ(GetActiveBarControl(), nullptr);
+    EXPECT_EQ(tools->SelectedControl(), zoom);
+    EXPECT_EQ(FileBar->GetBarControl()->SelectedControl(), nullptr);
+  }
+  EXPECT_TRUE(Clicks.empty());
+}
+
 // A second form with its own manager and a docked bar: the bar the keyboard reaches from the
 // first form's bar by Ctrl+Shift+Tab.
 class BarKeyboardFocusTest : public BarInputTest {
