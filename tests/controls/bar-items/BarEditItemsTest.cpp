@@ -745,4 +745,71 @@ TEST_F(BarEditItemsTest, FocusEditorStartsEditingAndTheCurrentTextIsTheEditWindo
   EXPECT_EQ(Edit->Text(), "plain");
 }
 
+// A user's kind of edit whose control answers for the text, the stored text, the background brush
+// and the press forwarded at entry in its own way.
+class TOwnEdit : public TdxBarEdit {
+  VC_DECLARE_CLASS(TOwnEdit, TdxBarEdit)
+public:
+  explicit TOwnEdit(TComponent* AOwner) : TdxBarEdit(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TOwnEdit) {}
+
+class TOwnEditControl : public TdxBarEditControl {
+public:
+  explicit TOwnEditControl(TdxBarItemLink* ALink) : TdxBarEditControl(ALink) {
+    FBrush = CreateSolidBrush(RGB(0x30, 0x80, 0xC0));
+  }
+  ~TOwnEditControl() override { DeleteObject(FBrush); }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TOwnEditControl(L); }
+  String GetEditText() const override {
+    String t = TdxBarEditControl::GetEditText();
+    for (char& ch : t) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    return t;
+  }
+  void StoreEditText() override { WindowItem()->SetText("<" + GetEditText() + ">"); }
+  HBRUSH GetEditBrush() override { return FBrush; }
+  void ForwardMouseDown(bool ByMouse) override {
+    Forwarded += ByMouse ? "mouse " : "keys ";
+    TdxBarEditControl::ForwardMouseDown(ByMouse);
+  }
+  String Forwarded;
+
+private:
+  HBRUSH FBrush;
+};
+const TdxBarItemControlClassRec OwnEditControlRec{"TOwnEditControl", &TOwnEditControl::Make};
+
+// The control's own code goes through the slots a user's kind overrides: entering by a click
+// forwards the press through it, the current and the stored text are its text, and the edit
+// window's background is its brush.
+TEST_F(BarEditItemsTest, AUserKindOfEditControlAnswersThroughItsOwnSlots) {
+  RegisterBarItemClass(TOwnEdit::StaticClass(), &OwnEditControlRec, true);
+  auto* own = Add<TOwnEdit>("Own");
+  Bar->ItemLinks()->AddItemLink(own);
+  Pump();
+  auto* c = dynamic_cast<TOwnEditControl*>(ControlOf(own));
+  ASSERT_NE(c, nullptr);
+  ClickValue(own);
+  ASSERT_TRUE(c->Editing());
+  FDisplay.Type("ab");
+  Pump();
+  TRect area = c->EditRect();
+  TPoint p = Window()->ClientToScreen(TPoint{area.right - 3, (area.top + area.bottom) / 2});
+  char painted[16];
+  snprintf(painted, sizeof painted, "%06x", FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF);
+  String forwarded = c->Forwarded, current = own->CurrentText();
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  struct TCase {
+    const char* Slot;
+    String Got, Want;
+  } cases[] = {
+      {"ForwardMouseDown", forwarded, "mouse "},
+      {"GetEditText", current, "AB"},
+      {"StoreEditText", own->Text(), "<AB>"},
+      {"GetEditBrush", painted, "3080c0"},
+  };
+  for (const TCase& k : cases) EXPECT_EQ(k.Got, k.Want) << k.Slot;
+}
+
 }  // namespace
