@@ -81,15 +81,21 @@ void TdxBarWinControl::SelectInOwner(bool Selected, bool& Handled) {
   HWND e = EditWindowHandle();
   TCustomdxBarControl* bar = Parent();
   if (!e || !bar || !bar->HandleAllocated()) return;
-  POINT p{};
-  GetCursorPos(&p);
-  POINT local = p;
-  ScreenToClient(bar->Handle(), &local);
+  // The message itself goes on, so a double click beside the edit window selects a word there.
+  const TMessage* m = bar->MouseMessage();
+  if (!m || m->Msg < WM_MOUSEFIRST || m->Msg > WM_MOUSEFIRST + 10) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ScreenToClient(bar->Handle(), &cursor);
   TRect edit = EditRect();
-  if (PtInRect(&edit, TPoint{local.x, local.y})) return;
-  ScreenToClient(e, &p);
-  WPARAM keys = MK_LBUTTON | (KeyHeld(VK_SHIFT) ? MK_SHIFT : 0) | (KeyHeld(VK_CONTROL) ? MK_CONTROL : 0);
-  SendMessage(e, WM_LBUTTONDOWN, keys, MAKELPARAM(p.x, p.y));
+  if (PtInRect(&edit, TPoint{cursor.x, cursor.y})) return;
+  POINT p{GET_X_LPARAM(m->LParam), GET_Y_LPARAM(m->LParam)};
+  // A wheel message's point is on the screen already.
+  if (m->Msg == WM_MOUSEWHEEL)
+    ScreenToClient(e, &p);
+  else
+    MapWindowPoints(bar->Handle(), e, &p, 1);
+  SendMouseToEdit(m->Msg, m->WParam, p);
 }
 
 bool TdxBarWinControl::OwnsWindow(HWND Wnd) const {
@@ -160,7 +166,17 @@ void TdxBarWinControl::ForwardMouseDown(bool ByMouse) {
   // A press on the caption places the caret as a press on the edit itself would.
   ScreenToClient(e, &p);
   WPARAM keys = MK_LBUTTON | (KeyHeld(VK_SHIFT) ? MK_SHIFT : 0) | (KeyHeld(VK_CONTROL) ? MK_CONTROL : 0);
-  SendMessage(e, WM_LBUTTONDOWN, keys, MAKELPARAM(p.x, p.y));
+  SendMouseToEdit(WM_LBUTTONDOWN, keys, p);
+}
+
+void TdxBarWinControl::SendMouseToEdit(UINT Msg, WPARAM WParam, POINT P) {
+  HWND e = EditWindowHandle();
+  if (!e) return;
+  TControlGuard self(this);
+  const bool outer = FSendingMouse;
+  FSendingMouse = true;
+  SendMessage(e, Msg, WParam, MAKELPARAM(P.x, P.y));
+  if (self.Alive()) FSendingMouse = outer;
 }
 
 String TdxBarWinControl::GetEditText() const {
@@ -403,7 +419,8 @@ void TdxBarWinControl::EditWindowProc(TMessage& Message) {
       }
       return;
     default:
-      if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MOUSEWHEEL && barWnd && GetCapture() != e) {
+      if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MOUSEWHEEL && barWnd && GetCapture() != e &&
+          !FSendingMouse) {
         TPoint p = Message.Msg == WM_MOUSEWHEEL ? TPoint{-1, -1} : MapPoint(e, barWnd, Message.LParam);
         TRect edit = EditRect(), item = Bounds();
         // A press on the caption or icon part of the control goes nowhere.

@@ -234,17 +234,18 @@ public:
 
   virtual void HookEditWindow();
   virtual void UnhookEditWindow(bool Destroy);
-  void ForwardMouseDown(bool ByMouse);
+  // A press on the caption part places the caret as a press on the edit itself would.
+  virtual void ForwardMouseDown(bool ByMouse);
   virtual HWND EditWindowHandle() const = 0;
   // The whole text of the edit window, however long.
-  String GetEditText() const;
+  virtual String GetEditText() const;
   virtual void HideEditWindow(bool Accept) = 0;
   virtual void EditWindowShown() {}
   virtual void LoadEditText();
   virtual void SetEditing(bool Value);
   virtual void SetEditText(const String& Text);
   virtual void ShowEditWindow();
-  void StoreEditText();
+  virtual void StoreEditText();
   virtual void BarKeyDown(Word& Key, TShiftState Shift);
   virtual void BarKeyUp(Word& Key, TShiftState Shift);
   virtual void EditWindowProc(TMessage& Message);
@@ -261,12 +262,16 @@ protected:
   virtual bool ItemNoEditor() const;
   virtual bool ItemReadOnly() const;
   void CallPrevProc(TMessage& Message);
+  // Sends a mouse message to the edit window at P (its own coordinates) past the rule that drops
+  // presses on the caption part: the control passes them on deliberately.
+  void SendMouseToEdit(UINT Msg, WPARAM WParam, POINT P);
   void ReturnFocus();
 
   WNDPROC FPrevWndProc = nullptr;
   WNDPROC FWndProcInstance = nullptr;
   bool FEditing = false;
   bool FLoadingText = false;
+  bool FSendingMouse = false;
   Integer FAltKeyCounter = 0;
   HWND FFocusedWnd = nullptr;
   TRect FEditRect{};
@@ -305,7 +310,8 @@ public:
   virtual Integer MinEditWidth() const = 0;
   virtual bool ShowsCaption() const;
   virtual void RefreshEdit() = 0;
-  HBRUSH GetEditBrush();
+  // The brush the edit window's background is painted with.
+  virtual HBRUSH GetEditBrush();
   TdxBarEditLikeControlDrawParams& EditParams();
 
   // Sizing the edit with the pointer while customizing: the border strips, and the frame drawn

@@ -1780,6 +1780,15 @@ void TCustomdxBarControl::SelectAndExecute(TdxBarItemControl* AControl, bool Sel
   if (self.Alive() && !SelectOnly && HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, VK_RETURN, 0);
 }
 
+void TCustomdxBarControl::WndProc(TMessage& Message) {
+  if (Message.Msg < WM_MOUSEFIRST || Message.Msg > WM_MOUSEFIRST + 10) return TCustomControl::WndProc(Message);
+  TObjectLinkGuard self(this);
+  const TMessage* outer = FMouseMessage;
+  FMouseMessage = &Message;
+  TCustomControl::WndProc(Message);
+  if (self.Alive()) FMouseMessage = outer;
+}
+
 void TCustomdxBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;

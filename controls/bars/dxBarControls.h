@@ -354,6 +354,9 @@ public:
   // Selection and activation
   TdxBarItemControl* SelectedControl() const;
   TdxBarItemLink* SelectedLink() const { return FSelectedLink; }
+  // The mouse message the window is handling now (null between messages): a control may pass
+  // it on to a window of its own, a double click staying a double click.
+  const TMessage* MouseMessage() const { return FMouseMessage; }
   void SelectItemControl(TdxBarItemControl* AControl);
   // The keyboard or the program selected the control; a window that scrolls brings it into view.
   virtual void ItemControlSelected(TdxBarItemControl* AControl) { (void)AControl; }
@@ -580,6 +583,7 @@ protected:
   // Controls whose links are not shown now, or whose rows are scrolled out of a list, take away
   // the windows they placed on the bar.
   void HideHostedControlsOfHiddenLinks();
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -650,6 +654,7 @@ protected:
   TdxBarItemLink* FSelectedLink = nullptr;
   TdxBarItemLink* FTrackedLink = nullptr;
   TdxBarItemControl* FClickedControl = nullptr;
+  const TMessage* FMouseMessage = nullptr;
   TCustomdxBarControl* FParentBar = nullptr;
   TCustomdxBarControl* FChildBar = nullptr;
   TCustomdxBarControl* FPrevActiveBar = nullptr;

@@ -238,28 +238,51 @@ TEST_F(BarEditItemsTest, OnlyTheValueAreaStartsEditing) {
   EXPECT_TRUE(EditControl()->Editing());
 }
 
-// A press on the caption part of an edit being typed into leaves the typing as it is: the text
-// is not selected as a whole, so the next key adds to it instead of replacing it.
+// A press on the caption part of an edit being typed into goes on to the edit window as a press
+// there: the caret moves to the start, and the text is not selected as a whole, so the next key
+// adds to it. A double click there stays a double click: the edit selects the first word with
+// the space after it.
 TEST_F(BarEditItemsTest, APressBesideTheEditWindowKeepsWhatWasTyped) {
   Edit->SetShowCaption(true);
   Pump();
-  ClickValue(Edit);
-  ASSERT_TRUE(EditControl()->Editing());
-  for (char c : String("abc")) FDisplay.Key(static_cast<UINT>(toupper(c)));
-  Pump();
-  ASSERT_EQ(EditControl()->GetEditText(), "abc");
-  TRect r = EditControl()->Bounds();
-  for (int press = 0; press < 2; ++press) {
-    ClickAt(Window(), r.left + 4, (r.top + r.bottom) / 2);
-    EXPECT_TRUE(EditControl()->Editing());
-    EXPECT_EQ(Window()->SelectedControl(), EditControl());
+  struct TCase {
+    const char* Name;
+    int Presses;
+    bool Apart;  // the presses far enough apart in time to stay single presses
+    DWORD SelStart, SelEnd;
+    const char* After;
+  } cases[] = {
+      {"one press", 1, true, 0, 0, "xab cd"},
+      {"two presses apart", 2, true, 0, 0, "xab cd"},
+      {"double click", 2, false, 0, 3, "xcd"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    AdvanceClock(GetDoubleClickTime() + 1);
+    ClickValue(Edit);
+    ASSERT_TRUE(EditControl()->Editing());
+    FDisplay.Type("ab cd");
+    Pump();
+    ASSERT_EQ(EditControl()->GetEditText(), "ab cd");
+    TRect r = EditControl()->Bounds();
+    for (int press = 0; press < c.Presses; ++press) {
+      if (c.Apart) AdvanceClock(GetDoubleClickTime() + 1);
+      ClickAt(Window(), r.left + 4, (r.top + r.bottom) / 2);
+      EXPECT_TRUE(EditControl()->Editing());
+      EXPECT_EQ(Window()->SelectedControl(), EditControl());
+    }
+    DWORD from = 99, to = 99;
+    SendMessage(EditControl()->EditWindowHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, c.SelStart);
+    EXPECT_EQ(to, c.SelEnd);
+    FDisplay.Type("x");
+    Pump();
+    EXPECT_EQ(EditControl()->GetEditText(), c.After);
+    FDisplay.Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Edit->Text(), c.After);
   }
-  FDisplay.Key('D');
-  Pump();
-  EXPECT_EQ(EditControl()->GetEditText(), "abcd");
-  FDisplay.Key(VK_RETURN);
-  Pump();
-  EXPECT_EQ(Edit->Text(), "abcd");
   // The combo's button beside its edit window opens the list with one press and closes it with
   // the next, while the combo edits.
   ClickValue(Combo, 40);
@@ -728,6 +751,73 @@ TEST_F(BarEditItemsTest, FocusEditorStartsEditingAndTheCurrentTextIsTheEditWindo
   Pump();
   Edit->SetCurrentText("plain");
   EXPECT_EQ(Edit->Text(), "plain");
+}
+
+// A user's kind of edit whose control answers for the text, the stored text, the background brush
+// and the press forwarded at entry in its own way.
+class TOwnEdit : public TdxBarEdit {
+  VC_DECLARE_CLASS(TOwnEdit, TdxBarEdit)
+public:
+  explicit TOwnEdit(TComponent* AOwner) : TdxBarEdit(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TOwnEdit) {}
+
+class TOwnEditControl : public TdxBarEditControl {
+public:
+  explicit TOwnEditControl(TdxBarItemLink* ALink) : TdxBarEditControl(ALink) {
+    FBrush = CreateSolidBrush(RGB(0x30, 0x80, 0xC0));
+  }
+  ~TOwnEditControl() override { DeleteObject(FBrush); }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TOwnEditControl(L); }
+  String GetEditText() const override {
+    String t = TdxBarEditControl::GetEditText();
+    for (char& ch : t) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    return t;
+  }
+  void StoreEditText() override { WindowItem()->SetText("<" + GetEditText() + ">"); }
+  HBRUSH GetEditBrush() override { return FBrush; }
+  void ForwardMouseDown(bool ByMouse) override {
+    Forwarded += ByMouse ? "mouse " : "keys ";
+    TdxBarEditControl::ForwardMouseDown(ByMouse);
+  }
+  String Forwarded;
+
+private:
+  HBRUSH FBrush;
+};
+const TdxBarItemControlClassRec OwnEditControlRec{"TOwnEditControl", &TOwnEditControl::Make};
+
+// The control's own code goes through the slots a user's kind overrides: entering by a click
+// forwards the press through it, the current and the stored text are its text, and the edit
+// window's background is its brush.
+TEST_F(BarEditItemsTest, AUserKindOfEditControlAnswersThroughItsOwnSlots) {
+  RegisterBarItemClass(TOwnEdit::StaticClass(), &OwnEditControlRec, true);
+  auto* own = Add<TOwnEdit>("Own");
+  Bar->ItemLinks()->AddItemLink(own);
+  Pump();
+  auto* c = dynamic_cast<TOwnEditControl*>(ControlOf(own));
+  ASSERT_NE(c, nullptr);
+  ClickValue(own);
+  ASSERT_TRUE(c->Editing());
+  FDisplay.Type("ab");
+  Pump();
+  TRect area = c->EditRect();
+  TPoint p = Window()->ClientToScreen(TPoint{area.right - 3, (area.top + area.bottom) / 2});
+  char painted[16];
+  snprintf(painted, sizeof painted, "%06x", FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF);
+  String forwarded = c->Forwarded, current = own->CurrentText();
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  struct TCase {
+    const char* Slot;
+    String Got, Want;
+  } cases[] = {
+      {"ForwardMouseDown", forwarded, "mouse "},
+      {"GetEditText", current, "AB"},
+      {"StoreEditText", own->Text(), "<AB>"},
+      {"GetEditBrush", painted, "3080c0"},
+  };
+  for (const TCase& k : cases) EXPECT_EQ(k.Got, k.Want) << k.Slot;
 }
 
 }  // namespace
