@@ -137,7 +137,8 @@ public:
   virtual void LargeGlyphChanged();
   virtual void PaintStyleChanged() { RebuildOwnerBar(); }
   virtual void WidthChanged() { RebuildOwnerBar(); }
-  virtual void ItemChanged() { RebuildOwnerBar(); }
+  // The parts are placed on every paint, and what changes here keeps the control's size.
+  virtual void ItemChanged() { RepaintControl(); }
   virtual void VisibilityChanged() {}
   // Takes the item's style: the background brush of its colour and the row text height of its
   // font. The item repaints its controls after; the link has it taken once the control is made.

@@ -1607,3 +1607,33 @@ TEST_F(BarDropDownPressTest, APictureOfAnotherSizeRebuildsOnlyWhereItSizesTheCon
     AdvanceClock(GetDoubleClickTime() + 1);
   }
 }
+
+// Hiding a combo's editor changes its parts, not its size: a menu open from its bar stays open.
+TEST_F(BarDropDownPressTest, HidingAComboEditorKeepsTheMenuOpenFromTheBar) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  TdxBarButton* more = Add("More", 0);
+  more->SetButtonStyle(bsDropDown);
+  more->SetDropDownMenu(menu);
+  auto* combo = Add<TdxBarCombo>("Format");
+  Show(more);
+  Show(combo);
+  TdxBarControl* bar = Bar->GetBarControl();
+  Pump();
+  auto* ctl = ControlAt<TdxBarButtonControl>(0);
+  ASSERT_NE(ctl, nullptr);
+  const TRect before = bar->GetItemRect(ControlAt(1));
+  const TRect r = bar->GetItemRect(ctl);
+  MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+  FDisplay.Press();
+  Pump();
+  FDisplay.Release();
+  Pump();
+  ASSERT_TRUE(menu->IsShown());
+  combo->SetShowEditor(false);
+  Pump();
+  EXPECT_TRUE(menu->IsShown());
+  EXPECT_EQ(bar->GetItemRect(ControlAt(1)), before);
+  menu->ClosePopup();
+  Pump();
+}
