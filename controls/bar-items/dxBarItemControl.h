@@ -127,8 +127,8 @@ public:
   // What the item tells its controls.
   // A rebuild makes every control of the bar anew (an open drop-down closes with its control), so
   // a change that leaves the sizes alone only repaints: a caption of a control filling the rest of
-  // its row, a picture that neither shows nor hides the icon nor changes the allowed levels, a
-  // large picture the control does not show large.
+  // its row, a picture of the same size that neither shows nor hides the icon nor changes the
+  // allowed levels, a large picture the control does not show large.
   virtual void CaptionChanged();
   // A control disabled while its bar window has it selected stops being the selection.
   virtual void EnabledChanged();
@@ -137,7 +137,8 @@ public:
   virtual void LargeGlyphChanged();
   virtual void PaintStyleChanged() { RebuildOwnerBar(); }
   virtual void WidthChanged() { RebuildOwnerBar(); }
-  virtual void ItemChanged() { RebuildOwnerBar(); }
+  // The parts are placed on every paint, and what changes here keeps the control's size.
+  virtual void ItemChanged() { RepaintControl(); }
   virtual void VisibilityChanged() {}
   // Takes the item's style: the background brush of its colour and the row text height of its
   // font. The item repaints its controls after; the link has it taken once the control is made.
@@ -389,8 +390,9 @@ private:
   bool FHotByMouse = false;
   bool FPale = false, FPaleRunStart = false;
   Integer FHotPartIndex = -1;
-  // Whether the icon showed when the control was last drawn.
+  // Whether the icon showed when the control was last drawn, and the picture size it was measured by.
   bool FIconShown = false;
+  TSize FShownGlyphSize{0, 0};
   HBRUSH FBackgroundBrush = nullptr;
   // The row text height in the style's font (read while the style sets a font).
   Integer FRowTextHeight = 0;

@@ -344,6 +344,7 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   p.Font = ACanvas->Font();
   CalcDrawParams(true);
   FIconShown = p.ViewStructure & 1;
+  FShownGlyphSize = GlyphSize(p.ViewSize);
   if (FForcedState >= 0) {
     p.HotPartIndex = FForcedState == 1 ? std::max<Integer>(0, FHotPartIndex) : -1;
   }
@@ -926,9 +927,11 @@ void TdxBarItemControl::CaptionChanged() {
 }
 
 void TdxBarItemControl::GlyphChanged() {
-  // A large view is measured by its picture.
-  if (!FViewInfo || FViewInfo->AllowedViewLevels() != AllowedViewLevels() || ViewSize() == 2 ||
-      static_cast<bool>(CalcViewStructure() & 1) != FIconShown)
+  // Large views and labels are measured by the picture itself.
+  const TSize glyph = GlyphSize(ViewSize());
+  if (!FViewInfo || FViewInfo->AllowedViewLevels() != AllowedViewLevels() ||
+      static_cast<bool>(CalcViewStructure() & 1) != FIconShown || glyph.cx != FShownGlyphSize.cx ||
+      glyph.cy != FShownGlyphSize.cy)
     RebuildOwnerBar();
   else
     RepaintControl();

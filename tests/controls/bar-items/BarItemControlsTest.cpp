@@ -1551,3 +1551,89 @@ TEST_F(BarDropDownPressTest, AChangeThatKeepsTheSizesKeepsTheMenuOpenFromTheBar)
     AdvanceClock(GetDoubleClickTime() + 1);
   }
 }
+
+// A new picture of another size rebuilds the bar only where the control is measured by the picture:
+// a label is, a large button showing no large image is not (its small picture is not shown large).
+TEST_F(BarDropDownPressTest, APictureOfAnotherSizeRebuildsOnlyWhereItSizesTheControl) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  auto picture = [](Integer Side) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(Side, Side);
+    b->Canvas()->Brush()->SetColor(clRed);
+    b->Canvas()->FillRect(TRect{0, 0, Side, Side});
+    return b;
+  };
+  std::unique_ptr<TBitmap> small = picture(16), big = picture(32);
+  struct Case {
+    const char* Name;
+    std::function<TdxBarItem*()> Make;
+    bool Rebuilds;
+  } cases[] = {
+      {"a label", [&] { return static_cast<TdxBarItem*>(Add<TdxBarStatic>("Ready")); }, true},
+      {"a large button", [&] { return static_cast<TdxBarItem*>(Add<TdxBarLargeButton>("Convert")); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bar->ItemLinks()->Clear();
+    TdxBarButton* more = Add("More", 0);
+    more->SetButtonStyle(bsDropDown);
+    more->SetDropDownMenu(menu);
+    TdxBarItem* other = c.Make();
+    other->Glyph()->Assign(small.get());
+    Show(more);
+    Show(other);
+    TdxBarControl* bar = Bar->GetBarControl();
+    Pump();
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const TRect r = bar->GetItemRect(ctl);
+    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+    FDisplay.Press();
+    Pump();
+    FDisplay.Release();
+    Pump();
+    ASSERT_TRUE(menu->IsShown());
+    const TRect before = bar->GetItemRect(ControlAt(1));
+    other->Glyph()->Assign(big.get());
+    Pump();
+    EXPECT_EQ(menu->IsShown(), !c.Rebuilds);
+    const TRect after = bar->GetItemRect(ControlAt(1));
+    EXPECT_EQ(after.right - after.left != before.right - before.left, c.Rebuilds);
+    if (menu->IsShown()) menu->ClosePopup();
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
+}
+
+// Hiding a combo's editor changes its parts, not its size: a menu open from its bar stays open.
+TEST_F(BarDropDownPressTest, HidingAComboEditorKeepsTheMenuOpenFromTheBar) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  TdxBarButton* more = Add("More", 0);
+  more->SetButtonStyle(bsDropDown);
+  more->SetDropDownMenu(menu);
+  auto* combo = Add<TdxBarCombo>("Format");
+  Show(more);
+  Show(combo);
+  TdxBarControl* bar = Bar->GetBarControl();
+  Pump();
+  auto* ctl = ControlAt<TdxBarButtonControl>(0);
+  ASSERT_NE(ctl, nullptr);
+  const TRect before = bar->GetItemRect(ControlAt(1));
+  const TRect r = bar->GetItemRect(ctl);
+  MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+  FDisplay.Press();
+  Pump();
+  FDisplay.Release();
+  Pump();
+  ASSERT_TRUE(menu->IsShown());
+  combo->SetShowEditor(false);
+  Pump();
+  EXPECT_TRUE(menu->IsShown());
+  EXPECT_EQ(bar->GetItemRect(ControlAt(1)), before);
+  menu->ClosePopup();
+  Pump();
+}
