@@ -175,8 +175,11 @@ void TdxBarWinControl::SendMouseToEdit(UINT Msg, WPARAM WParam, POINT P) {
   TControlGuard self(this);
   const bool outer = FSendingMouse;
   FSendingMouse = true;
+  // Cleared also when a handler raises, or later presses on the caption part would reach the edit.
+  TdxBarFinally restore{[this, &self, outer] {
+    if (self.Alive()) FSendingMouse = outer;
+  }};
   SendMessage(e, Msg, WParam, MAKELPARAM(P.x, P.y));
-  if (self.Alive()) FSendingMouse = outer;
 }
 
 String TdxBarWinControl::GetEditText() const {

@@ -1785,8 +1785,11 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
   TObjectLinkGuard self(this);
   const TMessage* outer = FMouseMessage;
   FMouseMessage = &Message;
+  // Put back also when a handler raises: the message lives no longer than this call.
+  TdxBarFinally restore{[this, &self, outer] {
+    if (self.Alive()) FMouseMessage = outer;
+  }};
   TCustomControl::WndProc(Message);
-  if (self.Alive()) FMouseMessage = outer;
 }
 
 void TCustomdxBarControl::Dispatch(TMessage& Message) {

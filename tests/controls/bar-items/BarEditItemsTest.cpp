@@ -296,6 +296,20 @@ TEST_F(BarEditItemsTest, APressBesideTheEditWindowKeepsWhatWasTyped) {
   }
 }
 
+// A handler that raises while the bar window handles a press leaves no record of that message
+// behind: it lived on a stack that is gone.
+TEST_F(BarEditItemsTest, ARaisingHandlerLeavesNoMouseMessageRecorded) {
+  int entered = 0;
+  Edit->SetOnEnter([&](TObject*) {
+    ++entered;
+    EXPECT_NE(Window()->MouseMessage(), nullptr);
+    Abort();
+  });
+  ClickValue(Edit);
+  ASSERT_EQ(entered, 1);
+  EXPECT_EQ(Window()->MouseMessage(), nullptr);
+}
+
 // An edit being typed into closes with its bar as the bar's form loses the activation; an edit
 // of another manager's form (merged into this bar) keeps its bar open and goes on editing.
 TEST_F(BarEditItemsTest, AnEditOfAnotherManagerKeepsItsBarOpenAsTheFormLosesTheActivation) {
