@@ -868,7 +868,8 @@ public:
   void SetDockedLeft(Integer Value);
   Integer DockedTop() const { return FDockedTop; }
   void SetDockedTop(Integer Value);
-  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  // In a site of the form the bar lies at the edge the site is aligned to.
+  TdxBarDockingStyle DockingStyle() const;
   void SetDockingStyle(TdxBarDockingStyle Value);
   // The bar's window was moved to another style or site: the bar records it, its window stays.
   void WindowDocked(TdxBarDockingStyle Style, TdxDockControl* Site);
@@ -926,7 +927,7 @@ public:
   void SetVisible(bool Value);
   bool WholeRow() const { return FWholeRow; }
   // A borderless bar over the whole bottom row: it looks like a status bar.
-  bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
+  bool IsStatusBarLike() const { return FBorderStyle == bbsNone && DockingStyle() == dsBottom && FWholeRow; }
   // Such a bar shows its size grip while the form can be sized from there: the form is not
   // maximized and the bar's window lies on the bottom edge of every parent up to the form.
   bool HasSizeGrip() const;

@@ -390,6 +390,10 @@ void TdxBar::SetPositionValue(Integer& Field, Integer Value) {
   NotifyChanged();
 }
 
+TdxBarDockingStyle TdxBar::DockingStyle() const {
+  return FDockControl ? FDockControl->GetDockingStyle() : FDockingStyle;
+}
+
 void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
   TdxBarManager* m = GetBarManager();
   if (m && m->IsComponentLoading()) {
@@ -444,7 +448,7 @@ void TdxBar::SetDockControl(TdxDockControl* Value) {
 
 void TdxBar::SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl* ADockControl) {
   if (ADockControl && ADockControl->IsInternal()) ADockControl = nullptr;
-  if (Style == FDockingStyle || (ADockControl && ADockControl != FDockControl))
+  if (Style == DockingStyle() || (ADockControl && ADockControl != FDockControl))
     SetDockControl(ADockControl);
   else
     SetDockingStyle(Style);
@@ -503,7 +507,7 @@ void TdxBar::CreateBarControl() {
 
 TdxBarControl* TdxBar::CreateBarControlOfClass() {
   TdxDockControl* d = GetEffectiveDockControl();
-  TdxBarControlClass cls = d && FDockingStyle != dsNone ? d->BarControlClass() : &TdxBarControlClassOf;
+  TdxBarControlClass cls = d && DockingStyle() != dsNone ? d->BarControlClass() : &TdxBarControlClassOf;
   return cls && cls->Create ? cls->Create(GetBarManager(), this) : nullptr;
 }
 
@@ -522,8 +526,8 @@ void TdxBar::PlaceBarControl() {
   if (!w || !m) return;
   w->BeginUpdate();
   TdxBarFinally end{[w] { w->EndUpdate(); }};
-  if (TdxDockControl* d = GetEffectiveDockControl(); d && FDockingStyle != dsNone) {
-    w->ApplyDockingStyle(FDockingStyle, d);
+  if (TdxDockControl* d = GetEffectiveDockControl(); d && DockingStyle() != dsNone) {
+    w->ApplyDockingStyle(DockingStyle(), d);
     TPoint p = d->ClientToScreen(TPoint{FDockedLeft, FDockedTop});
     if (TdxDockCol* c = d->FindCol(w)) d->UndockBar(w, c, false);
     d->DockBarAt(w, p, true);
@@ -730,7 +734,7 @@ void TdxBar::Assign(TPersistent* Source) {
   SetShowMark(src->FShowMark);
   SetSizeGrip(src->FSizeGrip);
   SetWholeRow(src->FWholeRow);
-  SetDockingStyleAndControl(src->FDockingStyle, src->FDockControl);
+  SetDockingStyleAndControl(src->DockingStyle(), src->FDockControl);
   SetUseRecentItems(src->UseRecentItems());
   SetUseRestSpace(src->FUseRestSpace);
   SetColor(src->FColor);

@@ -212,7 +212,7 @@ void TdxBar::WriteLayout(TCustomIniFile* Ini, const String& Base, Integer Storin
   Ini->WriteInteger(s, "DockedDockingStyle", FDockedDockingStyle);
   Ini->WriteInteger(s, "DockedLeft", FDockedLeft);
   Ini->WriteInteger(s, "DockedTop", FDockedTop);
-  Ini->WriteInteger(s, "DockingStyle", FDockingStyle);
+  Ini->WriteInteger(s, "DockingStyle", DockingStyle());
   Ini->WriteInteger(s, "FloatClientHeight", FFloatClientHeight);
   Ini->WriteInteger(s, "FloatClientWidth", FFloatClientWidth);
   Ini->WriteInteger(s, "FloatLeft", FFloatLeft);

@@ -78,6 +78,30 @@ TEST_F(BarAssignTest, DockingStyleAndControlTogether) {
   EXPECT_EQ(bar->DockControl(), nullptr);
 }
 
+TEST_F(BarAssignTest, ABarInASiteLiesAtTheEdgeTheSiteIsAlignedTo) {
+  TdxBar* bar = NewBar("Tools");
+  bar->SetDockControl(Site);
+  bar->SetVisible(true);
+  Pump();
+  struct Case {
+    TdxBarDockAlign Align;
+    TdxBarDockingStyle Style;
+  } cases[] = {{dalTop, dsTop}, {dalRight, dsRight}, {dalBottom, dsBottom}, {dalLeft, dsLeft}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Style);
+    // The site turns while the bar is hidden: shown again, it lies along the site's new edge.
+    bar->SetVisible(false);
+    Site->SetDockAlign(c.Align);
+    EXPECT_EQ(bar->DockingStyle(), c.Style);
+    bar->SetVisible(true);
+    Pump();
+    TdxBarControl* w = bar->GetBarControl();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DockControl(), Site);
+    EXPECT_EQ(w->DockingStyle(), c.Style);
+  }
+}
+
 TEST_F(BarAssignTest, AFloatingBarShowsThroughByItsAlphaValue) {
   TdxBar* floating = NewBar("Floating");
   floating->SetDockingStyle(dsNone);
