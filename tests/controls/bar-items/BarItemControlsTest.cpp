@@ -822,6 +822,36 @@ namespace {
 class BarDropDownPressTest : public BarItemControlsTest {
 public:
   TForm* MakeForm() override { return CreateForm<TForm>(nullptr); }
+
+  // A drop-down button on the bar that opens Menu from its arrow.
+  TdxBarButton* AddMenuButton(TdxBarPopupMenu* Menu) {
+    TdxBarButton* b = Add("More", 0);
+    b->SetButtonStyle(bsDropDown);
+    b->SetDropDownMenu(Menu);
+    return b;
+  }
+
+  // A press and release on the arrow of the bar's first control, a drop-down button.
+  void ClickFirstArrow() {
+    TdxBarControl* bar = Bar->GetBarControl();
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const TRect r = bar->GetItemRect(ctl);
+    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+    FDisplay.Press();
+    Pump();
+    FDisplay.Release();
+    Pump();
+  }
+
+  // The bar keeps its hold as after a menu closed by Escape: Escape ends it.
+  void EndMenuHold(TdxBarPopupMenu* Menu) {
+    if (Menu->IsShown()) Menu->ClosePopup();
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
 };
 
 TEST_F(BarDropDownPressTest, APressOnTheArrowOpensTheMenuAndASecondPressClosesIt) {
@@ -1387,20 +1417,10 @@ TEST_F(BarDropDownPressTest, AButtonsOpenMenuClosesWhenItsControlGoes) {
   for (bool hide : {true, false}) {
     SCOPED_TRACE(hide ? "hidden" : "unlinked");
     Bar->ItemLinks()->Clear();
-    TdxBarButton* b = Add("More", 0);
-    b->SetButtonStyle(bsDropDown);
-    b->SetDropDownMenu(menu);
+    TdxBarButton* b = AddMenuButton(menu);
     Show(b);
-    TdxBarControl* bar = Bar->GetBarControl();
     Pump();
-    auto* ctl = ControlAt<TdxBarButtonControl>(0);
-    ASSERT_NE(ctl, nullptr);
-    const TRect r = bar->GetItemRect(ctl);
-    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
-    FDisplay.Press();
-    Pump();
-    FDisplay.Release();
-    Pump();
+    ClickFirstArrow();
     ASSERT_TRUE(menu->IsShown());
     if (hide)
       b->SetVisible(ivNever);
@@ -1409,12 +1429,7 @@ TEST_F(BarDropDownPressTest, AButtonsOpenMenuClosesWhenItsControlGoes) {
     Pump();
     if (hide) EXPECT_EQ(ControlAt(0), nullptr);
     EXPECT_FALSE(menu->IsShown());
-    if (menu->IsShown()) menu->ClosePopup();
-    // The bar keeps its hold as after a menu closed by Escape: Escape ends it.
-    FDisplay.Key(VK_ESCAPE);
-    FDisplay.Key(VK_ESCAPE);
-    Pump();
-    AdvanceClock(GetDoubleClickTime() + 1);
+    EndMenuHold(menu);
   }
 }
 
@@ -1515,9 +1530,7 @@ TEST_F(BarDropDownPressTest, AChangeThatKeepsTheSizesKeepsTheMenuOpenFromTheBar)
     SCOPED_TRACE(c.Name);
     Bar->ItemLinks()->Clear();
     Bar->SetUseRestSpace(false);
-    TdxBarButton* more = Add("More", 0);
-    more->SetButtonStyle(bsDropDown);
-    more->SetDropDownMenu(menu);
+    TdxBarButton* more = AddMenuButton(menu);
     TdxBarButton* other = Add("Ready");
     other->SetPaintStyle(psCaptionGlyph);
     c.Prepare(other);
@@ -1525,15 +1538,8 @@ TEST_F(BarDropDownPressTest, AChangeThatKeepsTheSizesKeepsTheMenuOpenFromTheBar)
     Show(other);
     TdxBarControl* bar = Bar->GetBarControl();
     Pump();
-    auto* ctl = ControlAt<TdxBarButtonControl>(0);
-    ASSERT_NE(ctl, nullptr);
     TdxBarItemControl* otherControl = ControlAt(1);
-    const TRect r = bar->GetItemRect(ctl);
-    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
-    FDisplay.Press();
-    Pump();
-    FDisplay.Release();
-    Pump();
+    ClickFirstArrow();
     ASSERT_TRUE(menu->IsShown());
     const Integer width = bar->GetItemRect(otherControl).right - bar->GetItemRect(otherControl).left;
     c.Change(other);
@@ -1544,11 +1550,7 @@ TEST_F(BarDropDownPressTest, AChangeThatKeepsTheSizesKeepsTheMenuOpenFromTheBar)
       ASSERT_NE(now, nullptr);
       EXPECT_NE(bar->GetItemRect(now).right - bar->GetItemRect(now).left, width);
     }
-    if (menu->IsShown()) menu->ClosePopup();
-    FDisplay.Key(VK_ESCAPE);
-    FDisplay.Key(VK_ESCAPE);
-    Pump();
-    AdvanceClock(GetDoubleClickTime() + 1);
+    EndMenuHold(menu);
   }
 }
 
@@ -1576,23 +1578,14 @@ TEST_F(BarDropDownPressTest, APictureOfAnotherSizeRebuildsOnlyWhereItSizesTheCon
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Bar->ItemLinks()->Clear();
-    TdxBarButton* more = Add("More", 0);
-    more->SetButtonStyle(bsDropDown);
-    more->SetDropDownMenu(menu);
+    TdxBarButton* more = AddMenuButton(menu);
     TdxBarItem* other = c.Make();
     other->Glyph()->Assign(small.get());
     Show(more);
     Show(other);
     TdxBarControl* bar = Bar->GetBarControl();
     Pump();
-    auto* ctl = ControlAt<TdxBarButtonControl>(0);
-    ASSERT_NE(ctl, nullptr);
-    const TRect r = bar->GetItemRect(ctl);
-    MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
-    FDisplay.Press();
-    Pump();
-    FDisplay.Release();
-    Pump();
+    ClickFirstArrow();
     ASSERT_TRUE(menu->IsShown());
     const TRect before = bar->GetItemRect(ControlAt(1));
     other->Glyph()->Assign(big.get());
@@ -1600,11 +1593,7 @@ TEST_F(BarDropDownPressTest, APictureOfAnotherSizeRebuildsOnlyWhereItSizesTheCon
     EXPECT_EQ(menu->IsShown(), !c.Rebuilds);
     const TRect after = bar->GetItemRect(ControlAt(1));
     EXPECT_EQ(after.right - after.left != before.right - before.left, c.Rebuilds);
-    if (menu->IsShown()) menu->ClosePopup();
-    FDisplay.Key(VK_ESCAPE);
-    FDisplay.Key(VK_ESCAPE);
-    Pump();
-    AdvanceClock(GetDoubleClickTime() + 1);
+    EndMenuHold(menu);
   }
 }
 
@@ -1612,23 +1601,14 @@ TEST_F(BarDropDownPressTest, APictureOfAnotherSizeRebuildsOnlyWhereItSizesTheCon
 TEST_F(BarDropDownPressTest, HidingAComboEditorKeepsTheMenuOpenFromTheBar) {
   auto* menu = new TdxBarPopupMenu(Form);
   menu->ItemLinks()->AddItemLink(Add("Inner"));
-  TdxBarButton* more = Add("More", 0);
-  more->SetButtonStyle(bsDropDown);
-  more->SetDropDownMenu(menu);
+  TdxBarButton* more = AddMenuButton(menu);
   auto* combo = Add<TdxBarCombo>("Format");
   Show(more);
   Show(combo);
   TdxBarControl* bar = Bar->GetBarControl();
   Pump();
-  auto* ctl = ControlAt<TdxBarButtonControl>(0);
-  ASSERT_NE(ctl, nullptr);
   const TRect before = bar->GetItemRect(ControlAt(1));
-  const TRect r = bar->GetItemRect(ctl);
-  MoveTo(bar, r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
-  FDisplay.Press();
-  Pump();
-  FDisplay.Release();
-  Pump();
+  ClickFirstArrow();
   ASSERT_TRUE(menu->IsShown());
   combo->SetShowEditor(false);
   Pump();
