@@ -83,7 +83,7 @@ void TdxBarWinControl::SelectInOwner(bool Selected, bool& Handled) {
   if (!e || !bar || !bar->HandleAllocated()) return;
   // The message itself goes on, so a double click beside the edit window selects a word there.
   const TMessage* m = bar->MouseMessage();
-  if (!m || m->Msg < WM_MOUSEFIRST || m->Msg > WM_MOUSEFIRST + 10) return;
+  if (!m) return;
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(bar->Handle(), &cursor);

@@ -920,7 +920,8 @@ void TdxBarItemControl::EnabledChanged() {
 void TdxBarItemControl::CaptionChanged() {
   TCustomdxBarControl* bar = Parent();
   // Measured by the rest of its row, as MeasureWidth takes it, not by its caption.
-  if (bar && EffectiveAlign() == iaClient && PaintType() == 0 && !bar->IsVertical() && (bar->BehaviorOptions() & (1 << 4)))
+  if (bar && EffectiveAlign() == iaClient && PaintType() == 0 && !bar->IsVertical() &&
+      (bar->BehaviorOptions() & (1 << 4)))
     RepaintControl();
   else
     RebuildOwnerBar();

@@ -1781,7 +1781,7 @@ void TCustomdxBarControl::SelectAndExecute(TdxBarItemControl* AControl, bool Sel
 }
 
 void TCustomdxBarControl::WndProc(TMessage& Message) {
-  if (Message.Msg < WM_MOUSEFIRST || Message.Msg > WM_MOUSEFIRST + 10) return TCustomControl::WndProc(Message);
+  if (!IsMouseMsg(Message.Msg)) return TCustomControl::WndProc(Message);
   TObjectLinkGuard self(this);
   const TMessage* outer = FMouseMessage;
   FMouseMessage = &Message;

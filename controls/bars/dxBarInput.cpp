@@ -271,18 +271,17 @@ TdxBarManager* ManagerOfMenuKeyChain(HWND Wnd, TdxBarAccessibilityHelper*& Root)
 // manager that sits on a control of the active form. A menu key hands back the root it found.
 TdxBarManager* FindKeyboardManager(bool MenuKey, TdxBarAccessibilityHelper*& Root) {
   Root = nullptr;
-  auto chain = [MenuKey, &Root](HWND Wnd) {
-    return MenuKey ? ManagerOfMenuKeyChain(Wnd, Root) : ManagerOfWindowChain(Wnd);
+  auto chain = [MenuKey](HWND Wnd, TdxBarAccessibilityHelper*& R) {
+    return MenuKey ? ManagerOfMenuKeyChain(Wnd, R) : ManagerOfWindowChain(Wnd);
   };
-  TdxBarManager* m = chain(GetFocus());
+  TdxBarManager* m = chain(GetFocus(), Root);
   HWND active = GetActiveWindow();
-  if (!m) m = chain(active);
+  if (!m) m = chain(active, Root);
   if (!m && Application && Application->MainForm() && Application->MainForm()->HandleAllocated() &&
       IsWindowEnabledInChain(Application->MainForm()->Handle())) {
     TdxBarAccessibilityHelper* mainRoot = nullptr;
-    TdxBarManager* main = MenuKey ? ManagerOfMenuKeyChain(Application->MainForm()->Handle(), mainRoot)
-                                  : ManagerOfWindowChain(Application->MainForm()->Handle());
-    if (main && main->AllowCallFromAnotherForm()) {
+    if (TdxBarManager* main = chain(Application->MainForm()->Handle(), mainRoot);
+        main && main->AllowCallFromAnotherForm()) {
       m = main;
       Root = mainRoot;
     }
