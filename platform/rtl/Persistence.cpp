@@ -710,6 +710,15 @@ TClass GetClass(const String& ClassName) {
   return best == 0 || best == r.Active ? c : nullptr;
 }
 
+std::vector<TClass> RegisteredClasses() {
+  auto& r = Registry();
+  std::lock_guard<std::recursive_mutex> lock(r.Lock);
+  std::vector<TClass> result;
+  for (auto& [name, c] : r.Groups[0].Classes)
+    if (std::find(result.begin(), result.end(), c) == result.end()) result.push_back(c);
+  return result;
+}
+
 TClass FindClass(const String& ClassName) {
   TClass c = GetClass(ClassName);
   if (!c) throw EClassNotFound("Class " + ClassName + " not found");

@@ -389,6 +389,8 @@ void UnRegisterClasses(std::initializer_list<TClass> AClasses);
 void RegisterClassAlias(TClass AClass, const String& Alias);
 TClass FindClass(const String& ClassName);
 TClass GetClass(const String& ClassName);
+// Every registered class once (aliases left out), in the order registered.
+std::vector<TClass> RegisteredClasses();
 // Class groups: a group holds the registered descendants of its group classes; classes that
 // belong only to groups that are not active are hidden from FindClass/GetClass.
 void StartClassGroup(TClass AClass);
@@ -487,7 +489,7 @@ public:
     info.Type = &typeid(T);
     info.Parent = T::inherited::StaticClass();
     if constexpr (!std::is_abstract_v<T>) {
-      if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>)
+      if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>) {
         info.NewComponent = [](TComponent* owner) -> TComponent* {
           T* c = new T(owner);
           try {
@@ -498,7 +500,8 @@ public:
           }
           return c;
         };
-      else if constexpr (std::is_base_of_v<TCollectionItem, T> && std::is_constructible_v<T, TCollection*>)
+        info.NewComponentPlain = [](TComponent* owner) -> TComponent* { return new T(owner); };
+      } else if constexpr (std::is_base_of_v<TCollectionItem, T> && std::is_constructible_v<T, TCollection*>)
         info.NewItem = [](TCollection* c) -> TCollectionItem* { return new T(c); };
       else if constexpr (std::is_default_constructible_v<T>)
         info.NewPersistent = []() -> TPersistent* { return new T(); };

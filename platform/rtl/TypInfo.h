@@ -122,6 +122,9 @@ public:
   std::vector<const std::type_info*> Interfaces;  // declared by this class only
   // Constructors by kind; null when the class cannot be made that way (abstract ones).
   TComponent* (*NewComponent)(TComponent* owner) = nullptr;
+  // The component as a plain `new` leaves it, without AfterConstruction: a class must come out
+  // the same whichever way a program makes it.
+  TComponent* (*NewComponentPlain)(TComponent* owner) = nullptr;
   TPersistent* (*NewPersistent)() = nullptr;
   TCollectionItem* (*NewItem)(TCollection* collection) = nullptr;
 
