@@ -1452,10 +1452,11 @@ void TcxContainer::ColorChangedOutside() {
 }
 
 void TcxContainer::FontChangedOutside() {
-  const bool HadFont = (Style()->AssignedValues() & StyleValueBit(csvFont)) != 0;
+  // A font given to the control itself is the style's own from now on: it is stored with the
+  // style and comes back from a layout. A parent's font passing through here is taken back out
+  // by the parent-font handling, which knows it was inherited.
   Style()->LockChanges();
   Style()->SetFont(Font());
-  if (!HadFont) Style()->ForgetAssigned(csvFont);
   Style()->UnlockChanges();
 }
 

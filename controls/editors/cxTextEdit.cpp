@@ -1777,6 +1777,16 @@ void TcxCustomTextEdit::RefreshFromProperties() {
   SynchronizeDisplayValue();
 }
 
+void TcxCustomTextEdit::SetImeMode(TImeMode Value) {
+  FImeMode = Value;
+  TextProperties()->SetImeMode(Value);
+}
+
+void TcxCustomTextEdit::SetImeName(const String& Value) {
+  FImeName = Value;
+  TextProperties()->SetImeName(Value);
+}
+
 void TcxCustomTextEdit::UpdateInnerSettings() {
   TcxCustomTextEditProperties* p = ActiveProperties();
   FImeMode = p->ImeMode();

@@ -624,11 +624,12 @@ public:
     return static_cast<TcxCustomTextEditViewInfo*>(TcxCustomEdit::ViewInfo());
   }
   IcxInnerTextEdit* InnerTextEdit() const { return dynamic_cast<IcxInnerTextEdit*>(InnerEdit()); }
-  // The input method the editor asks for; the properties set it whenever they change.
+  // The input method the editor asks for; the properties set it whenever they change, so a value
+  // given to the editor goes to its properties too, where it stays.
   TImeMode ImeMode() const { return FImeMode; }
-  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  void SetImeMode(TImeMode Value);
   const String& ImeName() const { return FImeName; }
-  void SetImeName(const String& Value) { FImeName = Value; }
+  void SetImeName(const String& Value);
   IcxTextEditLookupData* ItemLookup() const { return FItemLookup.get(); }
   TcxCustomTextEditLookupData* LookupData() const { return FItemLookup.get(); }
 
