@@ -370,6 +370,9 @@ void TdxBarColorComboControl::MouseDown(TMouseButton Button, TShiftState Shift, 
 
 VC_IMPLEMENT_CLASS(TdxBarFontNameCombo) {
   c.Property("ShowEditor", &TCustomdxBarCombo::ShowEditor, &TCustomdxBarCombo::SetShowEditor).Default(false);
+  // the face list opens longer and wider than a plain combo's
+  c.Property("DropDownCount", &TdxBarCustomCombo::DropDownCount, &TdxBarCustomCombo::SetDropDownCount).Default(12);
+  c.Property("Width", &TdxBarItem::Width, &TdxBarItem::SetWidth).Default(160);
 }
 
 namespace {

@@ -366,7 +366,10 @@ std::vector<TRect> ArrangeApplicationMenuButtons(const TRect& R, const std::vect
 // ---------------------------------------------------------------------------------------------
 // The pane's site and window
 
-VC_IMPLEMENT_CLASS(TdxBarExtraPaneDockControl) {}
+VC_IMPLEMENT_CLASS(TdxBarExtraPaneDockControl) {
+  c.Property("AllowDocking", &TdxBarExtraPaneDockControl::AllowDocking, &TdxBarExtraPaneDockControl::SetAllowDocking)
+      .Default(false);
+}
 
 namespace {
 const TdxBarControlClassRec TdxBarExtraPaneControlClassOf{

@@ -857,10 +857,8 @@ VC_IMPLEMENT_CLASS(TdxBarDockControl) {
       .Stored([](const TdxBarDockControl& d) { return d.UseOwnSunkenBorder(); });
   // A colour of its own is written only while the site keeps it.
   auto ownColor = [](const TdxBarDockControl& d) { return d.UseOwnColor() && !d.ParentColor(); };
-  c.Property("Color", &TdxBarDockControl::Color, &TdxBarDockControl::SetColor)
-      .TypeName("TColor")
-      .Default(clWindow)
-      .Stored(ownColor);
+  // no default: a new site shows its parent's colour, so an own colour is always written
+  c.Property("Color", &TdxBarDockControl::Color, &TdxBarDockControl::SetColor).TypeName("TColor").Stored(ownColor);
   c.Property("ParentColor", &TdxBarDockControl::ParentColor, &TdxBarDockControl::SetParentColor).Stored(ownColor);
   c.Property("UseOwnColor", &TdxBarDockControl::UseOwnColor, &TdxBarDockControl::SetUseOwnColor).Default(false);
   c.Property("AllowZeroSizeInDesignTime", &TdxBarDockControl::AllowZeroSizeInDesignTime,

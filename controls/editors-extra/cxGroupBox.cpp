@@ -1103,6 +1103,7 @@ TSize TcxButtonGroupViewData::NaturalSize(TcxCanvas* ACanvas, Integer AWidth) {
 
 VC_IMPLEMENT_CLASS(TcxCustomButtonGroup) {
   c.Property("TabStop", &TcxCustomButtonGroup::TabStop, &TcxCustomButtonGroup::SetTabStop).Default(true);
+  c.Property("AutoSize", &TcxCustomButtonGroup::AutoSize, &TcxCustomButtonGroup::SetAutoSize).Default(false);
 }
 
 void TcxCustomButtonGroup::AfterConstruction() {

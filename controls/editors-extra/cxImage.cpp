@@ -426,7 +426,10 @@ void TcxImageViewInfo::DrawContent(TcxCanvas* ACanvas) {
 // ---------------------------------------------------------------------------------------------
 // Editor
 
-VC_IMPLEMENT_CLASS(TcxCustomImage) {}
+VC_IMPLEMENT_CLASS(TcxCustomImage) {
+  // unlike the text editors, an image keeps the size it was given
+  c.Property("AutoSize", &TcxCustomImage::AutoSize, &TcxCustomImage::SetAutoSize).Default(false);
+}
 
 VC_IMPLEMENT_CLASS(TcxImage) {
   using T = TcxImage;

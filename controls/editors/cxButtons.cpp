@@ -434,6 +434,7 @@ VC_IMPLEMENT_CLASS(TcxCustomButton) {
   c.Property("Colors", &T::Colors, &T::SetColors).Stored(&T::IsColorsStored);
   c.Property("DropDownMenu", &T::DropDownMenu, &T::SetDropDownMenu);
   c.Property("Kind", &T::Kind, &T::SetKind).Default(cxbkStandard);
+  c.Property("DoubleBuffered", &T::DoubleBuffered, &T::SetDoubleBuffered).Default(true);
   c.Property("LookAndFeel", &T::LookAndFeel, &T::SetLookAndFeel);
   c.Property("PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(paLeft);
   // A popup menu or any component offering one: the button's own, not the platform's menu property.

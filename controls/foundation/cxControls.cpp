@@ -1032,6 +1032,7 @@ VC_IMPLEMENT_CLASS(TcxControl) {
   // any component offering the popup-menu interface may be the control's menu, not only the
   // class library's own kind
   c.Property("PopupMenu", &TcxControl::PopupMenuComponent, &TcxControl::AssignPopupMenu);
+  c.Property("TabStop", &TcxControl::TabStop, &TcxControl::SetTabStop).Default(true);
 }
 
 TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {

@@ -91,6 +91,7 @@ VC_IMPLEMENT_CLASS(TRzBmpButton) {
   c.Property("ShowDownPattern", &T::ShowDownPattern, &T::SetShowDownPattern).Default(true);
   c.Property("ShowFocus", &T::ShowFocus, &T::SetShowFocus).Default(true);
   c.Property("Spacing", &T::Spacing, &T::SetSpacing).Default(4);
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
 }
 
 TRzBmpButton::TRzBmpButton(TComponent* AOwner) : TCustomControl(AOwner) {

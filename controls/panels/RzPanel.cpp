@@ -7,6 +7,9 @@
 
 VC_IMPLEMENT_CLASS(TRzCustomPanel) {
   using T = TRzCustomPanel;
+  // the platform panel's bevel is never drawn here, and a panel docks with a manager of its own
+  c.Property("BevelOuter", &T::BevelOuter, &T::SetBevelOuter).Default(bvNone);
+  c.Property("UseDockManager", &T::UseDockManager, &T::SetUseDockManager).Default(true);
   c.Property("AlignmentVertical", &T::AlignmentVertical, &T::SetAlignmentVertical).Default(avCenter);
   c.Property("BorderColor", &T::BorderColor, &T::SetBorderColor).Default(clBtnFace).TypeName("TColor");
   c.Property("BorderInner", &T::BorderInner, &T::SetBorderInner).Default(fsNone);
@@ -429,7 +432,12 @@ void TRzCustomPanel::Dispatch(TMessage& Message) {
 // Group box
 
 VC_IMPLEMENT_CLASS(TRzCustomGroupBox) {
-  c.Property("GroupStyle", &TRzCustomGroupBox::GroupStyle, &TRzCustomGroupBox::SetGroupStyle).Default(gsFlat);
+  using T = TRzCustomGroupBox;
+  c.Property("GroupStyle", &T::GroupStyle, &T::SetGroupStyle).Default(gsFlat);
+  // a group box starts with its caption at the top left and without an outer border
+  c.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(taLeftJustify);
+  c.Property("AlignmentVertical", &T::AlignmentVertical, &T::SetAlignmentVertical).Default(avTop);
+  c.Property("BorderOuter", &T::BorderOuter, &T::SetBorderOuter).Default(fsNone);
 }
 
 VC_IMPLEMENT_CLASS(TRzGroupBox) {}

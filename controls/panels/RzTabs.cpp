@@ -123,6 +123,7 @@ void TRzTabRegionCache::SetCapacity(Integer Value) {
 
 VC_IMPLEMENT_CLASS(TRzCustomTabControl) {
   using T = TRzCustomTabControl;
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true);
   c.Property("AlignTabs", &T::AlignTabs, &T::SetAlignTabs).Default(false);
   c.Property("BackgroundColor", &T::BackgroundColor, &T::SetBackgroundColor).TypeName("TColor").Stored([](const T& o) {
     return !o.ParentBackgroundColor();
@@ -2002,6 +2003,8 @@ void TRzCustomTabControl::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TRzTabSheet) {
   using T = TRzTabSheet;
+  // a sheet fills its page control from the start
+  c.Property("Align", &T::Align, &T::SetAlign).Default(alClient);
   c.Property("Color", &T::SheetColor, &T::SetSheetColor).Default(clBtnFace).TypeName("TColor");
   c.Property("DisabledIndex", &T::DisabledIndex, &T::SetDisabledIndex).Default(-1);
   c.Property("ImageIndex", &T::ImageIndex, &T::SetImageIndex).Default(-1);

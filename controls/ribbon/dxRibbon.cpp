@@ -23,7 +23,12 @@ bool IsComponentDestroying(const TComponent* C) { return C && C->ComponentState(
 
 }  // namespace
 
-VC_IMPLEMENT_CLASS(TdxCustomRibbon) {}
+VC_IMPLEMENT_CLASS(TdxCustomRibbon) {
+  // a ribbon starts at the top of its form, painted through a buffer
+  c.Property("Align", &TdxCustomRibbon::Align, &TdxCustomRibbon::SetAlign).Default(alTop);
+  c.Property("DoubleBuffered", &TdxCustomRibbon::DoubleBuffered, &TdxCustomRibbon::SetDoubleBuffered).Default(true);
+  c.Property("TabStop", &TdxCustomRibbon::TabStop, &TdxCustomRibbon::SetTabStop).Default(false);
+}
 
 VC_IMPLEMENT_CLASS(TdxRibbon) {
   c.Property("ApplicationButton", &TdxRibbon::ApplicationButton, &TdxRibbon::SetApplicationButton);

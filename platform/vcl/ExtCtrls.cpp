@@ -402,6 +402,8 @@ VC_IMPLEMENT_CLASS(TSplitter) {
   c.Property("AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(true);
   c.Property("OnMoved", &TSplitter::OnMoved, &TSplitter::SetOnMoved);
   c.Property("OnCanResize", &TSplitter::OnCanResizeSplit, &TSplitter::SetOnCanResizeSplit);
+  c.Property("Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
+  c.Property("Cursor", &TSplitter::Cursor, &TSplitter::SetCursor).TypeName("TCursor").Default(crHSplit);
 }
 
 TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {

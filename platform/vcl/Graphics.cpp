@@ -111,7 +111,8 @@ VC_IMPLEMENT_CLASS(TFont) {
   c.Property("Orientation", &TFont::Orientation, &TFont::SetOrientation).Default(0);
   c.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
   c.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
-  c.Property("Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles());
+  // always written: an owner may start its font bold
+  c.Property("Style", &TFont::Style, &TFont::SetStyle);
 }
 
 TFont::TFont() : FHeight(-11), FName("Tahoma") {}

@@ -11,6 +11,7 @@ VC_IMPLEMENT_CLASS(TCustomLabel) {
   c.Property("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent);
   c.Property("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(true);
   c.Property("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
+  c.Property("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize).Default(true);
 }
 
 VC_IMPLEMENT_CLASS(TLabel) {}
@@ -176,6 +177,7 @@ VC_IMPLEMENT_CLASS(TCustomEdit) {
   c.Property("NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly).Default(false);
   c.Property("Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify);
   c.Property("OnChange", &TCustomEdit::OnChange, &TCustomEdit::SetOnChange);
+  c.Property("TabStop", &TCustomEdit::TabStop, &TCustomEdit::SetTabStop).Default(true);
 }
 
 VC_IMPLEMENT_CLASS(TEdit) {}
@@ -589,6 +591,7 @@ VC_IMPLEMENT_CLASS(TButton) {
   c.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
   c.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
   c.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(mrNone);
+  c.Property("TabStop", &TButton::TabStop, &TButton::SetTabStop).Default(true);
 }
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
