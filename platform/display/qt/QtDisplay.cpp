@@ -381,9 +381,34 @@ protected:
     Learn(0, 0, e->size().width(), e->size().height(), SWP_NOMOVE);
   }
   void moveEvent(QMoveEvent*) override {
-    const QPoint p = geometry().topLeft();
-    if (Reported(RequestedAt, p)) return;
-    Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
+    if (!OnX()) Placed(geometry().topLeft());
+  }
+  // On X each place the server reports is taken, once and in order. Qt reports no move when a
+  // place equals the one it reported last, which is how a window manager answers a place it
+  // refuses (a window dragged past a screen's edge and stopped there before): the layer would
+  // keep the place it asked for, and the pointer would meet nothing where the window shows.
+  bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override {
+    if (type == "xcb_generic_event_t") {
+      auto* e = static_cast<xcb_generic_event_t*>(message);
+      if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+        auto* c = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+        QPoint p(c->x, c->y);
+        // the window manager's own report is in screen coordinates; the server's is within the
+        // parent, which may be the window manager's frame
+        if (!(e->response_type & 0x80))
+          if (xcb_connection_t* x = X11Connection()) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+            if (xcb_translate_coordinates_reply_t* t =
+                    xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, c->window, root, 0, 0), nullptr)) {
+              p = QPoint(t->dst_x, t->dst_y);
+              free(t);
+            }
+          }
+        // taken once Qt has the report too, outside its reading of the server's events
+        QMetaObject::invokeMethod(this, [this, p] { Placed(p); }, Qt::QueuedConnection);
+      }
+    }
+    return QRasterWindow::nativeEvent(type, message, result);
   }
   // The desktop's close (a window manager's close button or Alt+F4) is the window's own close
   // command; the native window never closes by itself, or the layer window would stay behind
@@ -440,6 +465,14 @@ private:
     list.erase(list.begin(), it + 1);
     return true;
   }
+  static bool OnX() {
+    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    return x11;
+  }
+  void Placed(const QPoint& p) {
+    if (Reported(RequestedAt, p)) return;
+    Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
+  }
   void Learn(int x, int y, int cx, int cy, UINT keep) {
     RECT r;
     if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
@@ -460,8 +493,7 @@ private:
   // Lock. The lock keys' own events are left out (X turns a lock off on its release); their presses
   // toggle the layer's state, and every other key brings the keyboard's own state back.
   static void ReadLocks(QKeyEvent* e) {
-    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (!x11) return;
+    if (!OnX()) return;
     quint32 mods = e->nativeModifiers();
     InjectKeyToggle(VK_CAPITAL, (mods & 0x2) != 0);
     InjectKeyToggle(VK_NUMLOCK, (mods & 0x10) != 0);

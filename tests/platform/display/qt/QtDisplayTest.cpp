@@ -1177,6 +1177,60 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
   }
 }
 
+// A form dragged by its own caption past the screen's bottom edge: the window manager stops it short
+// of the place asked for and answers each later request for that place with the place it keeps. The
+// layer takes that place, so the pointer meets the form where it shows and its caption drags it again.
+TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowManagerKeeps) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager keeps the window on the screen";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, root), nullptr);
+  ASSERT_NE(g, nullptr);
+  const int bottom = g->height - 1;
+  free(g);
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  QThread::msleep(200);
+  Pump();
+  RECT r{};
+  auto agree = [&] {
+    GetWindowRect(form, &r);
+    return ServerPlace(form) == QPoint(r.left, r.top);
+  };
+  ASSERT_TRUE(PumpUntil(agree));
+  auto caption = [&] {
+    GetWindowRect(form, &r);
+    const POINT p{r.left + 100, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    EXPECT_EQ(SendMessage(form, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCAPTION);
+    return p;
+  };
+  POINT p = caption();
+  const int grip = p.y - r.top;
+  auto s = [](long v) { return std::to_string(v); };
+  // the moves come faster than the layer follows them; the release asks for the last place again
+  ASSERT_TRUE(Drive({"mousemove", s(p.x), s(p.y), "mousedown", "1", "mousemove", s(p.x), "300", "mousemove", s(p.x),
+                     s(bottom), "sleep", "0.2", "mouseup", "1", "sleep", "0.3"}));
+  EXPECT_TRUE(PumpUntil(agree)) << r.top << " on the server " << ServerPlace(form).y();
+  ASSERT_LT(ServerPlace(form).y(), bottom - grip) << "the window manager let the form go where it was taken";
+  QThread::msleep(200);
+  Pump();
+  EXPECT_TRUE(agree()) << r.top << " on the server " << ServerPlace(form).y();
+  // the caption where it shows drags the form back up
+  p = caption();
+  ASSERT_LT(p.y, bottom);
+  EXPECT_EQ(WindowFromPoint(p), form);
+  const int from = r.top;
+  ASSERT_TRUE(Drive({"mousemove", s(p.x), s(p.y), "mousedown", "1", "sleep", "0.1", "mousemove", s(p.x), s(p.y - 60),
+                     "sleep", "0.1", "mousemove", s(p.x), s(p.y - 120), "sleep", "0.2", "mouseup", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return agree() && r.top == from - 120; }))
+      << r.top << " on the server " << ServerPlace(form).y() << " from " << from;
+  DestroyWindow(form);
+}
+
 // A chord the window manager takes (Alt+Tab to another program and a click back, its window menu,
 // its keyboard move) leaves no key held in the layer: the releases went to the window manager, so
 // the keys are up once the keyboard is gone, and the modifiers held on coming back are read from the
