@@ -350,6 +350,17 @@ QImage IconImage(HICON icon) {
   return img;
 }
 
+// Brings the modifiers the desktop holds into the layer, when it holds others or `always`: their
+// presses or releases went elsewhere (another program, a window manager's chord), and every other
+// key the layer holds is up.
+void ReadHeldModifiers(bool always) {
+  const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+  const bool shift = m & Qt::ShiftModifier, control = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
+  if (always || (GetAsyncKeyState(VK_SHIFT) < 0) != shift || (GetAsyncKeyState(VK_CONTROL) < 0) != control ||
+      (GetAsyncKeyState(VK_MENU) < 0) != alt)
+    InjectHeldModifiers(shift, control, alt);
+}
+
 // One top-level window of the layer.
 class TNativeWindow : public QRasterWindow {
 public:
@@ -406,6 +417,12 @@ protected:
           }
         // taken once Qt has the report too, outside its reading of the server's events
         QMetaObject::invokeMethod(this, [this, p] { Placed(p); }, Qt::QueuedConnection);
+      } else if ((e->response_type & 0x7F) == XCB_FOCUS_IN &&
+                 reinterpret_cast<xcb_focus_in_event_t*>(e)->detail != XCB_NOTIFY_DETAIL_POINTER) {
+        // The keyboard comes back, also to the window it left (a window manager's quick Alt+Tab
+        // landing where it began): Qt sees no change of focus then, and the releases of the keys
+        // held went to the window manager. Read once the keys before it have reached the layer.
+        QMetaObject::invokeMethod(this, [] { ReadHeldModifiers(false); }, Qt::QueuedConnection);
       }
     }
     return QRasterWindow::nativeEvent(type, message, result);
@@ -592,13 +609,8 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         // Keys held while the keyboard was elsewhere: the layer saw none of their moves. A release
         // can go astray without the program ever going inactive too: the window manager closing
         // the focused window of ours (Alt+F4) sends the Alt release to none of them.
-        const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-        const bool shift = m & Qt::ShiftModifier, control = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
-        if (impl->Away || (GetAsyncKeyState(VK_SHIFT) < 0) != shift ||
-            (GetAsyncKeyState(VK_CONTROL) < 0) != control || (GetAsyncKeyState(VK_MENU) < 0) != alt) {
-          impl->Away = false;
-          InjectHeldModifiers(shift, control, alt);
-        }
+        ReadHeldModifiers(impl->Away);
+        impl->Away = false;
         if (impl->Requested == h)
           impl->Requested = nullptr;
         else if (impl->RequestPending())

@@ -1231,10 +1231,10 @@ TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowMa
   DestroyWindow(form);
 }
 
-// A chord the window manager takes (Alt+Tab to another program and a click back, its window menu,
-// its keyboard move) leaves no key held in the layer: the releases went to the window manager, so
-// the keys are up once the keyboard is gone, and the modifiers held on coming back are read from the
-// desktop. Letters then type text, not Alt chords.
+// A chord the window manager takes (Alt+Tab to another program and a click back, or back to the same
+// window, its window menu, its keyboard move) leaves no key held in the layer: the releases went to
+// the window manager, so the keys are up once the keyboard is gone, and the modifiers held on coming
+// back are read from the desktop. Letters then type text, not Alt chords.
 TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager takes the chords";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
@@ -1255,23 +1255,40 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     free(f);
     return w;
   };
+  // the window manager has the window in hand (it is on offer to Alt+Tab)
+  auto managed = [&] {
+    const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
+    return !state.empty() && state[0] == 1;
+  };
   using TSteps = std::vector<std::vector<std::string>>;
   const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
+  // Alt+Tab with no other window to go to lands back where it began; quick, the focus never seems
+  // to leave the window
+  auto quick = [](const char* gap) {
+    return TSteps{{"keydown", "alt", "sleep", gap, "key", "--delay", "0", "Tab", "sleep", gap, "keyup", "alt", "sleep", "0.3"}};
+  };
   const struct {
     const char* Name;
     TSteps Steps;
-    bool ClickBack, CtrlHeldBack;
+    bool ClickBack, CtrlHeldBack, Alone;
   } cases[] = {
-      {"Alt+Tab away and a click back", away, true, false},
-      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false},
+      {"Alt+Tab away and a click back", away, true, false, false},
+      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false, false},
       {"its keyboard move",
        {{"key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"}, {"key", "Right", "Right", "sleep", "0.1"},
         {"key", "Return", "sleep", "0.3"}},
-       false, false},
-      {"coming back with Ctrl held", away, true, true},
+       false, false, false},
+      {"coming back with Ctrl held", away, true, true, false},
+      {"an Alt+Tab back with 20 ms between the keys", quick("0.02"), false, false, true},
+      {"an Alt+Tab back with 50 ms between the keys", quick("0.05"), false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (c.Alone) {
+      xcb_unmap_window(other, foreign);
+      xcb_flush(other);
+      ASSERT_TRUE(PumpUntil([&] { return !managed(); }));
+    }
     HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
@@ -1285,7 +1302,8 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
       }
       ASSERT_TRUE(Drive({"mousemove", "150", "150", "click", "1", "sleep", "0.2"}));
     }
-    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }));
+    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }))
+        << focus() << " " << GetActiveWindow();
     QThread::msleep(100);
     Pump();
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
@@ -1306,6 +1324,11 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     EXPECT_TRUE(typed);
     DestroyWindow(form);
     Pump();
+    if (c.Alone) {
+      xcb_map_window(other, foreign);
+      xcb_flush(other);
+      ASSERT_TRUE(PumpUntil(managed));
+    }
   }
   xcb_destroy_window(other, foreign);
   xcb_disconnect(other);
