@@ -438,6 +438,18 @@ protected:
     else
       NotifyNativeActivate(FHwnd, true);
   }
+  // The pointer is read afresh where a window comes into view (shown, or brought back from being
+  // iconified): it moved meanwhile over nothing of the program's, and what the layer lit under it
+  // last (a caption button the window was minimized by) is no longer under it.
+  void exposeEvent(QExposeEvent* e) override {
+    const bool was = Exposed;
+    Exposed = isExposed();
+    if (Exposed && !was) {
+      const QPoint p = QCursor::pos();
+      InjectMouseMove(p.x(), p.y());
+    }
+    QRasterWindow::exposeEvent(e);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -529,6 +541,7 @@ private:
       InjectText(text);
   }
   HWND FHwnd;
+  bool Exposed = false;
 };
 
 }  // namespace qt_display

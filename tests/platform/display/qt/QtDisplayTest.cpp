@@ -1231,6 +1231,48 @@ TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowMa
   DestroyWindow(form);
 }
 
+// A form minimized with the pointer over it and brought back while the pointer rests elsewhere, over
+// nothing of the program's: the layer's pointer is where the desktop's is, not where the form last
+// saw it, so nothing of the form stays lit under a pointer that left.
+TEST_F(QtBackEndOnX, TheLayersPointerIsTheDesktopsWhenAMinimizedFormComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies the form";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  QThread::msleep(200);
+  Pump();
+  RECT r{};
+  GetWindowRect(form, &r);
+  const POINT over{r.left + 150, r.top + 100}, away{r.right + 100, r.bottom + 100};
+  POINT at{};
+  ASSERT_TRUE(Drive({"mousemove", std::to_string(over.x), std::to_string(over.y), "sleep", "0.1"}));
+  ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&at) && at.x == over.x && at.y == over.y; }));
+  const struct {
+    const char* Name;
+    std::function<void()> Restore;
+  } cases[] = {
+      {"by the layer", [&] { ShowWindow(form, SW_RESTORE); }},
+      {"by the window manager", [&] { ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))})); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(over.x), std::to_string(over.y), "sleep", "0.1"}));
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; }));
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(away.x), std::to_string(away.y), "sleep", "0.1"}));
+    c.Restore();
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(form) && Viewable(form) && native->isExposed(); }));
+    EXPECT_TRUE(PumpUntil([&] { return GetCursorPos(&at) && at.x == away.x && at.y == away.y; }))
+        << at.x << "," << at.y;
+    EXPECT_NE(WindowFromPoint(at), form);
+  }
+  DestroyWindow(form);
+}
+
 // A chord the window manager takes (Alt+Tab to another program and a click back, or back to the same
 // window, its window menu, its keyboard move) leaves no key held in the layer: the releases went to
 // the window manager, so the keys are up once the keyboard is gone, and the modifiers held on coming
