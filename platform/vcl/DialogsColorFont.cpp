@@ -176,8 +176,15 @@ bool ReadNumber(const String& Text, Integer Lo, Integer Hi, Integer& Value) {
   return true;
 }
 
+// Face names as the dialog finds them: letter case aside, so a family fontconfig names in two
+// cases is listed once, and the list is in the order the name field searches it.
+struct TFaceNameLess {
+  bool operator()(const String& A, const String& B) const { return AnsiCompareText(A, B) < 0; }
+};
+using TFaceNames = std::set<String, TFaceNameLess>;
+
 int CollectFamily(const LOGFONT* Font, const TEXTMETRIC*, DWORD, LPARAM Param) {
-  reinterpret_cast<std::set<String>*>(Param)->insert(Font->lfFaceName);
+  reinterpret_cast<TFaceNames*>(Param)->insert(Font->lfFaceName);
   return 1;
 }
 
@@ -256,7 +263,7 @@ bool TColorDialog::Execute() {
 // ---- font dialog ----------------------------------------------------------------------------------
 
 void ScreenFontFamilies(TStrings* Names) {
-  std::set<String> faces;
+  TFaceNames faces;
   HDC dc = GetDC(nullptr);
   LOGFONT lf{};
   lf.lfCharSet = DEFAULT_CHARSET;

@@ -350,6 +350,17 @@ QImage IconImage(HICON icon) {
   return img;
 }
 
+// Brings the modifiers the desktop holds into the layer, when it holds others or `always`: their
+// presses or releases went elsewhere (another program, a window manager's chord), and every other
+// key the layer holds is up.
+void ReadHeldModifiers(bool always) {
+  const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+  const bool shift = m & Qt::ShiftModifier, control = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
+  if (always || (GetAsyncKeyState(VK_SHIFT) < 0) != shift || (GetAsyncKeyState(VK_CONTROL) < 0) != control ||
+      (GetAsyncKeyState(VK_MENU) < 0) != alt)
+    InjectHeldModifiers(shift, control, alt);
+}
+
 // One top-level window of the layer.
 class TNativeWindow : public QRasterWindow {
 public:
@@ -381,9 +392,40 @@ protected:
     Learn(0, 0, e->size().width(), e->size().height(), SWP_NOMOVE);
   }
   void moveEvent(QMoveEvent*) override {
-    const QPoint p = geometry().topLeft();
-    if (Reported(RequestedAt, p)) return;
-    Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
+    if (!OnX()) Placed(geometry().topLeft());
+  }
+  // On X each place the server reports is taken, once and in order. Qt reports no move when a
+  // place equals the one it reported last, which is how a window manager answers a place it
+  // refuses (a window dragged past a screen's edge and stopped there before): the layer would
+  // keep the place it asked for, and the pointer would meet nothing where the window shows.
+  bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override {
+    if (type == "xcb_generic_event_t") {
+      auto* e = static_cast<xcb_generic_event_t*>(message);
+      if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+        auto* c = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+        QPoint p(c->x, c->y);
+        // the window manager's own report is in screen coordinates; the server's is within the
+        // parent, which may be the window manager's frame
+        if (!(e->response_type & 0x80))
+          if (xcb_connection_t* x = X11Connection()) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+            if (xcb_translate_coordinates_reply_t* t =
+                    xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, c->window, root, 0, 0), nullptr)) {
+              p = QPoint(t->dst_x, t->dst_y);
+              free(t);
+            }
+          }
+        // taken once Qt has the report too, outside its reading of the server's events
+        QMetaObject::invokeMethod(this, [this, p] { Placed(p); }, Qt::QueuedConnection);
+      } else if ((e->response_type & 0x7F) == XCB_FOCUS_IN &&
+                 reinterpret_cast<xcb_focus_in_event_t*>(e)->detail != XCB_NOTIFY_DETAIL_POINTER) {
+        // The keyboard comes back, also to the window it left (a window manager's quick Alt+Tab
+        // landing where it began): Qt sees no change of focus then, and the releases of the keys
+        // held went to the window manager. Read once the keys before it have reached the layer.
+        QMetaObject::invokeMethod(this, [] { ReadHeldModifiers(false); }, Qt::QueuedConnection);
+      }
+    }
+    return QRasterWindow::nativeEvent(type, message, result);
   }
   // The desktop's close (a window manager's close button or Alt+F4) is the window's own close
   // command; the native window never closes by itself, or the layer window would stay behind
@@ -395,6 +437,18 @@ protected:
       PostMessage(FHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     else
       NotifyNativeActivate(FHwnd, true);
+  }
+  // The pointer is read afresh where a window comes into view (shown, or brought back from being
+  // iconified): it moved meanwhile over nothing of the program's, and what the layer lit under it
+  // last (a caption button the window was minimized by) is no longer under it.
+  void exposeEvent(QExposeEvent* e) override {
+    const bool was = Exposed;
+    Exposed = isExposed();
+    if (Exposed && !was) {
+      const QPoint p = QCursor::pos();
+      InjectMouseMove(p.x(), p.y());
+    }
+    QRasterWindow::exposeEvent(e);
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -440,6 +494,14 @@ private:
     list.erase(list.begin(), it + 1);
     return true;
   }
+  static bool OnX() {
+    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    return x11;
+  }
+  void Placed(const QPoint& p) {
+    if (Reported(RequestedAt, p)) return;
+    Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
+  }
   void Learn(int x, int y, int cx, int cy, UINT keep) {
     RECT r;
     if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
@@ -460,8 +522,7 @@ private:
   // Lock. The lock keys' own events are left out (X turns a lock off on its release); their presses
   // toggle the layer's state, and every other key brings the keyboard's own state back.
   static void ReadLocks(QKeyEvent* e) {
-    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (!x11) return;
+    if (!OnX()) return;
     quint32 mods = e->nativeModifiers();
     InjectKeyToggle(VK_CAPITAL, (mods & 0x2) != 0);
     InjectKeyToggle(VK_NUMLOCK, (mods & 0x10) != 0);
@@ -480,6 +541,7 @@ private:
       InjectText(text);
   }
   HWND FHwnd;
+  bool Exposed = false;
 };
 
 }  // namespace qt_display
@@ -560,13 +622,8 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         // Keys held while the keyboard was elsewhere: the layer saw none of their moves. A release
         // can go astray without the program ever going inactive too: the window manager closing
         // the focused window of ours (Alt+F4) sends the Alt release to none of them.
-        const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-        const bool shift = m & Qt::ShiftModifier, control = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
-        if (impl->Away || (GetAsyncKeyState(VK_SHIFT) < 0) != shift ||
-            (GetAsyncKeyState(VK_CONTROL) < 0) != control || (GetAsyncKeyState(VK_MENU) < 0) != alt) {
-          impl->Away = false;
-          InjectHeldModifiers(shift, control, alt);
-        }
+        ReadHeldModifiers(impl->Away);
+        impl->Away = false;
         if (impl->Requested == h)
           impl->Requested = nullptr;
         else if (impl->RequestPending())

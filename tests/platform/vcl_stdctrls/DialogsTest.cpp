@@ -5,10 +5,20 @@
 #include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <filesystem>
 #include <fstream>
 
 namespace {
+
+// A one-glyph bitmap face of the family given, for fontconfig's set.
+std::string BitmapFace(const std::string& family) {
+  return "STARTFONT 2.1\nFONT -vc-" + family + "-Medium-R-Normal--8-80-75-75-C-60-ISO10646-1\nSIZE 8 75 75\n"
+         "FONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 4\nFAMILY_NAME \"" + family + "\"\nFONT_ASCENT 7\n"
+         "FONT_DESCENT 1\nSPACING \"C\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 750 0\n"
+         "DWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n30\n48\n84\n84\nFC\n84\n84\n00\nENDCHAR\nENDFONT\n";
+}
 
 class DialogsTest : public TVclTest {
 public:
@@ -196,11 +206,28 @@ TEST_F(DialogsTest, ColorAndFontDialogsShowAndCloseAsCancel) {
   EXPECT_EQ(SeenCaption(), "Font");
 }
 
+// The face list is in the order of the names, letter case aside, each family once: a family whose
+// name begins with a small letter sorts among the others, not after them all.
 TEST_F(DialogsTest, FontDialogTakesAListedFaceAndAValidSize) {
   TStringList faces;
   ScreenFontFamilies(&faces);
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  struct TAppFonts {
+    ~TAppFonts() { FcConfigAppFontClear(nullptr); }
+  } added;
+  for (const char* family : {"VcProbe B", "vcprobe a"}) {
+    const std::filesystem::path file = dir / (std::string(family) + ".bdf");
+    std::ofstream(file) << BitmapFace(family);
+    ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())));
+  }
+  ScreenFontFamilies(&faces);
   ASSERT_GE(faces.Count(), 2);
-  for (Integer i = 1; i < faces.Count(); ++i) EXPECT_LT(AnsiCompareText(faces[i - 1], faces[i]), 0);
+  for (Integer i = 1; i < faces.Count(); ++i) EXPECT_LT(AnsiCompareText(faces[i - 1], faces[i]), 0) << faces[i];
+  // both faces of the test's own are there
+  Integer probes = 0;
+  for (Integer i = 0; i < faces.Count(); ++i) probes += AnsiCompareText(faces[i].substr(0, 7), "vcprobe") == 0;
+  EXPECT_EQ(probes, 2);
   const String first = faces[0], last = faces[faces.Count() - 1];
 
   TFontDialog dlg(nullptr);

@@ -1177,10 +1177,106 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
   }
 }
 
-// A chord the window manager takes (Alt+Tab to another program and a click back, its window menu,
-// its keyboard move) leaves no key held in the layer: the releases went to the window manager, so
-// the keys are up once the keyboard is gone, and the modifiers held on coming back are read from the
-// desktop. Letters then type text, not Alt chords.
+// A form dragged by its own caption past the screen's bottom edge: the window manager stops it short
+// of the place asked for and answers each later request for that place with the place it keeps. The
+// layer takes that place, so the pointer meets the form where it shows and its caption drags it again.
+TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowManagerKeeps) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager keeps the window on the screen";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, root), nullptr);
+  ASSERT_NE(g, nullptr);
+  const int bottom = g->height - 1;
+  free(g);
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  QThread::msleep(200);
+  Pump();
+  RECT r{};
+  auto agree = [&] {
+    GetWindowRect(form, &r);
+    return ServerPlace(form) == QPoint(r.left, r.top);
+  };
+  ASSERT_TRUE(PumpUntil(agree));
+  auto caption = [&] {
+    GetWindowRect(form, &r);
+    const POINT p{r.left + 100, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    EXPECT_EQ(SendMessage(form, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCAPTION);
+    return p;
+  };
+  POINT p = caption();
+  const int grip = p.y - r.top;
+  auto s = [](long v) { return std::to_string(v); };
+  // the moves come faster than the layer follows them; the release asks for the last place again
+  ASSERT_TRUE(Drive({"mousemove", s(p.x), s(p.y), "mousedown", "1", "mousemove", s(p.x), "300", "mousemove", s(p.x),
+                     s(bottom), "sleep", "0.2", "mouseup", "1", "sleep", "0.3"}));
+  EXPECT_TRUE(PumpUntil(agree)) << r.top << " on the server " << ServerPlace(form).y();
+  ASSERT_LT(ServerPlace(form).y(), bottom - grip) << "the window manager let the form go where it was taken";
+  QThread::msleep(200);
+  Pump();
+  EXPECT_TRUE(agree()) << r.top << " on the server " << ServerPlace(form).y();
+  // the caption where it shows drags the form back up
+  p = caption();
+  ASSERT_LT(p.y, bottom);
+  EXPECT_EQ(WindowFromPoint(p), form);
+  const int from = r.top;
+  ASSERT_TRUE(Drive({"mousemove", s(p.x), s(p.y), "mousedown", "1", "sleep", "0.1", "mousemove", s(p.x), s(p.y - 60),
+                     "sleep", "0.1", "mousemove", s(p.x), s(p.y - 120), "sleep", "0.2", "mouseup", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return agree() && r.top == from - 120; }))
+      << r.top << " on the server " << ServerPlace(form).y() << " from " << from;
+  DestroyWindow(form);
+}
+
+// A form minimized with the pointer over it and brought back while the pointer rests elsewhere, over
+// nothing of the program's: the layer's pointer is where the desktop's is, not where the form last
+// saw it, so nothing of the form stays lit under a pointer that left.
+TEST_F(QtBackEndOnX, TheLayersPointerIsTheDesktopsWhenAMinimizedFormComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies the form";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  QThread::msleep(200);
+  Pump();
+  RECT r{};
+  GetWindowRect(form, &r);
+  const POINT over{r.left + 150, r.top + 100}, away{r.right + 100, r.bottom + 100};
+  POINT at{};
+  ASSERT_TRUE(Drive({"mousemove", std::to_string(over.x), std::to_string(over.y), "sleep", "0.1"}));
+  ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&at) && at.x == over.x && at.y == over.y; }));
+  const struct {
+    const char* Name;
+    std::function<void()> Restore;
+  } cases[] = {
+      {"by the layer", [&] { ShowWindow(form, SW_RESTORE); }},
+      {"by the window manager", [&] { ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))})); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(over.x), std::to_string(over.y), "sleep", "0.1"}));
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; }));
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(away.x), std::to_string(away.y), "sleep", "0.1"}));
+    c.Restore();
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(form) && Viewable(form) && native->isExposed(); }));
+    EXPECT_TRUE(PumpUntil([&] { return GetCursorPos(&at) && at.x == away.x && at.y == away.y; }))
+        << at.x << "," << at.y;
+    EXPECT_NE(WindowFromPoint(at), form);
+  }
+  DestroyWindow(form);
+}
+
+// A chord the window manager takes (Alt+Tab to another program and a click back, or back to the same
+// window, its window menu, its keyboard move) leaves no key held in the layer: the releases went to
+// the window manager, so the keys are up once the keyboard is gone, and the modifiers held on coming
+// back are read from the desktop. Letters then type text, not Alt chords.
 TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager takes the chords";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
@@ -1201,23 +1297,40 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     free(f);
     return w;
   };
+  // the window manager has the window in hand (it is on offer to Alt+Tab)
+  auto managed = [&] {
+    const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
+    return !state.empty() && state[0] == 1;
+  };
   using TSteps = std::vector<std::vector<std::string>>;
   const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
+  // Alt+Tab with no other window to go to lands back where it began; quick, the focus never seems
+  // to leave the window
+  auto quick = [](const char* gap) {
+    return TSteps{{"keydown", "alt", "sleep", gap, "key", "--delay", "0", "Tab", "sleep", gap, "keyup", "alt", "sleep", "0.3"}};
+  };
   const struct {
     const char* Name;
     TSteps Steps;
-    bool ClickBack, CtrlHeldBack;
+    bool ClickBack, CtrlHeldBack, Alone;
   } cases[] = {
-      {"Alt+Tab away and a click back", away, true, false},
-      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false},
+      {"Alt+Tab away and a click back", away, true, false, false},
+      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false, false},
       {"its keyboard move",
        {{"key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"}, {"key", "Right", "Right", "sleep", "0.1"},
         {"key", "Return", "sleep", "0.3"}},
-       false, false},
-      {"coming back with Ctrl held", away, true, true},
+       false, false, false},
+      {"coming back with Ctrl held", away, true, true, false},
+      {"an Alt+Tab back with 20 ms between the keys", quick("0.02"), false, false, true},
+      {"an Alt+Tab back with 50 ms between the keys", quick("0.05"), false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (c.Alone) {
+      xcb_unmap_window(other, foreign);
+      xcb_flush(other);
+      ASSERT_TRUE(PumpUntil([&] { return !managed(); }));
+    }
     HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
@@ -1231,7 +1344,8 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
       }
       ASSERT_TRUE(Drive({"mousemove", "150", "150", "click", "1", "sleep", "0.2"}));
     }
-    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }));
+    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }))
+        << focus() << " " << GetActiveWindow();
     QThread::msleep(100);
     Pump();
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
@@ -1252,6 +1366,11 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     EXPECT_TRUE(typed);
     DestroyWindow(form);
     Pump();
+    if (c.Alone) {
+      xcb_map_window(other, foreign);
+      xcb_flush(other);
+      ASSERT_TRUE(PumpUntil(managed));
+    }
   }
   xcb_destroy_window(other, foreign);
   xcb_disconnect(other);
