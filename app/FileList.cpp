@@ -93,7 +93,8 @@ void TFrameFileList::FileListMouseDown(TObject*, TMouseButton, TShiftState, Inte
   FEditIndex = item->Index();
   const TRect sel = item->DisplayRect(drSelectBounds);
   Edit->SetBounds(FileList->Left() + x4, FileList->Top() + dy + sel.top, w3 + 1, sel.bottom - sel.top + 2);
-  Edit->SetText(item->SubItems()->Count() > 2 ? item->SubItems()->Strings(2) : String());
+  FOpenedText = item->SubItems()->Count() > 2 ? item->SubItems()->Strings(2) : String();
+  Edit->SetText(FOpenedText);
   Edit->SetVisible(true);
   Edit->BringToFront();
   if (Edit->CanFocus()) Edit->SetFocus();
@@ -110,9 +111,14 @@ void TFrameFileList::FileListMouseUp(TObject*, TMouseButton, TShiftState, Intege
 }
 
 void TFrameFileList::EditKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != VK_RETURN || !FileList || !FileList->CanFocus()) return;
+  if ((Key != VK_RETURN && Key != VK_ESCAPE) || !FileList || !FileList->CanFocus()) return;
+  const bool cancel = Key == VK_ESCAPE;
   Key = 0;
+  // Escape takes back what was typed (the entry and its cell learn it as the edit changes), then
+  // the cell closes.
+  if (cancel) Edit->SetText(FOpenedText);
   FileList->SetFocus();
+  if (cancel) Edit->SetVisible(false);
 }
 
 void TFrameFileList::EditChange(TObject*) {

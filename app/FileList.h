@@ -23,6 +23,7 @@ public:
   void FileListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void EditChange(TObject* Sender);
   // Enter ends the typing: the name is the entry's already, and the keyboard goes back to the list.
+  // Escape gives the entry back the name it had when the edit opened and closes the edit.
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // The selected row, -1 when none.
@@ -44,6 +45,7 @@ private:
   void FileListSelectItem(TObject* Sender, TListItem* Item, bool Selected);
 
   Integer FEditIndex = -1;
+  String FOpenedText;
   Integer FKnownSelection = -1;
   Integer FLastSelected = -1;
 };

@@ -616,6 +616,46 @@ bool TdxRibbonGroupBarControlAccessibilityHelper::IsSelectableChild() {
   return Group() && Group()->Collapsed() && IsVisibleByState();
 }
 
+TdxBarAccessibilityHelper* TdxRibbonGroupBarControlAccessibilityHelper::NeighbourInGroups(TdxBarAccessibilityHelper* ACurrent,
+                                                                                         Integer ADirection,
+                                                                                         bool& AFound) {
+  AFound = false;
+  TdxRibbonGroupBarControl* g = Group();
+  TdxRibbonGroupsDockControl* dock = g && !g->IsTemporaryBar() ? g->GroupsDockControl() : nullptr;
+  TdxBarAccessibilityHelper* groups = dock ? dock->AccessibilityHelper() : nullptr;
+  if (!groups || !ACurrent) return nullptr;
+  AFound = true;
+  std::vector<TdxBarAccessibilityHelper*> candidates;
+  CollectDirectionCandidates(ACurrent, groups, candidates, true, ADirection, ACurrent->Bounds());
+  // A collapsed group lays its items out nowhere: the group stands for them.
+  std::erase_if(candidates, [](TdxBarAccessibilityHelper* h) {
+    const TRect r = h->Bounds();
+    return IsRectEmpty(&r);
+  });
+  if (TdxBarAccessibilityHelper* next = FindNearestHelperInDirection(ACurrent, candidates, ADirection, true))
+    return next;
+  // Above the groups is their tab, the way Down came in; the groups a minimized ribbon drops
+  // down keep the keyboard.
+  TdxBarAccessibilityHelper* tab = groups->GetBarParent();
+  if (ADirection == navUp && tab && tab->IsSelectableChild() && dock->Ribbon() && !dock->Ribbon()->IsTabGroupsPopupOpen())
+    return tab;
+  return nullptr;
+}
+
+TdxBarAccessibilityHelper* TdxRibbonGroupBarControlAccessibilityHelper::GetNeighbourInDirection(Integer ADirection) {
+  bool found = false;
+  TdxBarAccessibilityHelper* next = NeighbourInGroups(this, ADirection, found);
+  return found ? next : TdxBarControlAccessibilityHelper::GetNeighbourInDirection(ADirection);
+}
+
+TdxBarAccessibilityHelper* TdxRibbonGroupBarControlAccessibilityHelper::ItemNeighbour(TdxBarItemControl* AControl,
+                                                                                     Integer ADirection) {
+  bool found = false;
+  TdxBarAccessibilityHelper* next =
+      NeighbourInGroups(AControl ? AControl->AccessibilityHelper() : nullptr, ADirection, found);
+  return found ? next : TdxBarControlAccessibilityHelper::ItemNeighbour(AControl, ADirection);
+}
+
 bool TdxRibbonGroupBarControlAccessibilityHelper::WantsNavigationKey(Word Key) {
   return (Key == VK_RETURN || Key == VK_SPACE) && Group() && Group()->Collapsed();
 }

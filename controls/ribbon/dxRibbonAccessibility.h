@@ -140,6 +140,10 @@ public:
   bool AllowsChildNavigation(Word Key) override;
   void EscapeKeyTipLevel() override;
   bool IsSelectableChild() override;
+  // The arrows walk the whole tab, not one group: the nearest part of any of its groups in the
+  // direction (left and right come round at the ends); up past the groups is the tab.
+  TdxBarAccessibilityHelper* GetNeighbourInDirection(Integer ADirection) override;
+  TdxBarAccessibilityHelper* ItemNeighbour(TdxBarItemControl* AControl, Integer ADirection) override;
   bool WantsNavigationKey(Word Key) override;
   bool ProcessNavigationKey(Word& Key) override;
   void MakeSelected(bool AFocus) override;
@@ -153,6 +157,11 @@ public:
   void ItemKeyTipPosition(TdxBarItemControl* AControl, TPoint& ABasePoint, Byte& AVertAlign,
                           Byte& AHorzAlign) override;
   void CaptionButtonKeyTipPosition(TdxBarCaptionButton* AButton, Integer& Y, Byte& AVertAlign) override;
+
+private:
+  // The neighbour of ACurrent (this group or one of its parts) among the tab's groups; null when
+  // the group is a popup's, which keeps the keyboard among its own parts.
+  TdxBarAccessibilityHelper* NeighbourInGroups(TdxBarAccessibilityHelper* ACurrent, Integer ADirection, bool& AFound);
 };
 
 // The quick access toolbar's mark: key tip "00" (none in the overflow popup) at its centre; its

@@ -15,6 +15,7 @@
 #include "cxListView.h"
 #include "cxTextEdit.h"
 #include "dxBar.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarItem.h"
 
@@ -164,6 +165,46 @@ TEST_F(MainKeyboardTest, AltAndF10ReachEveryCommandOfTheRibbon) {
   Key(VK_ESCAPE);
   Pump();
   EXPECT_EQ(Focused(), f->FrameFileList->FileList);
+}
+
+// The arrows walk every command of the ribbon, group after group and round again (Up and Down
+// have no other row to go to), and Enter runs the command reached, not one of the first group.
+TEST_F(MainKeyboardTest, TheArrowsWalkEveryCommandOfTheRibbon) {
+  FRuns = CountRuns();
+  const std::vector<std::string> commands = {"Add", "Delete", "Clear", "Effect", "Trim", "Crop", "Help", "About"};
+  const size_t n = commands.size();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nav, nullptr);
+  const auto chosen = [&]() -> std::string {
+    auto* item = dynamic_cast<TdxBarItemControlAccessibilityHelper*>(nav->CurrentObject());
+    return item && item->ItemControl() ? std::string(item->ItemControl()->Item()->Name()) : "none";
+  };
+  const auto press = [&](UINT AKey) {
+    Key(AKey);
+    Pump();
+  };
+  Click(FormMain->FrameFileList->FileList, 40, 30);
+  Pump();
+  press(VK_MENU);
+  ASSERT_EQ(chosen(), "Add");
+  for (size_t k = 1; k <= n; ++k) {
+    press(VK_RIGHT);
+    EXPECT_EQ(chosen(), commands[k % n]) << "Right " << k;
+  }
+  for (size_t k = 1; k <= n; ++k) {
+    press(VK_LEFT);
+    EXPECT_EQ(chosen(), commands[(n - k) % n]) << "Left " << k;
+  }
+  for (UINT key : {UINT(VK_DOWN), UINT(VK_UP)}) {
+    press(key);
+    EXPECT_EQ(chosen(), "Add") << key;
+  }
+  press(VK_LEFT);
+  ASSERT_EQ(chosen(), "About");
+  press(VK_RETURN);
+  EXPECT_EQ(FRuns["About"], 1);
+  EXPECT_EQ(FRuns["Delete"], 0);
+  EXPECT_EQ(chosen(), "none");
 }
 
 // The profile box keeps its own keys: F4 and Alt with an arrow open and close its list, Enter takes

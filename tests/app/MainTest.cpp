@@ -251,6 +251,42 @@ TEST_F(MainTest, EnterInTheDestinationCellGivesTheKeyboardBackToTheList) {
   EXPECT_EQ(VideoList->GetVideoInfo(1)->TaskInfo->DestName, typed);
 }
 
+// Escape in the destination cell takes back what was typed and closes the edit: where the edit
+// was the screen shows the list again, and the keyboard is the list's.
+TEST_F(MainTest, EscapeInTheDestinationCellTakesTheTypingBackAndClosesIt) {
+  TFormMain* f = OpenMain();
+  TFrameFileList* frame = f->FrameFileList;
+  AddFiles({"a.avi", "b.avi"});
+  TListItem* row = frame->FileList->Items()->Item(1);
+  const String before = VideoList->GetVideoInfo(1)->TaskInfo->DestName;
+  const TRect r = row->DisplayRect(drBounds);
+  const Integer dx = frame->FileList->InnerListView()->Left(), dy = frame->FileList->InnerListView()->Top();
+  Click(frame->FileList, dx + 150 + 100 + 100 + 20, dy + (r.top + r.bottom) / 2);
+  Pump();
+  ASSERT_TRUE(frame->Edit->Visible());
+  const TPoint o = frame->ClientToScreen(TPoint{frame->Edit->Left(), frame->Edit->Top()});
+  const auto pixels = [&, w = frame->Edit->Width(), h = frame->Edit->Height()] {
+    std::vector<uint32_t> px;
+    for (Integer y = o.y; y < o.y + h; ++y)
+      for (Integer x = o.x; x < o.x + w; ++x) px.push_back(Display().ScreenPixel(x, y) & 0xFFFFFF);
+    return px;
+  };
+  Key(VK_END);
+  Type("X");
+  Pump();
+  ASSERT_NE(VideoList->GetVideoInfo(1)->TaskInfo->DestName, before);
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(frame->Edit->Visible());
+  EXPECT_EQ(VideoList->GetVideoInfo(1)->TaskInfo->DestName, before);
+  EXPECT_EQ(row->SubItems()->Strings(2), before);
+  EXPECT_EQ(GetFocus(), frame->FileList->InnerListView()->Handle());
+  const std::vector<uint32_t> shown = pixels();
+  RedrawWindow(frame->FileList->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  EXPECT_TRUE(shown == pixels()) << "the edit's picture is left over the list";
+}
+
 TEST_F(MainTest, DeleteWithoutASelectionSaysSo) {
   TFormMain* f = OpenMain();
   TScenario& s = Display();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace ribbon_accessibility_test {
 
 class RibbonAccessibility : public TRibbonTest {
@@ -273,3 +275,92 @@ TEST_F(RibbonAccessibility, TheKeyboardsSelectionDrawsATabFocusedAndTheApplicati
 }
 
 }  // namespace ribbon_accessibility_test
+
+namespace ribbon_arrow_test {
+
+// A tab of three groups: File (two large buttons), Edit (a large button beside a column of three
+// small ones) and View (one large button); a second tab gives the ribbon its row of tabs.
+class RibbonArrows : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    InitializeDxBarItems();
+    Ribbon = NewRibbon();
+    Home = AddTab("Home", {{"File", {"Open", "Save"}, {}}, {"Edit", {"Paste"}, {"Cut", "Copy", "Format"}}, {"View", {"Zoom"}, {}}});
+    AddTab("Insert", {{"Pictures", {"Picture"}, {}}});
+    Home->SetActive(true);
+    Form->Show();
+    Pump();
+  }
+  struct TGroup {
+    const char* Caption;
+    std::vector<const char*> Large, Small;
+  };
+  TdxRibbonTab* AddTab(const char* ACaption, const std::vector<TGroup>& AGroups) {
+    TdxRibbonTab* t = Ribbon->Tabs()->Add();
+    t->SetCaption(ACaption);
+    for (const TGroup& g : AGroups) {
+      TdxBar* bar = Toolbar(g.Caption);
+      for (bool large : {true, false})
+        for (const char* name : large ? g.Large : g.Small) {
+          TdxBarItem* b = Manager->AddItem(large ? TdxBarLargeButton::StaticClass() : TdxBarButton::StaticClass());
+          b->SetCaption(name);
+          Items[name] = b;
+          bar->ItemLinks()->AddItemLink(b);
+        }
+      bar->SetVisible(true);
+      t->Groups()->Add()->SetToolBar(bar);
+    }
+    return t;
+  }
+  TdxBarAccessibilityHelper* Part(const String& AName) {
+    if (AName == "Home") return Home->AccessibilityHelper();
+    TdxBarItem* item = Items.count(AName) ? Items[AName] : nullptr;
+    TdxBarItemLink* link = item ? item->LinkByIndex(0) : nullptr;
+    return link && link->Control() ? link->Control()->AccessibilityHelper() : nullptr;
+  }
+  String NameOf(TdxBarAccessibilityHelper* AHelper) {
+    if (!AHelper) return "none";
+    if (AHelper == Home->AccessibilityHelper()) return "Home";
+    auto* item = dynamic_cast<TdxBarItemControlAccessibilityHelper*>(AHelper);
+    return item && item->ItemControl() ? item->ItemControl()->Item()->Caption() : String("another part");
+  }
+
+  TdxRibbon* Ribbon = nullptr;
+  TdxRibbonTab* Home = nullptr;
+  std::map<String, TdxBarItem*> Items;
+};
+
+// The arrows walk every command of the tab across its groups, up and down its rows, up to the
+// tab and down from it; left and right come round at the ends, up and down stop.
+TEST_F(RibbonArrows, TheArrowsWalkTheWholeTab) {
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  for (const char* name : {"Open", "Save", "Paste", "Cut", "Copy", "Format", "Zoom"})
+    ASSERT_NE(nullptr, Part(name)) << name;
+  const struct {
+    const char* From;
+    Word Key;
+    const char* To;
+  } cases[] = {
+      {"Open", VK_RIGHT, "Save"},  {"Save", VK_RIGHT, "Paste"}, {"Paste", VK_LEFT, "Save"},
+      {"Cut", VK_RIGHT, "Zoom"},   {"Format", VK_RIGHT, "Zoom"}, {"Format", VK_LEFT, "Paste"},
+      {"Zoom", VK_RIGHT, "Open"},  {"Open", VK_LEFT, "Zoom"},   {"Cut", VK_DOWN, "Copy"},
+      {"Copy", VK_DOWN, "Format"}, {"Format", VK_UP, "Copy"},   {"Format", VK_DOWN, "Format"},
+      {"Open", VK_DOWN, "Open"},   {"Cut", VK_UP, "Home"},      {"Paste", VK_UP, "Home"},
+      {"Home", VK_DOWN, "Open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.From << " " << c.Key);
+    nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+    nav->ChangeSelectedObject(false, Part(c.From));
+    ASSERT_EQ(c.From, NameOf(nav->CurrentObject()));
+    nav->HandleKey(c.Key);
+    Pump();
+    EXPECT_EQ(c.To, NameOf(nav->CurrentObject()));
+    nav->LeaveKeyboardNavigation();
+    Pump();
+  }
+}
+
+}  // namespace ribbon_arrow_test
