@@ -416,7 +416,7 @@ bool TcxCustomDateEditProperties::TimeItemAt(Integer APosition, TcxTimeItemInfo&
   AItem.Start = place.Start;
   AItem.Length = place.Length;
   AItem.DesignatorKind = static_cast<Byte>(place.MarkerKind);
-  AItem.Use24Hour = !c->DateTimeItems().KindPresent[cxdfAMPM];
+  AItem.Use24Hour = c->DateTimeItems().HasTwentyFourHourClock();
   return true;
 }
 
@@ -691,9 +691,9 @@ void TcxCustomDateEdit::SetupPopupWindow() {
   if (TcxFormatController* fc = SharedFormatController()) {
     const TcxDateTimeFormatInfo& info = fc->DateTimeItems();
     const bool seconds = info.KindPresent[cxdfSecond], minutes = info.KindPresent[cxdfMinute],
-               hours = info.KindPresent[cxdfHour], h24 = !info.KindPresent[cxdfAMPM];
+               hours = info.KindPresent[cxdfHour];
     c->SetTimeFormat(seconds ? tfHourMinSec : minutes ? tfHourMin : hours ? tfHour : tfHourMinSec);
-    c->SetUse24HourFormat(h24);
+    c->SetUse24HourFormat(info.HasTwentyFourHourClock());
   }
   c->SetWeekNumbers(p->WeekNumbers());
   c->SetYearsInMonthList(p->YearsInMonthList());

@@ -380,9 +380,18 @@ void TcxContainerStyle::StyleControllerChanged(TcxStyleController*) {
 
 void TcxContainerStyle::StyleControllerFreed(TcxStyleController* AController) {
   if (EffectiveStyleController() != AController) return;
-  // Detach first so the freed controller is not asked again, then fall back.
-  MainStyle()->FStyleController = nullptr;
-  MainStyle()->LinkController(nullptr);
+  TcxContainerStyle* Main = MainStyle();
+  // Detached first so the freed controller is not asked again (its look and feel stops being the
+  // master too), then the fallback; without one the style stands alone. The values it took from
+  // the freed controller change either way.
+  AController->DetachStyle(Main);
+  Main->FStyleController = nullptr;
+  TcxStyleController* Fallback = Main->FallbackStyleController();
+  if (Fallback && Fallback != AController && Main->FOwner != Fallback && Main->IsStyleControllerChainFree(Fallback)) {
+    Main->FStyleController = Fallback;
+    Fallback->AttachStyle(Main);
+  }
+  Main->StyleControllerChanged(Main->FStyleController);
 }
 
 TcxStyleController* TcxContainerStyle::FallbackStyleController() {

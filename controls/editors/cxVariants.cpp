@@ -251,13 +251,21 @@ bool VariantIsBlank(const Variant& V) { return VarIsNull(V) || (VarIsStr(V) && V
 
 // ---- tagged format ----
 
-void WriteTaggedVariant(TStream* AStream, const Variant& Value) {
+namespace {
+
+// Arrays nested deeper than the reader takes are refused before a byte of them is written.
+void CheckNesting(const Variant& Value, int depth) {
+  if (!Value.IsArray()) return;
+  if (depth >= MaxTaggedVariantNesting || Value.DimCount() != 1) WriteError();
+  for (Integer i = Value.LowBound(1), high = Value.HighBound(1); i <= high; ++i) CheckNesting(Value[i], depth + 1);
+}
+
+void WriteTagged(TStream* AStream, const Variant& Value) {
   if (Value.IsArray()) {
-    if (Value.DimCount() != 1) WriteError();
     Integer low = Value.LowBound(1), high = Value.HighBound(1);
     WriteLE<Byte>(AStream, 1);
     WriteTaggedInteger(AStream, static_cast<Int64>(high) - low + 1);
-    for (Integer i = low; i <= high; ++i) WriteTaggedVariant(AStream, Value[i]);
+    for (Integer i = low; i <= high; ++i) WriteTagged(AStream, Value[i]);
     return;
   }
   TVarType t = Value.VarType();
@@ -301,6 +309,13 @@ void WriteTaggedVariant(TStream* AStream, const Variant& Value) {
     WriteError();
   }
   WriteTaggedString(AStream, text);
+}
+
+}  // namespace
+
+void WriteTaggedVariant(TStream* AStream, const Variant& Value) {
+  CheckNesting(Value, 0);
+  WriteTagged(AStream, Value);
 }
 
 Variant ReadTaggedVariant(TStream* AStream) { return ReadTagged(AStream, 0); }

@@ -15,9 +15,12 @@ bool VariantIsDateTime(const Variant& V);
 bool VariantIsNumber(const Variant& V);
 bool VariantIsBlank(const Variant& V);
 
-// Arrays nest at most this deep in a stream; deeper data is refused as a read error.
+// Arrays nest at most this deep in a stream; deeper data is refused as a read error, and a deeper
+// value as a write error before anything is written.
 constexpr int MaxTaggedVariantNesting = 32;
 
+// EWriteError "Stream write error" for an array of other than one dimension, deeper nesting than
+// the reader takes, or a value without a text form.
 void WriteTaggedVariant(TStream* AStream, const Variant& Value);
 // EReadError "Stream read error" for an unknown tag, a short stream, a count larger than the bytes
 // left or nesting beyond MaxTaggedVariantNesting.

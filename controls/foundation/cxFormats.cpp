@@ -187,6 +187,12 @@ private:
 
 using namespace cxFormatsDetail;
 
+bool TcxDateTimeFormatInfo::HasTwentyFourHourClock() const {
+  for (const TcxDateTimeFormatItem& Item : ItemList)
+    if (Item.Kind == cxdfHour) return Item.Text.rfind("24", 0) == 0;
+  return false;
+}
+
 Integer CharLengthAt(const String& Text, Integer Position) {
   if (Position < 1 || Position > static_cast<Integer>(Text.size()))
     throw EAssertionFailed("Assertion failure (cxFormats, line 214)");

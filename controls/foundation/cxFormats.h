@@ -28,6 +28,9 @@ struct TcxDateTimeFormatItem {
 struct TcxDateTimeFormatInfo {
   bool KindPresent[11] = {};
   std::vector<TcxDateTimeFormatItem> ItemList;
+  // The hour item reads "24..." after parsing: its own level of the format had no AM/PM marker.
+  // A format without an hour item is not a 24-hour one.
+  bool HasTwentyFourHourClock() const;
 };
 
 // Where an item lies in a text written in a format (positions are 1-based characters).

@@ -204,12 +204,9 @@ void TdxSkinPartStream::Initialize(Int64 AStart, Int64 AFinish) {
   FSource->SetPosition(AStart);
 }
 
-Integer TdxSkinPartStream::Read(void* Buffer, Integer Count) {
-  // The source itself may hold more; the window ends the read.
-  Int64 Left = FFinish - FSource->Position();
-  if (Left <= 0) return 0;
-  return FSource->Read(Buffer, static_cast<Integer>(std::min<Int64>(Count, Left)));
-}
+// The window bounds the size and seeks only: a decoder asking past it gets what the source holds
+// (the skin reader puts the source back at the window's end whatever was read).
+Integer TdxSkinPartStream::Read(void* Buffer, Integer Count) { return FSource->Read(Buffer, Count); }
 
 Integer TdxSkinPartStream::Write(const void* Buffer, Integer Count) {
   Integer Result = FSource->Write(Buffer, Count);

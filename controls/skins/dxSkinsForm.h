@@ -119,6 +119,15 @@ public:
   bool CalculateButtonStates();
   // The button under a window point, -1 for none.
   int ButtonAt(const TPoint& P) const;
+  // The window's top-left corner on the screen as it is now: the window rectangle kept by
+  // Calculate is the one before a move (the move is calculated before it happens), and a move
+  // needs no new frame.
+  TPoint WindowOrigin() const;
+  // A screen point in window coordinates.
+  TPoint ToWindow(const TPoint& AScreenPoint) const;
+  // Calculates again when the window's size is no longer the calculated one (a resize without a
+  // new frame); whether it did.
+  bool RecalculateIfResized();
   // What the skin paints of the frame, in window coordinates: the borders, the line under a menu
   // bar, the scroll bars and the size grip. The caller frees it.
   virtual HRGN PaintedRegion() const;

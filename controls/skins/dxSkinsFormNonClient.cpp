@@ -311,7 +311,7 @@ void TdxSkinFormNonClientAreaInfo::CalculateScrollBarParts(int ABar) {
   if (Info.rgstate[3] & STATE_SYSTEM_INVISIBLE) Parts[4] = {Arrow, Length - Arrow, 2}, Parts[5] = {0, 0, 4};
   POINT Cursor{};
   GetCursorPos(&Cursor);
-  TPoint Mouse{Cursor.x - WindowInfo.rcWindow.left, Cursor.y - WindowInfo.rcWindow.top};
+  TPoint Mouse = ToWindow(TPoint{Cursor.x, Cursor.y});
   // Another window over the button, or this one hidden, leaves the button unlit.
   if (WindowFromPoint(Cursor) != FOwner->Handle()) Mouse = TPoint{-1, -1};
   bool LeftDown = GetKeyState(VK_LBUTTON) < 0;
@@ -337,7 +337,7 @@ bool TdxSkinFormNonClientAreaInfo::VisibleScrollBarPartAtCursor(int& ABar, int& 
   POINT Cursor{};
   GetCursorPos(&Cursor);
   if (WindowFromPoint(Cursor) != FOwner->Handle()) return false;
-  TPoint Mouse{Cursor.x - WindowInfo.rcWindow.left, Cursor.y - WindowInfo.rcWindow.top};
+  TPoint Mouse = ToWindow(TPoint{Cursor.x, Cursor.y});
   for (int Bar = 0; Bar < 2; ++Bar) {
     if (!HasScrollBar[Bar]) continue;
     for (int Part = 1; Part < 6; ++Part)
@@ -353,7 +353,7 @@ bool TdxSkinFormNonClientAreaInfo::VisibleScrollBarPartAtCursor(int& ABar, int& 
 bool TdxSkinFormNonClientAreaInfo::CalculateButtonStates() {
   POINT Cursor{};
   GetCursorPos(&Cursor);
-  TPoint Mouse{Cursor.x - WindowInfo.rcWindow.left, Cursor.y - WindowInfo.rcWindow.top};
+  TPoint Mouse = ToWindow(TPoint{Cursor.x, Cursor.y});
   // Another window over the button, or this one hidden, leaves the button unlit.
   if (WindowFromPoint(Cursor) != FOwner->Handle()) Mouse = TPoint{-1, -1};
   bool LeftDown = GetKeyState(VK_LBUTTON) < 0;
@@ -381,6 +381,25 @@ bool TdxSkinFormNonClientAreaInfo::CalculateButtonStates() {
   return Changed;
 }
 
+TPoint TdxSkinFormNonClientAreaInfo::WindowOrigin() const {
+  RECT W{};
+  GetWindowRect(FOwner->Handle(), &W);
+  return TPoint{W.left, W.top};
+}
+
+TPoint TdxSkinFormNonClientAreaInfo::ToWindow(const TPoint& AScreenPoint) const {
+  TPoint O = WindowOrigin();
+  return TPoint{AScreenPoint.x - O.x, AScreenPoint.y - O.y};
+}
+
+bool TdxSkinFormNonClientAreaInfo::RecalculateIfResized() {
+  RECT W{};
+  if (!GetWindowRect(FOwner->Handle(), &W)) return false;
+  if (W.right - W.left == Bounds.right && W.bottom - W.top == Bounds.bottom) return false;
+  Calculate();
+  return true;
+}
+
 int TdxSkinFormNonClientAreaInfo::ButtonAt(const TPoint& P) const {
   for (int B = 0; B < dxSkinFormButtonCount; ++B)
     if (Buttons.Contains(static_cast<TdxSkinFormButton>(B)) && InRect(ButtonRects[B], P)) return B;
@@ -389,7 +408,7 @@ int TdxSkinFormNonClientAreaInfo::ButtonAt(const TPoint& P) const {
 }
 
 LRESULT TdxSkinFormNonClientAreaInfo::HitTest(const TPoint& AScreenPoint, LRESULT ACurrent) {
-  TPoint P{AScreenPoint.x - WindowInfo.rcWindow.left, AScreenPoint.y - WindowInfo.rcWindow.top};
+  TPoint P = ToWindow(AScreenPoint);
   int W = Bounds.right, H = Bounds.bottom;
   if (IsSizeable() && !IsZoomed()) {
     int CX = UsesSystemFrame ? FrameSize.cx : 2, CY = UsesSystemFrame ? FrameSize.cy : 2;
@@ -813,6 +832,7 @@ void TdxSkinFormController::HandleNCCalcSize(TMessage& Message) {
 }
 
 void TdxSkinFormController::HandleNCHitTest(TMessage& Message) {
+  FNonClientInfo->RecalculateIfResized();
   TPoint P{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
   LRESULT Code = FNonClientInfo->HitTest(P, HTNOWHERE);
   if (Code == HTNOWHERE || Code == HTSYSMENU) {
@@ -833,10 +853,10 @@ void TdxSkinFormController::HandleNCPaint(TMessage& Message) {
     return;
   }
   // the rest (the menu bar) is the default processing's, within what was asked to be painted
-  const RECT& W = I.WindowInfo.rcWindow;
-  HRGN Rest = CreateRectRgn(W.left, W.top, W.right, W.bottom);
+  const TPoint O = I.WindowOrigin();
+  HRGN Rest = CreateRectRgn(O.x, O.y, O.x + I.Bounds.right, O.y + I.Bounds.bottom);
   HRGN Painted = I.PaintedRegion();
-  OffsetRgn(Painted, W.left, W.top);
+  OffsetRgn(Painted, O.x, O.y);
   CombineRgn(Rest, Rest, Painted, RGN_DIFF);
   DeleteObject(Painted);
   HRGN Asked = reinterpret_cast<HRGN>(Message.WParam);
@@ -872,9 +892,9 @@ void TdxSkinFormController::HandleNCActivate(TMessage& Message) {
 
 void TdxSkinFormController::HandleNCButtonDown(TMessage& Message) {
   TdxSkinFormNonClientAreaInfo& I = *FNonClientInfo;
+  I.RecalculateIfResized();
   FRepaintPending = true;
-  TPoint P{static_cast<short>(LOWORD(Message.LParam)) - I.WindowInfo.rcWindow.left,
-           static_cast<short>(HIWORD(Message.LParam)) - I.WindowInfo.rcWindow.top};
+  TPoint P = I.ToWindow(TPoint{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))});
   int Button = I.ButtonAt(P);
   I.PressedButton = Button;
   // help keeps the default handling, which holds the mouse until release: show it pressed first
@@ -896,10 +916,10 @@ void TdxSkinFormController::HandleNCButtonDown(TMessage& Message) {
 
 void TdxSkinFormController::HandleNCButtonUp(TMessage& Message) {
   TdxSkinFormNonClientAreaInfo& I = *FNonClientInfo;
+  I.RecalculateIfResized();
   int Pressed = I.PressedButton;
   I.PressedButton = -1;
-  TPoint P{static_cast<short>(LOWORD(Message.LParam)) - I.WindowInfo.rcWindow.left,
-           static_cast<short>(HIWORD(Message.LParam)) - I.WindowInfo.rcWindow.top};
+  TPoint P = I.ToWindow(TPoint{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))});
   bool Counted = Pressed >= 0 && I.ButtonAt(P) == Pressed;
   HWND Window = Handle();
   if (!Counted || Pressed == sfbHelp) {
@@ -921,18 +941,19 @@ void TdxSkinFormController::HandleNCMouseMove(TMessage& Message) {
 
 bool TdxSkinFormController::UpdateHotTracking(bool AForce) {
   TdxSkinFormNonClientAreaInfo& I = *FNonClientInfo;
+  I.RecalculateIfResized();
   bool Changed = I.CalculateButtonStates();
   int Button = I.PressedButton >= 0 ? I.PressedButton : I.HotButton;
-  const RECT& W = I.WindowInfo.rcWindow;
+  const TPoint O = I.WindowOrigin();
   int Bar = 0, Part = 0;
   if (Button >= 0) {
     TRect R = I.ButtonRects[Button];
-    TrackMouseLeave(nullptr, TRect{R.left + W.left, R.top + W.top, R.right + W.left, R.bottom + W.top}, this, Handle());
+    TrackMouseLeave(nullptr, TRect{R.left + O.x, R.top + O.y, R.right + O.x, R.bottom + O.y}, this, Handle());
     FTracking = true;
   } else if (I.VisibleScrollBarPartAtCursor(Bar, Part)) {
     // the part lights under the pointer and goes out when it leaves
     TRect R = I.ScrollBarParts[Bar][Part];
-    TrackMouseLeave(nullptr, TRect{R.left + W.left, R.top + W.top, R.right + W.left, R.bottom + W.top}, this, Handle());
+    TrackMouseLeave(nullptr, TRect{R.left + O.x, R.top + O.y, R.right + O.x, R.bottom + O.y}, this, Handle());
     Changed = Changed || !FTracking;
     FTracking = true;
   } else {

@@ -666,6 +666,56 @@ TEST_F(CxDateEditTest, FourDigitYearFallback) {
   }
 }
 
+// The calendar's time editor and the typed hour run a 24-hour clock exactly when the locale's hour
+// item is a 24-hour one: an AM/PM marker elsewhere in the format does not make it 12-hour, and a
+// format without hours is no 24-hour clock.
+TEST_F(CxDateEditTest, The24HourClockFollowsTheHourItem) {
+  struct Restore {
+    TTestLocaleProvider* L;
+    ~Restore() {
+      L->Items.erase(LOCALE_STIMEFORMAT);
+      L->Items.erase(LOCALE_SSHORTTIME);
+      UpdateFormatSettings();
+      SharedFormatController()->LoadFormats();
+    }
+  } restore{Locale};
+  struct Case {
+    const char* longTime;
+    const char* shortTime;
+    bool h24;
+  } cases[] = {
+      {"h:mm:ss tt", "h:mm tt", false},
+      {"HH:mm:ss", "HH:mm", true},
+      {"mm:ss", "mm", false},     // no hour item
+      {"T AM/PM", "H:mm", true},  // the marker stands apart from the hour's own part of the format
+  };
+  int y = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.longTime);
+    Locale->Set(LOCALE_STIMEFORMAT, c.longTime);
+    Locale->Set(LOCALE_SSHORTTIME, c.shortTime);
+    SharedFormatController()->LoadFormats();
+    TcxDateEdit* e = Edit(y);
+    y += 30;
+    e->Properties()->SetKind(ckDateTime);
+    ASSERT_EQ(e->Properties()->InputKind(), ikMask);
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    EXPECT_EQ(e->Calendar()->Use24HourFormat(), c.h24);
+    e->CloseUp(3);
+    Pump();
+    // The hour typed into the text, where the format has one.
+    TcxTimeItemInfo item;
+    bool hour = false;
+    for (Integer at = 1; at < 40 && !hour; ++at)
+      hour = e->Properties()->TimeItemAt(at, item) && item.Part == 0;
+    EXPECT_EQ(hour, SharedFormatController()->DateTimeItems().KindPresent[cxdfHour]);
+    if (hour) {
+      EXPECT_EQ(item.Use24Hour, c.h24);
+    }
+  }
+}
+
 TEST_F(CxDateEditTest, Registration) {
   ASSERT_GE(EditPropertiesRegistry()->IndexOfClass(TcxDateEditProperties::StaticClass()), 0);
   TcxCustomFilterEditHelper* helper = FilterEditsController()->FindHelper(TcxDateEditProperties::StaticClass());

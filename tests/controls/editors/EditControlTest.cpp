@@ -1205,6 +1205,35 @@ TEST_F(EditControlTest, KeyUpReachesTheEditorAfterOnKeyUp) {
   EXPECT_EQ(e->keys, std::vector<Word>{'A'}) << "a key taken by OnKeyUp does not reach the editor";
 }
 
+// An editor whose style controller is freed stops showing the controller's colour and font, also
+// in place, where no shared controller stands behind it.
+TEST_F(EditControlTest, AFreedStyleControllerTakesItsLookAwayFromTheEditors) {
+  for (bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace ? "in place" : "standalone");
+    auto* e = new TTestEdit(form, inplace);
+    e->AfterConstruction();
+    e->SetParent(form);
+    e->SetBounds(10, 100, 150, 21);
+    Pump();
+    const TColor plainColor = e->Color();
+    const Integer plainSize = e->Style()->Font()->Size();
+    auto* controller = new TcxEditStyleController(nullptr);
+    controller->Style()->SetColor(clNavy);
+    TFont big;
+    big.SetSize(plainSize + 9);
+    controller->Style()->SetFont(&big);
+    e->Style()->SetStyleController(controller);
+    ASSERT_EQ(e->Color(), clNavy);
+    ASSERT_EQ(e->Style()->Font()->Size(), plainSize + 9);
+    delete controller;
+    EXPECT_EQ(e->Style()->StyleController(), nullptr);
+    EXPECT_EQ(e->Color(), plainColor);
+    EXPECT_EQ(e->Style()->Font()->Size(), plainSize);
+    EXPECT_EQ(e->Font()->Size(), plainSize);
+    delete e;
+  }
+}
+
 TEST_F(EditControlTest, InplaceEditorsLeaveMenusAndTabOrderToTheirContainer) {
   auto* panel = new TPanel(form);
   panel->AfterConstruction();

@@ -176,6 +176,35 @@ TEST_F(TaggedVariantTest, ArraysComeBackFromZero) {
   }
 }
 
+// What the writer puts out the reader takes back: arrays nested as deep as the reader allows
+// round-trip, one level more is refused before anything is written, also deep inside an array.
+TEST_F(TaggedVariantTest, NestingTheReaderRefusesIsNotWritten) {
+  auto nested = [](int depth) {
+    Variant v(int32_t(7));
+    for (int i = 0; i < depth; ++i) v = VarArrayOf({Variant("x"), v});
+    return v;
+  };
+  for (int depth : {1, MaxTaggedVariantNesting - 1, MaxTaggedVariantNesting}) {
+    Variant back = ReadFrom(Written(nested(depth)));
+    for (int i = 0; i < depth; ++i) {
+      ASSERT_TRUE(back.IsArray()) << depth;
+      back = Variant(back[1]);
+    }
+    EXPECT_EQ(back.RawInt(), 7) << depth;
+  }
+  const Variant tooDeepInside = VarArrayOf({Variant(1), nested(MaxTaggedVariantNesting)});
+  for (const Variant& tooDeep : {nested(MaxTaggedVariantNesting + 1), tooDeepInside}) {
+    TMemoryStream s;
+    try {
+      WriteTaggedVariant(&s, tooDeep);
+      ADD_FAILURE() << "nesting the reader refuses was written";
+    } catch (EWriteError& e) {
+      EXPECT_EQ(e.Message(), "Stream write error");
+    }
+    EXPECT_EQ(s.Size(), 0);
+  }
+}
+
 TEST_F(TaggedVariantTest, DamagedStreamsGiveReadErrors) {
   std::vector<Byte> deep;
   for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {1, 2, 1});

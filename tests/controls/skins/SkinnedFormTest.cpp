@@ -205,6 +205,56 @@ TEST_F(TSkinFormTest, CloseActsOnlyWhenReleasedOverIt) {
   EXPECT_FALSE(F->Visible());
 }
 
+// A form moved or resized without its frame being drawn again answers the pointer where it stands
+// now: the caption buttons hit-test and press there, and a press on close starts no sizing.
+TEST_F(TSkinFormTest, AMovedFormAnswersThePointerWhereItIsNow) {
+  MakeController();
+  struct Move {
+    const char* Name;
+    TRect To;
+  } Moves[] = {{"moved", {160, 110, 460, 310}}, {"moved and resized", {140, 90, 520, 350}}};
+  for (const Move& M : Moves) {
+    SCOPED_TRACE(M.Name);
+    TForm* F = NewForm(20, 20, 300, 200);
+    F->SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+    ShowAndPaint(F);
+    TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+    // The buttons keep their distance from the right edge.
+    const int W = M.To.right - M.To.left, H = M.To.bottom - M.To.top, Shift = W - 300;
+    auto Placed = [&](TdxSkinFormButton B) {
+      TPoint C = Centre(I->ButtonRects[B]);
+      return TPoint{C.x + Shift, C.y};
+    };
+    const TPoint Close = Placed(sfbClose), Maximize = Placed(sfbMaximize), Minimize = Placed(sfbMinimize);
+    SetWindowPos(F->Handle(), nullptr, M.To.left, M.To.top, W, H, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    struct Case {
+      TPoint At;
+      LRESULT Want;
+    } Cases[] = {
+        {Close, HTCLOSE},           {Maximize, HTMAXBUTTON}, {Minimize, HTMINBUTTON},
+        {{100, 8}, HTCAPTION},      {{W / 2, H / 2}, HTCLIENT}, {{W - 1, H / 2}, HTRIGHT},
+        {{W / 2, H - 1}, HTBOTTOM},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(HitAt(F, C.At), C.Want) << C.At.x << "," << C.At.y;
+
+    // Anything else under the pointer would take the press into a sizing or moving loop.
+    ASSERT_EQ(HitAt(F, Close), HTCLOSE);
+    const TPoint OnClose = ScreenOf(F, Close), Away = ScreenOf(F, TPoint{100, 100});
+    FDisplay.MoveMouse(OnClose.x, OnClose.y);
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(I->PressedButton, sfbClose);
+    EXPECT_EQ(I->ButtonStates[sfbClose], esPressed);
+    FDisplay.MoveMouse(Away.x, Away.y);
+    FDisplay.Release();
+    Pump();
+    EXPECT_TRUE(F->Visible());
+    EXPECT_EQ(F->BoundsRect(), M.To);
+    F->Hide();
+    Pump();
+  }
+}
+
 // Help keeps the platform's own press handling, which holds the mouse until release; while it is
 // held the skinned button shows pressed, and once released hot tracking goes on.
 TEST_F(TSkinFormTest, HeldHelpButtonShowsPressed) {
