@@ -383,6 +383,14 @@ void TCustomdxBarControl::ChangeMarkState(Integer State) {
   RepaintMark();
 }
 
+TRect TCustomdxBarControl::MarkScreenRect() const {
+  TRect r = MarkRect();
+  if (!HandleAllocated() || IsRectEmpty(&r)) return TRect{};
+  TPoint o = const_cast<TCustomdxBarControl*>(this)->ClientToScreen(TPoint{0, 0});
+  OffsetRect(&r, o.x, o.y);
+  return r;
+}
+
 void TCustomdxBarControl::RepaintMark() {
   if (!HandleAllocated()) return;
   if (TdxBarPainter* p = Painter())

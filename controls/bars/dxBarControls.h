@@ -270,6 +270,8 @@ public:
   virtual Integer CurrentMarkState() const { return FMarkState; }
   virtual void ChangeMarkState(Integer State);
   virtual TRect MarkRect() const { return TRect{}; }
+  // The mark on the screen (empty without one): the hint of the window's own parts is placed by it.
+  virtual TRect MarkScreenRect() const;
   // Shows a changed mark state at once, through the painter.
   virtual void RepaintMark();
   // The hint of the hot mark.
@@ -892,7 +894,7 @@ public:
   // caption mark (the caption lies before the client origin).
   bool IsPointOnMark(TPoint ClientPoint) const;
   // The shown mark on the screen; empty without one.
-  TRect MarkScreenRect() const;
+  TRect MarkScreenRect() const override;
   // A lit caption mark is watched every 50 ms: the pointer may leave it through the frame, where
   // the bar hears no mouse move.
   void StartMarkTimer();
@@ -1451,6 +1453,8 @@ public:
   bool RecentFirstStyle() const;
   bool ShowsMark() const override;
   TRect MarkRect() const override;
+  // While the detach caption is lit it is the part the pointer rests on, and its hint goes by it.
+  TRect MarkScreenRect() const override;
   Integer MarkAreaSize() const override;
   String MarkHintText() const override;
   void ChangeMarkState(Integer State) override;

@@ -128,19 +128,27 @@ void ShowHintNow() {
   }
   if (!m->ShowShortCutInHint() && !(Application && Application->HintShortCuts())) shortcut.clear();
   TdxBarHintWindow* w = BarHintWindow();
+  // The hint of a bar window's own part (a mark, a menu's detach caption) is the window's.
+  auto* window = !control ? dynamic_cast<TCustomdxBarControl*>(object) : nullptr;
+  if (window && !IsBarControlAlive(window)) window = nullptr;
   // A bar window's hint comes from its own painter, with the item's screen tip.
-  TdxBarPainter* painter = control && control->Parent() ? control->Parent()->Painter() : m->Painter();
+  TCustomdxBarControl* bar = control ? control->Parent() : window;
+  TdxBarPainter* painter = bar ? bar->Painter() : m->Painter();
   TdxBarScreenTip* tip = control && control->Item() ? control->Item()->ScreenTip() : nullptr;
   TPoint cursor{};
   GetCursorPos(&cursor);
   TdxBarCustomHintViewInfo* info =
       painter ? painter->CreateHintViewInfo(m, hint, shortcut, tip) : CreateBarHintViewInfo(m, hint, shortcut, tip, nullptr);
-  // The bar window may place the hint anew around its item once the hint's height is known.
-  TCustomdxBarControl* bar = control ? control->Parent() : nullptr;
+  // The bar window may place the hint anew around its item, or its mark, once the hint's height
+  // is known.
   TRect item{};
-  if (bar && bar->HandleAllocated()) {
+  if (control && bar && bar->HandleAllocated()) {
     item = control->Bounds();
     MapWindowPoints(bar->Handle(), nullptr, reinterpret_cast<POINT*>(&item), 2);
+  } else if (window) {
+    item = window->MarkScreenRect();
+    // Without a mark on the screen there is nothing to place it by but the pointer.
+    if (IsRectEmpty(&item)) bar = nullptr;
   }
   auto at = [painter, bar, item, cursor](Integer Height) {
     return painter ? painter->HintWindowPosition(bar, item, Height, cursor) : TPoint{cursor.x, cursor.y + 20};

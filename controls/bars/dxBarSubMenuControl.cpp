@@ -122,6 +122,16 @@ TRect TdxBarSubMenuControl::MarkRect() const {
   return TRect{c.left + m.left, c.bottom - m.bottom - MarkAreaSize(), c.right - m.right, c.bottom - m.bottom};
 }
 
+TRect TdxBarSubMenuControl::MarkScreenRect() const {
+  if (!FDetachCaptionHot || !HandleAllocated()) return TCustomdxBarControl::MarkScreenRect();
+  // The caption lies in the frame: window coordinates.
+  TRect r = DetachCaptionRect();
+  RECT w{};
+  GetWindowRect(const_cast<TdxBarSubMenuControl*>(this)->Handle(), &w);
+  OffsetRect(&r, w.left, w.top);
+  return r;
+}
+
 String TdxBarSubMenuControl::MarkHintText() const { return ResolveResString(dxSBAR_EXPAND); }
 
 bool TdxBarSubMenuControl::IsOverMark(TPoint ClientPoint) const {

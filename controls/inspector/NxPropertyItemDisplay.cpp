@@ -108,6 +108,8 @@ void TNxToolbarItemDisplay::PaintValueText() {
 }
 
 void TNxToolbarItemDisplay::PaintButton(const TRect& R, bool Checked, bool Hot, bool Pressed, Integer Index) {
+  // A press lights a button only while the pointer is on it; a press dragged off leaves it
+  // as its checked state draws it.
   bool all = Hot && (Checked || Pressed);
   auto frame3d = [&](TColor topLeft, TColor bottomRight) {
     Canvas->Pen()->SetColor(topLeft);
@@ -118,13 +120,13 @@ void TNxToolbarItemDisplay::PaintButton(const TRect& R, bool Checked, bool Hot, 
     Canvas->LineTo(R.right - 1, R.bottom - 1);
     Canvas->LineTo(R.left - 1, R.bottom - 1);
   };
-  if (Checked || Hot || Pressed) {
+  if (Checked || Hot) {
     Canvas->Brush()->SetStyle(bsSolid);
     switch (Style) {
       case psDefault:
         if (Themed) {
           DrawThemed(nullptr, Canvas->Handle(), R, "toolbar", 1, Pressed ? 3 : Checked && Hot ? 6 : Checked ? 5 : 2);
-        } else if (all || Pressed) {
+        } else if (all) {
           Canvas->Brush()->SetColor(clBtnFace);
           Canvas->FillRect(R);
           frame3d(clBtnShadow, clBtnHighlight);
@@ -139,14 +141,14 @@ void TNxToolbarItemDisplay::PaintButton(const TRect& R, bool Checked, bool Hot, 
         }
         break;
       case psOffice2003: {
-        int from = all || Pressed ? 8 : Hot ? 6 : 4;
+        int from = all ? 8 : Hot ? 6 : 4;
         TGraphicsProvider::VerticalGradient(Canvas, R, OfficeColor(from), OfficeColor(from + 1));
         Canvas->Brush()->SetColor(OfficeColor(3));
         Canvas->FrameRect(R);
         break;
       }
       case psWhidbey: {
-        int w = all || Pressed ? 160 : Hot ? 80 : 35;
+        int w = all ? 160 : Hot ? 80 : 35;
         Canvas->Pen()->SetColor(clHighlight);
         Canvas->Brush()->SetColor(BlendByWeight(clHighlight, clWindow, w));
         Canvas->Rectangle(R);

@@ -64,8 +64,31 @@ void CheckRibbonCreation(TComponent*& AOwner, TClass AClass) {
   if (!GdiPlusLoaded()) throw Exception(Format("%s requires the Microsoft GDI+ library to be installed", {name}));
   if (!AOwner && Application) AOwner = Application->MainForm();
   if (!dynamic_cast<TCustomForm*>(AOwner)) throw Exception(Format("%s should have TCustomForm as its Owner", {name}));
-  if (OwnsComponentOfClass(AOwner, AClass))
+}
+
+namespace {
+// Whether the component is of the ribbon's own class: that very class or, when the class library
+// knows the class, one of its descendants.
+bool IsOfClassOf(const TComponent* AComponent, const TComponent* ARibbon) {
+  if (typeid(*AComponent) == typeid(*ARibbon)) return true;
+  TClass own = ClassTypeOf(ARibbon);
+  if (!own || !own->Type || *own->Type != typeid(*ARibbon)) return false;
+  TClass other = ClassTypeOf(AComponent);
+  return other && other->InheritsFrom(own);
+}
+}  // namespace
+
+void CheckOnlyRibbonOnForm(const TComponent* ARibbon) {
+  TComponent* owner = ARibbon->Owner();
+  if (!owner) return;
+  for (Integer i = 0; i < owner->ComponentCount(); ++i) {
+    TComponent* other = owner->Components(i);
+    if (other == ARibbon || !IsOfClassOf(other, ARibbon)) continue;
+    String name = ARibbon->ClassName();
+    // The class as the program names it, without the namespaces it may stand in.
+    if (const auto at = name.rfind("::"); at != String::npos) name.erase(0, at + 2);
     throw Exception(Format("There should be only one %s instance on the form", {name}));
+  }
 }
 
 bool OwnsComponentOfClass(TComponent* AComponent, TClass AClass) {
@@ -403,11 +426,13 @@ Integer TdxCustomRibbon::GroupHeight() const {
 // ---------------------------------------------------------------------------------------------
 // Tabs
 
-void TdxCustomRibbon::SetActiveTab(TdxRibbonTab* ATab) {
+void TdxCustomRibbon::SetActiveTab(TdxRibbonTab* ATab) { ChangeActiveTab(ATab, true); }
+
+void TdxCustomRibbon::ChangeActiveTab(TdxRibbonTab* ATab, bool ACanRefuse) {
   if (ATab == FActiveTab || IsDestroying()) return;
   if (!InDesignMode()) {
     if (HasBarManager()) CloseActiveBarMenus();
-    if (!DoTabChanging(ATab)) return;
+    if (!DoTabChanging(ATab) && ACanRefuse) return;
   }
   CloseTabGroupsPopup();
   if (FActiveTab) FActiveTab->Deactivate();
@@ -449,15 +474,13 @@ void TdxCustomRibbon::TabRemoving(TdxRibbonTab* ATab) {
 void TdxCustomRibbon::ActivateNearestTab(TdxRibbonTab* ATab) {
   const bool saved = FSuppressDesignerNotification;
   if (ATab->IsDestroying()) FSuppressDesignerNotification = true;
-  TdxRibbonTab* nearest = FindNearestVisibleTab(ATab);
-  // The tab being left may already be out of the collection: drop it first so the change
-  // never lands back on it.
-  if (nearest == nullptr && FActiveTab == ATab && (ATab->IsDestroying() || !ATab->Visible())) {
-    FActiveTab = nullptr;
-    Changed();
-    DoTabChanged();
-  } else {
-    SetActiveTab(nearest);
+  // A tab that leaves the ribbon cannot stay its active tab: the handler is asked, but its
+  // refusal does not hold it.
+  try {
+    ChangeActiveTab(FindNearestVisibleTab(ATab), ATab->Ribbon() == this);
+  } catch (...) {
+    FSuppressDesignerNotification = saved;
+    throw;
   }
   FSuppressDesignerNotification = saved;
 }
@@ -881,42 +904,53 @@ TdxRibbonViewInfo* TdxCustomRibbon::CreateViewInfo() { return new TdxRibbonViewI
 namespace {
 
 // A part made again by its slot once the whole ribbon exists takes the place of the one the
-// constructor made when a descendant's slot answers a class of its own.
-template <class T>
-bool TakesPlaceOf(const T* AMade, const T* AOld) {
-  return AMade && (!AOld || typeid(*AMade) != typeid(*AOld));
-}
-
+// constructor made, whatever its class.
 template <class T>
 void RenewPart(T*& APart, T* AMade) {
-  if (!TakesPlaceOf(AMade, APart)) {
-    delete AMade;
-    return;
-  }
+  if (!AMade) return;
   delete APart;
   APart = AMade;
 }
 
 template <class T>
 void RenewPart(std::unique_ptr<T>& APart, T* AMade) {
-  if (TakesPlaceOf(AMade, APart.get()))
-    APart.reset(AMade);
-  else
-    delete AMade;
+  if (AMade) APart.reset(AMade);
 }
 
 }  // namespace
 
 void TdxCustomRibbon::AfterConstruction() {
   TcxControl::AfterConstruction();
-  // The constructor reached this class's own slots; a descendant's parts come here, in the
-  // constructor's order, before any tab, bar or window uses them. The painter comes from the
-  // view info, so it follows it.
+  FinishCreation();
+}
+
+void TdxCustomRibbon::FinishCreation() {
+  if (FCreationFinished || IsDestroying()) return;
+  // Only now is the class the program made known: the check names it and counts its instances.
+  CheckOnlyRibbonOnForm(this);
+  FCreationFinished = true;
+  // The constructor reached this class's own slots; a descendant's slots are asked here, in the
+  // constructor's order, and their parts take the place of the ones made then. The painter comes
+  // from the view info, so it follows it.
+  if (typeid(*this) == typeid(TdxRibbon) || typeid(*this) == typeid(TdxCustomRibbon)) return;
   RenewPart(FViewInfo, CreateViewInfo());
   RenewPart(FPainter, CreatePainter());
   RenewPart(FBarPainter, CreateBarPainter());
-  RenewPart(FApplicationButton, CreateApplicationButton());
-  RenewPart(FQuickAccessToolbar, CreateQuickAccessToolbar());
+  // The options a program set before parenting the ribbon carry over.
+  std::unique_ptr<TdxRibbonApplicationButton> button(CreateApplicationButton());
+  if (button) {
+    button->Assign(FApplicationButton.get());
+    FApplicationButton = std::move(button);
+  }
+  std::unique_ptr<TdxRibbonQuickAccessToolbar> quick(CreateQuickAccessToolbar());
+  if (quick) {
+    // A toolbar serves one place at a time: the old options give it up before the new take it.
+    TdxBar* toolbar = FQuickAccessToolbar->Toolbar();
+    FQuickAccessToolbar->SetToolbar(nullptr);
+    quick->Assign(FQuickAccessToolbar.get());
+    FQuickAccessToolbar = std::move(quick);
+    FQuickAccessToolbar->SetToolbar(toolbar);
+  }
   RenewPart(FController, CreateController());
 }
 
@@ -948,6 +982,8 @@ void TdxCustomRibbon::ReadState(TReader& Reader) {
 void TdxCustomRibbon::SetName(const String& NewName) { TcxControl::SetName(NewName); }
 
 void TdxCustomRibbon::SetParent(TWinControl* AParent) {
+  // A ribbon a program made with new is whole once it is given a parent.
+  if (AParent) FinishCreation();
   // The ribbon sits directly on the form that holds the parent; on no form it sits nowhere.
   TcxControl::SetParent(AParent ? ::GetParentForm(AParent) : nullptr);
   SetTop(0);

@@ -364,8 +364,9 @@ public:
   ~TdxRibbonQuickAccessToolbar() override;
   void Assign(TPersistent* Source) override;
 
-  // A TdxRibbonQuickAccessDockControl; null until the quick access side makes one.
-  TdxBarDockControl* DockControl() const { return FDockControl; }
+  // A TdxRibbonQuickAccessDockControl, made by slot CreateDockControl on first use, when the
+  // options object is whole; null when the slot makes none.
+  TdxBarDockControl* DockControl() const;
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   TdxQuickAccessToolbarPosition Position() const { return FPosition; }
   void SetPosition(TdxQuickAccessToolbarPosition Value);
@@ -391,7 +392,8 @@ protected:
 
 private:
   void UpdateDockControlVisibility();
-  TdxBarDockControl* FDockControl = nullptr;
+  mutable TdxBarDockControl* FDockControl = nullptr;
+  mutable bool FDockControlMade = false;
   TdxCustomRibbon* FRibbon;
   bool FVisible = true;
   TdxBar* FToolbar = nullptr;
@@ -917,7 +919,8 @@ public:
   void SetOnTabGroupExpanded(const TdxRibbonTabGroupNotifyEvent& Value) { FOnTabGroupExpanded = Value; }
 
   // Platform and control overrides
-  // A descendant's view info is made once the whole ribbon exists.
+  // Made through its class, or given its first parent after new, the whole ribbon is checked and
+  // a descendant's creation slots make its parts.
   void AfterConstruction() override;
   void Loaded() override;
   void ReadState(TReader& Reader) override;
@@ -966,6 +969,10 @@ private:
   void SetColorScheme(TdxCustomRibbonSkin* Value);
   // Frees the painters made by the creation slots.
   void FreePainters();
+  // SetActiveTab; a change that cannot be refused still asks OnTabChanging but goes on.
+  void ChangeActiveTab(TdxRibbonTab* ATab, bool ACanRefuse);
+  // Runs once, when the ribbon is whole: the instance check, then a descendant's creation slots.
+  void FinishCreation();
   // The site's scroll buttons and their hit test (kinds 5 and 6), in ribbon coordinates.
   void GroupsSiteHitTest(Integer X, Integer Y, TdxRibbonHitInfo& AHitInfo);
   void InvalidateGroupsSite();
@@ -1004,6 +1011,7 @@ private:
   bool FTabsCleared = false;
   std::unique_ptr<TdxRibbonViewInfo> FViewInfo;
   bool FLayoutHandlersAdded = false;
+  bool FCreationFinished = false;
 
   TdxRibbonApplicationMenuClickEvent FOnApplicationMenuClick;
   TdxRibbonEvent FOnHelpButtonClick;
@@ -1051,8 +1059,10 @@ void RedrawControl(TWinControl* AControl, bool AAllChildren, bool ANow);
 TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch);
 // Where the keyboard starts on a form: its ribbon's helper while that ribbon is visible, else none.
 TdxBarAccessibilityHelper* RibbonAccessibilityHelperForWindow(HWND AWnd);
-// The creation checks; a nil owner becomes the main form.
+// The checks before a ribbon is made; a nil owner becomes the main form.
 void CheckRibbonCreation(TComponent*& AOwner, TClass AClass);
+// The check once the ribbon is whole: its owner holds no other component of its class.
+void CheckOnlyRibbonOnForm(const TComponent* ARibbon);
 // Whether the component owns a component of that class (or of a descendant).
 bool OwnsComponentOfClass(TComponent* AComponent, TClass AClass);
 // Fills the rectangle with the colour; with AExclude it leaves the DC's clip region as well.

@@ -123,12 +123,19 @@ void TdxRibbonApplicationButton::Changed() {
 // ---------------------------------------------------------------------------------------------
 // Quick access toolbar
 
-TdxRibbonQuickAccessToolbar::TdxRibbonQuickAccessToolbar(TdxCustomRibbon* ARibbon) : FRibbon(ARibbon) {
-  FDockControl = CreateDockControl();
-  if (FDockControl) {
-    FDockControl->SetVisible(false);
-    FDockControl->SetAllowDocking(false);
+TdxRibbonQuickAccessToolbar::TdxRibbonQuickAccessToolbar(TdxCustomRibbon* ARibbon) : FRibbon(ARibbon) {}
+
+TdxBarDockControl* TdxRibbonQuickAccessToolbar::DockControl() const {
+  // A constructor reaches only this class's slot; a descendant's is asked on first use.
+  if (!FDockControlMade && !FRibbon->IsDestroying()) {
+    FDockControlMade = true;
+    FDockControl = const_cast<TdxRibbonQuickAccessToolbar*>(this)->CreateDockControl();
+    if (FDockControl) {
+      FDockControl->SetVisible(false);
+      FDockControl->SetAllowDocking(false);
+    }
   }
+  return FDockControl;
 }
 
 TdxRibbonQuickAccessToolbar::~TdxRibbonQuickAccessToolbar() {
@@ -170,7 +177,7 @@ void TdxRibbonQuickAccessToolbar::SetVisible(bool Value) {
 }
 
 void TdxRibbonQuickAccessToolbar::UpdateDockControlVisibility() {
-  if (FDockControl) FDockControl->SetVisible(FVisible && FToolbar);
+  if (TdxBarDockControl* dock = DockControl()) dock->SetVisible(FVisible && FToolbar);
 }
 
 void TdxRibbonQuickAccessToolbar::SetToolbar(TdxBar* Value) {
@@ -200,7 +207,7 @@ void TdxRibbonQuickAccessToolbar::SetToolbar(TdxBar* Value) {
             }
         }
       FToolbar->FreeNotification(FRibbon);
-      MoveBarToDockControl(FToolbar, FDockControl);
+      MoveBarToDockControl(FToolbar, DockControl());
     }
     UpdateDockControlVisibility();
   } catch (...) {
@@ -216,7 +223,8 @@ TdxRibbonPopupMenuItems TdxRibbonQuickAccessToolbar::PopupMenuItems() const {
 }
 
 void TdxRibbonQuickAccessToolbar::UpdateLayout() {
-  if (FVisible && FDockControl && FDockControl->Visible()) FDockControl->Rearrange();
+  TdxBarDockControl* dock = FVisible ? DockControl() : nullptr;
+  if (dock && dock->Visible()) dock->Rearrange();
 }
 
 namespace {

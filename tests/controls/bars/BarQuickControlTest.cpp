@@ -11,6 +11,7 @@
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
 #include "dxBarRoutines.h"
+#include "dxBarSubItems.h"
 #include "Menus.h"
 #include "StdCtl.h"
 
@@ -844,6 +845,110 @@ TEST_F(BarQuickControlTest, AFloatingBarsCaptionMarkLightsHintsAndOpensThePopup)
   FDisplay.Click(centre.x, centre.y);
   Pump();
   ExpectClosed("second press on the caption mark");
+}
+
+// A look that tells for which bar window it made a hint and by what rectangle it placed it: just
+// under that rectangle, 7 pixels down.
+class THintPlacingLook : public TdxBarStandardPainter {
+public:
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& HintText, const String& ShortCutText,
+                                               TdxBarScreenTip* AScreenTip) const override {
+    ++Made;
+    return TdxBarStandardPainter::CreateHintViewInfo(AManager, HintText, ShortCutText, AScreenTip);
+  }
+  TPoint HintWindowPosition(TCustomdxBarControl* BarControl, const TRect& ItemScreenRect, Integer Height,
+                            TPoint Cursor) const override {
+    (void)Height, (void)Cursor;
+    PlacedFor = BarControl;
+    PlacedBy = ItemScreenRect;
+    return TPoint{ItemScreenRect.left, ItemScreenRect.bottom + 7};
+  }
+  mutable Integer Made = 0;
+  mutable TCustomdxBarControl* PlacedFor = nullptr;
+  mutable TRect PlacedBy{};
+};
+// A site whose bars draw in a look of their own.
+class THintLookSite : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarPainter* Painter() const override { return Look; }
+  TdxBarPainter* Look = nullptr;
+};
+
+// The hint of a bar window's own part, a toolbar's mark or the detach caption of a menu opened
+// from it, is made by that window's look and placed by the part's rectangle on the screen, as the
+// hints of its buttons are.
+TEST_F(BarQuickControlTest, TheHintOfAMarkOrDetachCaptionIsTheBarWindowsOwnAndPlacedByIt) {
+  THintPlacingLook look;
+  auto* site = new THintLookSite(Form);
+  site->Look = &look;
+  site->SetParent(Form);
+  site->SetDockAlign(dalTop);
+  auto* recent = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  recent->SetCaption("Recent");
+  recent->SetDetachable(true);
+  for (const char* name : {"Open", "Save"}) recent->ItemLinks()->AddItemLink(Manager->GetItemByName(name));
+  TdxBar* own = AddBar("Own", dsTop);
+  for (const char* name : {"Play", "Pause", "Stop", "Rewind", "Forward", "Record", "Mute", "Loop"})
+    own->ItemLinks()->AddItemLink(Add(name));
+  own->ItemLinks()->AddItemLink(recent);
+  own->SetDockControl(site);
+  Pump();
+  TdxBarControl* toolbar = own->GetBarControl();
+  ASSERT_TRUE(toolbar && toolbar->ShowsMark());
+  ASSERT_EQ(toolbar->Painter(), &look);
+
+  struct TCase {
+    const char* Part;
+    const char* Text;
+    // Brings the pointer to the part; answers its window and its rectangle on the screen.
+    std::function<std::pair<TCustomdxBarControl*, TRect>()> PointAt;
+  };
+  const TCase cases[] = {
+      {"toolbar mark", "More Buttons",
+       [&]() -> std::pair<TCustomdxBarControl*, TRect> {
+         TRect m = toolbar->MarkRect();
+         TPoint o = toolbar->ClientToScreen(TPoint{0, 0});
+         OffsetRect(&m, o.x, o.y);
+         FDisplay.MoveMouse((m.left + m.right) / 2, (m.top + m.bottom) / 2);
+         Pump();
+         return {toolbar, m};
+       }},
+      {"detach caption", "Drag to make this menu float",
+       [&]() -> std::pair<TCustomdxBarControl*, TRect> {
+         ClickLink(toolbar, own->ItemLinks()->GetLink(8));
+         auto* opener = dynamic_cast<TdxBarSubItemControl*>(own->ItemLinks()->GetLink(8)->Control());
+         TdxBarSubMenuControl* menu = opener ? opener->SubMenuControl() : nullptr;
+         if (!menu || !menu->Visible()) return {nullptr, TRect{}};
+         TRect c = menu->DetachCaptionRect();
+         RECT w{};
+         GetWindowRect(menu->Handle(), &w);
+         OffsetRect(&c, w.left, w.top);
+         FDisplay.MoveMouse((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+         Pump();
+         return {menu, c};
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Part);
+    look.Made = 0;
+    look.PlacedFor = nullptr;
+    auto [window, part] = c.PointAt();
+    ASSERT_NE(window, nullptr);
+    AdvanceClock(1000);
+    Pump();
+    ASSERT_NE(BarHintWindow(), nullptr);
+    ASSERT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
+    auto* hint = dynamic_cast<TdxBarHintViewInfo*>(BarHintWindow()->ViewInfo());
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->Text(), c.Text);
+    EXPECT_EQ(look.Made, 1);
+    EXPECT_EQ(look.PlacedFor, window);
+    EXPECT_EQ(look.PlacedBy, part);
+    const TRect shown = ScreenBounds(BarHintWindow());
+    EXPECT_EQ(shown.left, part.left);
+    EXPECT_EQ(shown.top, part.bottom + 7);
+  }
 }
 
 // While the form of a docked toolbar is not the active window, the pointer lights nothing on the

@@ -257,6 +257,51 @@ TEST_F(InspectorItems, ToolbarHitTestAndKeys) {
   EXPECT_NO_THROW(empty->Display()->KeyDown(key, TShiftState()));
 }
 
+// A press lights a button only while the pointer is on it: pressed and dragged off, a button is
+// drawn as its checked state alone draws it, in every look.
+TEST_F(InspectorItems, AToolbarButtonPressedAndLeftDrawsAsItsCheckedStateAlone) {
+  auto* cat = Item(Insp, "cat");
+  auto* t = Item<TNxToolbarItem>(cat, "style");
+  t->Buttons()->Add()->SetText("B");
+  t->SetAllowAllUp(true);
+  t->SetColor(clLime);
+  auto* d = static_cast<TNxToolbarItemDisplay*>(t->Display());
+  TBitmap row;
+  row.SetPixelFormat(pf24bit);
+  row.SetSize(40, 16);
+  d->Canvas = row.Canvas();
+  d->Rect = TRect{0, 0, 40, 16};
+  auto paint = [&](bool Checked, bool Hot, bool Pressed) {
+    t->Buttons()->Buttons(0)->SetChecked(Checked);
+    d->HotButton = Hot ? 0 : -1;
+    d->PressedButton = Pressed ? 0 : -1;
+    row.Canvas()->Brush()->SetColor(clWhite);
+    row.Canvas()->FillRect(TRect{0, 0, 40, 16});
+    d->PaintValue();
+    std::vector<TColor> button;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 17; ++x) button.push_back(ColorToRGB(row.Canvas()->Pixels(x, y)));
+    return button;
+  };
+  auto differing = [](const std::vector<TColor>& A, const std::vector<TColor>& B) {
+    int n = 0;
+    for (size_t i = 0; i < A.size(); ++i) n += A[i] != B[i];
+    return n;
+  };
+  struct {
+    const char* Name;
+    TPropertiesStyle Style;
+  } looks[] = {{"default", psDefault}, {"Office 2003", psOffice2003}, {"Whidbey", psWhidbey}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.Name);
+    d->Style = look.Style;
+    EXPECT_EQ(differing(paint(false, false, true), paint(false, false, false)), 0) << "pressed only";
+    EXPECT_EQ(differing(paint(true, false, true), paint(true, false, false)), 0) << "checked and pressed";
+    // The pointer back on it lights it as pressed.
+    EXPECT_GT(differing(paint(false, true, true), paint(false, true, false)), 0) << "hot and pressed";
+  }
+}
+
 // A divider is a line between buttons: a click on it checks nothing and reports no button.
 TEST_F(InspectorItems, AToolbarDividerTakesNoClicks) {
   auto* cat = Item(Insp, "cat");

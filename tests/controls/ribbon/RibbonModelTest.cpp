@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class RibbonModelTest : public TRibbonTest {};
@@ -24,16 +26,10 @@ std::string RaisedText(const std::function<void()>& Action) {
   return "<nothing raised>";
 }
 
-TEST_F(RibbonModelTest, OnlyOneRibbonPerFormAndTheOwnerMustBeAForm) {
-  NewRibbon();
-  EXPECT_EQ("There should be only one TdxRibbon instance on the form", RaisedText([&] { new TdxRibbon(Form); }));
-  EXPECT_EQ(1, [&] {
-    Integer n = 0;
-    for (Integer i = 0; i < Form->ComponentCount(); ++i) n += dynamic_cast<TdxRibbon*>(Form->Components(i)) != nullptr;
-    return n;
-  }());
+TEST_F(RibbonModelTest, TheOwnerMustBeAForm) {
   auto* panel = new TPanel(Form);
   EXPECT_EQ("TdxRibbon should have TCustomForm as its Owner", RaisedText([&] { new TdxRibbon(panel); }));
+  EXPECT_EQ(0, panel->ComponentCount());
 }
 
 TEST_F(RibbonModelTest, NilOwnerMeansTheMainFormAndAPanelParentMeansItsForm) {
@@ -69,56 +65,202 @@ class TOwnApplicationButton : public TdxRibbonApplicationButton {
 public:
   using TdxRibbonApplicationButton::TdxRibbonApplicationButton;
 };
+class TOwnQuickAccessDock : public TdxRibbonQuickAccessDockControl {
+public:
+  using TdxRibbonQuickAccessDockControl::TdxRibbonQuickAccessDockControl;
+};
 class TOwnQuickAccessToolbar : public TdxRibbonQuickAccessToolbar {
 public:
   using TdxRibbonQuickAccessToolbar::TdxRibbonQuickAccessToolbar;
+  TdxBarDockControl* CreateDockControl() override { return new TOwnQuickAccessDock(Ribbon()); }
 };
 class TOwnController : public TdxRibbonController {
 public:
   using TdxRibbonController::TdxRibbonController;
 };
 
+class TSlotViewInfo : public TdxRibbonViewInfo {
+public:
+  using TdxRibbonViewInfo::TdxRibbonViewInfo;
+};
+
+// A descendant whose creation slots keep every part they make; they make parts of classes of
+// their own, or of the ribbon's classes.
 class TOwnPartsRibbon : public TdxRibbon {
   VC_DECLARE_CLASS(TOwnPartsRibbon, TdxRibbon)
 public:
   explicit TOwnPartsRibbon(TComponent* AOwner) : TdxRibbon(AOwner) {}
-  TdxRibbonPainter* CreatePainter() override { return new TOwnPainter(this); }
-  TdxRibbonBarPainter* CreateBarPainter() override { return new TOwnBarPainter(this); }
-  TdxRibbonApplicationButton* CreateApplicationButton() override { return new TOwnApplicationButton(this); }
-  TdxRibbonQuickAccessToolbar* CreateQuickAccessToolbar() override { return new TOwnQuickAccessToolbar(this); }
-  TdxRibbonController* CreateController() override { return new TOwnController(this); }
+  static inline bool OwnClasses = true;
+  std::map<std::string, std::vector<const void*>> Made;
+
+  TdxRibbonViewInfo* CreateViewInfo() override {
+    return Keep("view info", OwnClasses ? new TSlotViewInfo(this) : new TdxRibbonViewInfo(this));
+  }
+  TdxRibbonPainter* CreatePainter() override {
+    return Keep("painter", OwnClasses ? new TOwnPainter(this) : new TdxRibbonPainter(this));
+  }
+  TdxRibbonBarPainter* CreateBarPainter() override {
+    return Keep("bar painter", OwnClasses ? new TOwnBarPainter(this) : new TdxRibbonBarPainter(this));
+  }
+  TdxRibbonApplicationButton* CreateApplicationButton() override {
+    return Keep("application button",
+                OwnClasses ? new TOwnApplicationButton(this) : new TdxRibbonApplicationButton(this));
+  }
+  TdxRibbonQuickAccessToolbar* CreateQuickAccessToolbar() override {
+    return Keep("quick access toolbar",
+                OwnClasses ? new TOwnQuickAccessToolbar(this) : new TdxRibbonQuickAccessToolbar(this));
+  }
+  TdxRibbonController* CreateController() override {
+    return Keep("controller", OwnClasses ? new TOwnController(this) : new TdxRibbonController(this));
+  }
+
+private:
+  template <class T>
+  T* Keep(const char* Part, T* APart) {
+    Made[Part].push_back(APart);
+    return APart;
+  }
 };
 VC_IMPLEMENT_CLASS(TOwnPartsRibbon) {}
 
-// A descendant made by its class, as a stored layout makes it, works with the parts its slots make.
-TEST_F(RibbonModelTest, ADescendantsSlotsMakeItsParts) {
-  auto* r = static_cast<TOwnPartsRibbon*>(TOwnPartsRibbon::StaticClass()->NewComponent(Form));
-  const struct {
-    const char* Part;
-    bool Own;
+// However a descendant is made, through its class as a stored layout makes it or with new and a
+// parent as a program does, each creation slot is asked once the ribbon is whole and the ribbon
+// works with what it made, a part of the ribbon's own class too. What a program set on the
+// options before giving the ribbon its parent stays.
+TEST_F(RibbonModelTest, ADescendantsSlotsMakeItsPartsHoweverItIsMade) {
+  struct TCase {
+    const char* Name;
+    bool ThroughClass;
+    bool OwnClasses;
   } cases[] = {
-      {"painter", dynamic_cast<TOwnPainter*>(r->Painter()) != nullptr},
-      {"bar painter", dynamic_cast<TOwnBarPainter*>(r->BarPainter()) != nullptr},
-      {"application button", dynamic_cast<TOwnApplicationButton*>(r->ApplicationButton()) != nullptr},
-      {"quick access toolbar", dynamic_cast<TOwnQuickAccessToolbar*>(r->QuickAccessToolbar()) != nullptr},
-      {"controller", dynamic_cast<TOwnController*>(r->Controller()) != nullptr},
+      {"through its class", true, true},
+      {"with new and a parent", false, true},
+      {"through its class, parts of the ribbon's classes", true, false},
+      {"with new and a parent, parts of the ribbon's classes", false, false},
   };
-  for (const auto& c : cases) EXPECT_TRUE(c.Own) << c.Part;
-  r->SetName("Ribbon");
-  r->SetParent(Form);
-  r->SetBarManager(Manager);
-  TdxBar* quick = Toolbar("Quick");
-  quick->SetVisible(true);
-  r->QuickAccessToolbar()->SetToolbar(quick);
-  TdxBar* group = Toolbar("Clipboard");
-  group->SetVisible(true);
-  r->Tabs()->Add()->Groups()->Add()->SetToolBar(group);
-  Form->Show();
-  Pump();
-  ASSERT_NE(nullptr, group->GetBarControl());
-  EXPECT_EQ(static_cast<TdxBarPainter*>(r->BarPainter()), group->GetBarControl()->Painter());
-  EXPECT_TRUE(r->QuickAccessToolbar()->DockControl()->Visible());
-  EXPECT_GT(r->Height(), 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwnPartsRibbon::OwnClasses = c.OwnClasses;
+    TdxBar* quick = Toolbar("Quick");
+    quick->SetVisible(true);
+    TOwnPartsRibbon* r = nullptr;
+    if (c.ThroughClass) {
+      r = static_cast<TOwnPartsRibbon*>(TOwnPartsRibbon::StaticClass()->NewComponent(Form));
+      r->SetName("Ribbon");
+      r->SetParent(Form);
+      r->SetBarManager(Manager);
+      r->QuickAccessToolbar()->SetToolbar(quick);
+    } else {
+      r = new TOwnPartsRibbon(Form);
+      r->SetName("Ribbon");
+      r->SetBarManager(Manager);
+      r->QuickAccessToolbar()->SetToolbar(quick);
+      r->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+      r->ApplicationButton()->SetKeyTip("R");
+      r->SetParent(Form);
+      EXPECT_EQ(quick, r->QuickAccessToolbar()->Toolbar());
+      EXPECT_EQ(qtpBelowRibbon, r->QuickAccessToolbar()->Position());
+      EXPECT_EQ("R", r->ApplicationButton()->KeyTip());
+    }
+    // A second parent asks nothing again.
+    r->SetParent(nullptr);
+    r->SetParent(Form);
+    const struct {
+      const char* Part;
+      const void* InUse;
+    } parts[] = {
+        {"view info", r->ViewInfo()},
+        {"painter", r->Painter()},
+        {"bar painter", r->BarPainter()},
+        {"application button", r->ApplicationButton()},
+        {"quick access toolbar", r->QuickAccessToolbar()},
+        {"controller", r->Controller()},
+    };
+    for (const auto& p : parts) {
+      ASSERT_EQ(1u, r->Made[p.Part].size()) << p.Part;
+      EXPECT_EQ(r->Made[p.Part][0], p.InUse) << p.Part;
+    }
+    // The quick access options' own slot makes their dock control.
+    EXPECT_EQ(c.OwnClasses, dynamic_cast<TOwnQuickAccessDock*>(r->QuickAccessToolbar()->DockControl()) != nullptr);
+    TdxBar* group = Toolbar("Clipboard");
+    group->SetVisible(true);
+    r->Tabs()->Add()->Groups()->Add()->SetToolBar(group);
+    Form->Show();
+    Pump();
+    ASSERT_NE(nullptr, group->GetBarControl());
+    EXPECT_EQ(static_cast<TdxBarPainter*>(r->BarPainter()), group->GetBarControl()->Painter());
+    EXPECT_TRUE(r->QuickAccessToolbar()->DockControl()->Visible());
+    EXPECT_GT(r->Height(), 0);
+    Form->Hide();
+    delete r;
+    delete quick;
+    delete group;
+    Pump();
+  }
+  TOwnPartsRibbon::OwnClasses = true;
+}
+
+// A ribbon of a class derived straight from the ribbon's base, unknown to the class library.
+class TBareRibbon : public TdxCustomRibbon {
+public:
+  explicit TBareRibbon(TComponent* AOwner) : TdxCustomRibbon(AOwner) {}
+};
+
+// A second ribbon of a class on a form is refused, named by its own class; a descendant counts as
+// one of its ancestor's class. Refused through its class it is freed again; made with new, it is
+// refused its parent and the program frees it.
+TEST_F(RibbonModelTest, OnlyOneRibbonOfAClassPerFormNamedByItsClass) {
+  using TMake = std::function<TdxCustomRibbon*()>;
+  auto throughClass = [this](TClass C) -> TMake {
+    return [this, C] { return static_cast<TdxCustomRibbon*>(C->NewComponent(Form)); };
+  };
+  auto withNew = [this](auto Make) -> TMake {
+    return [this, Make]() -> TdxCustomRibbon* {
+      TdxCustomRibbon* r = Make(Form);
+      try {
+        r->SetParent(Form);
+      } catch (...) {
+        EXPECT_EQ(nullptr, r->Parent());
+        delete r;
+        throw;
+      }
+      return r;
+    };
+  };
+  auto newRibbon = [](TComponent* O) -> TdxCustomRibbon* { return new TdxRibbon(O); };
+  auto newOwnParts = [](TComponent* O) -> TdxCustomRibbon* { return new TOwnPartsRibbon(O); };
+  auto newBare = [](TComponent* O) -> TdxCustomRibbon* { return new TBareRibbon(O); };
+  struct TCase {
+    const char* Name;
+    TMake First, Second;
+    const char* Text;
+  } cases[] = {
+      {"ribbon through its class", throughClass(TdxRibbon::StaticClass()), throughClass(TdxRibbon::StaticClass()),
+       "There should be only one TdxRibbon instance on the form"},
+      {"ribbon with new", withNew(newRibbon), withNew(newRibbon), "There should be only one TdxRibbon instance on the form"},
+      {"descendant through its class", throughClass(TOwnPartsRibbon::StaticClass()),
+       throughClass(TOwnPartsRibbon::StaticClass()), "There should be only one TOwnPartsRibbon instance on the form"},
+      {"descendant with new", withNew(newOwnParts), withNew(newOwnParts),
+       "There should be only one TOwnPartsRibbon instance on the form"},
+      {"descendant of the base with new", withNew(newBare), withNew(newBare),
+       "There should be only one TBareRibbon instance on the form"},
+      {"ribbon after a descendant", withNew(newOwnParts), withNew(newRibbon),
+       "There should be only one TdxRibbon instance on the form"},
+  };
+  auto ribbons = [this] {
+    Integer n = 0;
+    for (Integer i = 0; i < Form->ComponentCount(); ++i) n += dynamic_cast<TdxCustomRibbon*>(Form->Components(i)) != nullptr;
+    return n;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TdxCustomRibbon* first = c.First();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(c.Text, RaisedText([&] { c.Second(); }));
+    EXPECT_EQ(1, ribbons());
+    delete first;
+    ASSERT_EQ(0, ribbons());
+  }
 }
 
 TEST_F(RibbonModelTest, UnknownSchemeKeepsTheSchemeAKnownOneSwitchesAndTellsListeners) {
@@ -220,6 +362,62 @@ TEST_F(RibbonModelTest, TabChangingVetoKeepsTheTabAndActivatingAHiddenTabShowsIt
   EXPECT_EQ(1, changed);
   b->SetActive(false);  // does nothing
   EXPECT_EQ(b, r->ActiveTab());
+}
+
+// Hiding or freeing the active tab changes tabs the way any change does: OnTabChanging is asked
+// for the tab coming next (none when no other tab shows), the tab left hides its groups and
+// OnTabChanged follows. A refusal keeps a tab that is only hidden; a tab that goes cannot stay.
+TEST_F(RibbonModelTest, LeavingTheActiveTabAsksOnTabChangingEvenWithNoTabLeft) {
+  struct TCase {
+    const char* Name;
+    bool Neighbour;  // another visible tab is there
+    bool Free;       // freed, else hidden
+    bool Allow;
+    bool Kept;       // the old tab stays active
+  } cases[] = {
+      {"last tab hidden", false, false, true, false},
+      {"last tab hidden, refused", false, false, false, true},
+      {"last tab freed", false, true, true, false},
+      {"last tab freed, refused", false, true, false, false},
+      {"tab freed beside another, refused", true, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TdxRibbon* r = NewRibbon();
+    TdxRibbonTab* other = r->Tabs()->Add();
+    TdxRibbonTab* tab = r->Tabs()->Add();
+    tab->SetActive(true);
+    if (!c.Neighbour) other->SetVisible(false);
+    Form->Show();
+    Pump();
+    ASSERT_EQ(tab, r->ActiveTab());
+    ASSERT_NE(nullptr, tab->DockControl());
+    ASSERT_TRUE(tab->DockControl()->Visible());
+    Integer asked = 0, changed = 0;
+    TdxRibbonTab* askedFor = tab;
+    r->SetOnTabChanging([&](TdxCustomRibbon*, TdxRibbonTab* ANewTab, bool& Allow) {
+      ++asked;
+      askedFor = ANewTab;
+      Allow = c.Allow;
+    });
+    r->SetOnTabChanged([&](TdxCustomRibbon*) { ++changed; });
+    TdxRibbonTab* next = c.Neighbour ? other : nullptr;
+    if (c.Free) {
+      delete tab;
+      tab = nullptr;
+    } else {
+      tab->SetVisible(false);
+    }
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(next, askedFor);
+    EXPECT_EQ(c.Kept ? tab : next, r->ActiveTab());
+    EXPECT_EQ(c.Kept ? 0 : 1, changed);
+    if (tab) {
+      EXPECT_EQ(c.Kept, tab->DockControl()->Visible());
+    }
+    delete r;
+    Pump();
+  }
 }
 
 TEST_F(RibbonModelTest, NewTabsAreNamedAfterTheRibbonAndTheirCaptionFollowsTheName) {

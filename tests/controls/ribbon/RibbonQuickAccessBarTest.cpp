@@ -5,6 +5,7 @@
 #include "dxBarSubItems.h"
 #include "dxBarAccessibility.h"
 #include "dxBarDesignController.h"
+#include "dxBarHints.h"
 #include "dxRibbonKeyTips.h"
 #include "dxRibbonQuickAccessBar.h"
 #include "dxRibbonQuickAccessItems.h"
@@ -91,6 +92,29 @@ TEST_F(RibbonQuickAccessBar, TheToolbarShowsItsLinksInOneRowBeforeTheMark) {
   const TRect cell = Ribbon->ViewInfo()->QuickAccessToolbarBounds();
   EXPECT_FALSE(IsRectEmpty(&cell));
   EXPECT_EQ(bar->Width(), Ribbon->ViewInfo()->QuickAccessToolbarSize().cx);
+}
+
+// The mark's hint is the toolbar's own, as its buttons' are: the hint text in the screen-tip
+// window the ribbon's look makes, not a plain box.
+TEST_F(RibbonQuickAccessBar, TheMarksHintIsInTheRibbonsScreenTipLook) {
+  ShowQuick(1);
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(bar->ShowsMark());
+  const TRect m = bar->MarkRect();
+  const TPoint on = bar->ClientToScreen(TPoint{(m.left + m.right) / 2, (m.top + m.bottom) / 2});
+  FDisplay.MoveMouse(on.x, on.y);
+  Pump();
+  ASSERT_EQ(1, bar->MarkState());
+  AdvanceClock(1000);
+  Pump();
+  TdxBarHintWindow* hint = BarHintWindow();
+  ASSERT_NE(nullptr, hint);
+  ASSERT_TRUE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+  EXPECT_TRUE(hint->ScreenTipMode());
+  auto* info = dynamic_cast<TdxBarLikeHintScreenTipViewInfo*>(hint->ViewInfo());
+  ASSERT_NE(nullptr, info);
+  EXPECT_EQ(bar->MarkHintText(), info->Text());
 }
 
 TEST_F(RibbonQuickAccessBar, TheMarkGlyphFollowsTheColourScheme) {
