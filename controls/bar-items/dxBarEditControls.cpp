@@ -293,7 +293,7 @@ bool TdxBarWinControl::EditKeyDown(Word& Key, TShiftState Shift) {
   TCustomdxBarControl* bar = Parent();
   switch (Key) {
     case VK_RETURN: {
-      if (TdxBarItemLink* l = ItemLink()) l->UpdateRecentUsage(true);
+      if (TdxBarItemLink* l = ItemLink()) l->GetSourceLink()->UpdateRecentUsage(true);
       StoreEditText();
       if (!self.Alive()) return true;
       if (e && IsWindowVisible(e) && bar) {

@@ -282,7 +282,8 @@ void TdxBarDropDownListBox::Dispatch(TMessage& Message) {
       Integer index = ItemIndex();
       TCustomdxBarControl* bar = nullptr;
       if (TdxBarItemControl* c = combo ? combo->ActiveControl() : nullptr) {
-        if (TdxBarItemLink* l = c->ItemLink()) l->UpdateRecentUsage(true);
+        // A combo shown in a copy of its bar (the mark's popup) counts as the link it copies.
+        if (TdxBarItemLink* l = c->ItemLink()) l->GetSourceLink()->UpdateRecentUsage(true);
         bar = c->Parent();
       }
       CloseActiveBarMenus();
@@ -355,8 +356,9 @@ TdxBarCustomCombo::~TdxBarCustomCombo() {
 }
 
 void TdxBarCustomCombo::SetItemIndex(Integer Value) {
-  if (Value < 0 || Value > FItems->Count() - 1) Value = -1;
+  // Compared before clipping: an index off the list clears a typed text that names no entry.
   if (FItemIndex == Value) return;
+  if (Value < 0 || Value > FItems->Count() - 1) Value = -1;
   FItemIndex = Value;
   String t = Value >= 0 ? FItems->Strings(Value) : String();
   if (t != Text()) {

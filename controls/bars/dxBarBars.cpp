@@ -428,7 +428,8 @@ void TdxBar::WindowDocked(TdxBarDockingStyle Style, TdxDockControl* Site) {
 
 void TdxBar::SetDockControl(TdxDockControl* Value) {
   TdxBarManager* m = GetBarManager();
-  if (Value && Value->BarManager() != m) return;
+  // A site read after the manager names its manager only later: the loaded state checks it then.
+  if (Value && Value->BarManager() != m && !(m && m->IsComponentLoading())) return;
   if (FDockControl == Value) return;
   TdxBarDockingStyle previous = DockingStyle();
   bool rehide = GetBarControl() != nullptr;
@@ -515,8 +516,16 @@ void TdxBar::DestroyBarControl() {
   TdxBarControl* w = GetBarControl();
   if (!w) return;
   w->StoreBarPosition();
-  if (TdxDockControl* d = w->DockControl()) d->UndockBar(w, nullptr, false);
-  delete w;
+  if (TdxDockControl* d = w->DockControl()) {
+    // While a docked window goes, the bars left in its row keep whether they were alone in it.
+    const bool was = d->DestroyingBarWindows();
+    d->SetDestroyingBarWindows(true);
+    TdxBarFinally restore{[d, was] { d->SetDestroyingBarWindows(was); }};
+    d->UndockBar(w, nullptr, false);
+    delete w;
+  } else {
+    delete w;
+  }
   if (TdxDockControl* d = GetEffectiveDockControl()) d->Rearrange();
 }
 
@@ -696,6 +705,7 @@ void TdxBar::SetVisible(bool Value) {
 
 void TdxBar::ApplyLoadedState() {
   FPredefined = true;
+  if (FDockControl && FDockControl->BarManager() != GetBarManager()) FDockControl = nullptr;
   // A bar that a dock site took while the form was read (a ribbon group) stays in that site.
   if (!FDockControl) SetDockingStyle(FLoadedDockingStyle);
   SetVisible(FLoadedVisible);

@@ -1217,6 +1217,7 @@ public:
   // The strip along the site in which a moved bar docks, in screen coordinates.
   TRect DockingZoneRect() const;
   bool DestroyingBarWindows() const { return FDestroyingBarWindows; }
+  void SetDestroyingBarWindows(bool Value) { FDestroyingBarWindows = Value; }
   // Design mode: never at run time.
   bool IsDesignTime() const { return ComponentState().Contains(csDesigning); }
 

@@ -524,18 +524,15 @@ void TdxDockControl::DockBarAt(TdxBarControl* W, TPoint ScreenPoint, bool Apply)
 void TdxDockControl::UndockBar(TdxBarControl* W, TdxDockCol* ACol, bool ARearrange) {
   TdxDockCol* c = ACol ? ACol : FindCol(W);
   if (!c) return;
+  // The bar stays in its row, which keeps its place (no thickness) until the bar takes another.
   TdxDockRow* r = c->Row();
   r->DeleteCol(r->IndexOfWindow(c->BarControl()));
-  if (TdxBar* b = W ? W->Bar() : nullptr; b && b->DockRow() == r && r->GetColCount() == 0) b->LeaveDockRow(true);
   if (ARearrange) Rearrange();
 }
 
 void TdxDockControl::MoveBarInDock(TdxBarControl* W, TPoint ScreenPoint) {
-  if (TdxDockCol* c = FindCol(W)) {
-    TdxDockRow* r = c->Row();
-    r->DeleteCol(r->IndexOfWindow(W));
-    if (W->Bar() && W->Bar()->DockRow() == r && r->GetColCount() == 0) W->Bar()->LeaveDockRow(true);
-  }
+  // A bar alone in its row and moved a few pixels finds that row where it was, not the next one.
+  if (TdxDockCol* c = FindCol(W)) c->Row()->RemoveColOfWindow(W);
   DockBarAt(W, ScreenPoint, true);
   if (HasImageBackground()) {
     ResetBackgroundCache();
@@ -905,8 +902,8 @@ void TdxBarDockControl::ManagerChanged() {
 }
 
 TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner) {
+  // A placed site serves the manager its BarManager names, not whichever its owner has.
   SetAlign(alTop);
-  SetBarManager(FindOwnedBarManager(AOwner));
 }
 
 void TdxBarDockControl::SetDockAlign(TdxBarDockAlign Value) {

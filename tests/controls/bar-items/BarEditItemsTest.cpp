@@ -3,8 +3,10 @@
 // and mouse, the list's size and place, and the string combo's index and prefix rules.
 #include "BarFormTest.h"
 #include "dxBarAccessibility.h"
+#include "dxBarDesignController.h"
 #include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
+#include "dxBarQuickControl.h"
 #include "StdCtl.h"
 
 #include <gtest/gtest.h>
@@ -531,6 +533,74 @@ TEST_F(BarEditItemsTest, PressDragAndReleasePicksAnEntry) {
   EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
 
+// Picked from its list or typed and entered in the toolbar mark's popup, the combo's value counts
+// a use of the toolbar's own link, not of the copy the popup shows and forgets.
+TEST_F(BarEditItemsTest, AValueChosenInTheMarksPopupCountsAUseOfTheToolbarsLink) {
+  enum TWay { PickEntry, EnterText };
+  for (TWay way : {PickEntry, EnterText}) {
+    SCOPED_TRACE(way);
+    // Narrowed, the bar keeps the edit, used last, and leaves the combo to its mark.
+    Bar->ItemLinks()->GetLink(0)->UpdateRecentUsage(true);
+    Form->SetClientWidth(150);
+    Pump();
+    TdxBarItem* item = Combo;
+    TdxBarItemLink* source = Bar->ItemLinks()->GetLink(1);
+    ASSERT_EQ(source->Item(), item);
+    TRect shown = source->ItemRect();
+    ASSERT_TRUE(Bar->ItemLinks()->GetShownIndex(source) < 0 || IsRectEmpty(&shown));
+    const Integer uses = source->UseCount();
+    TRect mark = Window()->MarkRect();
+    TPoint m = Window()->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
+    FDisplay.MoveMouse(m.x, m.y);
+    Pump();
+    FDisplay.Click(m.x, m.y);
+    Pump();
+    TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
+    ASSERT_NE(quick, nullptr);
+    TdxBarItemLink* copy = nullptr;
+    for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
+      if (quick->ItemLinks()->GetLink(i)->Item() == item) copy = quick->ItemLinks()->GetLink(i);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetSourceLink(), source);
+    ASSERT_NE(copy->Control(), nullptr);
+    if (way == PickEntry) {
+      auto* c = dynamic_cast<TdxBarComboControl*>(copy->Control());
+      ASSERT_NE(c, nullptr);
+      c->CalcDrawParams(true);
+      c->CalcPartRects(c->Bounds());
+      TRect b = c->EditParams().Parts[3];
+      TPoint p = quick->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+      FDisplay.MoveMouse(p.x, p.y);
+      FDisplay.Press();
+      Pump();
+      ASSERT_TRUE(ListShown());
+      TRect entry = Combo->ListBox()->ItemRect(2);
+      TPoint e = Combo->ListBox()->ClientToScreen(TPoint{entry.left + 5, (entry.top + entry.bottom) / 2});
+      FDisplay.MoveMouse(e.x, (p.y + e.y) / 2);
+      FDisplay.MoveMouse(e.x, e.y);
+      FDisplay.Release();
+      Pump();
+      EXPECT_EQ(Combo->Text(), "Large");
+    } else {
+      TRect r = copy->Control()->Bounds();
+      TPoint p = quick->ClientToScreen(TPoint{r.right - 30, (r.top + r.bottom) / 2});
+      FDisplay.MoveMouse(p.x, p.y);
+      Pump();
+      FDisplay.Click(p.x, p.y);
+      Pump();
+      FDisplay.Type("abc");
+      FDisplay.Key(VK_RETURN);
+      Pump();
+      EXPECT_EQ(Combo->Text(), "abc");
+    }
+    EXPECT_EQ(source->UseCount(), uses + 1);
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Form->SetClientWidth(500);
+    Box->SetFocus();
+    Pump();
+  }
+}
+
 // A dropped combo shows its value in its edit window: the window's text lies inside the window.
 TEST_F(BarEditItemsTest, ADroppedCombosEditShowsItsText) {
   Combo->SetItemIndex(2);
@@ -636,17 +706,24 @@ TEST_F(BarEditItemsTest, ListOpensAboveTheComboNearTheScreensBottom) {
   }
 }
 
-// The string combo's index: out of range gives -1 and an empty text; the index of the current
+// The string combo's index: out of range gives -1 and an empty text, also over a typed text that
+// names no string (index -1 already); only -1 itself leaves that text; the index of the current
 // text fires OnChange once; clearing the strings drops the index.
 TEST_F(BarEditItemsTest, ComboIndexRules) {
   struct TCase {
-    Integer From, To, Index;
+    Integer From;
+    const char* Typed;
+    Integer To, Index;
     const char* Text;
     int Changes;
-  } cases[] = {{2, 5, -1, "", 1}, {2, -5, -1, "", 1}, {2, 4, 4, "Largest", 1}, {2, 2, 2, "Large", 0}};
+  } cases[] = {{2, nullptr, 5, -1, "", 1},         {2, nullptr, -5, -1, "", 1},      {2, nullptr, 4, 4, "Largest", 1},
+               {2, nullptr, 2, 2, "Large", 0},      {-1, "Huge", 5, -1, "", 1},       {-1, "Huge", -5, -1, "", 1},
+               {-1, "Huge", -1, -1, "Huge", 0}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.From << " -> " << c.To);
+    SCOPED_TRACE(testing::Message() << c.From << " -> " << c.To << (c.Typed ? " typed" : ""));
     Combo->SetItemIndex(c.From);
+    if (c.Typed) Combo->SetText(c.Typed);
+    ASSERT_EQ(Combo->ItemIndex(), c.From);
     ComboChanges = 0;
     Combo->SetItemIndex(c.To);
     EXPECT_EQ(Combo->ItemIndex(), c.Index);

@@ -15,6 +15,7 @@ public:
     Manager = new TdxBarManager(Form);
     Site = new TdxBarDockControl(Form);
     Site->SetParent(Form);
+    Site->SetBarManager(Manager);
     Site->SetAlign(alLeft);
     Form->Show();
     Pump();

@@ -441,6 +441,7 @@ TEST_F(BarCustomizingMenusTest, AToolbarsPopupDrawsInTheLookOfTheSiteItOpensFrom
   auto* site = new TOwnLookSite(Form);
   site->Look = look.get();
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   Bar->SetDockControl(site);
   Pump();
   ASSERT_GT(site->Height(), 0);

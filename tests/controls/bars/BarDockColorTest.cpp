@@ -38,6 +38,7 @@ public:
     Site = new TdxBarDockControl(Form);
     Site->SetName("Site");
     Site->SetParent(Form);
+    Site->SetBarManager(Manager);
     Site->SetDockAlign(dalBottom);
     Manager->GetBarByName("EditBar")->SetDockControl(Site);
     Form->SetColor(FormGreen);
@@ -305,6 +306,7 @@ TEST_F(BarDockColorTest, AnEmptySiteIsThinOnlyInDesignMode) {
   for (const Case& c : cases) {
     auto* empty = new TdxBarDockControl(Form);
     empty->SetParent(Form);
+    empty->SetBarManager(Manager);
     TSiteDesignSwitch::Set(empty, c.Designing);
     empty->SetAllowZeroSizeInDesignTime(c.AllowZero);
     empty->SetHeight(40);

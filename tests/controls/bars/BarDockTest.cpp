@@ -466,6 +466,111 @@ TEST_F(BarDockTest, ABarAloneInItsRowTakesTheStoredRowOnlyWhileLoading) {
   EXPECT_EQ(top->GetRow(0)->GetColCount(), 1);
 }
 
+// A bar moved a few pixels across the rows keeps its row: one alone in it finds it where it was
+// (the row keeps its place, without thickness, while the bar moves), also with a row after it;
+// one beside another stays beside it.
+TEST_F(BarDockTest, ABarMovedAFewPixelsAcrossTheRowsKeepsItsRow) {
+  struct TPlaced {
+    const char* Name;
+    int Row, Left;
+    bool Alone;
+  };
+  struct TCase {
+    std::vector<TPlaced> Bars;
+    Integer Dy, Rows, Row, Cols;
+  };
+  const std::vector<TPlaced> three{{"FileBar", 0, 0, true}, {"EditBar", 1, 0, true}, {"ViewBar", 2, 0, true}};
+  const std::vector<TPlaced> two{{"FileBar", 0, 0, true}, {"EditBar", 1, 0, true}};
+  const std::vector<TPlaced> one{{"FileBar", 0, 0, false}, {"EditBar", 0, 160, false}};
+  const TCase cases[] = {{three, 5, 3, 1, 1}, {three, 10, 3, 1, 1}, {three, 14, 3, 1, 1},
+                         {two, 5, 2, 1, 1},   {two, 14, 2, 1, 1},   {one, 5, 1, 0, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Bars.size() << " bars, " << c.Dy << " px");
+    delete Form;
+    Form = nullptr;
+    String text = "object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 420\n  Height = 260\n"
+                  "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+                  "    DockControlHeights = (0 0 0 0)\n"
+                  "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n";
+    for (const TPlaced& b : c.Bars)
+      text += DockBar(b.Name, "dsTop", b.Row, b.Left, b.Alone ? "      OneOnRow = True\n" : "", {"Open"});
+    OpenForm(text + "  end\nend\n");
+    TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+    TdxBar* edit = BarOf("EditBar");
+    ASSERT_EQ(top->GetRowCount(), c.Rows);
+    ASSERT_EQ(edit->Row(), c.Row);
+    const TRect e = WindowRect(Window("EditBar"));
+    const TPoint grip{e.left + 2, (e.top + e.bottom) / 2};
+    DragFrom(grip, {{grip.x, grip.y + 2}, {grip.x, grip.y + c.Dy}});
+    ASSERT_EQ(edit->DockingStyle(), dsTop);
+    EXPECT_EQ(top->GetRowCount(), c.Rows);
+    EXPECT_EQ(edit->Row(), c.Row);
+    ASSERT_NE(top->GetRow(edit->Row()), nullptr);
+    EXPECT_EQ(top->GetRow(edit->Row())->GetColCount(), c.Cols);
+    EXPECT_EQ(edit->OneOnRow(), c.Cols == 1);
+    for (Integer i = 0; i < top->GetRowCount(); ++i) EXPECT_GT(top->GetRow(i)->GetColCount(), 0) << i;
+  }
+}
+
+// A bar hidden from a row it shares leaves the other bar as it was: not alone in the row, which
+// is what the layout then stores for it.
+TEST_F(BarDockTest, HidingOneOfTwoBarsInARowLeavesTheOtherNotAloneInIt) {
+  TdxBar* file = BarOf("FileBar");
+  TdxBar* edit = BarOf("EditBar");
+  ASSERT_EQ(file->Row(), edit->Row());
+  ASSERT_FALSE(file->OneOnRow());
+  edit->SetVisible(false);
+  EXPECT_FALSE(file->OneOnRow());
+  EXPECT_FALSE(edit->OneOnRow());
+  TMemIniFile ini;
+  const String base = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, base, 0);
+  EXPECT_FALSE(ini.ReadBool(TdxBar::LayoutSectionName(base, file->IndexInCollection()), "OneOnRow", true));
+  // Shown again, it takes its place beside the other bar.
+  edit->SetVisible(true);
+  Pump();
+  EXPECT_EQ(edit->Row(), file->Row());
+  EXPECT_EQ(Manager->Bars()->GetDockControl(dsTop)->GetRowCount(), 1);
+}
+
+// A site placed on a form serves no manager until its BarManager names one, made at run time or
+// read with the form; named, it takes the bars sent to it.
+TEST_F(BarDockTest, APlacedSiteServesOnlyTheManagerItsBarManagerNames) {
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(Form);
+  EXPECT_EQ(site->BarManager(), nullptr);
+  for (Integer i = 0; i < Manager->GetDockControlCount(); ++i) EXPECT_NE(Manager->GetDockControl(i), site) << i;
+  TdxBar* edit = BarOf("EditBar");
+  edit->SetDockControl(site);
+  EXPECT_EQ(edit->DockControl(), nullptr);
+  EXPECT_NE(Window("EditBar")->DockControl(), site);
+  site->SetBarManager(Manager);
+  edit->SetDockControl(site);
+  EXPECT_EQ(Window("EditBar")->DockControl(), site);
+  delete site;
+
+  // Read with the form, before or after the manager.
+  const String manager = "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+                         "    DockControlHeights = (0 0 0 0)\n" +
+                         DockBar("EditBar", "dsTop", 0, 0, "      DockControl = Side\n", {}) + "  end\n";
+  const String side = "  object Side: TdxBarDockControl\n    Left = 0\n    Top = 0\n    Width = 40\n    Height = 200\n"
+                      "    Align = dalLeft\n    BarManager = Manager\n  end\n";
+  for (bool sideFirst : {true, false}) {
+    SCOPED_TRACE(sideFirst);
+    delete Form;
+    Form = nullptr;
+    OpenForm("object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 420\n  Height = 260\n" +
+             (sideFirst ? side + manager : manager + side) + "end\n");
+    auto* read = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Side"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->BarManager(), Manager);
+    EXPECT_EQ(BarOf("EditBar")->DockControl(), read);
+    ASSERT_NE(Window("EditBar"), nullptr);
+    EXPECT_EQ(Window("EditBar")->DockControl(), read);
+    EXPECT_EQ(Window("EditBar")->DockingStyle(), dsLeft);
+  }
+}
+
 // The bar windows in a site that get WM_NCPAINT, counted through a call-window hook.
 std::map<HWND, Integer>* GNcPaints = nullptr;
 LRESULT CountNcPaints(int Code, WPARAM WParam, LPARAM LParam) {

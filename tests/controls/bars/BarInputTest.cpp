@@ -550,7 +550,7 @@ TEST_F(BarInputTest, ABarWhoseWindowIsDestroyedFromOutsideHidesAndComesBackAtIts
     EXPECT_EQ(c.Bar->GetBarControl(), nullptr);
     EXPECT_EQ(changes, std::vector<String>{String("hidden ") + c.Name});
     if (c.Bar == FileBar) {
-      EXPECT_EQ(top->GetRowCount(), 0);
+      EXPECT_EQ(top->Height(), 0);
     }
     c.Bar->SetVisible(true);
     Pump();
@@ -610,6 +610,7 @@ TEST_F(BarInputTest, TheWaitingListHoldsEachBarOnceUntilItIsHiddenOrFreed) {
   // A site's own waiting bars come back only with that site; FileBar's site is the form's edge.
   auto* site = new TdxBarDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   Manager->ShowRestoringBars(site);
   EXPECT_EQ(Manager->GetRestoringBarCount(), 1);
   Manager->ShowRestoringBars(nullptr);
@@ -624,6 +625,7 @@ TEST_F(BarInputTest, DockSitesJoinAndLeaveTheirManagersList) {
   for (Integer i = 0; i < edges; ++i) EXPECT_TRUE(Manager->GetDockControl(i)->IsInternal());
   auto* site = new TdxBarDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   ASSERT_EQ(Manager->GetDockControlCount(), edges + 1);
   EXPECT_EQ(Manager->GetDockControl(edges), site);
   EXPECT_EQ(Manager->GetDockControl(-1), nullptr);
@@ -649,6 +651,7 @@ TEST_F(BarInputTest, TheMainMenuIsNoneWhenItsWindowDoesNotActAsOne) {
   EXPECT_EQ(Manager->GetMainMenuControl(), FileBar->GetBarControl());
   auto* site = new TPlainDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   FileBar->SetDockControl(site);
   ASSERT_NE(dynamic_cast<TPlainBarControl*>(FileBar->GetBarControl()), nullptr);
   EXPECT_EQ(Manager->GetMainMenuBar(), nullptr);
@@ -868,6 +871,7 @@ TEST_F(BarInputTest, AHintAskedWithoutObjectIsTheHotButtonsHint) {
 TEST_F(BarInputTest, APressInsideTheActiveBarReachesItsHook) {
   auto* site = new TPlainDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   FileBar->SetDockControl(site);
   Pump();
   auto* w = dynamic_cast<TPlainBarControl*>(FileBar->GetBarControl());
@@ -1268,6 +1272,7 @@ TEST_F(BarInputTest, APressOnAnOpenDropDownButtonEndsTheKeyboardsHoldWhereTheBar
     if (pressEnds) {
       auto* site = new TPressEndsKeyboardDockControl(Form);
       site->SetParent(Form);
+      site->SetBarManager(Manager);
       site->SetAlign(alTop);
       FileBar->SetDockControl(site);
       ASSERT_NE(dynamic_cast<TPressEndsKeyboardBarControl*>(FileBar->GetBarControl()), nullptr);
@@ -1349,6 +1354,7 @@ protected:
 TEST_F(BarInputTest, AnAcceleratorOnAnActiveToolbarRunsItsLinkAsEnter) {
   auto* site = new TDockControlOf<TKeyNotingBarControl>(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   FileBar->SetDockControl(site);
   Pump();
   auto* w = dynamic_cast<TKeyNotingBarControl*>(FileBar->GetBarControl());

@@ -983,6 +983,7 @@ TEST_F(BarQuickControlTest, AnInactiveFormKeepsThePointerFromItsToolbars) {
 TEST_F(BarQuickControlTest, APopupThatKeepsThePointerLeavesItOnlyToItselfAndWhatItOpened) {
   auto* site = new TDockControlOf<TPointerKeepingToolbar>(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   site->SetDockAlign(dalTop);
   TdxBar* keeping = AddBar("Keeping", dsTop);
   for (const char* name : {"Play", "Pause", "Stop", "Rewind", "Forward", "Record", "Mute", "Loop"})

@@ -126,6 +126,7 @@ TEST_F(BarWindowsTest, AnEmptyBarTakesTheSizeOfAButtonOfItsLookAndAFloatingOneNo
 TEST_F(BarWindowsTest, AWindowWhoseBehaviourAsksForItSizesItselfAsAFloatingBarWhereverItLies) {
   auto* site = new TFloatSizedDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   site->SetDockAlign(dalTop);
   TdxBar* help = BarOf("HelpBar");
   help->ItemLinks()->AddItemLink(Manager->GetItemByName("Cut"));
@@ -275,6 +276,7 @@ TEST_F(BarWindowsTest, AWrappingMainMenuBarPutsItsCloseButtonAfterItsLastRowOrIn
 TEST_F(BarWindowsTest, CaptionButtonsKeepTheirStatesAndTellTheWindow) {
   auto* site = new TCaptionDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   TdxBar* bar = BarOf("HelpBar");
   bar->SetDockControl(site);
   auto* w = static_cast<TCaptionBarControl*>(Window("HelpBar"));
@@ -323,6 +325,7 @@ TEST_F(BarWindowsTest, CaptionButtonsKeepTheirStatesAndTellTheWindow) {
 TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
   auto* site = new TCaptionDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   TdxBar* bar = BarOf("HelpBar");
   bar->SetDockControl(site);
   TdxBarCaptionButton* pin = bar->CaptionButtons()->AddButton();
@@ -363,6 +366,7 @@ TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
 TEST_F(BarWindowsTest, AHintMovesWithThePointerBetweenNeighbouringCaptionButtons) {
   auto* site = new TCaptionDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   TdxBar* bar = BarOf("HelpBar");
   bar->SetDockControl(site);
   TdxBarCaptionButtons* buttons = bar->CaptionButtons();
@@ -1269,6 +1273,7 @@ using TSlotDockControl = TDockControlOf<TSlotBarControl>;
 TEST_F(BarWindowsTest, NewControlsStartAtTheLevelTheirWindowGives) {
   auto* site = new TSlotDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   site->SetAlign(alBottom);
   struct TCase {
     Integer Given;
@@ -1296,6 +1301,7 @@ TEST_F(BarWindowsTest, NewControlsStartAtTheLevelTheirWindowGives) {
 TEST_F(BarWindowsTest, TheMarkIsDrawnInTheStateItsWindowAnswers) {
   auto* site = new TSlotDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   site->SetAlign(alBottom);
   BarOf("FileBar")->SetDockControl(site);
   Pump();

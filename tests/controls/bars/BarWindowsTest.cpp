@@ -102,7 +102,8 @@ TEST_F(BarWindowsTest, RowLayoutTruncatesTheBarBeforeTheOneThatAsksForItsPlace) 
   BarOf("EditBar")->SetVisible(true);
   sized(BarOf("EditBar"), {50 - border, 50, 50});
   TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
-  ASSERT_EQ(top->GetRowCount(), 1);
+  ASSERT_EQ(top->FindCol(Window("EditBar"))->Row(), top->FindCol(file)->Row());
+  ASSERT_EQ(top->Height(), file->Height());
   struct Case {
     Integer Asked, FileLeft, FileWidth, EditLeft, EditWidth;
     bool FileTruncated, EditTruncated;
@@ -155,6 +156,7 @@ TEST_F(BarWindowsTest, WholeRowBarKeepsItsRowAndADroppedBarOpensANewOne) {
 TEST_F(BarWindowsTest, BarDockControlWithoutRowsIsFlat) {
   auto* site = new TdxBarDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   site->SetHeight(30);
   Pump();
   EXPECT_EQ(site->Height(), 0);
@@ -176,6 +178,7 @@ TEST_F(BarWindowsTest, BarDockControlWithoutRowsIsFlat) {
 TEST_F(BarWindowsTest, ASiteTakingAnotherEdgeRedrawsItsWholeForm) {
   auto* site = new TdxBarDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   BarOf("HelpBar")->SetDockControl(site);
   Pump();
   ASSERT_GT(site->Height(), 0);
@@ -299,8 +302,8 @@ TEST_F(BarWindowsTest, EmptySpotsOfABarDragItAndADoubleClickFloatsOrDocksIt) {
   TPoint empty = help->ClientToScreen(TPoint{link.right + 30, link.top + 3});
   FDisplay.MoveMouse(empty.x, empty.y);
   FDisplay.Press();
-  FDisplay.MoveMouse(empty.x + 20, empty.y + 200);
-  FDisplay.MoveMouse(empty.x + 30, empty.y + 220);
+  FDisplay.MoveMouse(empty.x + 20, empty.y + 80);
+  FDisplay.MoveMouse(empty.x + 30, empty.y + 90);
   FDisplay.Release();
   Pump();
   EXPECT_EQ(Window("HelpBar")->DockingStyle(), dsNone);
@@ -327,6 +330,7 @@ TEST_F(BarWindowsTest, EmptySpotsOfABarDragItAndADoubleClickFloatsOrDocksIt) {
   // A bar floated out of a site of the form's own docks back into that site.
   auto* site = new TdxBarDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   site->SetDockAlign(dalBottom);
   BarOf("FileBar")->SetDockControl(site);
   Pump();
@@ -368,7 +372,8 @@ TEST_F(BarWindowsTest, DraggingTheGripFloatsTheBarAndItDocksOnlyAfterThePause) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->DockingStyle(), dsNone);
   EXPECT_EQ(w->Parent(), nullptr);
-  EXPECT_EQ(Manager->Bars()->GetDockControl(dsTop)->GetRowCount(), 1);
+  // Its row stays, without thickness, for the bar to come back to.
+  EXPECT_EQ(Manager->Bars()->GetDockControl(dsTop)->Height(), Window("FileBar")->Height());
   EXPECT_EQ(w->Left(), grip.x + 80 - MulDiv(w->Width(), 4, dockedWidth));
   EXPECT_EQ(BarOf("HelpBar")->FloatLeft(), w->Left());
   // Dragged by its caption back over the top site and released at once: it waits to dock and so
@@ -454,6 +459,7 @@ using TGroupDockControl = TDockControlOf<TGroupBarControl>;
 TEST_F(BarWindowsTest, BarsDockedInASiteShowInTheWindowKindItNames) {
   auto* site = new TGroupDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   BarOf("HelpBar")->SetDockControl(site);
   EXPECT_NE(dynamic_cast<TGroupBarControl*>(Window("HelpBar")), nullptr);
   EXPECT_EQ(Window("HelpBar")->Parent(), site);
@@ -478,6 +484,7 @@ public:
 TEST_F(BarWindowsTest, AWindowKindOfASiteHearsOfEachResize) {
   auto* site = new TDockControlOf<TResizeNotedBarControl>(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   BarOf("HelpBar")->SetDockControl(site);
   auto* w = dynamic_cast<TResizeNotedBarControl*>(Window("HelpBar"));
   ASSERT_NE(w, nullptr);
@@ -846,6 +853,7 @@ TEST_F(BarWindowsTest, ASunkenBorderMakesASiteTwoPixelsThickerThanItsRows) {
   // A site placed on the form may keep a border of its own against the manager's.
   auto* site = new TdxBarDockControl(Form);
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   Manager->SetSunkenBorder(true);
   EXPECT_TRUE(site->SunkenBorder());
   site->SetSunkenBorder(false);
@@ -1113,6 +1121,7 @@ TEST_F(BarWindowsTest, ALayoutKeepsTheDockSitesOfItsBarsByName) {
   auto* site = new TdxBarDockControl(Form);
   site->SetName("SideDock");
   site->SetParent(Form);
+  site->SetBarManager(Manager);
   site->SetDockAlign(dalLeft);
   BarOf("HelpBar")->SetDockControl(site);
   Pump();
