@@ -157,8 +157,9 @@ void TInitGlobal::HandleException(TObject*, Exception* e) {
   else
     message = e->Message();
   ShowError(message);
-  // A typing mistake the user can mend where it was made is not worth the engine log.
-  if (dynamic_cast<EDBEditError*>(e)) return;
+  // A typing mistake the user can mend where it was made is not worth the engine log, nor is an
+  // input file that was moved or deleted.
+  if (dynamic_cast<EDBEditError*>(e) || (e && InputMissingFailure(*e))) return;
   ShowLog();
 }
 
