@@ -6,6 +6,7 @@
 #include "Mask.h"
 
 #include <cctype>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -137,9 +138,14 @@ TInitGlobal::~TInitGlobal() {
   globaldetail::FreeQuietly(MediaPlayer);
   globaldetail::FreeQuietly(MediaConverter);
   String reason;
-  if (TakeSettingsNotSaved(reason))
-    ShowError("The settings could not be saved" + (reason.empty() ? String(".") : ": " + reason) +
-              "\r\nThe changes made in this session are lost.");
+  if (TakeSettingsNotSaved(reason)) {
+    const String first = "The settings could not be saved" + (reason.empty() ? String(".") : ": " + reason);
+    const String second = "The changes made in this session are lost.";
+    if (FUnattended)
+      std::fprintf(stderr, "%s: %s %s\n", ProductTitle.c_str(), first.c_str(), second.c_str());
+    else
+      ShowError(first + "\r\n" + second);
+  }
   // A run that ends normally leaves no log behind.
   if (!FLogFileName.empty()) {
     if (auto close = EngineLibrary().LogClose) close();

@@ -8,6 +8,8 @@
 TVideoList::TVideoList() : FConfIni(std::make_unique<TConfIni>()) {
   FInitDir = FConfIni->GetInitDir();
   SetOutDir(FConfIni->GetOutDir());
+  FStartInitDir = FInitDir;
+  FStartOutDir = FOutDir;
 }
 
 TVideoList::~TVideoList() {
@@ -17,12 +19,14 @@ TVideoList::~TVideoList() {
     FConfIni->SetOutDir(FOutDir);
     CheckSettingsWritten("Files", {{"InitDir", FInitDir}, {"OutDir", FOutDir}});
   } catch (Exception& e) {
-    // told once when the program ends; the entries are still freed
-    NoteSettingsNotSaved(e.Message());
+    // told once when the program ends, if the folders were changed; the entries are still freed
+    if (Changed()) NoteSettingsNotSaved(e.Message());
   } catch (...) {
-    NoteSettingsNotSaved(String());
+    if (Changed()) NoteSettingsNotSaved(String());
   }
 }
+
+bool TVideoList::Changed() const { return FInitDir != FStartInitDir || FOutDir != FStartOutDir; }
 
 void TVideoList::CheckIndex(Integer index) const {
   if (index < 0 || index >= GetCount()) throw EInvalideIndex(Format("List index out of bounds (%d)", {index}));

@@ -55,8 +55,13 @@ public:
   void Clear();
 
 private:
+  // The folders differ from those the settings file gave.
+  bool Changed() const;
   std::vector<std::pair<String, std::unique_ptr<TVideoInfo>>> FItems;
   String FInitDir;
   String FOutDir;
+  // The folders as the settings file gave them: a failed save of those loses nothing.
+  String FStartInitDir;
+  String FStartOutDir;
   std::unique_ptr<TConfIni> FConfIni;
 };
