@@ -138,7 +138,27 @@ Integer TMediaInfo::GetStreamType(Integer index) {
   return type & 0xFF;
 }
 
+std::unique_ptr<TDurationScan> TMediaInfo::ScanDuration() {
+  int32_t scan = 0;
+  CheckMediaResult(EngineLibrary().MediaInfo_ScanDur(&scan));
+  return scan ? std::make_unique<TDurationScan>(scan) : nullptr;
+}
+
 void TMediaInfo::Close() { CheckMediaResult(EngineLibrary().MediaInfo_Close()); }
+
+TDurationScan::~TDurationScan() {
+  CleanUp("Ending the length scan", [this] { CheckMediaResult(EngineLibrary().MediaInfo_EndScan(FId)); });
+}
+
+bool TDurationScan::Poll(Integer& progress, Int64& duration) {
+  uint8_t finished = 0;
+  int32_t perMille = 0;
+  int64_t length = 0;
+  CheckMediaResult(EngineLibrary().MediaInfo_GetScan(FId, &finished, &perMille, &length));
+  progress = perMille;
+  if (finished == 1) duration = length;
+  return finished == 1;
+}
 
 // --- converter ---
 

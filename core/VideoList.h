@@ -22,6 +22,9 @@ public:
   Integer AudioValue2 = 0;
   Int64 Duration = 0;  // 100-ns units
   std::unique_ptr<TTaskInfo> TaskInfo = std::make_unique<TTaskInfo>();
+  // While the length is being measured: Duration holds the header's until then.
+  std::unique_ptr<TDurationScan> Scan;
+  Integer ScanProgress = 0;  // per mille of the file read
 };
 
 // The default output name of an input: base + suffix ("_mp4"), the base cut short on a
@@ -53,6 +56,13 @@ public:
   void AddFile(TMediaInfo* mediaInfo, const String& path);
   void Delete(Integer index);
   void Clear();
+
+  // An entry's length is still being measured.
+  bool Measuring() const;
+  // Asks each measure how far it got; an entry whose measure ended takes the length, and an
+  // untrimmed one its trim end. Answers the entries whose length or progress changed; the
+  // observers are not told (their rows stay as they are).
+  std::vector<Integer> PollScans();
 
 private:
   // The folders differ from those the settings file gave.
