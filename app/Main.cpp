@@ -145,6 +145,11 @@ void TFormMain::ObserverUpdate() {
 }
 
 void TFormMain::ScanTimerTimer(TObject*) {
+  // A box the program shows as it ends (the task list freed) runs a loop of its own.
+  if (!VideoList) {
+    FScanTimer->SetEnabled(false);
+    return;
+  }
   for (Integer row : VideoList->PollScans()) {
     FrameFileList->ShowLength(row);
     const TVideoInfo* info = VideoList->GetVideoInfo(row);

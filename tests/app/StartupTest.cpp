@@ -169,6 +169,7 @@ struct TUnsavedCase {
   bool Change;  // the output folder is changed in the session
   int Signal;  // what ends the run: a signal, or 0 for closing the main window
   bool Told;
+  bool Measuring = false;  // a length is being measured as the run ends
 };
 
 class StartupUnsavedTest : public StartupTest, public ::testing::WithParamInterface<TUnsavedCase> {};
@@ -202,6 +203,10 @@ TEST_P(StartupUnsavedTest, SettingsThatCannotBeSavedAreToldOnceAtTheEndWhenChang
   s.Do("end the run", [&] {
     outDir = VideoList->OutDir();
     if (c.Change) VideoList->SetOutDir(Folder() / "elsewhere");
+    if (c.Measuring) {
+      FEngines->Scan = 5;
+      VideoList->AddFile(MediaInfo, Folder() / "joined.ts");
+    }
     if (c.Signal)
       kill(getpid(), c.Signal);
     else
@@ -211,7 +216,11 @@ TEST_P(StartupUnsavedTest, SettingsThatCannotBeSavedAreToldOnceAtTheEndWhenChang
   const String second = "The changes made in this session are lost.";
   if (c.Told && !c.Signal) {
     s.WaitFor("the box", [&] { return FindBox("Error", first + "\r\n" + second) != nullptr; });
+    // the window's look at the lengths being measured ticks in the box's loop, the task list gone
+    if (c.Measuring) s.WaitFor("the look stops", [] { return !FormMain->ScanTimer()->Enabled(); });
     s.Do("answer it", [&] { EXPECT_TRUE(AnswerBox("Error", "OK")); });
+  } else {
+    s.WaitFor("the end, without a box", [] { return VideoList == nullptr && !FindBox("Error"); });
   }
   int result = -1;
   ::testing::internal::CaptureStderr();
@@ -232,6 +241,7 @@ TEST_P(StartupUnsavedTest, SettingsThatCannotBeSavedAreToldOnceAtTheEndWhenChang
 INSTANTIATE_TEST_SUITE_P(InPlaceOfTheFile, StartupUnsavedTest,
                          ::testing::Values(TUnsavedCase{"AFolder", false, true, 0, true},
                                            TUnsavedCase{"APipe", true, true, 0, true},
+                                           TUnsavedCase{"AMeasureRunning", false, true, 0, true, true},
                                            TUnsavedCase{"NoChange", true, false, 0, false},
                                            TUnsavedCase{"SIGTERM", true, true, SIGTERM, true},
                                            TUnsavedCase{"SIGTERMNoChange", false, false, SIGTERM, false}),

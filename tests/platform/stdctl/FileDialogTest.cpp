@@ -239,6 +239,7 @@ TEST_F(FileDialogTest, AnOpenDialogStaysOpenOnANameThatCannotBeOpened) {
     TAsOtherUser other(FDir);
     During(steps);
     EXPECT_FALSE(RunFileDialog(p));
+    Steps().clear();  // a dialog that closed early leaves them
   }
   ASSERT_EQ(said.size(), std::size(cases));
   ASSERT_EQ(open.size(), std::size(cases));
