@@ -6,6 +6,16 @@
 #include "cxListView.h"
 #include "cxTextEdit.h"
 
+namespace {
+// The length cells of an entry: while its length is measured, how far the measure got.
+String LengthText(const TVideoInfo* Info) {
+  return Info->Scan ? "Measuring " + IntToStr(Info->ScanProgress / 10) + "%" : RefTimeToText(Info->Duration, true);
+}
+String TrimmedText(const TVideoInfo* Info) {
+  return Info->Scan ? String() : RefTimeToText(Info->TaskInfo->GetTrimLength(), true);
+}
+}  // namespace
+
 VC_IMPLEMENT_CLASS(TFrameFileList) {
   c.Field("FileList", &TFrameFileList::FileList);
   c.Field("Edit", &TFrameFileList::Edit);
@@ -40,8 +50,8 @@ void TFrameFileList::ObserverUpdate() {
       TVideoInfo* info = VideoList->GetVideoInfo(i);
       TListItem* row = items->Add();
       row->SetCaption(ExtractFileName(VideoList->GetFileName(i)));
-      row->SubItems()->Add(RefTimeToText(info->Duration, true));
-      row->SubItems()->Add(RefTimeToText(info->TaskInfo->GetTrimLength(), true));
+      row->SubItems()->Add(LengthText(info));
+      row->SubItems()->Add(TrimmedText(info));
       row->SubItems()->Add(info->TaskInfo->DestName);
     }
   } catch (...) {
@@ -73,6 +83,15 @@ void TFrameFileList::SetTrimmedText(Integer Row, const String& Text) {
   TListItem* item = FileList->Items()->Item(Row);
   while (item->SubItems()->Count() < 2) item->SubItems()->Add(String());
   item->SubItems()->SetStrings(1, Text);
+}
+
+void TFrameFileList::ShowLength(Integer Row) {
+  if (!FileList || !VideoList || Row < 0 || Row >= FileList->Items()->Count() || Row >= VideoList->GetCount()) return;
+  const TVideoInfo* info = VideoList->GetVideoInfo(Row);
+  TListItem* item = FileList->Items()->Item(Row);
+  while (item->SubItems()->Count() < 2) item->SubItems()->Add(String());
+  item->SubItems()->SetStrings(0, LengthText(info));
+  item->SubItems()->SetStrings(1, TrimmedText(info));
 }
 
 void TFrameFileList::FileListMouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer Y) {

@@ -32,6 +32,9 @@ public:
   String CellText(Integer Row, Integer Column) const;
   // Shows a trimmed length in a row (the task list is not told).
   void SetTrimmedText(Integer Row, const String& Text);
+  // Shows the entry's length and trimmed length in its row again: how far the measure got while
+  // the length is being measured, the lengths once known.
+  void ShowLength(Integer Row);
 
   TcxListView* FileList = nullptr;
   TcxTextEdit* Edit = nullptr;

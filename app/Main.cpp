@@ -98,6 +98,10 @@ void TFormMain::FormCreate(TObject*) {
   ImagePos->SetTop(RoundEven(ImageBar->Height() / 2.0) + ImageBar->Top() - RoundEven(ImagePos->Height() / 2.0));
   ImagePos->SetLeft(ImageBar->Left());
   FrameFileList->FileList->SetOnDblClick(TNotifyEvent(this, &TFormMain::FrameFileListFileListDblClick));
+  FScanTimer = new TTimer(this);
+  FScanTimer->SetEnabled(false);
+  FScanTimer->SetInterval(200);
+  FScanTimer->SetOnTimer(TNotifyEvent(this, &TFormMain::ScanTimerTimer));
   VideoList->Attach(FrameFileList);
   VideoList->Attach(this);
   FormOSetting->OFormat->SetFormats(Formats);
@@ -137,6 +141,34 @@ void TFormMain::FormClose(TObject*, TCloseAction&) {
 
 void TFormMain::ObserverUpdate() {
   if (edtOutDir && VideoList) edtOutDir->SetText(VideoList->OutDir());
+  if (FScanTimer && VideoList) FScanTimer->SetEnabled(VideoList->Measuring());
+}
+
+void TFormMain::ScanTimerTimer(TObject*) {
+  // A box the program shows as it ends (the task list freed) runs a loop of its own.
+  if (!VideoList) {
+    FScanTimer->SetEnabled(false);
+    return;
+  }
+  for (Integer row : VideoList->PollScans()) {
+    FrameFileList->ShowLength(row);
+    const TVideoInfo* info = VideoList->GetVideoInfo(row);
+    if (info == FPreviewInfo && !info->Scan) {
+      FPreviewDuration = info->Duration;
+      lblLength->SetCaption(RefTimeToText(info->Duration, true));
+    }
+  }
+  if (!VideoList->Measuring()) FScanTimer->SetEnabled(false);
+}
+
+bool TFormMain::LengthKnown(Integer Index) {
+  for (Integer i = 0; i < VideoList->GetCount(); ++i) {
+    if ((Index >= 0 && i != Index) || !VideoList->GetVideoInfo(i)->Scan) continue;
+    ShowInfo(Format("The length of %s is still being measured. Please wait until it is shown in the list.",
+                    {ExtractFileName(VideoList->GetFileName(i))}));
+    return false;
+  }
+  return true;
 }
 
 void TFormMain::LaunchUpdater() {

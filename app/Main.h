@@ -43,6 +43,8 @@ public:
   void ClearVideo(TObject* Sender);
   void FrameFileListFileListDblClick(TObject* Sender);
   void TimerUpdatePosTimer(TObject* Sender);
+  // Fills in the lengths measured since the last look, and how far the others got.
+  void ScanTimerTimer(TObject* Sender);
   void ImagePosMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void ImagePosMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
   void ImagePosMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -87,6 +89,8 @@ public:
   TFrameFileList* FrameFileList = nullptr;
 
   Int64 PreviewDuration() const { return FPreviewDuration; }
+  // Looks at the lengths being measured while any is.
+  TTimer* ScanTimer() const { return FScanTimer; }
   bool DraggingPos() const { return FDraggingPos; }
 
 private:
@@ -95,6 +99,10 @@ private:
   void OpenEditor(Integer Page);
   // Stops the player and leaves the preview idle.
   void StopPreview();
+  // False, after telling the user, while the length of the entry (of any entry for -1) is still
+  // being measured: a conversion or a trim needs it.
+  bool LengthKnown(Integer Index);
+  TTimer* FScanTimer = nullptr;
 
   Int64 FPreviewDuration = 0;
   // The entry being previewed, until the preview goes idle.

@@ -6,7 +6,7 @@
 #include "Global.h"
 
 void TFormMain::ConvertVideo(TObject*) {
-  if (VideoList->GetCount() == 0) return;
+  if (VideoList->GetCount() == 0 || !LengthKnown(-1)) return;
   MediaPlayer->Stop();
   // The player is stopped: the preview must not look as if it still played.
   PlayerStateChanged(2);

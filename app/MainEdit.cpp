@@ -21,7 +21,7 @@ void TFormMain::FillPlayContext(TPlayContext* Context) {
 
 void TFormMain::OpenEditor(Integer Page) {
   const Integer row = SelectedIndex();
-  if (row < 0) return;
+  if (row < 0 || !LengthKnown(row)) return;
   auto context = std::make_unique<TPlayContext>();
   PlayerStateChanged(2);
   FillPlayContext(context.get());

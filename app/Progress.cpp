@@ -42,6 +42,7 @@ bool StandardFrameProfile() {
 
 // A failure of one task names its file, as "name: reason" after the message's heading line.
 void NameTheFile(Exception& E, const String& InputPath) {
+  if (InputMissingFailure(E)) return;  // named where it was found out
   const String& message = E.Message();
   const size_t heading = message.find("\r\n");
   const size_t at = heading == String::npos ? 0 : heading + 2;
@@ -413,7 +414,9 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     // The engine gave up on this file: say which and why, then go on.
     Failed(input);
     try {
-      throw EConvertException(ExtractFileName(input) + ": " + MediaErrorMessage(status));
+      EConvertException failure(ExtractFileName(input) + ": " + MediaErrorMessage(status));
+      failure.InputMissing = (status & 0xFF) == 1 && InputFileGone(input);
+      throw failure;
     } catch (...) {
       ReportFailure();
     }

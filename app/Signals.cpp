@@ -35,12 +35,13 @@ void Install(void (*handler)(int), int flags) {
 TTerminationSignals::TTerminationSignals() {
   if (pipe2(gWake, O_CLOEXEC) != 0) return;
   const DWORD windows = GetCurrentThreadId();
-  FWatcher = std::thread([windows] {
+  FWatcher = std::thread([this, windows] {
     for (;;) {
       char byte = 0;
       const ssize_t n = read(gWake[0], &byte, 1);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0 || byte != 's') return;
+      FReceived = true;
       // The loops of the windows, modal ones too, end on the quit message.
       PostThreadMessage(windows, WM_QUIT, 0, 0);
     }

@@ -3,6 +3,7 @@
 // cancelled and the settings are saved.
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 class TTerminationSignals {
@@ -14,6 +15,10 @@ public:
   TTerminationSignals(const TTerminationSignals&) = delete;
   TTerminationSignals& operator=(const TTerminationSignals&) = delete;
 
+  // A signal ended the loops: the run is ending without anyone at the screen.
+  bool Received() const { return FReceived; }
+
 private:
   std::thread FWatcher;
+  std::atomic<bool> FReceived{false};
 };

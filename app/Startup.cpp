@@ -73,6 +73,7 @@ int RunApplication() {
     CreateApplicationWindows();
     if (BeforeRunHook()) BeforeRunHook()();
     Application->Run();
+    services->SetUnattended(signals.Received());
     // Nothing may reach the services' handler once they are gone.
     Application->SetOnException(TExceptionEvent());
     delete services;

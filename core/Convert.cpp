@@ -11,14 +11,15 @@
 namespace convertdetail {
 
 // One player call: any failure leaves as EPlayException.
+// `input`: the file the call reads, for a failure because it is gone.
 template <class F>
-void PlayerCall(F&& call) {
-  TranslateMediaErrors<EPlayException>([&] { CheckMediaResult(call(EngineLibrary())); });
+void PlayerCall(F&& call, const String* input = nullptr) {
+  TranslateMediaErrors<EPlayException>([&] { CheckMediaResult(call(EngineLibrary())); }, input);
 }
 
 template <class F>
-void ConverterCall(F&& call) {
-  TranslateMediaErrors<EConvertException>([&] { CheckMediaResult(call(EngineLibrary())); });
+void ConverterCall(F&& call, const String* input = nullptr) {
+  TranslateMediaErrors<EConvertException>([&] { CheckMediaResult(call(EngineLibrary())); }, input);
 }
 
 // Runs a clean-up call of a destructor: a failure is logged and goes no further.
@@ -137,7 +138,27 @@ Integer TMediaInfo::GetStreamType(Integer index) {
   return type & 0xFF;
 }
 
+std::unique_ptr<TDurationScan> TMediaInfo::ScanDuration() {
+  int32_t scan = 0;
+  CheckMediaResult(EngineLibrary().MediaInfo_ScanDur(&scan));
+  return scan ? std::make_unique<TDurationScan>(scan) : nullptr;
+}
+
 void TMediaInfo::Close() { CheckMediaResult(EngineLibrary().MediaInfo_Close()); }
+
+TDurationScan::~TDurationScan() {
+  CleanUp("Ending the length scan", [this] { CheckMediaResult(EngineLibrary().MediaInfo_EndScan(FId)); });
+}
+
+bool TDurationScan::Poll(Integer& progress, Int64& duration) {
+  uint8_t finished = 0;
+  int32_t perMille = 0;
+  int64_t length = 0;
+  CheckMediaResult(EngineLibrary().MediaInfo_GetScan(FId, &finished, &perMille, &length));
+  progress = perMille;
+  if (finished == 1) duration = length;
+  return finished == 1;
+}
 
 // --- converter ---
 
@@ -146,11 +167,12 @@ TMediaConverter::~TMediaConverter() {
 }
 
 void TMediaConverter::AddInputFile(const String& path) {
-  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputFile(path.c_str()); });
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputFile(path.c_str()); }, &path);
 }
 
 void TMediaConverter::AddInputDVD(const String& path, Integer number1, Integer number2, Integer number3) {
-  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputDVD(path.c_str(), number1, number2, number3); });
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputDVD(path.c_str(), number1, number2, number3); },
+                &path);
 }
 
 void TMediaConverter::CreateOutput(const String& outputPath, const String& outFormat) {
@@ -238,14 +260,15 @@ TMediaPlayer::~TMediaPlayer() {
 
 void TMediaPlayer::Play(const String& path, HWND window, const TMediaStateEvent& onStateChange) {
   FOnStateChange = onStateChange;
-  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_Play(path.c_str(), window); });
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_Play(path.c_str(), window); }, &path);
   if (FOnStateChange.Assigned()) FOnStateChange(0);
 }
 
 void TMediaPlayer::PlayDVD(const String& path, HWND window, Integer number1, Integer number2, Integer number3,
                            const TMediaStateEvent& onStateChange) {
   FOnStateChange = onStateChange;
-  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_PlayDVD(path.c_str(), window, number1, number2, number3); });
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_PlayDVD(path.c_str(), window, number1, number2, number3); },
+             &path);
   if (FOnStateChange.Assigned()) FOnStateChange(0);
 }
 

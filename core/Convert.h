@@ -6,6 +6,7 @@
 #include "WinTypes.h"
 
 #include <functional>
+#include <memory>
 
 // State callback of the player (0 playing, 1 paused) and the converter (0 paused, 1 running).
 using TMediaStateEvent = Event<void(Integer)>;
@@ -32,6 +33,23 @@ public:
 // Size of the probe's stream-information block.
 constexpr int StreamInfoSize = 44;
 
+// A reading of a whole input for the length a conversion makes, in the probing engine's own
+// thread; the window asks it how far it got. Freed, it stops the reading (and does not wait for it).
+class TDurationScan {
+public:
+  explicit TDurationScan(Integer id) : FId(id) {}
+  // A failure is logged, never raised.
+  ~TDurationScan();
+  TDurationScan(const TDurationScan&) = delete;
+  TDurationScan& operator=(const TDurationScan&) = delete;
+  // True once the file is read, with its length (100-ns units) in duration; progress is in per
+  // mille of the file. Failures raise EMediaException.
+  bool Poll(Integer& progress, Int64& duration);
+
+private:
+  Integer FId;
+};
+
 // The probing engine; it remembers the file opened last and every query refers to it.
 // Failures raise EMediaException.
 class TMediaInfo : public TObject {
@@ -44,6 +62,9 @@ public:
   // Fills the caller's block of StreamInfoSize bytes.
   void GetStreamInfo(Integer index, void* block);
   Integer GetStreamType(Integer index);  // 1 video, 2 audio
+  // GetDuration gives the length the file's header tells; where the file has to be read whole
+  // for the length a conversion makes, this starts reading it. Null when the header's length stands.
+  std::unique_ptr<TDurationScan> ScanDuration();
   void Close();
 };
 

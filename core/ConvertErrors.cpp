@@ -1,5 +1,9 @@
 #include "ConvertErrors.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 String MediaErrorMessage(Integer code) {
   switch (code & 0xFF) {
     case 1:
@@ -23,6 +27,22 @@ String MediaErrorMessage(Integer code) {
   }
 }
 
-EMediaException::EMediaException(Integer code) : Exception(MediaErrorMessage(code)) {}
+EMediaException::EMediaException(Integer code) : Exception(MediaErrorMessage(code)), FCode(code) {}
 EPlayException::EPlayException(const String& inner) : Exception("Playback occured exception\r\n" + inner) {}
 EConvertException::EConvertException(const String& inner) : Exception("Converting occured exception\r\n" + inner) {}
+
+bool InputFileGone(const String& path) {
+  struct stat sb {};
+  if (path.empty() || stat(path.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) return true;
+  // opened as the engines open it: a pipe does not wait for a writer here
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  close(fd);
+  return false;
+}
+
+bool InputMissingFailure(const Exception& e) {
+  if (auto* play = dynamic_cast<const EPlayException*>(&e)) return play->InputMissing;
+  if (auto* conv = dynamic_cast<const EConvertException*>(&e)) return conv->InputMissing;
+  return false;
+}

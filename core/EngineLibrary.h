@@ -12,6 +12,9 @@
   X(MediaInfo_GetInfo, uint8_t, (int32_t index, void* block))                                 \
   X(MediaInfo_GetType, uint8_t, (int32_t index, int32_t* type))                               \
   X(MediaInfo_Close, uint8_t, ())                                                             \
+  X(MediaInfo_ScanDur, uint8_t, (int32_t* scan))                                              \
+  X(MediaInfo_GetScan, uint8_t, (int32_t scan, uint8_t* finished, int32_t* progress, int64_t* duration)) \
+  X(MediaInfo_EndScan, uint8_t, (int32_t scan))                                               \
   X(MediaPlayer_Play, uint8_t, (const char* path, void* window))                              \
   X(MediaPlayer_PlayDVD, uint8_t, (const char* path, void* window, int32_t n1, int32_t n2, int32_t n3)) \
   X(MediaPlayer_Seek, uint8_t, (int64_t start, int64_t length))                               \

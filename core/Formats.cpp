@@ -30,6 +30,7 @@ TFormats::TFormats(const String& filter, TStream& catalog) {
   if (!known) FSelection.Format = 0;
   LoadDefaults();
   if (known) RestoreOptions();
+  FStartSelection = FSelection;
 }
 
 TFormats::~TFormats() {
@@ -51,10 +52,10 @@ TFormats::~TFormats() {
                                      {"ABitrate", IntToStr(f.ABitrate)}, {"SampleRate", IntToStr(f.SampleRate)},
                                      {"Channels", IntToStr(f.Channels)}});
   } catch (Exception& e) {
-    // the shutdown goes on; the program says once that the settings are lost
-    NoteSettingsNotSaved(e.Message());
+    // the shutdown goes on; the program says once that the settings are lost, if any were changed
+    if (FSelection != FStartSelection) NoteSettingsNotSaved(e.Message());
   } catch (...) {
-    NoteSettingsNotSaved(String());
+    if (FSelection != FStartSelection) NoteSettingsNotSaved(String());
   }
 }
 

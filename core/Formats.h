@@ -67,5 +67,6 @@ private:
   IXMLDocument FDocument;
   IXMLFormatsType FCatalog;
   FormatSelection FSelection;
+  FormatSelection FStartSelection;  // as the settings file gave it: a failed save of it loses nothing
   std::unique_ptr<TFormatsIni> FIni;
 };

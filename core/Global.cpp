@@ -6,6 +6,7 @@
 #include "Mask.h"
 
 #include <cctype>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -137,9 +138,14 @@ TInitGlobal::~TInitGlobal() {
   globaldetail::FreeQuietly(MediaPlayer);
   globaldetail::FreeQuietly(MediaConverter);
   String reason;
-  if (TakeSettingsNotSaved(reason))
-    ShowError("The settings could not be saved" + (reason.empty() ? String(".") : ": " + reason) +
-              "\r\nThe changes made in this session are lost.");
+  if (TakeSettingsNotSaved(reason)) {
+    const String first = "The settings could not be saved" + (reason.empty() ? String(".") : ": " + reason);
+    const String second = "The changes made in this session are lost.";
+    if (FUnattended)
+      std::fprintf(stderr, "%s: %s %s\n", ProductTitle.c_str(), first.c_str(), second.c_str());
+    else
+      ShowError(first + "\r\n" + second);
+  }
   // A run that ends normally leaves no log behind.
   if (!FLogFileName.empty()) {
     if (auto close = EngineLibrary().LogClose) close();
@@ -157,8 +163,9 @@ void TInitGlobal::HandleException(TObject*, Exception* e) {
   else
     message = e->Message();
   ShowError(message);
-  // A typing mistake the user can mend where it was made is not worth the engine log.
-  if (dynamic_cast<EDBEditError*>(e)) return;
+  // A typing mistake the user can mend where it was made is not worth the engine log, nor is an
+  // input file that was moved or deleted.
+  if (dynamic_cast<EDBEditError*>(e) || (e && InputMissingFailure(*e))) return;
   ShowLog();
 }
 

@@ -46,9 +46,13 @@ public:
   void HandleUnknownException(TObject* sender);
 
   const String& LogFileName() const { return FLogFileName; }
+  // The session is ended from outside (log-out, shutdown): nobody is there to answer a box, so
+  // what the end has to say goes to the standard error, which the session keeps in its log.
+  void SetUnattended(bool Value) { FUnattended = Value; }
 
 private:
   void ShowLog();
+  bool FUnattended = false;
   String FLogFileName;
   int FLogLock = -1;  // held while the program runs: its log is not one to remove
 };

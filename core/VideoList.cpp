@@ -8,6 +8,8 @@
 TVideoList::TVideoList() : FConfIni(std::make_unique<TConfIni>()) {
   FInitDir = FConfIni->GetInitDir();
   SetOutDir(FConfIni->GetOutDir());
+  FStartInitDir = FInitDir;
+  FStartOutDir = FOutDir;
 }
 
 TVideoList::~TVideoList() {
@@ -17,12 +19,14 @@ TVideoList::~TVideoList() {
     FConfIni->SetOutDir(FOutDir);
     CheckSettingsWritten("Files", {{"InitDir", FInitDir}, {"OutDir", FOutDir}});
   } catch (Exception& e) {
-    // told once when the program ends; the entries are still freed
-    NoteSettingsNotSaved(e.Message());
+    // told once when the program ends, if the folders were changed; the entries are still freed
+    if (Changed()) NoteSettingsNotSaved(e.Message());
   } catch (...) {
-    NoteSettingsNotSaved(String());
+    if (Changed()) NoteSettingsNotSaved(String());
   }
 }
+
+bool TVideoList::Changed() const { return FInitDir != FStartInitDir || FOutDir != FStartOutDir; }
 
 void TVideoList::CheckIndex(Integer index) const {
   if (index < 0 || index >= GetCount()) throw EInvalideIndex(Format("List index out of bounds (%d)", {index}));
@@ -86,8 +90,45 @@ void TVideoList::AddFile(TMediaInfo* mediaInfo, const String& path) {
   }
   info->TaskInfo->CropRect = TRect{0, 0, info->Width, info->Height};
   info->TaskInfo->TrimEnd = info->Duration;
+  // Reading a whole file for its length must not hold the window: the entry is listed now.
+  info->Scan = mediaInfo->ScanDuration();
   FItems.emplace_back(path, std::move(info));
   Notify();
+}
+
+bool TVideoList::Measuring() const {
+  for (const auto& item : FItems)
+    if (item.second->Scan) return true;
+  return false;
+}
+
+std::vector<Integer> TVideoList::PollScans() {
+  std::vector<Integer> changed;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    TVideoInfo& info = *FItems[i].second;
+    if (!info.Scan) continue;
+    Integer progress = info.ScanProgress;
+    Int64 duration = info.Duration;
+    bool done;
+    try {
+      done = info.Scan->Poll(progress, duration);
+    } catch (Exception& e) {
+      // the header's length stays
+      LogCoreMessage("The length of " + FItems[i].first + " could not be measured: " + e.Message());
+      done = true;
+    }
+    if (done) {
+      TTaskInfo& task = *info.TaskInfo;
+      if (task.TrimStart == 0 && task.TrimEnd == info.Duration) task.TrimEnd = duration;
+      info.Duration = duration;
+      info.Scan.reset();
+    } else if (progress == info.ScanProgress) {
+      continue;
+    }
+    info.ScanProgress = progress;
+    changed.push_back(Integer(i));
+  }
+  return changed;
 }
 
 void TVideoList::Delete(Integer index) {

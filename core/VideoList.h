@@ -22,6 +22,9 @@ public:
   Integer AudioValue2 = 0;
   Int64 Duration = 0;  // 100-ns units
   std::unique_ptr<TTaskInfo> TaskInfo = std::make_unique<TTaskInfo>();
+  // While the length is being measured: Duration holds the header's until then.
+  std::unique_ptr<TDurationScan> Scan;
+  Integer ScanProgress = 0;  // per mille of the file read
 };
 
 // The default output name of an input: base + suffix ("_mp4"), the base cut short on a
@@ -54,9 +57,21 @@ public:
   void Delete(Integer index);
   void Clear();
 
+  // An entry's length is still being measured.
+  bool Measuring() const;
+  // Asks each measure how far it got; an entry whose measure ended takes the length, and an
+  // untrimmed one its trim end. Answers the entries whose length or progress changed; the
+  // observers are not told (their rows stay as they are).
+  std::vector<Integer> PollScans();
+
 private:
+  // The folders differ from those the settings file gave.
+  bool Changed() const;
   std::vector<std::pair<String, std::unique_ptr<TVideoInfo>>> FItems;
   String FInitDir;
   String FOutDir;
+  // The folders as the settings file gave them: a failed save of those loses nothing.
+  String FStartInitDir;
+  String FStartOutDir;
   std::unique_ptr<TConfIni> FConfIni;
 };

@@ -19,6 +19,7 @@ struct Export {
 const Export kExports[] = {
     VC_EXPORT(MediaInfo_OpenFile),       VC_EXPORT(MediaInfo_GetDur),         VC_EXPORT(MediaInfo_GetStreamCount),
     VC_EXPORT(MediaInfo_GetInfo),        VC_EXPORT(MediaInfo_GetType),        VC_EXPORT(MediaInfo_Close),
+    VC_EXPORT(MediaInfo_ScanDur),        VC_EXPORT(MediaInfo_GetScan),        VC_EXPORT(MediaInfo_EndScan),
     VC_EXPORT(MediaPlayer_Play),         VC_EXPORT(MediaPlayer_PlayDVD),      VC_EXPORT(MediaPlayer_Seek),
     VC_EXPORT(MediaPlayer_Pause),        VC_EXPORT(MediaPlayer_Continue),     VC_EXPORT(MediaPlayer_Stop),
     VC_EXPORT(MediaPlayer_SetVolume),    VC_EXPORT(MediaPlayer_SetBrightness), VC_EXPORT(MediaPlayer_SetContrast),

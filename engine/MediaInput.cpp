@@ -4,6 +4,7 @@
 #include "FramePool.h"
 #include "LibUtil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cerrno>
@@ -55,6 +56,7 @@ void MediaInput::Close() {
 int MediaInput::ReadPacket(void* opaque, uint8_t* buffer, int size) {
   auto* self = static_cast<MediaInput*>(opaque);
   for (;;) {
+    if (self->FAbort) return AVERROR_EXIT;
     long n = gInputRead.load()(self->FFd, buffer, (unsigned long)size);
     if (n > 0) return int(n);
     if (n == 0) return AVERROR_EOF;
@@ -293,7 +295,7 @@ int64_t TimeLineMender::Mend(AVPacket* pkt, const AVStream* st, int64_t* due) {
   return jump;
 }
 
-int64_t ConvertedDuration(MediaInput& input) {
+int64_t ConvertedDuration(MediaInput& input, std::atomic<int>* progress) {
   const int64_t duration = input.Duration();
   AVFormatContext* ctx = input.Context();
   if (!TimeLineMender::MayJump(ctx)) return duration;
@@ -306,8 +308,10 @@ int64_t ConvertedDuration(MediaInput& input) {
   mender.Reset(ctx->nb_streams);
   const int64_t start = ctx->start_time != AV_NOPTS_VALUE ? ToRefTime(ctx->start_time, AVRational{1, AV_TIME_BASE}) : 0;
   int64_t end = AV_NOPTS_VALUE;
+  const int64_t size = progress ? avio_size(ctx->pb) : 0;
   AVPacket* pkt = av_packet_alloc();
   while (pkt && av_read_frame(ctx, pkt) >= 0) {
+    if (size > 0) *progress = int(std::clamp<int64_t>(avio_tell(ctx->pb) * 1000 / size, 0, 1000));
     const AVStream* st = ctx->streams[pkt->stream_index];
     if (pkt->stream_index == v || pkt->stream_index == a) {
       mender.Mend(pkt, st);
@@ -320,7 +324,7 @@ int64_t ConvertedDuration(MediaInput& input) {
     av_packet_unref(pkt);
   }
   av_packet_free(&pkt);
-  if (mender.Jumped() == 0 || end == AV_NOPTS_VALUE || input.ReadError()) return duration;
+  if (mender.Jumped() == 0 || end == AV_NOPTS_VALUE || input.ReadError() || input.Aborted()) return duration;
   Log(LogInfo, "the time stamps jump by %.3f s in all; %.3f s are converted", mender.Jumped() / 1e7,
       (end - start) / 1e7);
   return std::max<int64_t>(0, end - start);

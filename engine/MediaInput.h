@@ -79,6 +79,7 @@ public:
   int64_t Duration() const;  // 100-ns units, 0 when unknown
 
   void Abort() { FAbort = true; }
+  bool Aborted() const { return FAbort; }
   // The read error that stopped the input, or 0; the end of the file is no error.
   int ReadError() const;
   void SetDeadline(int64_t steadyMs) { FDeadline = steadyMs; }
@@ -126,8 +127,9 @@ private:
 };
 
 // The length (100 ns) a conversion of the whole input makes: its duration, less the jumps of its
-// time stamps in inputs that may have them. Reads the input to its end.
-int64_t ConvertedDuration(MediaInput& input);
+// time stamps in inputs that may have them. Reads the input to its end, telling how far it got
+// (per mille of the file) in *progress when given; an input aborted meanwhile answers its duration.
+int64_t ConvertedDuration(MediaInput& input, std::atomic<int>* progress = nullptr);
 
 // The turn a player gives the stream's pictures, from its display matrix: 0, 90, 180 or 270
 // degrees clockwise (a portrait phone clip stores its pictures lying on their side).

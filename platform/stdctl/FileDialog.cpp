@@ -5,6 +5,7 @@
 #include "StdCtl.h"
 #include "StdCtlInternal.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -510,6 +511,17 @@ int FocusedEntry(TDialog* d) {
   return static_cast<int>(SendMessage(ListOf(d), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
+// The file opens for reading, as whoever runs the program (a folder or a device that would
+// wait for the other end does not).
+bool Readable(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 void Accept(TDialog* d) {
   TFileDialogParams& prm = *d->Params;
   HWND nameEdit = GetDlgItem(d->Wnd, kName);
@@ -555,18 +567,26 @@ void Accept(TDialog* d) {
   if (!prm.MultiSelect && names.size() > 1) names.resize(1);
   std::vector<std::string> files;
   for (auto n : names) {
-    if (!picked && !prm.DefaultExt.empty() && fs::path(n).extension().empty()) n += "." + prm.DefaultExt;
+    // a name that ends as a folder does is not given the extension
+    if (!picked && !prm.DefaultExt.empty() && n.back() != '/' && fs::path(n).extension().empty()) n += "." + prm.DefaultExt;
     std::string path = Resolve(d, n);
     std::error_code ec;
     bool exists = fs::exists(path, ec);
-    if (prm.PathMustExist && !fs::is_directory(fs::path(path).parent_path(), ec)) {
+    // What an open dialog gives back is opened next: a name that is not there, or not to be
+    // read, is told here while the user can still pick another, whatever the caller asked for.
+    if ((prm.PathMustExist || !prm.Save) && !fs::is_directory(fs::path(path).parent_path(), ec)) {
       MessageBox(d->Wnd, (path + "\nPath does not exist.\nCheck the path and try again.").c_str(), title.c_str(),
                  MB_OK | MB_ICONWARNING);
       return;
     }
-    if (prm.FileMustExist && !exists) {
+    if ((prm.FileMustExist || !prm.Save) && !exists) {
       MessageBox(d->Wnd, (n + "\nFile not found.\nCheck the file name and try again.").c_str(), title.c_str(),
                  MB_OK | MB_ICONWARNING);
+      return;
+    }
+    if (!prm.Save && !Readable(path)) {
+      MessageBox(d->Wnd, (n + "\nThe file cannot be read.\nCheck that you may open it and try again.").c_str(),
+                 title.c_str(), MB_OK | MB_ICONWARNING);
       return;
     }
     if (prm.Save && prm.OverwritePrompt && exists &&

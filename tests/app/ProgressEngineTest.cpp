@@ -144,10 +144,9 @@ TEST_F(ProgressEngineTest, AnInputDeletedAfterAddingFailsAndTheBatchGoesOn) {
   fs::remove(gone);
   UntilDoneThenClose();
   Convert();
-  ASSERT_GE(Boxes.size(), 3u);
-  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\ngone.mp4: Cannot find input file");
-  EXPECT_EQ(Boxes[1].Caption, "Log");
-  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 2 conversion tasks failed:\r\ngone.mp4");
+  // told by name, without the log that is there for faults of the program
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Converting occured exception\r\ngone.mp4: Cannot find input file",
+                                                  "Warning: 1 of 2 conversion tasks failed:\r\ngone.mp4"}));
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"kept_mp4.avi"});
   EXPECT_NEAR(ProbeFile(FOut + "kept_mp4.avi").Duration(), 1.0, 0.1);
 }

@@ -159,14 +159,25 @@ TEST_P(StartupSignalTest, EndsTheRunAsAClose) {
 INSTANTIATE_TEST_SUITE_P(Signals, StartupSignalTest, ::testing::Values(SIGTERM, SIGINT),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
 
-// Settings that cannot be saved are lost: the user hears it once, when the program ends. A pipe
-// in place of the file is neither waited for (the program starts with the defaults) nor replaced.
-class StartupUnsavedTest : public StartupTest, public ::testing::WithParamInterface<bool> {};
+// Settings that cannot be saved are lost: the user hears it once, when the program ends, if a
+// change is lost. A pipe in place of the file is neither waited for (the program starts with the
+// defaults) nor replaced. A run ended by a signal has nobody to answer a box: it says so in the
+// session's log (the standard error) and ends.
+struct TUnsavedCase {
+  const char* Name;
+  bool Pipe;   // a pipe in place of the file, else a folder
+  bool Change;  // the output folder is changed in the session
+  int Signal;  // what ends the run: a signal, or 0 for closing the main window
+  bool Told;
+  bool Measuring = false;  // a length is being measured as the run ends
+};
 
-TEST_P(StartupUnsavedTest, SettingsThatCannotBeSavedAreToldOnceAtTheEnd) {
-  const bool pipe = GetParam();
+class StartupUnsavedTest : public StartupTest, public ::testing::WithParamInterface<TUnsavedCase> {};
+
+TEST_P(StartupUnsavedTest, SettingsThatCannotBeSavedAreToldOnceAtTheEndWhenChangesAreLost) {
+  const TUnsavedCase c = GetParam();
   std::unique_ptr<FifoGuard> guard;
-  if (pipe) {
+  if (c.Pipe) {
     guard = std::make_unique<FifoGuard>(SettingsFile());
     ASSERT_TRUE(guard->Made());
   } else {
@@ -189,29 +200,52 @@ TEST_P(StartupUnsavedTest, SettingsThatCannotBeSavedAreToldOnceAtTheEnd) {
   TScenario& s = Display();
   String outDir;
   s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
-  s.Do("close it", [&] {
+  s.Do("end the run", [&] {
     outDir = VideoList->OutDir();
-    PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0);
+    if (c.Change) VideoList->SetOutDir(Folder() / "elsewhere");
+    if (c.Measuring) {
+      FEngines->Scan = 5;
+      VideoList->AddFile(MediaInfo, Folder() / "joined.ts");
+    }
+    if (c.Signal)
+      kill(getpid(), c.Signal);
+    else
+      PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0);
   });
-  const String text = "The settings could not be saved: Unable to write to " + SettingsFile() +
-                      "\r\nThe changes made in this session are lost.";
-  s.WaitFor("the box", [&] { return FindBox("Error", text) != nullptr; });
-  s.Do("answer it", [&] { EXPECT_TRUE(AnswerBox("Error", "OK")); });
+  const String first = "The settings could not be saved: Unable to write to " + SettingsFile();
+  const String second = "The changes made in this session are lost.";
+  if (c.Told && !c.Signal) {
+    s.WaitFor("the box", [&] { return FindBox("Error", first + "\r\n" + second) != nullptr; });
+    // the window's look at the lengths being measured ticks in the box's loop, the task list gone
+    if (c.Measuring) s.WaitFor("the look stops", [] { return !FormMain->ScanTimer()->Enabled(); });
+    s.Do("answer it", [&] { EXPECT_TRUE(AnswerBox("Error", "OK")); });
+  } else {
+    s.WaitFor("the end, without a box", [] { return VideoList == nullptr && !FindBox("Error"); });
+  }
   int result = -1;
+  ::testing::internal::CaptureStderr();
   EXPECT_TRUE(s.Run([&] { result = RunApplication(); }));
+  const std::string said = ::testing::internal::GetCapturedStderr();
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(errorBoxes, 1);
+  EXPECT_EQ(errorBoxes, c.Told && !c.Signal ? 1 : 0);
+  EXPECT_EQ(said.find(first) != std::string::npos, c.Told && c.Signal) << said;
   EXPECT_EQ(VideoList, nullptr);
   EXPECT_EQ(outDir, TConfIni().GetDefaultDir());
-  if (pipe) {
+  if (c.Pipe) {
     EXPECT_FALSE(guard->Released()) << "the program waited on the pipe";
     EXPECT_TRUE(guard->StillAPipe());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(InPlaceOfTheFile, StartupUnsavedTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "APipe" : "AFolder"; });
+INSTANTIATE_TEST_SUITE_P(InPlaceOfTheFile, StartupUnsavedTest,
+                         ::testing::Values(TUnsavedCase{"AFolder", false, true, 0, true},
+                                           TUnsavedCase{"APipe", true, true, 0, true},
+                                           TUnsavedCase{"AMeasureRunning", false, true, 0, true, true},
+                                           TUnsavedCase{"NoChange", true, false, 0, false},
+                                           TUnsavedCase{"SIGTERM", true, true, SIGTERM, true},
+                                           TUnsavedCase{"SIGTERMNoChange", false, false, SIGTERM, false}),
+                         [](const ::testing::TestParamInfo<TUnsavedCase>& i) { return std::string(i.param.Name); });
 
 TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
   FEngines->Throws = "CodecMgrInit";

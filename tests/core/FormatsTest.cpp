@@ -227,7 +227,13 @@ TEST_F(FormatsTest, SavingReplacesAnUnreadableFileAndSaysOnceWhenItCannot) {
   const String nowhere = tmp / "missing/configure.ini";
   SetConfigFileName(nowhere);
   { TFormats formats(""); }
-  { TFormats formats(""); }
+  EXPECT_FALSE(TakeSettingsNotSaved(reason)) << "no change is lost";
+  for (int i = 0; i < 2; ++i) {
+    TFormats formats("");
+    FormatSelection changed = formats.GetSelection();
+    changed.Format = 1;
+    formats.SetSelection(changed);
+  }
   ASSERT_TRUE(TakeSettingsNotSaved(reason));
   EXPECT_EQ(reason, "Unable to write to " + nowhere);
   EXPECT_FALSE(TakeSettingsNotSaved(reason)) << "told once";

@@ -3,15 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include "MediaInput.h"
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 using namespace mediatest;
 
 namespace {
 
 int32_t Word(const int32_t* block, int offset) { return block[offset / 4]; }
+
+// Polls the scan until it is done; its length, or -1 when it never ends.
+int64_t ScanToTheEnd(int32_t scan, int32_t* progress = nullptr) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    uint8_t finished = 0;
+    int32_t got = 0;
+    int64_t duration = 0;
+    if (MediaInfo_GetScan(scan, &finished, &got, &duration) != 0) return -1;
+    if (progress) *progress = got;
+    if (finished) return duration;
+    if (std::chrono::steady_clock::now() > giveUp) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 TEST(MediaInfoTest, DescribesVideoWithAudio) {
   ASSERT_EQ(MediaInfo_OpenFile(AvClip().c_str()), 0);
@@ -81,8 +103,95 @@ TEST(MediaInfoTest, TheLengthOfJoinedClipsLeavesOutTheirTimeStampJumps) {
     ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
     int64_t duration = 0;
     ASSERT_EQ(MediaInfo_GetDur(&duration), 0);
-    EXPECT_NEAR(duration / 1e7, 8.0, 0.2);
+    EXPECT_NEAR(duration / 1e7, c.span, 0.2) << "the header's, told at once";
+    int32_t scan = 0;
+    ASSERT_EQ(MediaInfo_ScanDur(&scan), 0);
+    ASSERT_NE(scan, 0);
+    int32_t progress = 0;
+    EXPECT_NEAR(ScanToTheEnd(scan, &progress) / 1e7, 8.0, 0.2);
+    EXPECT_EQ(progress, 1000);
+    EXPECT_EQ(MediaInfo_EndScan(scan), 0);
+    uint8_t finished = 0;
+    EXPECT_NE(MediaInfo_GetScan(scan, &finished, &progress, &duration), 0) << "forgotten";
   }
+  // A file whose time stamps cannot jump needs no scan: its header's length stands.
+  ASSERT_EQ(MediaInfo_OpenFile(AvClip().c_str()), 0);
+  int32_t scan = -1;
+  ASSERT_EQ(MediaInfo_ScanDur(&scan), 0);
+  EXPECT_EQ(scan, 0);
+}
+
+// Reads of other threads than the test's wait until released: a scan's reads, not the probe's.
+struct HeldScanReader {
+  static inline std::thread::id Free;
+  static inline std::mutex Lock;
+  static inline std::condition_variable Changed;
+  static inline bool Released = false;
+  static inline int Held = 0;
+  static long Read(int fd, void* buffer, unsigned long size) {
+    if (std::this_thread::get_id() != Free) {
+      std::unique_lock<std::mutex> hold(Lock);
+      ++Held;
+      Changed.notify_all();
+      Changed.wait(hold, [] { return Released; });
+    }
+    return long(read(fd, buffer, size));
+  }
+  static bool WaitHeld() {
+    std::unique_lock<std::mutex> hold(Lock);
+    return Changed.wait_for(hold, std::chrono::seconds(20), [] { return Held > 0; });
+  }
+  static void Release() {
+    std::lock_guard<std::mutex> g(Lock);
+    Released = true;
+    Changed.notify_all();
+  }
+  struct Scope {
+    Scope() {
+      Free = std::this_thread::get_id(), Released = false, Held = 0;
+      engine::SetInputRead(&HeldScanReader::Read);
+    }
+    ~Scope() {
+      Release();
+      engine::SetInputRead(nullptr);
+    }
+  };
+};
+
+// The probe reads only the file's head, whatever the file: a scan held on the disk holds neither
+// it nor the caller, and a scan stopped while its read waits is forgotten at once and reads no
+// further; scans of several files each find their own length.
+TEST(MediaInfoTest, AScanWaitingForTheDiskHoldsNobody) {
+  const std::string dir = FreshDir("held-scan");
+  const std::string joined = dir + "/joined.ts";
+  WriteFile(joined, ReadFile(JoinablePart("probe-a.ts", "white", 0)) + ReadFile(JoinablePart("probe-b.ts", "black", 30)));
+  const std::string plain = dir + "/plain.ts";
+  WriteFile(plain, ReadFile(JoinablePart("probe-a.ts", "white", 0)));
+  int32_t held = 0, other = 0, more = 0;
+  {
+    HeldScanReader::Scope scope;
+    ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
+    ASSERT_EQ(MediaInfo_ScanDur(&held), 0);
+    ASSERT_TRUE(HeldScanReader::WaitHeld()) << "the scan reads in a thread of its own";
+    // the caller goes on: other files are probed and scanned meanwhile
+    ASSERT_EQ(MediaInfo_OpenFile(plain.c_str()), 0);
+    ASSERT_EQ(MediaInfo_ScanDur(&other), 0);
+    ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
+    ASSERT_EQ(MediaInfo_ScanDur(&more), 0);
+    ASSERT_TRUE(held && other && more && held != other && other != more);
+    uint8_t finished = 1;
+    int32_t progress = -1;
+    int64_t duration = -1;
+    ASSERT_EQ(MediaInfo_GetScan(held, &finished, &progress, &duration), 0);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(progress, 0);
+    EXPECT_EQ(MediaInfo_EndScan(held), 0) << "while its read waits";
+    EXPECT_NE(MediaInfo_GetScan(held, &finished, &progress, &duration), 0);
+  }
+  EXPECT_NEAR(ScanToTheEnd(other) / 1e7, 4.0, 0.2);
+  EXPECT_NEAR(ScanToTheEnd(more) / 1e7, 8.0, 0.2);
+  MediaInfo_EndScan(other);
+  MediaInfo_EndScan(more);
 }
 
 // Broken and foreign inputs give codes, never a crash or a hang.

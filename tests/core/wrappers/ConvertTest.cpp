@@ -1,8 +1,10 @@
 #include "Convert.h"
 #include "FakeEngines.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -175,6 +177,48 @@ TEST_F(WrapperTest, PlayerPositionStartsFromZeroAndSnapReportsSize) {
 }
 
 // A failing clean-up call in a destructor is logged and goes no further.
+// An engine that cannot find its input, for a file that is indeed gone, fails as the user's to
+// mend and names the file; any other failure, or a file that is still there, does not.
+TEST_F(WrapperTest, AnInputThatIsGoneIsToldByNameAsSuch) {
+  TempDir dir;
+  const String here = dir / "here.avi", gone = dir / "gone.avi", folder = dir / "sub";
+  std::ofstream(here) << "x";
+  ForceDirectories(folder);
+  struct Case {
+    const char* name;
+    String path;
+    int code;
+    bool missing;
+    String inner;
+  } cases[] = {
+      {"gone", gone, 1, true, "gone.avi: Cannot find input file"},
+      {"a folder", folder, 1, true, "sub: Cannot find input file"},
+      {"still there", here, 1, false, "Cannot find input file"},
+      {"gone, other failure", gone, 3, false, "Cannot support file format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fake().Results["MediaConv_AddInputFile"] = c.code;
+    Fake().Results["MediaPlayer_Play"] = c.code;
+    TMediaConverter conv;
+    try {
+      conv.AddInputFile(c.path);
+      ADD_FAILURE() << "no failure";
+    } catch (EConvertException& e) {
+      EXPECT_EQ(InputMissingFailure(e), c.missing);
+      EXPECT_EQ(e.Message(), "Converting occured exception\r\n" + c.inner);
+    }
+    TMediaPlayer player;
+    try {
+      player.Play(c.path, nullptr, TMediaStateEvent());
+      ADD_FAILURE() << "no failure";
+    } catch (EPlayException& e) {
+      EXPECT_EQ(InputMissingFailure(e), c.missing);
+      EXPECT_EQ(e.Message(), "Playback occured exception\r\n" + c.inner);
+    }
+  }
+}
+
 TEST_F(WrapperTest, DestructorsNeverThrow) {
   Fake().Results["MediaInfo_Close"] = 3;
   Fake().Results["MediaConv_Cancel"] = 2;

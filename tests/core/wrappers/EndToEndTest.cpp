@@ -153,7 +153,8 @@ TEST_F(EndToEndTest, PlayerWrapperDrivesThePreview) {
     player.Play(tmp / "missing.mp4", nullptr, nullptr);
     FAIL();
   } catch (EPlayException& e) {
-    EXPECT_EQ(e.Message(), "Playback occured exception\r\nCannot find input file");
+    EXPECT_EQ(e.Message(), "Playback occured exception\r\nmissing.mp4: Cannot find input file");
+    EXPECT_TRUE(InputMissingFailure(e));
   }
 }
 }  // namespace

@@ -72,6 +72,17 @@ void FakeEngines::Install() {
     return uint8_t(r);
   };
   FAKE_SIMPLE(MediaInfo_Close)
+  lib.MediaInfo_ScanDur = [](int32_t* scan) -> uint8_t {
+    int r = Fake().Answer("MediaInfo_ScanDur", "");
+    if (!r) *scan = Fake().Scan;
+    return uint8_t(r);
+  };
+  lib.MediaInfo_GetScan = [](int32_t scan, uint8_t* finished, int32_t* progress, int64_t* duration) -> uint8_t {
+    int r = Fake().Answer("MediaInfo_GetScan", std::to_string(scan));
+    if (!r) *finished = Fake().ScanFinished, *progress = Fake().ScanProgress, *duration = Fake().ScanDuration;
+    return uint8_t(r);
+  };
+  FAKE_SIMPLE(MediaInfo_EndScan)
   FAKE_SIMPLE(MediaPlayer_Play)
   FAKE_SIMPLE(MediaPlayer_PlayDVD)
   FAKE_SIMPLE(MediaPlayer_Seek)

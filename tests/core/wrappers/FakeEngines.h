@@ -17,6 +17,11 @@ struct FakeEngines {
   int64_t Duration = 0;
   std::vector<int32_t> Types;               // one per stream: the type cell
   std::vector<std::vector<int32_t>> Blocks;  // one per stream: the eleven block words
+  // The length scan: the number ScanDur answers (0: the header's length stands), and what it reports.
+  int32_t Scan = 0;
+  uint8_t ScanFinished = 0;
+  int32_t ScanProgress = 0;
+  int64_t ScanDuration = 0;
   int64_t Position = 0;
   bool LeavePosition = false;  // the position call leaves the cell untouched
   uint8_t Finished = 0, Status = 0;

@@ -129,12 +129,25 @@ TEST_F(GlobalTest, HandlerShowsTheErrorThenTheLogAndReopensIt) {
   EXPECT_EQ(Fake().Calls.front(), "Box(Error: Unknow exception)");
 }
 
-TEST_F(GlobalTest, TypingMistakesShowTheirMessageWithoutTheLog) {
+// Mistakes the user mends where they were made show their message without the log: a typing
+// mistake, an input file moved or deleted.
+TEST_F(GlobalTest, MistakesOfTheUserShowTheirMessageWithoutTheLog) {
   TInitGlobal global;
-  Fake().Calls.clear();
-  EDBEditError e("Invalid input time, xx:xx:xx.xxx");
-  global.HandleException(nullptr, &e);
-  EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"Box(Error: Invalid input time, xx:xx:xx.xxx)"}));
+  EConvertException converting("gone.avi: Cannot find input file");
+  converting.InputMissing = true;
+  EPlayException playing("gone.avi: Cannot find input file");
+  playing.InputMissing = true;
+  EDBEditError typing("Invalid input time, xx:xx:xx.xxx");
+  const std::pair<Exception*, String> cases[] = {
+      {&typing, "Invalid input time, xx:xx:xx.xxx"},
+      {&converting, "Converting occured exception\r\ngone.avi: Cannot find input file"},
+      {&playing, "Playback occured exception\r\ngone.avi: Cannot find input file"},
+  };
+  for (const auto& [e, shown] : cases) {
+    Fake().Calls.clear();
+    global.HandleException(nullptr, e);
+    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"Box(Error: " + shown + ")"}));
+  }
 }
 
 TEST_F(GlobalTest, HandlerReopensTheLogWhenItCannotBeLoaded) {

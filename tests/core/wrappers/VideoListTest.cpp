@@ -71,7 +71,67 @@ TEST_F(VideoListTest, AddFileProbesAndFillsTheDefaults) {
   EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"MediaInfo_OpenFile(/v/a.b.mp4)", "MediaInfo_GetDur()",
                                                       "MediaInfo_GetStreamCount()", "MediaInfo_GetInfo(0)",
                                                       "MediaInfo_GetType(0)", "MediaInfo_GetInfo(1)",
-                                                      "MediaInfo_GetType(1)"}));
+                                                      "MediaInfo_GetType(1)", "MediaInfo_ScanDur()"}));
+  EXPECT_FALSE(info->Scan) << "the header's length stands";
+  EXPECT_FALSE(FList->Measuring());
+}
+
+// A file read whole for its length is listed at once with the header's length; polling fills in
+// the measured one (and the trim end, unless it was trimmed), and an entry that goes stops its scan.
+TEST_F(VideoListTest, LengthsMeasuredInTheEngineFillInWhenPolled) {
+  Probe(340000000, {1}, {VideoBlock(160, 120)});
+  Fake().Scan = 7;
+  FList->AddFile(&FInfo, "/v/joined.ts");
+  Fake().Scan = 8;
+  FList->AddFile(&FInfo, "/v/trimmed.ts");
+  Fake().Scan = 0;
+  FList->AddFile(&FInfo, "/v/plain.mp4");
+  ASSERT_EQ(FList->GetCount(), 3);
+  EXPECT_EQ(FObserver.Updates, 3);
+  EXPECT_TRUE(FList->Measuring());
+  EXPECT_EQ(FList->GetVideoInfo(0)->Duration, 340000000) << "the header's, until measured";
+  FList->GetVideoInfo(1)->TaskInfo->TrimEnd = 100000000;
+  struct Step {
+    uint8_t finished;
+    int32_t progress;
+    std::vector<Integer> changed;
+    bool measuring;
+  } steps[] = {
+      {0, 0, {}, true},         // nothing read yet: no row changes
+      {0, 370, {0, 1}, true},   // progress
+      {0, 370, {}, true},       // the same again
+      {1, 1000, {0, 1}, false}, // both done
+  };
+  Fake().ScanDuration = 80000000;
+  for (const Step& s : steps) {
+    Fake().ScanFinished = s.finished;
+    Fake().ScanProgress = s.progress;
+    EXPECT_EQ(FList->PollScans(), s.changed) << s.progress;
+    EXPECT_EQ(FList->Measuring(), s.measuring) << s.progress;
+  }
+  EXPECT_EQ(FObserver.Updates, 3) << "the rows are not rebuilt";
+  EXPECT_EQ(FList->GetVideoInfo(0)->Duration, 80000000);
+  EXPECT_EQ(FList->GetVideoInfo(0)->TaskInfo->TrimEnd, 80000000);
+  EXPECT_EQ(FList->GetVideoInfo(1)->Duration, 80000000);
+  EXPECT_EQ(FList->GetVideoInfo(1)->TaskInfo->TrimEnd, 100000000) << "a trim made stays";
+  EXPECT_EQ(FList->GetVideoInfo(2)->Duration, 340000000);
+  EXPECT_EQ(Fake().CallsOf("MediaInfo_EndScan"), (std::vector<std::string>{"MediaInfo_EndScan(7)", "MediaInfo_EndScan(8)"}))
+      << "a finished scan is forgotten";
+
+  // deleting, clearing or freeing the list stops the scans of its entries
+  Fake().Calls.clear();
+  Fake().ScanFinished = 0;
+  for (int32_t id : {11, 12, 13}) {
+    Fake().Scan = id;
+    FList->AddFile(&FInfo, "/v/more.ts");
+  }
+  FList->Delete(3);
+  EXPECT_EQ(Fake().CallsOf("MediaInfo_EndScan"), std::vector<std::string>{"MediaInfo_EndScan(11)"});
+  FList->Delete(3);
+  FList->Clear();
+  FList.reset();
+  EXPECT_EQ(Fake().CallsOf("MediaInfo_EndScan"),
+            (std::vector<std::string>{"MediaInfo_EndScan(11)", "MediaInfo_EndScan(12)", "MediaInfo_EndScan(13)"}));
 }
 
 TEST_F(VideoListTest, StreamTypesDecideWhatTheEntryHas) {

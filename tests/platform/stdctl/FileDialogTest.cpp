@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +178,76 @@ TEST_F(FileDialogTest, OpenInsistsOnExistingFilesAndListsByFilter) {
   EXPECT_TRUE(MatchesFilePattern("Clip.MP4", "*.avi; *.mp4"));
   EXPECT_FALSE(MatchesFilePattern("clip.mp4.part", "*.mp4"));
   EXPECT_TRUE(MatchesFilePattern("a", "*.*"));
+}
+
+// Runs the program's file checks as another user, so that a file it may not open is one even
+// where the tests run with every right (as root).
+class TAsOtherUser {
+public:
+  explicit TAsOtherUser(const fs::path& folder) {
+    if (geteuid() != 0) return;
+    fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+    FSwitched = seteuid(65534) == 0;
+  }
+  ~TAsOtherUser() {
+    if (FSwitched) (void)!seteuid(0);
+  }
+
+private:
+  bool FSwitched = false;
+};
+
+// The open dialog as the converter asks for it, with no flags about existence: a name it cannot
+// open keeps it open with a box that says what is wrong, and nothing is given back.
+TEST_F(FileDialogTest, AnOpenDialogStaysOpenOnANameThatCannotBeOpened) {
+  std::ofstream(FDir / "locked.txt") << "x";
+  fs::permissions(FDir / "locked.txt", fs::perms::none);
+  struct Case {
+    std::string Typed;
+    std::string Says;
+  } cases[] = {
+      {"missing.txt", "missing.txt\nFile not found.\nCheck the file name and try again."},
+      {"gone/", (FDir / "gone/").string() + "\nPath does not exist.\nCheck the path and try again."},
+      {"gone/a.txt", (FDir / "gone/a.txt").string() + "\nPath does not exist.\nCheck the path and try again."},
+      {"locked.txt", "locked.txt\nThe file cannot be read.\nCheck that you may open it and try again."},
+      {"\"a.txt\" \"missing.txt\"", "missing.txt\nFile not found.\nCheck the file name and try again."},
+  };
+  std::vector<std::string> said;
+  std::vector<bool> open;
+  std::vector<std::function<void(HWND)>> steps;
+  for (auto& c : cases) {
+    steps.push_back([this, t = c.Typed](HWND dlg) {
+      HWND name = GetDlgItem(dlg, 103);
+      SetFocus(name);
+      SendMessage(name, EM_SETSEL, 0, -1);
+      FDisplay.Type(t);
+      FDisplay.Key(VK_RETURN);
+    });
+    steps.push_back([&](HWND) {
+      HWND box = FindWindow("StdCtl.MessageBox", nullptr);
+      said.push_back(box ? MessageBoxText(box) : std::string("(no box)"));
+      FDisplay.Key(VK_RETURN);
+    });
+    steps.push_back([&](HWND dlg) { open.push_back(dlg && IsWindowVisible(dlg)); });
+  }
+  steps.push_back([this](HWND) { FDisplay.Key(VK_ESCAPE); });
+  TFileDialogParams p = Params(false);
+  p.MultiSelect = true;
+  p.FileMustExist = false;
+  p.PathMustExist = false;
+  {
+    TAsOtherUser other(FDir);
+    During(steps);
+    EXPECT_FALSE(RunFileDialog(p));
+    Steps().clear();  // a dialog that closed early leaves them
+  }
+  ASSERT_EQ(said.size(), std::size(cases));
+  ASSERT_EQ(open.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(said[i], cases[i].Says) << cases[i].Typed;
+    EXPECT_TRUE(open[i]) << cases[i].Typed;
+  }
+  EXPECT_TRUE(p.Files.empty());
 }
 
 TEST_F(FileDialogTest, MultiSelectPicksSeveralFilesFromTheList) {
