@@ -697,10 +697,7 @@ void TcxCustomBlobEdit::FirePictureAssigned() {
   if (!image) return;
   LockEditValueChanging(true);
   try {
-    if (ActiveProperties()->OnAssignPicture.Assigned()) ActiveProperties()->OnAssignPicture(this, image->Picture());
-    if (RepositoryItem())
-      if (auto* p = dynamic_cast<TcxCustomBlobEditProperties*>(RepositoryItem()->Properties()))
-        if (p != ActiveProperties() && p->OnAssignPicture.Assigned()) p->OnAssignPicture(this, image->Picture());
+    FirePropertiesEvent(&TcxCustomBlobEditProperties::OnAssignPicture, this, image->Picture());
   } catch (...) {
     LockEditValueChanging(false);
     throw;

@@ -64,7 +64,7 @@ bool InDoubleRange(long double V) { return V == 0 || (std::fabs(V) >= 5e-324L &&
 VC_IMPLEMENT_CLASS(TcxCustomCalculator) {}
 
 TcxCustomCalculator::TcxCustomCalculator(TComponent* AOwner) : TcxControl(AOwner) {
-  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque} - TControlStyle{csDoubleClicks});
+  SetControlStyle(TControlStyle{csCaptureMouse, csOpaque});
   TcxKeys keys = WantedKeys();
   keys.Include(kAll);
   keys.Include(kArrows);

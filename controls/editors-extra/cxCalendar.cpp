@@ -77,6 +77,7 @@ void TcxClock::Paint() {
 VC_IMPLEMENT_CLASS(TcxMonthListBox) {}
 
 TcxMonthListBox::TcxMonthListBox(TcxCustomCalendar* ACalendar) : TcxCustomPopupWindow(ACalendar), FCalendar(ACalendar) {
+  SetControlStyle(TControlStyle{csCaptureMouse, csOpaque, csClickEvents});
   SetTakesFocus(false);
   SetStaysOnTopOfOwner(true);
   SetRunsOwnLoop(false);
@@ -117,9 +118,9 @@ void TcxMonthListBox::ShowList() {
   FTopIndex = IsYearsStyle() ? -3 : 1 - FParts.Month;
   const TRect caption = FCalendar->MonthCaptionRect();
   const TPoint topLeft = FCalendar->ClientToScreen(TPoint{caption.left, caption.top});
-  const Integer w = caption.right - caption.left, h = caption.bottom - caption.top;
-  SetLeft(topLeft.x + (w - Width()) / 2);
-  SetTop(topLeft.y + h / 2 - Height() / 2);
+  const TPoint bottomRight = FCalendar->ClientToScreen(TPoint{caption.right, caption.bottom});
+  FPopupPosition = TPoint{topLeft.x + (bottomRight.x - topLeft.x - Width()) / 2,
+                          (topLeft.y + bottomRight.y) / 2 - Height() / 2};
   FHotIndex = -1;
   ShowPopup(nullptr);
 }
@@ -224,7 +225,7 @@ void TcxMonthListBox::Paint() {
 VC_IMPLEMENT_CLASS(TcxCustomCalendar) {}
 
 TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
-  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque});
+  SetControlStyle(TControlStyle{csCaptureMouse, csOpaque});
   FArrowsForYear = true;
   FHotCaption = 0;
   FSelectDate = Today();
@@ -844,10 +845,11 @@ void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas) {
     } else {
       ACanvas->SetBrushColor(headerColor);
       ACanvas->Canvas()->FillRect(strip);
-      if (FFlat) {
+      // the Office 11 strip is one flat band of the header colour
+      if (!office11 && FFlat) {
         ACanvas->FillRectWithColor(TRect{strip.left, strip.bottom - 1, strip.right, strip.bottom}, clBtnText);
         strip.bottom -= 1;
-      } else {
+      } else if (!office11) {
         ACanvas->Paint3DEdge(strip, TcxEdgeStyle::Raised, TcxEdgeLayer::Inner);
         CalInflate(strip, -1);
       }

@@ -64,6 +64,8 @@ public:
   Cardinal ScrollInterval() const;
   void ShowList();
   void ClosePopup() override;
+  // Where ShowList put the list: centred on the month caption.
+  void ComputePopupPosition(TPoint& P) override { P = FPopupPosition; }
   // The first day of the month a row shows.
   TDateTime RowDate(Integer ARow);
 
@@ -86,6 +88,7 @@ private:
   Integer FRowsNeeded = 0;
   std::unique_ptr<TcxTimer> FTimer;
   Integer FScrollDirection = 1;
+  TPoint FPopupPosition{0, 0};
 };
 
 class TcxCustomCalendar : public TcxControl {

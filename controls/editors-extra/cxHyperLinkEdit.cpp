@@ -156,8 +156,7 @@ bool TcxCustomHyperLinkEdit::FireStartClick() {
   auto* own = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Properties());
   TcxCustomHyperLinkEditProperties* active = ActiveProperties();
   const bool assigned = (own && own->OnStartClick.Assigned()) || (active && active->OnStartClick.Assigned());
-  if (own && own->OnStartClick.Assigned()) own->OnStartClick(this);
-  if (RepositoryItem() && active && active != own && active->OnStartClick.Assigned()) active->OnStartClick(this);
+  FirePropertiesEvent(&TcxCustomHyperLinkEditProperties::OnStartClick, this);
   return assigned;
 }
 

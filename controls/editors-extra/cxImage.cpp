@@ -81,23 +81,30 @@ void ReadPictureFromValue(TPicture* APicture, TGraphicClass AClass, const Varian
   if (S.size() < 8) return APicture->Assign(nullptr);
   const size_t start = HasBlobHeader(S) ? 8 : 0;
   const String data = S.substr(start);
-  // A value keeps the format it was loaded in: its signature names the class to read it with.
-  if (TGraphicClass own = GraphicClassOfData(data)) AClass = own;
-  try {
-    TMemoryStream stream;
-    if (!data.empty()) stream.WriteBuffer(data.data(), static_cast<Integer>(data.size()));
-    stream.SetPosition(0);
-    if (data.empty()) throw EInvalidGraphic("No picture data");
-    if (AClass) {
-      std::unique_ptr<TGraphic> graphic(NewGraphic(AClass));
-      graphic->LoadFromStream(&stream);
-      APicture->SetGraphic(graphic.get());
-    } else {
-      APicture->Bitmap()->LoadFromStream(&stream);
+  auto read = [&](TGraphicClass AGraphicClass) {
+    try {
+      TMemoryStream stream;
+      if (!data.empty()) stream.WriteBuffer(data.data(), static_cast<Integer>(data.size()));
+      stream.SetPosition(0);
+      if (data.empty()) throw EInvalidGraphic("No picture data");
+      if (AGraphicClass) {
+        std::unique_ptr<TGraphic> graphic(NewGraphic(AGraphicClass));
+        graphic->LoadFromStream(&stream);
+        APicture->SetGraphic(graphic.get());
+      } else {
+        APicture->Bitmap()->LoadFromStream(&stream);
+      }
+      return true;
+    } catch (...) {
+      return false;
     }
-  } catch (...) {
-    APicture->Assign(nullptr);
-  }
+  };
+  if (read(AClass)) return;
+  // Data the given class cannot read keeps the format it was loaded in: its signature names the
+  // class to read it with, so a PNG or JPEG value is not lost to a bitmap class.
+  const TGraphicClass own = GraphicClassOfData(data);
+  if (own && own != (AClass ? AClass : TBitmap::StaticClass()) && read(own)) return;
+  APicture->Assign(nullptr);
 }
 
 bool PictureHasNoGraphic(TPicture* APicture) {
@@ -530,20 +537,10 @@ void TcxCustomImage::PropertiesChanged(TObject* Sender) {
 }
 
 void TcxCustomImage::DoOnAssignPicture() {
-  if (ActiveProperties()->OnAssignPicture.Assigned()) ActiveProperties()->OnAssignPicture(this, FPicture.get());
-  if (RepositoryItem()) {
-    auto* p = dynamic_cast<TcxCustomImageProperties*>(RepositoryItem()->Properties());
-    if (p && p != ActiveProperties() && p->OnAssignPicture.Assigned()) p->OnAssignPicture(this, FPicture.get());
-  }
+  FirePropertiesEvent(&TcxCustomImageProperties::OnAssignPicture, this, FPicture.get());
 }
 
-void TcxCustomImage::DoOnCustomClick() {
-  if (ActiveProperties()->OnCustomClick.Assigned()) ActiveProperties()->OnCustomClick(this);
-  if (RepositoryItem()) {
-    auto* p = dynamic_cast<TcxCustomImageProperties*>(RepositoryItem()->Properties());
-    if (p && p != ActiveProperties() && p->OnCustomClick.Assigned()) p->OnCustomClick(this);
-  }
-}
+void TcxCustomImage::DoOnCustomClick() { FirePropertiesEvent(&TcxCustomImageProperties::OnCustomClick, this); }
 
 // Scroll bars: only a picture at its own size, neither centred nor stretched, scrolls.
 void TcxCustomImage::ComputeScrollBarParams() {

@@ -57,7 +57,7 @@ bool TcxCustomShellBrowserDialog::Execute() {
   f->cxStv->SetFolderPath(Path);
   f->SetPendingPath(Path);
   f->FormLookAndFeel()->AttachToMaster(FLookAndFeel.get());
-  Screen->SetCursor(saved);
+  // the modal loop shows the normal cursor; the hourglass is back for taking the form down
   bool ok = f->ShowModal() == mrOk;
   if (ok) {
     String chosen = f->cxStv->FolderPath();

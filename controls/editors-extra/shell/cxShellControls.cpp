@@ -99,6 +99,8 @@ void TcxShellTreeItemProducer::NotifyItemAdded(Integer AIndex) {
 
 // ---- the tree -----------------------------------------------------------------------------------
 
+VC_IMPLEMENT_CLASS(TcxShellTreeViewOptions) {}
+
 VC_IMPLEMENT_CLASS(TcxCustomInnerShellTreeView) {}
 
 TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
@@ -106,7 +108,7 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
   FGatherer = std::make_unique<TcxShellItemsInfoGatherer>(this);
   FRoot = std::make_unique<TcxShellTreeRoot>(this, nullptr);
   FRoot->OnSettingsChanged = TNotifyEvent(this, &TcxCustomInnerShellTreeView::NotifyRootSettingsChanged);
-  FOptions = std::make_unique<TcxShellOptions>(this);
+  FOptions = std::make_unique<TcxShellTreeViewOptions>(this);
   FOptions->OnShowToolTipChanged = TNotifyEvent(this, &TcxCustomInnerShellTreeView::ToolTipOptionChanged);
   FDragDropSettings = std::make_unique<TcxDragDropSettings>();
   FDragDropSettings->OnDragSettingsChanged =
@@ -523,7 +525,21 @@ void TcxCustomInnerShellTreeView::RefreshFromRoot() {
 bool TcxCustomInnerShellTreeView::RefreshItems(TcxShellTreeItemProducer* AProducer) {
   if (!AProducer || !AProducer->FolderIntf()) return false;
   std::vector<TcxShellItemInfo*> fresh;
-  if (!AProducer->EnumerateInto(fresh, Handle())) return false;
+  bool enumerated;
+  {
+    // a slow folder is read while the user looks at the tree
+    const TCursor saved = Cursor();
+    SetCursor(crHourGlass);
+    try {
+      enumerated = AProducer->EnumerateInto(fresh, Handle());
+    } catch (...) {
+      for (TcxShellItemInfo* i : fresh) delete i;
+      SetCursor(saved);
+      throw;
+    }
+    SetCursor(saved);
+  }
+  if (!enumerated) return false;
   fresh.erase(std::remove_if(fresh.begin(), fresh.end(),
                              [](TcxShellItemInfo* i) {
                                bool drop = i->DisplayName.empty();

@@ -46,6 +46,12 @@ private:
   TcxCustomInnerShellTreeView* FTree;
 };
 
+class TcxShellTreeViewOptions : public TcxShellOptions {
+  VC_DECLARE_CLASS(TcxShellTreeViewOptions, TcxShellOptions)
+public:
+  explicit TcxShellTreeViewOptions(TWinControl* AHost) : TcxShellOptions(AHost) {}
+};
+
 class TcxCustomInnerShellTreeView : public TTreeView, public IDropTarget {
   VC_DECLARE_CLASS(TcxCustomInnerShellTreeView, TTreeView)
 public:
@@ -55,7 +61,7 @@ public:
   TcxShellTreeRoot* Root() const { return FRoot.get(); }
   // Takes the root (nil is ignored) and frees the one it held; the tree then shows the new root.
   void SetRoot(TcxShellTreeRoot* Value);
-  TcxShellOptions* Options() const { return FOptions.get(); }
+  TcxShellTreeViewOptions* Options() const { return FOptions.get(); }
   TcxShellItemsInfoGatherer* TreeGatherer() const { return FGatherer.get(); }
   bool Navigating() const { return FNavigating; }
   bool ShowInfoTips() const { return FShowInfoTips; }
@@ -156,7 +162,7 @@ private:
   TTreeNode* FDropNode = nullptr;
   TTreeNode* FHoverNode = nullptr;
   DWORD FHoverSince = 0, FLastDragScroll = 0;
-  std::unique_ptr<TcxShellOptions> FOptions;
+  std::unique_ptr<TcxShellTreeViewOptions> FOptions;
   std::unique_ptr<TThreadList> FProducerRegistry;
   bool FContextMenuActive = false;
   bool FInRefresh = false;

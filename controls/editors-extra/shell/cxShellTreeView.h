@@ -81,11 +81,11 @@ public:
   TcxShellTreeRoot* Root() const { return FInnerTree->Root(); }
   // Assigning hands the root to the tree, which frees the one it held.
   void SetRoot(TcxShellTreeRoot* Value) { FInnerTree->SetRoot(Value); }
-  TcxShellOptions* Options() const { return FInnerTree->Options(); }
+  TcxShellTreeViewOptions* Options() const { return FInnerTree->Options(); }
   // The inner tree's settings; assigning hands them to the tree, which frees the ones it held.
   TcxDragDropSettings* DragDropSettings() const { return FInnerTree->DragDropSettings(); }
   void SetDragDropSettings(TcxDragDropSettings* Value) { FInnerTree->SetDragDropSettings(Value); }
-  void SetOptions(TcxShellOptions* Value) { FInnerTree->Options()->Assign(Value); }
+  void SetOptions(TcxShellTreeViewOptions* Value) { FInnerTree->Options()->Assign(Value); }
   bool HideSelection() const { return FInnerTree->HideSelection(); }
   void SetHideSelection(bool Value) { FInnerTree->SetHideSelection(Value); }
   Integer Indent() const { return FInnerTree->Indent(); }

@@ -22,6 +22,13 @@ public:
   bool Ready;
 };
 
+// A repository item whose properties are a blob editor's.
+class TBlobItem : public TcxEditRepositoryItem {
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxBlobEditProperties(this); }
+};
+
 class CxBlobEditTest : public TEditorsTest {
 public:
   void SetUp() override {
@@ -465,6 +472,37 @@ TEST_F(CxBlobEditTest, APictureLoadedFromThePopupsMenuIsSavedOnlyOnceThePopupIsC
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_FALSE(closed[0].Open);
   EXPECT_EQ(closed[0].Width, 20);
+}
+
+// A picture saved from the popup is announced to the editor's own handler first, then to the
+// repository item's.
+TEST_F(CxBlobEditTest, APictureSavedFromThePopupFiresTheEditorsHandlerThenTheItems) {
+  TcxBlobEdit* e = Edit(bekPict);
+  auto* item = new TBlobItem(Form);
+  auto* itemProperties = static_cast<TcxCustomBlobEditProperties*>(item->Properties());
+  itemProperties->SetBlobEditKind(bekPict);
+  std::vector<std::string> fired;
+  auto assigned = [&](const char* who) {
+    return TcxImageAssignPictureEvent([&fired, who](TObject*, TPicture*) { fired.push_back(who); });
+  };
+  e->Properties()->OnAssignPicture = assigned("own");
+  itemProperties->OnAssignPicture = assigned("item");
+  e->SetRepositoryItem(item);
+  e->SetEditValue(Variant(PngData(40, 30)));
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  TPicture picture;
+  std::unique_ptr<TBitmap> b(new TBitmap(20, 10));
+  picture.SetGraphic(b.get());
+  Clipboard()->Assign(&picture);
+  e->PopupImage()->SetFocus();
+  Pump();
+  Press(VK_INSERT, VK_SHIFT);
+  ASSERT_EQ(e->PopupImage()->Picture()->Width(), 20);
+  e->OKButton()->Click();
+  Pump();
+  ASSERT_FALSE(e->IsPopupOpen());
+  EXPECT_EQ(fired, (std::vector<std::string>{"own", "item"}));
 }
 
 // The popup's controls ask the editor: the picture's graphic class, through both the image's and its

@@ -356,6 +356,23 @@ TEST_F(CxCalcEditTest, MouseTracksAndHotButtons) {
   EXPECT_EQ(calc->Shown, "7");
 }
 
+// The calculator captures the mouse and paints all of itself; clicks on it, quick or not, press
+// its buttons and are no click events of the control.
+TEST_F(CxCalcEditTest, TheCalculatorsClicksPressButtonsOnly) {
+  TTextCalculator* calc = Calculator();
+  EXPECT_EQ(calc->ControlStyle(), (TControlStyle{csCaptureMouse, csOpaque}));
+  int clicks = 0;
+  calc->SetOnClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+  calc->SetOnDblClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+  const TRect seven = calc->Button(cbNum7).Bounds;
+  const TPoint p = calc->ClientToScreen(TPoint{(seven.left + seven.right) / 2, (seven.top + seven.bottom) / 2});
+  FDisplay.Click(p.x, p.y);
+  FDisplay.Click(p.x, p.y);  // a quick second click is a second press
+  Pump();
+  EXPECT_EQ(calc->Shown, "77");
+  EXPECT_EQ(clicks, 0);
+}
+
 // A calculator of its own draws in the standard look whatever its look and feel says, so its
 // buttons never turn hot.
 TEST_F(CxCalcEditTest, TheCalculatorPaintsInTheStandardLook) {

@@ -487,6 +487,100 @@ TEST_F(CxDateEditTest, MonthListStylesAndScrollSpeeds) {
   EXPECT_EQ(c->FirstDate(), hot);
 }
 
+// The month list opens centred on the month caption, in both styles and with either header.
+TEST_F(CxDateEditTest, TheMonthListOpensCentredOnTheMonthCaption) {
+  TcxCustomCalendar* c = NewCalendar();
+  c->SetFirstDate(EncodeDate(2024, 5, 1));
+  struct Case {
+    bool ArrowsForYear, YearsInMonthList;
+  } cases[] = {{true, false}, {true, true}, {false, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.ArrowsForYear << k.YearsInMonthList);
+    c->SetArrowsForYear(k.ArrowsForYear);
+    c->SetYearsInMonthList(k.YearsInMonthList);
+    Pump();
+    const TRect caption = c->MonthCaptionRect();
+    c->MonthList()->ShowList();
+    Pump();
+    TcxMonthListBox* list = c->MonthList();
+    ASSERT_TRUE(list->Visible());
+    const TPoint tl = c->ClientToScreen(TPoint{caption.left, caption.top});
+    const TPoint br = c->ClientToScreen(TPoint{caption.right, caption.bottom});
+    RECT shown;
+    GetWindowRect(list->Handle(), &shown);
+    EXPECT_EQ(shown.left, tl.x + (br.x - tl.x - list->Width()) / 2);
+    EXPECT_EQ(shown.top, (tl.y + br.y) / 2 - list->Height() / 2);
+    list->ClosePopup();
+    Pump();
+  }
+}
+
+// The date-time strip ends in a line (flat) or a raised edge, except in the Office 11 look, where it
+// is one band of the header colour.
+TEST_F(CxDateEditTest, TheDateTimeStripHasItsEdgeUnlessOffice11) {
+  const COLORREF band = ColorToRGB(Office11NavigatorHeaderColor()) & 0xFFFFFF;
+  auto rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  struct Case {
+    TcxLookAndFeelKind Kind;
+    bool Flat;
+    COLORREF Bottom, Left;  // the strip's last row and first column
+  } cases[] = {
+      {lfStandard, true, rgb(clBtnText), rgb(clBtnFace)},   {lfStandard, false, rgb(clBtnShadow), rgb(clBtnHighlight)},
+      {lfFlat, true, rgb(clBtnText), rgb(clBtnFace)},       {lfFlat, false, rgb(clBtnShadow), rgb(clBtnHighlight)},
+      {lfUltraFlat, true, rgb(clBtnText), rgb(clBtnFace)},  {lfUltraFlat, false, rgb(clBtnShadow), rgb(clBtnHighlight)},
+      {lfOffice11, true, band, band},                        {lfOffice11, false, band, band},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Kind << " flat " << k.Flat);
+    TcxCustomCalendar* c = NewCalendar();
+    c->OKButton()->LookAndFeel()->SetKind(k.Kind);
+    c->SetKind(ckDateTime);
+    c->SetFlat(k.Flat);
+    c->Recalculate();
+    c->Invalidate();
+    Pump();
+    const TRect strip = c->PartRect(5);
+    const Integer middle = (strip.top + strip.bottom) / 2;
+    EXPECT_EQ(ScreenAt(c, strip.left + 4, strip.bottom - 1), k.Bottom);
+    EXPECT_EQ(ScreenAt(c, strip.right - 4, strip.bottom - 1), k.Bottom);
+    EXPECT_EQ(ScreenAt(c, strip.left, middle), k.Left);
+    delete c;
+  }
+}
+
+// The calendar takes clicks and double clicks only in the date-time kind; the month list takes
+// clicks but no double clicks.
+TEST_F(CxDateEditTest, ControlStylesByKind) {
+  TcxCustomCalendar* c = NewCalendar();
+  const TControlStyle date{csCaptureMouse, csOpaque};
+  const TControlStyle dateTime{csCaptureMouse, csOpaque, csClickEvents, csDoubleClicks};
+  EXPECT_EQ(c->ControlStyle(), date);
+  EXPECT_EQ(c->MonthList()->ControlStyle(), (TControlStyle{csCaptureMouse, csOpaque, csClickEvents}));
+  int clicks = 0, doubles = 0;
+  c->SetOnClick(TNotifyEvent([&](TObject*) { ++clicks; }));
+  c->SetOnDblClick(TNotifyEvent([&](TObject*) { ++doubles; }));
+  struct Case {
+    TcxCalendarKind Kind;
+    TControlStyle Style;
+    int Clicks, Doubles;  // after a double click on a day
+  } cases[] = {{ckDate, date, 0, 0}, {ckDateTime, dateTime, 1, 1}, {ckDate, date, 0, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Kind);
+    c->SetKind(k.Kind);
+    EXPECT_EQ(c->ControlStyle(), k.Style);
+    c->SetFirstDate(EncodeDate(2024, 5, 1));
+    Pump();
+    clicks = doubles = 0;
+    const TPoint day = Center(c->PartRect(4));
+    const TPoint at = c->ClientToScreen(TPoint{day.x, day.y + c->RowHeight()});
+    FDisplay.Click(at.x, at.y);
+    FDisplay.Click(at.x, at.y);  // a quick second click is a double click
+    Pump();
+    EXPECT_EQ(clicks, k.Clicks);
+    EXPECT_EQ(doubles, k.Doubles);
+  }
+}
+
 TEST_F(CxDateEditTest, ButtonsAreaComesAndGoes) {
   TcxCustomCalendar* c = NewCalendar();
   const Integer withButtons = c->Height();

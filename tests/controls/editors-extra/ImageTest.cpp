@@ -18,6 +18,13 @@ public:
   int Shown = 0;
 };
 
+// A repository item whose properties are an image editor's.
+class TImageItem : public TcxEditRepositoryItem {
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxImageProperties(this); }
+};
+
 class CxImageTest : public TEditorsTest {
 public:
   void SetUp() override {
@@ -116,6 +123,70 @@ TEST_F(CxImageTest, EveryFormatReadsBackWhateverTheConfiguredClass) {
   EXPECT_EQ(FindGraphicClass("tjpegimage"), TJPEGImage::StaticClass());
   EXPECT_EQ(FindGraphicClass("TdxPNGImage"), TdxPNGImage::StaticClass());
   EXPECT_EQ(FindGraphicClass("TMetafile"), nullptr);
+}
+
+// The class the program answers reads the value when it can; only data it cannot read falls back
+// to the class its signature names, so no picture is lost.
+TEST_F(CxImageTest, TheClassTheProgramChoosesReadsTheValueWhenItCan) {
+  struct Case {
+    const char* Name;
+    TGraphicClass Chosen;
+    String Data;
+    TGraphicClass Read;
+  } Cases[] = {
+      {"BMP as PNG image", TdxPNGImage::StaticClass(), BmpData(12, 8), TdxPNGImage::StaticClass()},
+      {"JPEG as PNG image", TdxPNGImage::StaticClass(), JpegData(12, 8), TdxPNGImage::StaticClass()},
+      {"PNG as PNG image", TdxPNGImage::StaticClass(), PngData(12, 8), TdxPNGImage::StaticClass()},
+      {"PNG as bitmap", TBitmap::StaticClass(), PngData(12, 8), TdxPNGImage::StaticClass()},
+      {"PNG as JPEG", TJPEGImage::StaticClass(), PngData(12, 8), TdxPNGImage::StaticClass()},
+      {"JPEG as bitmap", TBitmap::StaticClass(), JpegData(12, 8), TJPEGImage::StaticClass()},
+      {"BMP as JPEG", TJPEGImage::StaticClass(), BmpData(12, 8), TBitmap::StaticClass()},
+      {"BMP as icon", TIcon::StaticClass(), BmpData(12, 8), TBitmap::StaticClass()},
+      {"BMP without a class", nullptr, BmpData(12, 8), TBitmap::StaticClass()},
+      {"PNG without a class", nullptr, PngData(12, 8), TdxPNGImage::StaticClass()},
+  };
+  TcxImage* e = Image();
+  TGraphicClass chosen = nullptr;
+  e->OnGetGraphicClass = TcxImageEditGraphicClassEvent([&](TObject*, bool, TGraphicClass& C) { C = chosen; });
+  for (const Case& C : Cases) {
+    chosen = C.Chosen;
+    e->SetEditValue(Variant());
+    e->SetEditValue(Variant(C.Data));
+    ASSERT_TRUE(e->Picture()->Graphic()) << C.Name;
+    EXPECT_EQ(e->Picture()->Graphic()->ClassType(), C.Read) << C.Name;
+    EXPECT_EQ(e->Picture()->Width(), 12) << C.Name;
+  }
+  // Data no class reads leaves no picture.
+  chosen = TdxPNGImage::StaticClass();
+  e->SetEditValue(Variant(String(64, 'x')));
+  EXPECT_TRUE(PictureHasNoGraphic(e->Picture()));
+}
+
+// With a repository item, the editor's own handlers fire first, then the item's.
+TEST_F(CxImageTest, HandlersFireOnTheEditorsPropertiesThenOnTheRepositoryItems) {
+  TcxImage* e = Image();
+  auto* item = new TImageItem(Form);
+  auto* itemProperties = static_cast<TcxCustomImageProperties*>(item->Properties());
+  std::vector<std::string> fired;
+  auto note = [&](const char* who) { return TNotifyEvent([&fired, who](TObject*) { fired.push_back(who); }); };
+  auto assigned = [&](const char* who) {
+    return TcxImageAssignPictureEvent([&fired, who](TObject*, TPicture*) { fired.push_back(who); });
+  };
+  e->Properties()->OnCustomClick = note("own click");
+  e->Properties()->OnAssignPicture = assigned("own picture");
+  itemProperties->OnCustomClick = note("item click");
+  itemProperties->OnAssignPicture = assigned("item picture");
+  e->SetRepositoryItem(item);
+  e->SetEditValue(Variant(BmpData(12, 8)));
+  e->SetFocus();
+  Pump();
+  e->ExecuteMenuCommand(6);
+  EXPECT_EQ(fired, (std::vector<std::string>{"own click", "item click"}));
+  fired.clear();
+  e->ExecuteMenuCommand(3);  // the user deletes the picture; leaving validates it
+  ASSERT_TRUE(PictureHasNoGraphic(e->Picture()));
+  EXPECT_TRUE(e->ValidateEdit(true));
+  EXPECT_EQ(fired, (std::vector<std::string>{"own picture", "item picture"}));
 }
 
 TEST_F(CxImageTest, StretchKeepsProportionsAtTheTopOrCentred) {

@@ -144,6 +144,41 @@ TEST_F(ShellBrowserTest, SizeGripMinimumAndAShortenedPath) {
   delete f;
 }
 
+// Notes the screen's cursor when a component it watches goes.
+class TCursorAtFree : public TComponent {
+public:
+  using TComponent::TComponent;
+  std::vector<TCursor> Seen;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) Seen.push_back(Screen->Cursor());
+  }
+};
+
+// The run shows the hourglass while the window is made and while it is taken down, the normal
+// cursor while the user chooses, and the cursor from before afterwards.
+TEST_F(ShellBrowserTest, TheHourglassShowsWhileTheWindowIsMadeAndTakenDown) {
+  TcxShellBrowserDialog dialog(nullptr);
+  TCursorAtFree watch(nullptr);
+  std::vector<TCursor> whileShown;
+  Application->SetOnIdle([&](TObject*, bool& done) {
+    done = false;
+    TcxShellBrowserDlg* f = dialog.DialogForm();
+    whileShown.push_back(Screen->Cursor());
+    f->FreeNotification(&watch);
+    Application->SetOnIdle(nullptr);  // last use of this handler
+    f->cxButton2->Click();
+  });
+  Screen->SetCursor(crCross);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(whileShown, std::vector<TCursor>{crDefault});
+  EXPECT_EQ(watch.Seen, std::vector<TCursor>{crHourGlass});
+  EXPECT_EQ(Screen->Cursor(), crCross);
+  Screen->SetCursor(crDefault);
+}
+
 TEST_F(ShellBrowserTest, ARootThatCannotBeFoundRaisesAndRestoresTheCursor) {
   TcxShellBrowserDialog dialog(nullptr);
   dialog.Root()->BrowseFolder = bfCustomPath;

@@ -461,6 +461,26 @@ TEST_F(ShellTreeTest, TheToolTipOptionSwitchesTheTreesTips) {
   }
 }
 
+// The tree's options are of the tree's own kind; options handed to it are copied in and the tree
+// reads its folders again with them.
+TEST_F(ShellTreeTest, TheTreeTakesOptionsOfItsOwnKind) {
+  TShellHome::Write(FHome.Home + "/note.txt", "x");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  EXPECT_EQ(t->Options()->ClassType(), TcxShellTreeViewOptions::StaticClass());
+  EXPECT_EQ(GetObjectProp(t, "Options"), t->Options());
+  TcxShellTreeViewOptions given(nullptr);
+  given.SetShowNonFolders(true);
+  given.SetShowToolTip(false);
+  SetObjectProp(t, "Options", &given);
+  EXPECT_NE(t->Options(), &given);
+  EXPECT_FALSE(inner->ToolTips());
+  TTreeNode* home = Child(inner->Items()->GetFirstNode(), "Home");
+  ASSERT_NE(home, nullptr);
+  home->Expand(false);
+  EXPECT_NE(Child(home, "note.txt"), nullptr);
+}
+
 // A rebuild after a change keeps the whole container from drawing until the nodes are back, then
 // draws it again.
 TEST_F(ShellTreeTest, ARebuildHoldsTheContainersDrawing) {
