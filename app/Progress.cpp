@@ -245,13 +245,11 @@ bool TFormProgress::TryStart(Integer Index) {
       return false;
     }
     const bool existed = planned && FExisted[size_t(Index)];
+    const String wanted = output;
     if (FileExists(output) && !existed) {
       // Made since the batch began (by another run, or by this batch under another spelling): not
       // replaced unasked.
-      const String wanted = output;
-      for (Integer n = 2; FileExists(output) || InputOfBatch(output); ++n)
-        output = NumberedName(planned ? FOutputs[size_t(Index)] : wanted, n);
-      Renamed(input, wanted, output);
+      for (Integer n = 2; FileExists(output) || InputOfBatch(output); ++n) output = NumberedName(wanted, n);
     }
     bool replace = false;
     if (FileExists(output)) {
@@ -262,7 +260,8 @@ bool TFormProgress::TryStart(Integer Index) {
       }
       replace = true;
     }
-    FWanted = output;
+    FWanted = wanted;
+    FStarted = output;
     StartTask(input, output, detail, task, replace);
   } catch (Exception& e) {
     Failed(input);
@@ -444,13 +443,15 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
   } else {
     pbCurr->SetPosition(100);
     ++FConverted;
-    // The engine puts the output under a free name when another file took its name meanwhile.
+    // The output went under another name when a file took its name before the task started, or
+    // (the engine says) while it ran.
+    String placed = FStarted;
     try {
-      const String placed = MediaConverter->GetOutputName();
-      if (!placed.empty() && placed != FWanted) Renamed(input, FWanted, placed);
+      if (String told = MediaConverter->GetOutputName(); !told.empty()) placed = told;
     } catch (Exception& e) {
       LogCoreMessage("The output's name could not be asked for: " + e.Message());
     }
+    if (placed != FWanted) Renamed(input, FWanted, placed);
   }
   TaskOver();
 }

@@ -111,7 +111,8 @@ private:
   std::vector<String> FRenamed;  // lines of the final box: outputs put under another name
   Integer FConverted = 0;        // tasks of this batch that converted
   Integer FDeclined = 0;         // tasks whose replacement the user declined
-  String FWanted;                // the output path the running task was started with
+  String FWanted;                // the running task's output path as planned
+  String FStarted;               // and as it was started with
 };
 
 extern TFormProgress* FormProgress;
