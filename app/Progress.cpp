@@ -17,6 +17,7 @@ namespace {
 const char kReplaceQuestion[] = "Are you sure you want to replace the exiting file '%s'?";
 const char kCancelQuestion[] = "Cancel conversion?";
 const char kAllDone[] = "All conversion tasks have been finished!";
+const char kNothingDone[] = "Nothing was converted: the files that existed were kept.";
 
 // The same file, also when reached through links or another spelling of the path (and in
 // either case where the file system ignores case, once both exist).
@@ -129,6 +130,9 @@ void TFormProgress::FormShow(TObject*) {
   if (lblFile) lblFile->SetCaption("");
   FCurrent = 0;
   FFailed.clear();
+  FRenamed.clear();
+  FConverted = 0;
+  FDeclined = 0;
   if (TaskCount() == 0) {
     ConverterStateChanged(3);
     return;
@@ -242,16 +246,24 @@ bool TFormProgress::TryStart(Integer Index) {
       return false;
     }
     const bool existed = planned && FExisted[size_t(Index)];
+    const String wanted = output;
     if (FileExists(output) && !existed) {
-      // Made since the batch began (by this batch, under another spelling): not replaced unasked.
-      for (Integer n = 2; FileExists(output) || InputOfBatch(output); ++n)
-        output = NumberedName(planned ? FOutputs[size_t(Index)] : output, n);
+      // Made since the batch began (by another run, or by this batch under another spelling): not
+      // replaced unasked.
+      for (Integer n = 2; FileExists(output) || InputOfBatch(output); ++n) output = NumberedName(wanted, n);
     }
+    bool replace = false;
     if (FileExists(output)) {
       String text = Format(kReplaceQuestion, {ExtractFileName(output)});
-      if (Application->MessageBox(text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
+      if (Application->MessageBox(text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
+        ++FDeclined;
+        return false;
+      }
+      replace = true;
     }
-    StartTask(input, output, detail, task);
+    FWanted = wanted;
+    FStarted = output;
+    StartTask(input, output, detail, task, replace);
   } catch (Exception& e) {
     Failed(input);
     NameTheFile(e, input);
@@ -272,7 +284,7 @@ bool TFormProgress::TryStart(Integer Index) {
 }
 
 void TFormProgress::StartTask(const String& InputPath, const String& OutputPath, const FormatDetail& Detail,
-                              TTaskInfo* Task) {
+                              TTaskInfo* Task, bool Replace) {
   SetTimers(false);
   TMediaConverter* conv = MediaConverter;
   if (Task->DvdNumber1 < 0)
@@ -280,6 +292,7 @@ void TFormProgress::StartTask(const String& InputPath, const String& OutputPath,
   else
     conv->AddInputDVD(InputPath, Task->DvdNumber1, Task->DvdNumber2, Task->DvdNumber3);
   conv->CreateOutput(OutputPath, Detail.OutFormat);
+  if (Replace) conv->AllowReplace();
   if (Detail.VCodecID > 0) {
     Integer x, y;
     switch (Task->AspectChoice) {
@@ -358,19 +371,29 @@ void TFormProgress::TaskOver() {
 
 void TFormProgress::Failed(const String& InputPath) { FFailed.push_back(ExtractFileName(InputPath)); }
 
+void TFormProgress::Renamed(const String& InputPath, const String& Wanted, const String& Placed) {
+  const String line = ExtractFileName(InputPath) + " was saved as '" + ExtractFileName(Placed) + "': a file '" +
+                      ExtractFileName(Wanted) + "' appeared in the output folder meanwhile and was kept.";
+  LogCoreMessage(line);
+  FRenamed.push_back(line);
+}
+
 void TFormProgress::Finish() {
   ConverterStateChanged(3);
+  // The bar counts what was converted; the box names what was not (each failure's own box said
+  // why when it happened) and what went under another name.
+  const Integer count = TaskCount();
+  if (pbTatal && count > 0) pbTatal->SetPosition(double(FConverted) * 100 / count);
+  String notes;
+  for (const String& line : FRenamed) notes += "\r\n\r\n" + line;
+  if (FConverted == 0 && FDeclined > 0) notes += String("\r\n\r\n") + kNothingDone;
   if (FFailed.empty()) {
-    ShowInfo(kAllDone);
+    ShowInfo(FConverted > 0 ? kAllDone + notes : String(kNothingDone));
     return;
   }
-  // The bar counts what was converted; the box names what was not (each failure's own box said
-  // why when it happened).
-  const Integer count = TaskCount();
-  if (pbTatal && count > 0) pbTatal->SetPosition(double(count - Integer(FFailed.size())) * 100 / count);
   String names;
   for (const String& name : FFailed) names += "\r\n" + name;
-  ShowWarning(Format("%d of %d conversion tasks failed:", {Integer(FFailed.size()), count}) + names);
+  ShowWarning(Format("%d of %d conversion tasks failed:", {Integer(FFailed.size()), count}) + names + notes);
 }
 
 void TFormProgress::UpdateProgressTimer(TObject*) {
@@ -422,6 +445,16 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     }
   } else {
     pbCurr->SetPosition(100);
+    ++FConverted;
+    // The output went under another name when a file took its name before the task started, or
+    // (the engine says) while it ran.
+    String placed = FStarted;
+    try {
+      if (String told = MediaConverter->GetOutputName(); !told.empty()) placed = told;
+    } catch (Exception& e) {
+      LogCoreMessage("The output's name could not be asked for: " + e.Message());
+    }
+    if (placed != FWanted) Renamed(input, FWanted, placed);
   }
   TaskOver();
 }

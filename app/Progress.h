@@ -45,7 +45,9 @@ public:
   // on with the next one, or ends.
   void RunTask(Integer Index);
   // The engine set-up of one task, in the engine's fixed order.
-  void StartTask(const String& InputPath, const String& OutputPath, const FormatDetail& Detail, TTaskInfo* Task);
+  // Replace: the user agreed to replace the file now at OutputPath.
+  void StartTask(const String& InputPath, const String& OutputPath, const FormatDetail& Detail, TTaskInfo* Task,
+                 bool Replace = false);
   void ConverterStateChanged(Integer State);
   // Whether the window may close: asks before stopping a running batch.
   bool ConfirmStop();
@@ -79,6 +81,9 @@ private:
   bool InputOfBatch(const String& Path) const;
   // Counts the task of that input as failed, for the final box.
   void Failed(const String& InputPath);
+  // Notes for the final box that the output of InputPath went to Placed, not to Wanted, which
+  // another file took while the batch ran.
+  void Renamed(const String& InputPath, const String& Wanted, const String& Placed);
   // Prepares and starts one task; false when it is over without running (refused, declined or
   // failed to start).
   bool TryStart(Integer Index);
@@ -103,6 +108,11 @@ private:
   std::vector<String> FOutputs;  // by task, from PlanOutputs
   std::vector<bool> FExisted;
   std::vector<String> FFailed;   // names of the inputs whose task failed in this batch
+  std::vector<String> FRenamed;  // lines of the final box: outputs put under another name
+  Integer FConverted = 0;        // tasks of this batch that converted
+  Integer FDeclined = 0;         // tasks whose replacement the user declined
+  String FWanted;                // the running task's output path as planned
+  String FStarted;               // and as it was started with
 };
 
 extern TFormProgress* FormProgress;

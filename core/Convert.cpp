@@ -4,6 +4,7 @@
 #include "FormatsIni.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -181,6 +182,10 @@ void TMediaConverter::CreateOutput(const String& outputPath, const String& outFo
   FOutputPath = outputPath;
 }
 
+void TMediaConverter::AllowReplace() {
+  ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_SetReplace(1); });
+}
+
 void TMediaConverter::SetAspect(Integer x, Integer y) {
   ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetAspect(x, y); });
 }
@@ -250,6 +255,15 @@ void TMediaConverter::Continue(bool notify) {
 
 void TMediaConverter::Cancel() {
   ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Cancel(); });
+}
+
+String TMediaConverter::GetOutputName() {
+  int32_t size = 0;
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_GetOutputName(nullptr, &size); });
+  std::string name(size_t(std::max(size, 1)), '\0');
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_GetOutputName(name.data(), &size); });
+  name.resize(std::strlen(name.c_str()));
+  return name;
 }
 
 // --- player ---

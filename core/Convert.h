@@ -76,6 +76,8 @@ public:
   void AddInputFile(const String& path);
   void AddInputDVD(const String& path, Integer number1, Integer number2, Integer number3);
   void CreateOutput(const String& outputPath, const String& outFormat);
+  // Lets the task replace the file now at the output path; otherwise none is ever replaced.
+  void AllowReplace();
   void SetAspect(Integer x, Integer y);
   void SetVolume(Integer level);
   void SetBrightness(Integer level);
@@ -97,6 +99,9 @@ public:
   // Resumes, then reports 1 to the stored callback when asked to.
   void Continue(bool notify);
   void Cancel();
+  // Where the last finished task's output was put: its output path, or a free "name (n).ext"
+  // beside it when another file took that name meanwhile; empty when it failed.
+  String GetOutputName();
 
 private:
   TMediaStateEvent FOnStateChange;

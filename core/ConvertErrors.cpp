@@ -22,6 +22,8 @@ String MediaErrorMessage(Integer code) {
       return "The file has no audio stream to convert";
     case 9:
       return "The file ended before the end of its range";
+    case 10:
+      return "The file's sound track holds no sound";
     default:
       return "Unknown media error " + IntToStr(code & 0xFF);
   }

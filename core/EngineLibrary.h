@@ -45,6 +45,8 @@
   X(MediaConv_Continue, uint8_t, ())                                                          \
   X(MediaConv_Cancel, uint8_t, ())                                                            \
   X(MediaConv_RemoveEndedPartials, uint8_t, (const char* folder))                             \
+  X(MediaConv_SetReplace, uint8_t, (uint8_t replace))                                         \
+  X(MediaConv_GetOutputName, uint8_t, (char* buffer, int32_t* size))                          \
   X(CodecMgrInit, uint8_t, (const char* folder))                                              \
   X(LogSetFileByName, uint8_t, (const char* path))                                            \
   X(LogSetLevel, uint8_t, (int32_t level))                                                    \

@@ -7,6 +7,7 @@
 #include "FilterChain.h"
 #include "FramePool.h"
 #include "MediaInput.h"
+#include "PartFile.h"
 #include "WorkQueue.h"
 
 #include <atomic>
@@ -30,6 +31,7 @@ struct TaskSetup {
   std::string Input;
   std::string Output;
   std::string OutFormat;
+  FileId MayReplace;  // the file at Output the user agreed to replace
   int AspectX = 0, AspectY = 0;
   int Volume = 100, Brightness = 0, Contrast = 0;
   int CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
@@ -147,6 +149,8 @@ public:
   uint8_t Status() const { return FStatus; }
   int64_t Position() const { return FPosition; }
   int SegmentCount() const { return int(FSegments.size()); }
+  // Where the finished output was put; empty until then.
+  const std::string& Placed() const { return FPlaced; }
 
   // A new reference to the latest output frame, or null.
   AVFrame* SnapFrame() {
@@ -243,6 +247,7 @@ private:
   AVRational FOutSar{1, 1};
   std::string FTempPath;
   bool FTempCreated = false;
+  std::string FPlaced;
 
   PacketQueue FVideoPackets{48};
   PacketQueue FAudioPackets{256};
@@ -256,6 +261,7 @@ private:
   std::atomic<bool> FFinished{false};
   std::atomic<int64_t> FPosition{0};
   std::atomic<int64_t> FVideoReached{0}, FAudioReached{0};
+  std::atomic<int64_t> FSoundPackets{0};  // packets of the converted sound stream read
   // Range time where a piece of the video stopped short of its end while later pieces went on:
   // the input gave out in the middle while it was read; -1 when there is none.
   std::atomic<int64_t> FVideoHole{-1};

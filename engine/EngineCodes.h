@@ -16,6 +16,7 @@ enum : uint8_t {
   erBusy = 7,        // a conversion is still running
   erNoAudio = 8,     // an audio-only output of an input without audio
   erInputShort = 9,  // the input ended well before the end of the range
+  erNoSound = 10,    // an audio-only output of an input whose sound track holds no sound
 };
 
 }  // namespace engine

@@ -30,7 +30,7 @@ const Export kExports[] = {
     VC_EXPORT(MediaConv_SetAudio),       VC_EXPORT(MediaConv_SetRange),       VC_EXPORT(MediaConv_Run),
     VC_EXPORT(MediaConv_GetCurrentPosition), VC_EXPORT(MediaConv_WaitFor),    VC_EXPORT(MediaConv_GetSnap),
     VC_EXPORT(MediaConv_Pause),          VC_EXPORT(MediaConv_Continue),       VC_EXPORT(MediaConv_Cancel),
-    VC_EXPORT(MediaConv_RemoveEndedPartials),
+    VC_EXPORT(MediaConv_RemoveEndedPartials), VC_EXPORT(MediaConv_SetReplace), VC_EXPORT(MediaConv_GetOutputName),
     VC_EXPORT(CodecMgrInit),             VC_EXPORT(LogSetFileByName),         VC_EXPORT(LogSetLevel),
     VC_EXPORT(LogClose),                 VC_EXPORT(LogMessage),
 };

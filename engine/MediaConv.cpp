@@ -127,6 +127,14 @@ uint8_t ConversionJob::Prepare() {
   if ((code = PrepareAudio(ofmt)) != erOK) return code;
   if (!FVideoEnc && !FAudioEnc) {
     if (FInput.AudioIndex() < 0 && !(FSetup.VideoSet && FSetup.VCodec > 0)) {
+      // A sound stream of which reading ahead found nothing, not even its rate, holds no sound.
+      for (unsigned i = 0; i < in->nb_streams; ++i) {
+        const AVCodecParameters* p = in->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate == 0 && p->ch_layout.nb_channels == 0) {
+          Log(LogError, "the input's sound track holds no sound");
+          return erNoSound;
+        }
+      }
       Log(LogError, "the input has no audio stream for an audio output");
       return erNoAudio;
     }
@@ -571,7 +579,8 @@ bool ConversionJob::EndedShort() const {
   };
   const bool video = FVideoEnc != nullptr, audio = FAudioEnc != nullptr;
   if (video && FVideoExpected >= 0 && missing(FVideoExpected, FVideoReached)) return report("video", FVideoReached, FVideoExpected);
-  if (audio && FAudioExpected >= 0 && missing(FAudioExpected, FAudioReached)) return report("sound", FAudioReached, FAudioExpected);
+  if (audio && FAudioExpected >= 0 && FSoundPackets > 0 && missing(FAudioExpected, FAudioReached))
+    return report("sound", FAudioReached, FAudioExpected);
   // Where a stream does not tell its end, the longest stream reaches the container's.
   if (!(video && FVideoExpected < 0) && !(audio && FAudioExpected < 0)) return false;
   const int64_t reached = std::max(video ? FVideoReached.load() : 0, audio ? FAudioReached.load() : 0);
@@ -594,6 +603,18 @@ void ConversionJob::Controller() {
   for (std::thread& t : workers) t.join();
 
   bool ok = FStatus == erOK && !FCancelled;
+  // A sound track that holds nothing at all (a stream declared but never written) is no cut input:
+  // the pictures are converted, and only an output of nothing but sound has nothing to take.
+  const bool soundless = FAudioEnc && FSoundPackets == 0;
+  if (ok && soundless) {
+    if (!FVideoEnc) {
+      Log(LogError, "the input's sound track holds no sound in the range");
+      FStatus = erNoSound;
+      ok = false;
+    } else {
+      Log(LogWarning, "the input's sound track holds no sound in the range; the output has none");
+    }
+  }
   if (ok && FFramesOut == 0 && FSamplesOut == 0) {
     Log(LogError, "nothing could be decoded in the range");
     FStatus = erDecoder;
@@ -617,10 +638,19 @@ void ConversionJob::Controller() {
       ok = false;
     }
   }
-  if (ok && std::rename(FTempPath.c_str(), FSetup.Output.c_str()) != 0) {
-    Log(LogError, "cannot rename the output to %s (%s)", FSetup.Output.c_str(), std::strerror(errno));
-    FStatus = erOutputFile;
-    ok = false;
+  if (ok) {
+    // Another file of that name (another run's, or one made meanwhile) is never written over.
+    std::string placed;
+    if (int err = PlaceOutput(FTempPath, FSetup.Output, FSetup.MayReplace, &placed)) {
+      Log(LogError, "cannot rename the output to %s (%s)", FSetup.Output.c_str(), std::strerror(err));
+      FStatus = erOutputFile;
+      ok = false;
+    } else {
+      if (placed != FSetup.Output)
+        Log(LogWarning, "%s appeared while the output was written and is kept; the output is %s",
+            FSetup.Output.c_str(), placed.c_str());
+      FPlaced = placed;
+    }
   }
   if (ok) {
     FTempCreated = false;
@@ -669,6 +699,7 @@ void ConversionJob::DemuxLoop(bool withVideo) {
       av_packet_unref(pkt);
       continue;
     }
+    if (index == a) ++FSoundPackets;
     if (TimeLineMender::MayJump(in)) MendJump(pkt, in->streams[index]);
     int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
     if (FEnd > 0 && ts != AV_NOPTS_VALUE && InputTime(ts, in->streams[index]->time_base) > FEnd + margin) {
@@ -1092,7 +1123,16 @@ uint8_t MediaConv_CreateOutput(const char* path, const char* outFormat) {
     return erOutputFile;
   }
   gConvSetup.Output = path;
+  gConvSetup.MayReplace = FileId{};
   gConvSetup.OutFormat = outFormat;
+  return erOK;
+}
+
+uint8_t MediaConv_SetReplace(uint8_t replace) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (gConvSetup.Output.empty()) return erOutputFile;
+  // The file there now, not whatever has that name by the end.
+  gConvSetup.MayReplace = replace ? IdentifyFile(gConvSetup.Output) : FileId{};
   return erOK;
 }
 
@@ -1246,6 +1286,16 @@ uint8_t MediaConv_Continue() {
 uint8_t MediaConv_Cancel() {
   std::lock_guard<std::mutex> guard(gConvLock);
   if (gConvJob) gConvJob->Cancel();
+  return erOK;
+}
+
+uint8_t MediaConv_GetOutputName(char* buffer, int32_t* size) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (!size || *size < 0 || (*size > 0 && !buffer)) return erParams;
+  const std::string name = gConvJob && !ConvJobRunning() ? gConvJob->Placed() : std::string();
+  const int32_t need = int32_t(name.size() + 1);
+  if (*size >= need) std::memcpy(buffer, name.c_str(), size_t(need));
+  *size = need;
   return erOK;
 }
 

@@ -9,6 +9,10 @@ extern "C" {
 uint8_t MediaConv_AddInputFile(const char* path);
 uint8_t MediaConv_AddInputDVD(const char* path, int32_t number1, int32_t number2, int32_t number3);
 uint8_t MediaConv_CreateOutput(const char* path, const char* outFormat);
+// After CreateOutput: 1 lets the task replace the file now at the output path (the user agreed
+// to). Without it, or when another file is there by the end, nothing is replaced: the output takes
+// a free "name (n).ext" beside it (see MediaConv_GetOutputName).
+uint8_t MediaConv_SetReplace(uint8_t replace);
 uint8_t MediaConv_SetAspect(int32_t x, int32_t y);  // display aspect x:y; (0, 0) keeps the source's
 uint8_t MediaConv_SetVolume(int32_t level);         // percent, 100 unchanged
 uint8_t MediaConv_SetBrightness(int32_t level);     // -127..127, 0 unchanged
@@ -27,6 +31,10 @@ uint8_t MediaConv_GetSnap(void** buffer, int32_t* size, int32_t* width, int32_t*
 uint8_t MediaConv_Pause();
 uint8_t MediaConv_Continue();
 uint8_t MediaConv_Cancel();
+// The path the last finished task's output was put at, zero-terminated; empty while a task runs
+// or when it failed. size: in the buffer's byte size, out the bytes the path needs with its zero;
+// a buffer too small only learns that size.
+uint8_t MediaConv_GetOutputName(char* buffer, int32_t* size);
 // Removes, in the folder, the hidden partial files of conversions whose process has ended (a run
 // that was killed or crashed); those of running processes stay.
 uint8_t MediaConv_RemoveEndedPartials(const char* folder);

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -49,7 +51,60 @@ bool ParseOwner(const std::string& name, pid_t* pid, unsigned long long* start) 
   return true;
 }
 
+// Renames without ever replacing a file at `to`: EEXIST when one is there.
+int RenameNoReplace(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
+  // File systems that cannot rename so: a second name is only made where there is none.
+  if (link(from, to) == 0) {
+    unlink(from);
+    return 0;
+  }
+  err = errno;
+  if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+  // Nor link: the name is looked at just before the rename, which leaves the moment between.
+  struct stat sb {};
+  if (lstat(to, &sb) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return std::rename(from, to) == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+FileId IdentifyFile(const std::string& path) {
+  struct stat sb {};
+  FileId id;
+  if (lstat(path.c_str(), &sb) == 0) id = FileId{true, sb.st_dev, sb.st_ino};
+  return id;
+}
+
+std::string NumberedPath(const std::string& path, int n) {
+  const std::string name = FileNameOf(path);
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) dot = name.size();
+  const size_t at = path.size() - name.size() + dot;
+  return path.substr(0, at) + " (" + std::to_string(n) + ")" + path.substr(at);
+}
+
+int PlaceOutput(const std::string& from, const std::string& target, const FileId& mayReplace, std::string* placed) {
+  const FileId there = IdentifyFile(target);
+  if (there.Valid && mayReplace.Valid && there.Dev == mayReplace.Dev && there.Ino == mayReplace.Ino) {
+    if (std::rename(from.c_str(), target.c_str()) != 0) return errno;
+    *placed = target;
+    return 0;
+  }
+  int err = RenameNoReplace(from.c_str(), target.c_str());
+  for (int n = 2; err == EEXIST && n < 10000; ++n) {
+    const std::string numbered = NumberedPath(target, n);
+    if ((err = RenameNoReplace(from.c_str(), numbered.c_str())) == 0) {
+      *placed = numbered;
+      return 0;
+    }
+  }
+  if (err == 0) *placed = target;
+  return err;
+}
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');

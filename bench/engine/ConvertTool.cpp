@@ -75,6 +75,7 @@ int Convert(const bench::Family& f, const char* input, const char* output, bool 
   int code;
   if ((code = MediaConv_AddInputFile(input))) return code;
   if ((code = MediaConv_CreateOutput(output, f.OutFormat))) return code;
+  if ((code = MediaConv_SetReplace(1))) return code;  // the output named on the command line
   if (f.VCodec > 0) {
     if ((code = MediaConv_SetAspect(f.AspectX, f.AspectY))) return code;
     if ((code = MediaConv_SetVolume(100))) return code;

@@ -447,3 +447,59 @@ TEST_F(ProgressEngineTest, NamesNearTheLongestAFileNameMayBeConvert) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program writes a file of the output's name while the task converts: neither output is
+// lost, and the final box says where this one went.
+TEST_F(ProgressEngineTest, AFileThatTakesTheOutputsNameWhileConvertingIsKept) {
+  String clip = MakeClip("race.mp4", 30, "320x240");
+  SelectProfile("AVI", [](FormatSelection& s) { s.Size = 10; });
+  AddToList(clip);
+  const String out = FOut + "race_mp4.avi";
+  TScenario& s = Display();
+  s.WaitFor("the task has begun", [&] { return FForm->UpdateProgress->Enabled() && FForm->pbCurr->Position() > 0; });
+  s.Do("press Pause", [&] { Click(FForm->btnPause); });
+  s.WaitFor("paused", [&] { return FForm->btnPause->Caption() == "Resume"; });
+  s.Do("another program writes its output", [&] { WriteFileText(out, "another program's output"); });
+  s.Do("resume", [&] { Click(FForm->btnPause); });
+  UntilDoneThenClose();
+  Convert();
+  EXPECT_EQ(ReadFile(out), "another program's output");
+  EXPECT_NEAR(ProbeFile(FOut + "race_mp4 (2).avi").Duration(), 30.0, 0.2);
+  std::vector<std::string> files = OutFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"race_mp4 (2).avi", "race_mp4.avi"}));
+  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!\r\n\r\nrace.mp4 was saved as "
+                               "'race_mp4 (2).avi': a file 'race_mp4.avi' appeared in the output folder meanwhile "
+                               "and was kept.");
+}
+
+// A video whose sound track was declared but holds no sound: a video profile converts its picture,
+// a sound-only profile fails the task naming the cause.
+TEST_F(ProgressEngineTest, AVideoWhoseSoundTrackHoldsNoSound) {
+  String input = FScratch / "mute.mkv";
+  int status = 0;
+  Shell("ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i sine=duration=2 "
+        "-filter_complex [1:a]atrim=end=0[a] -map 0:v -map [a] -c:v mpeg4 -c:a aac " + Quote(input),
+        &status);
+  ASSERT_EQ(status, 0);
+  AddToList(input);
+  UntilDoneThenClose();
+  Convert();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Information: All conversion tasks have been finished!"});
+  Probe probe = ProbeFile(FOut + "mute_mkv.avi");
+  ASSERT_NE(probe.Stream("video"), nullptr);
+  EXPECT_NEAR(probe.Duration(), 2.0, 0.1);
+
+  SelectProfile("MP3");
+  Boxes.clear();
+  UntilDoneThenClose();
+  Convert();
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_EQ(BoxTexts().front(), "Error: Converting occured exception\r\nmute.mkv: The file's sound track holds no sound");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 1 conversion tasks failed:\r\nmute.mkv");
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"mute_mkv.avi"});
+}
+
+}  // namespace

@@ -311,7 +311,7 @@ TEST_F(ProgressTest, ADeclinedReplacementGoesOnAtOnceWithTheTimersOffWhileAsking
   Start();
   EXPECT_TRUE(Fake().CallsOf("MediaConv_Run").empty());
   EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
-  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!");
+  EXPECT_EQ(BoxTexts().back(), "Information: Nothing was converted: the files that existed were kept.");
   // an accepted replacement starts the task
   FForm->Hide();
   FForm->ClearTasks();
@@ -319,6 +319,97 @@ TEST_F(ProgressTest, ADeclinedReplacementGoesOnAtOnceWithTheTimersOffWhileAsking
   Answers = {IDOK};
   Start();
   EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 1u);
+}
+
+// The final box says all were converted only when something was; the bar counts what was.
+TEST_F(ProgressTest, TheFinalBoxSaysWhenNothingWasConverted) {
+  const std::string nothing = "Nothing was converted: the files that existed were kept.";
+  struct Case {
+    const char* name;
+    std::vector<int> answers;  // to the replace questions of a.avi and b.avi, both there
+    int status;                // of the tasks that run
+    std::string box;
+    double bar;
+  } cases[] = {
+      {"every replacement declined", {IDCANCEL, IDCANCEL}, 0, "Information: " + nothing, 0},
+      {"one declined, one converted", {IDCANCEL, IDOK}, 0, "Information: All conversion tasks have been finished!", 50},
+      {"one declined, one failed", {IDCANCEL, IDOK}, 3,
+       "Warning: 1 of 2 conversion tasks failed:\r\nb.mov\r\n\r\n" + nothing, 0},
+      {"both converted", {IDOK, IDOK}, 0, "Information: All conversion tasks have been finished!", 100},
+  };
+  WriteFileText(FOut / "a.avi", "old a");
+  WriteFileText(FOut / "b.avi", "old b");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FForm->Hide();
+    FForm->ClearTasks();
+    Boxes.clear();
+    Fake().Finished = 0;
+    Add("/in/a.mov", Task("a"));
+    Add("/in/b.mov", Task("b"));
+    Answers.assign(c.answers.begin(), c.answers.end());
+    Start();
+    Fake().Finished = 1;
+    Fake().Status = uint8_t(c.status);
+    for (int i = 0; i < 3 && FForm->btnCancel->Caption() != "Close"; ++i) Tick();
+    ASSERT_EQ(FForm->btnCancel->Caption(), "Close");
+    EXPECT_EQ(BoxTexts().back(), c.box);
+    EXPECT_NEAR(FForm->pbTatal->Position(), c.bar, 0.01);
+  }
+}
+
+// Only a replacement the user agreed to lets the engine replace; an output the engine had to put
+// under another name, or one numbered because a file took its name since the batch began, is
+// named in the final box.
+TEST_F(ProgressTest, OutputsUnderAnotherNameAreNamedInTheFinalBox) {
+  const std::string done = "Information: All conversion tasks have been finished!";
+  // agreed: the engine may replace, and the output is where it was meant to go
+  WriteFileText(FOut / "a.avi", "old a");
+  Add("/in/a.mov", Task("a"));
+  Answers = {IDOK};
+  Start();
+  EXPECT_EQ(Conv()[1], "MediaConv_CreateOutput(" + FOut / "a.avi" + ",avi)");
+  EXPECT_EQ(Conv()[2], "MediaConv_SetReplace(1)");
+  Fake().OutputName = FOut / "a.avi";
+  Fake().Finished = 1;
+  Tick();
+  EXPECT_EQ(BoxTexts().back(), done);
+
+  // not asked: the engine is not let replace; it reports the free name it took
+  FForm->Hide();
+  FForm->ClearTasks();
+  Boxes.clear();
+  Fake().Calls.clear();
+  Fake().Finished = 0;
+  Add("/in/b.mov", Task("b"));
+  Start();
+  EXPECT_TRUE(Fake().CallsOf("MediaConv_SetReplace").empty());
+  Fake().OutputName = FOut / "b (2).avi";
+  Fake().Finished = 1;
+  Tick();
+  EXPECT_EQ(BoxTexts().back(), done + "\r\n\r\nb.mov was saved as 'b (2).avi': a file 'b.avi' appeared in the "
+                                      "output folder meanwhile and was kept.");
+
+  // c.avi made by someone else while the first task runs: the second task writes "c (2).avi"
+  FForm->Hide();
+  FForm->ClearTasks();
+  Boxes.clear();
+  Fake().Calls.clear();
+  Fake().Finished = 0;
+  Add("/in/first.mov", Task("first"));
+  Add("/in/c.mov", Task("c"));
+  Start();
+  WriteFileText(FOut / "c.avi", "another program's");
+  Fake().OutputName = FOut / "first.avi";
+  Fake().Finished = 1;
+  Tick();
+  EXPECT_EQ(Fake().CallsOf("MediaConv_CreateOutput").back(), "MediaConv_CreateOutput(" + FOut / "c (2).avi" + ",avi)");
+  EXPECT_TRUE(Fake().CallsOf("MediaConv_SetReplace").empty()) << "nothing asked, nothing agreed";
+  Fake().OutputName = FOut / "c (2).avi";
+  Tick();
+  EXPECT_EQ(BoxTexts().back(), done + "\r\n\r\nc.mov was saved as 'c (2).avi': a file 'c.avi' appeared in the "
+                                      "output folder meanwhile and was kept.");
+  EXPECT_EQ(Count("Information"), 1) << "no question about a file the user never had";
 }
 
 TEST_F(ProgressTest, RefusedDestinationsAreNamedAndTheBatchGoesOn) {

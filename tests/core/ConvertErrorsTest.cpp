@@ -21,7 +21,8 @@ TEST(MediaErrorTest, MessagesByResultCode) {
       {7, "Unknown media error 7"},
       {8, "The file has no audio stream to convert"},
       {9, "The file ended before the end of its range"},
-      {10, "Unknown media error 10"},
+      {10, "The file's sound track holds no sound"},
+      {11, "Unknown media error 11"},
       {255, "Unknown media error 255"},
       {0x105, "Cannot find/open encoder"},
   };

@@ -13,6 +13,7 @@ int StartTask(const Task& t) {
   int code;
   if ((code = MediaConv_AddInputFile(t.Input.c_str()))) return code;
   if ((code = MediaConv_CreateOutput(t.Output.c_str(), t.OutFormat.c_str()))) return code;
+  if (t.Replace && (code = MediaConv_SetReplace(1))) return code;
   if (t.VCodec > 0) {
     int ax = t.AspectX < 0 ? t.Width : t.AspectX, ay = t.AspectY < 0 ? t.Height : t.AspectY;
     if ((code = MediaConv_SetAspect(ax, ay))) return code;
@@ -25,6 +26,7 @@ int StartTask(const Task& t) {
   }
   if ((code = MediaConv_SetAudio(t.ACodec, t.Channels, t.SampleRate, t.ABitRate))) return code;
   if ((code = MediaConv_SetRange(t.Start, t.Length))) return code;
+  if (t.BeforeRun) t.BeforeRun();
   return MediaConv_Run();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Task {
   int Volume = 100, Brightness = 0, Contrast = 0;
   int Crop[4] = {0, 0, 160, 120};
   int64_t Start = 0, Length = 20000000;
+  bool Replace = true;  // the user agreed to replace a file at Output
+  std::function<void()> BeforeRun;  // once the task is set up, before it runs
 };
 
 // Sets the task up and runs it; the code of the first failing call, or 0.

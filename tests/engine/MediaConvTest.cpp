@@ -3,6 +3,7 @@
 #include "MediaInput.h"
 #include "MediaPlayer.h"
 #include "ConvTask.h"
+#include "ConversionJob.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
 #include "WorkQueue.h"
@@ -900,6 +901,133 @@ TEST(MediaConvTest, AnOutputFolderRemovedWhileConvertingFailsTheTaskAtOnce) {
   EXPECT_EQ(WaitDone(&positions), 2);
   ASSERT_FALSE(positions.empty());
   EXPECT_LT(positions.back(), paused + 20000000) << "the task went on after its folder was gone";
+}
+
+}  // namespace
+
+namespace {
+
+std::string OutputName() {
+  int32_t size = 0;
+  EXPECT_EQ(MediaConv_GetOutputName(nullptr, &size), 0);
+  std::string name(size_t(std::max(size, 1)), '\0');
+  EXPECT_EQ(MediaConv_GetOutputName(name.data(), &size), 0);
+  return name.c_str();
+}
+
+// A finished output never writes over a file that another run (or anyone) put at its name after
+// the task was set up, nor over one the user did not agree to replace: it takes a free numbered
+// name beside it and says which. The file the user agreed to replace is replaced.
+TEST(MediaConvTest, AFinishedOutputReplacesOnlyTheFileTheUserAgreedTo) {
+  enum Meanwhile { kNothing, kAppears, kRemoved };
+  struct Case {
+    const char* name;
+    bool before;  // a file at the output name when the task is set up
+    bool agreed;  // the user agreed to replace it
+    Meanwhile meanwhile;  // while the task runs a file takes the name, or the one there goes
+    bool taken2;  // "out (2).mp4" is taken too
+    const char* placed;
+  } cases[] = {
+      {"nothing there", false, false, kNothing, false, "out.mp4"},
+      {"agreed", true, true, kNothing, false, "out.mp4"},
+      {"not agreed", true, false, kNothing, false, "out (2).mp4"},
+      {"appears meanwhile", false, false, kAppears, false, "out (2).mp4"},
+      {"appears meanwhile, also numbered", false, false, kAppears, true, "out (3).mp4"},
+      {"agreed, but another file took its place", true, true, kAppears, false, "out (2).mp4"},
+      {"agreed, and gone by the end", true, true, kRemoved, false, "out.mp4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = FreshDir("no-replace");
+    Task t = Mp4Task(dir);
+    const std::string out = dir + "/out.mp4";
+    if (c.before) WriteFile(out, "the old file");
+    if (c.taken2) WriteFile(dir + "/out (2).mp4", "taken");
+    t.Replace = c.agreed;
+    t.BeforeRun = [&] {
+      if (c.meanwhile == kRemoved) std::remove(out.c_str());
+      if (c.meanwhile != kAppears) return;
+      // Another run's output put in place as a new file over the name.
+      WriteFile(dir + "/other", "another run's output");
+      ASSERT_EQ(std::rename((dir + "/other").c_str(), out.c_str()), 0);
+    };
+    ASSERT_EQ(Convert(t), 0);
+    const std::string placed = dir + "/" + c.placed;
+    EXPECT_EQ(OutputName(), placed);
+    EXPECT_NEAR(ProbeFile(placed).Duration(), 2.0, 0.12);
+    if (c.meanwhile == kAppears) EXPECT_TRUE(ReadFile(out) == "another run's output");
+    else if (c.before && !c.agreed) EXPECT_TRUE(ReadFile(out) == "the old file");
+    if (c.taken2) EXPECT_TRUE(ReadFile(dir + "/out (2).mp4") == "taken");
+    EXPECT_EQ(ListDir(dir).size(), size_t(1 + (placed != out) + c.taken2)) << "no partial file left";
+  }
+  // A failed task put nothing anywhere; the name of the next task's output is not asked yet.
+  std::string dir = FreshDir("no-replace-failed");
+  Task t = Mp4Task(dir);
+  t.Start = 100000000;
+  EXPECT_NE(Convert(t), 0);
+  EXPECT_EQ(OutputName(), "");
+}
+
+// "name (n).ext" keeps the extension and the folder, also where either has dots of its own.
+TEST(MediaConvTest, NumberedNamesKeepTheExtension) {
+  struct Case {
+    const char *path, *want;
+  } cases[] = {
+      {"/a/out.mp4", "/a/out (2).mp4"},
+      {"/a.b/out", "/a.b/out (2)"},
+      {"/a/x.tar.avi", "/a/x.tar (2).avi"},
+      {"/a/.hidden", "/a/.hidden (2)"},
+      {"out.mp4", "out (2).mp4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::NumberedPath(c.path, 2), c.want) << c.path;
+}
+
+// Clips whose sound track is declared but holds no sound at all, in the containers that write
+// such a track: their picture converts (without sound); a sound-only output says what is missing.
+TEST(MediaConvTest, ASoundTrackWithoutSoundConvertsThePictureAndNamesTheCause) {
+  const char* kEmptySound =
+      "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440:duration=2 "
+      "-filter_complex [1:a]atrim=end=0[a] -map 0:v -map [a] -c:v mpeg4 ";
+  const struct {
+    std::string input;
+    bool segmented;  // the picture also in segments
+  } cases[] = {
+      {MakeClip("empty-sound.avi", std::string(kEmptySound) + "-c:a aac"), false},
+      {MakeClip("empty-sound-mp3.avi", std::string(kEmptySound) + "-c:a libmp3lame"), false},
+      {MakeClip("empty-sound.mkv", std::string(kEmptySound) + "-c:a aac"), true},
+      {MakeClip("empty-sound.ts", std::string(kEmptySound) + "-c:a aac"), false},
+  };
+  std::string dir = FreshDir("empty-sound");
+  for (const auto& [input, segmented] : cases) {
+    for (bool split : segmented ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+      SCOPED_TRACE(input + (split ? " in segments" : ""));
+      Task t = Mp4Task(dir);
+      t.Input = input;
+      t.Output = dir + "/out.avi";
+      t.OutFormat = "avi";
+      t.ACodec = 86017;
+      engine::conv::SegmentTuning tuning;
+      tuning.SegmentSeconds = 0.5, tuning.Workers = 2, tuning.Off = !split;
+      engine::conv::SetSegmentTuning(tuning);
+      const int code = Convert(t);
+      engine::conv::SetSegmentTuning(engine::conv::SegmentTuning{});
+      ASSERT_EQ(code, 0);
+      EXPECT_EQ(engine::conv::LastSegmentCount() > 0, split);
+      ASSERT_TRUE(ProbeFile(t.Output).Stream("video"));
+      EXPECT_EQ(CountFrames(t.Output), 50);
+      std::remove(t.Output.c_str());
+    }
+    for (const char* ext : {"mp3", "m4a"}) {
+      Task t = Mp4Task(dir);
+      t.Input = input;
+      t.VCodec = 0;
+      t.Output = dir + "/out." + ext;
+      t.OutFormat = ext == std::string("mp3") ? "mp3" : "mp4";
+      t.ACodec = ext == std::string("mp3") ? 86017 : 86018;
+      EXPECT_EQ(Convert(t), 10) << input << " to " << ext;
+    }
+    EXPECT_TRUE(ListDir(dir).empty()) << input;
+  }
 }
 
 }  // namespace

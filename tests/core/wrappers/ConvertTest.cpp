@@ -130,13 +130,27 @@ TEST_F(WrapperTest, ConverterPollsPositionFinishedFlagAndSnapshot) {
   void* buffer = reinterpret_cast<void*>(1);
   Integer w = -1, h = -1;
   EXPECT_EQ(conv.GetSnap(buffer, w, h), 0) << "no frame";
-  Fake().Results["MediaConv_WaitFor"] = 10;
+  Fake().Results["MediaConv_WaitFor"] = 11;
   try {
     conv.WaitFor(status);
     FAIL();
   } catch (EConvertException& e) {
-    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown media error 10");
+    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown media error 11");
   }
+}
+
+// The output's name is read whole, however long; consent to replace is one call.
+TEST_F(WrapperTest, ConverterTellsWhereTheOutputWentAndTakesConsentToReplace) {
+  TMediaConverter conv;
+  for (const String& name : {String(), String("/out/a (2).avi"), "/out/" + String(400, 'n') + ".avi"}) {
+    Fake().OutputName = name;
+    EXPECT_EQ(conv.GetOutputName(), name);
+  }
+  Fake().Calls.clear();
+  conv.AllowReplace();
+  EXPECT_EQ(Fake().Calls, std::vector<std::string>{"MediaConv_SetReplace(1)"});
+  Fake().Results["MediaConv_GetOutputName"] = 6;
+  EXPECT_THROW(conv.GetOutputName(), EConvertException);
 }
 
 TEST_F(WrapperTest, PlayerReportsPlayingAndPausedStates) {

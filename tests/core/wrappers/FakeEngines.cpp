@@ -134,6 +134,15 @@ void FakeEngines::Install() {
   FAKE_SIMPLE(MediaConv_Continue)
   FAKE_SIMPLE(MediaConv_Cancel)
   FAKE_SIMPLE(MediaConv_RemoveEndedPartials)
+  FAKE_SIMPLE(MediaConv_SetReplace)
+  lib.MediaConv_GetOutputName = [](char* buffer, int32_t* size) -> uint8_t {
+    int r = Fake().Answer("MediaConv_GetOutputName", std::to_string(*size));
+    if (r) return uint8_t(r);
+    const std::string& name = Fake().OutputName;
+    if (*size > int32_t(name.size())) std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *size = int32_t(name.size() + 1);
+    return 0;
+  };
   FAKE_SIMPLE(CodecMgrInit)
   FAKE_SIMPLE(LogSetFileByName)
   FAKE_SIMPLE(LogSetLevel)

@@ -26,6 +26,7 @@ struct FakeEngines {
   bool LeavePosition = false;  // the position call leaves the cell untouched
   uint8_t Finished = 0, Status = 0;
   int32_t SnapSize = 0, SnapWidth = 0, SnapHeight = 0;
+  std::string OutputName;  // where the finished output was put
   std::function<void()> AfterPlayerSnap;  // runs after each answered player snapshot
 
   int Answer(const std::string& name, const std::string& args);
