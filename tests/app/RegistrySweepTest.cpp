@@ -1,0 +1,504 @@
+// Every class a layout can name, swept at once: made as the layout reader makes it, a new object
+// must hold each value its class declares as default (the writer leaves such a value out, so the
+// reader keeps whatever the new object holds), and each published value changed on it must come
+// back when its form is written to a layout and read into a new form. The objects a component
+// owns and publishes (its properties, styles, fonts) are swept with it. A class registered later
+// is swept without anyone adding it here.
+#include "AppTest.h"
+
+#include "Controls.h"
+#include "Forms.h"
+#include "Streaming.h"
+#include "TypInfo.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// What the sweeps leave alone, each with its reason.
+struct TExclusion {
+  const char* Class;  // "*" for every class
+  const char* Path;   // a published path, "Font.Size"; "*" for the whole class
+  const char* Reason;
+};
+
+const std::vector<TExclusion>& Exclusions() {
+  static const std::vector<TExclusion> table = {
+      {"*", "Name", "a component's name is how the layout finds it again"},
+      {"TCustomLabel", "Width", "an auto-sized label takes its size from its caption when it is loaded"},
+      {"TCustomLabel", "Height", "an auto-sized label takes its size from its caption when it is loaded"},
+      {"TcxCustomBlobEdit", "Properties.BlobEditKind",
+       "an automatic kind becomes the kind the editor's data gives as soon as it shows; that kind is stored"},
+      {"TcxCustomTimeEdit", "Properties.AssignedValues.MinValue",
+       "a time editor gives itself its bounds and value type; a layout cannot name those spin values"},
+      {"TcxCustomTimeEdit", "Properties.AssignedValues.MaxValue",
+       "a time editor gives itself its bounds and value type; a layout cannot name those spin values"},
+      {"TcxCustomTimeEdit", "Properties.AssignedValues.ValueType",
+       "a time editor gives itself its bounds and value type; a layout cannot name those spin values"},
+      {"TcxCustomCalcEdit", "Caption", "a number editor's text is its value, which the layout keeps as the value"},
+      {"TcxCustomCurrencyEdit", "Caption", "a number editor's text is its value, which the layout keeps as the value"},
+      {"TcxCustomDateEdit", "Caption", "a date editor's text is its date, which the layout keeps as the date"},
+      {"TNxComboBox", "Caption", "the combo's text comes from its chosen line when it is loaded"},
+      {"TdxBarColorCombo", "Text", "the colour combo's text names its colour, which the layout keeps"},
+      {"TdxBarDateCombo", "Text", "the date combo's text shows its date, which the layout keeps"},
+      {"*", "ItemLinks", "a link stands only with its bar item; an empty one is nothing to keep"},
+  };
+  return table;
+}
+
+bool Excluded(TClass cls, const String& path) {
+  for (const TExclusion& e : Exclusions()) {
+    bool matches = String(e.Class) == "*";
+    for (TClass c = cls; c && !matches; c = c->Parent) matches = c->ClassName == e.Class;
+    if (!matches) continue;
+    if (String(e.Path) == "*" || SameText(e.Path, path)) return true;
+  }
+  return false;
+}
+
+// Classes that a layout names only on a form that already holds a partner of another class.
+struct TPartner {
+  const char* Class;
+  const char* Needs;
+};
+
+const std::vector<TPartner>& Partners() {
+  static const std::vector<TPartner> table = {
+      {"TdxBarPopupMenu", "TdxBarManager"},
+      {"TdxBarCustomApplicationMenu", "TdxBarManager"},
+  };
+  return table;
+}
+
+// The program's own windows read their layouts at construction and are no library classes.
+bool IsProgramWindow(TClass cls) {
+  return cls->InheritsFrom(TCustomForm::StaticClass()) || cls->InheritsFrom(TCustomFrame::StaticClass());
+}
+
+// A published object the sweeps walk into: an owned persistent that is neither a component (a
+// reference) nor a picture (stored as its data).
+TPersistent* OwnedObject(TObject* instance, PPropInfo p) {
+  if (p->Kind != tkClass || !p->GetObj) return nullptr;
+  auto* obj = dynamic_cast<TPersistent*>(p->GetObj(instance));
+  if (!obj || dynamic_cast<TComponent*>(obj) || dynamic_cast<TCollection*>(obj)) return nullptr;
+  if (!obj->ClassType() || obj->ClassType()->InheritsFrom(TGraphic::StaticClass()) ||
+      obj->ClassType()->InheritsFrom(TPicture::StaticClass()))
+    return nullptr;
+  return obj;
+}
+
+// Calls Visit for every published property of instance and of the objects it owns, with its
+// dotted path.
+void WalkProps(TObject* instance, const String& prefix, int depth, std::set<TObject*>& seen,
+               const std::function<void(TObject* owner, PPropInfo p, const String& path)>& Visit) {
+  if (!instance || depth > 3 || !seen.insert(instance).second) return;
+  TClass cls = ClassTypeOf(instance);
+  if (!cls) return;
+  for (PPropInfo p : cls->AllProps()) {
+    const String path = prefix + p->Name;
+    Visit(instance, p, path);
+    if (TPersistent* obj = OwnedObject(instance, p)) WalkProps(obj, path + ".", depth + 1, seen, Visit);
+  }
+}
+
+// The object and property a dotted path names, from a component.
+std::pair<TObject*, PPropInfo> Resolve(TObject* instance, const String& path) {
+  String rest = path;
+  for (;;) {
+    TClass cls = ClassTypeOf(instance);
+    if (!cls) return {nullptr, nullptr};
+    const size_t dot = rest.find('.');
+    PPropInfo p = cls->FindProp(rest.substr(0, dot));
+    if (!p) return {nullptr, nullptr};
+    if (dot == String::npos) return {instance, p};
+    if (!p->GetObj) return {nullptr, nullptr};
+    instance = p->GetObj(instance);
+    rest = rest.substr(dot + 1);
+    if (!instance) return {nullptr, nullptr};
+  }
+}
+
+// Whether every step of the path is written to a layout.
+bool StoredAlong(TObject* instance, const String& path) {
+  String rest = path;
+  for (;;) {
+    TClass cls = ClassTypeOf(instance);
+    const size_t dot = rest.find('.');
+    PPropInfo p = cls ? cls->FindProp(rest.substr(0, dot)) : nullptr;
+    if (!p || !p->IsStored(instance)) return false;
+    if (dot == String::npos) return true;
+    instance = p->GetObj ? p->GetObj(instance) : nullptr;
+    if (!instance) return false;
+    rest = rest.substr(dot + 1);
+  }
+}
+
+// A value of a property, as text for messages and comparison.
+String ValueText(TObject* instance, PPropInfo p) {
+  switch (p->Kind) {
+    case tkInteger:
+    case tkChar:
+    case tkInt64:
+      return IntToStr(p->GetOrd(instance));
+    case tkEnumeration: {
+      const Int64 v = p->GetOrd(instance);
+      const String n = GetEnumName(p->ElemType, static_cast<int>(v));
+      return n.empty() ? IntToStr(v) : n;
+    }
+    case tkSet:
+      return SetToString(p, p->GetOrd(instance));
+    case tkFloat: {
+      std::ostringstream s;
+      s.precision(12);
+      s << static_cast<double>(p->GetFloat(instance));
+      return s.str();
+    }
+    case tkString:
+      return "'" + p->GetStr(instance) + "'";
+    default:
+      return String();
+  }
+}
+
+bool Changeable(PPropInfo p) {
+  switch (p->Kind) {
+    case tkInteger:
+    case tkChar:
+    case tkInt64:
+    case tkEnumeration:
+    case tkSet:
+      return p->GetOrd && p->SetOrd;
+    case tkFloat:
+      return p->GetFloat && p->SetFloat;
+    case tkString:
+      return p->GetStr && p->SetStr;
+    default:
+      return false;
+  }
+}
+
+// Values to try in place of the current one, nearest first.
+std::vector<Int64> OrdinalCandidates(PPropInfo p, Int64 cur) {
+  std::vector<Int64> out;
+  if (p->Kind == tkEnumeration) {
+    const Int64 count = p->ElemType ? static_cast<Int64>(p->ElemType->Names.size()) : 2;
+    for (Int64 i = 1; i < count; ++i) out.push_back((cur + i) % count);
+    return out;
+  }
+  if (p->Kind == tkSet) {
+    const Int64 count = p->ElemType ? static_cast<Int64>(p->ElemType->Names.size()) : 0;
+    for (Int64 i = 0; i < count && i < 63; ++i) out.push_back(cur ^ (Int64(1) << i));
+    return out;
+  }
+  const String& t = p->TypeName;
+  if (t == "TColor") {
+    for (Int64 c : {Int64(0x00345678), Int64(0x00123456), Int64(clRed), Int64(clBtnShadow)})
+      if (c != cur) out.push_back(c);
+    return out;
+  }
+  if (t == "TCursor") {
+    for (Int64 c : {Int64(-21), Int64(-11), Int64(0)})
+      if (c != cur) out.push_back(c);
+    return out;
+  }
+  for (Int64 d : {Int64(7), Int64(1), Int64(-1), Int64(3)}) out.push_back(cur + d);
+  if (cur != 5) out.push_back(5);
+  return out;
+}
+
+// Changes the property to another value it takes; the empty text when it takes none.
+String ChangeValue(TObject* instance, PPropInfo p) {
+  const String before = ValueText(instance, p);
+  auto took = [&] { return ValueText(instance, p) != before; };
+  try {
+    switch (p->Kind) {
+      case tkFloat: {
+        const long double cur = p->GetFloat(instance);
+        for (long double v : {cur + 1.5L, cur + 0.25L, cur - 1.0L, 2.0L}) {
+          p->SetFloat(instance, v);
+          if (took()) return ValueText(instance, p);
+        }
+        return String();
+      }
+      case tkString: {
+        const String cur = p->GetStr(instance);
+        for (const String& v : {cur + "Q", String("Q"), String("1")}) {
+          p->SetStr(instance, v);
+          if (took()) return ValueText(instance, p);
+        }
+        return String();
+      }
+      default: {
+        const Int64 cur = p->GetOrd(instance);
+        for (Int64 v : OrdinalCandidates(p, cur)) {
+          try {
+            p->SetOrd(instance, v);
+          } catch (const Exception&) {
+            continue;
+          }
+          if (p->GetOrd(instance) == v) return ValueText(instance, p);
+        }
+        return String();
+      }
+    }
+  } catch (const Exception&) {
+    return String();
+  }
+}
+
+class RegistrySweepTest : public TAppTest, public ::testing::WithParamInterface<int> {
+protected:
+  static constexpr int Shards = 6;
+
+  // The classes of this shard that a layout can name as a component on a form.
+  std::vector<TClass> ShardClasses() {
+    std::vector<TClass> all;
+    for (TClass c : RegisteredClasses())
+      if (c->NewComponent && !IsProgramWindow(c) && !Excluded(c, "*")) all.push_back(c);
+    std::sort(all.begin(), all.end(), [](TClass a, TClass b) { return a->ClassName < b->ClassName; });
+    std::vector<TClass> mine;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (static_cast<int>(i % Shards) == GetParam()) mine.push_back(all[i]);
+    return mine;
+  }
+
+  // A form holding one component of the class, made as the layout reader makes it, after the
+  // partners it needs.
+  static void MakePartners(TForm* form, TClass cls) {
+    for (const TPartner& p : Partners()) {
+      bool needs = false;
+      for (TClass c = cls; c && !needs; c = c->Parent) needs = c->ClassName == p.Class;
+      if (needs && !form->FindComponent("Partner")) FindClass(p.Needs)->NewComponent(form)->SetName("Partner");
+    }
+  }
+
+  static TComponent* Make(TForm* form, TClass cls) {
+    MakePartners(form, cls);
+    TComponent* c = cls->NewComponent(form);
+    c->SetName("Swept");
+    if (c->HasParent()) c->SetParentComponent(form);
+    return c;
+  }
+
+  static std::unique_ptr<TForm> NewForm() {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetName("SweepForm");
+    return form;
+  }
+};
+
+TEST_P(RegistrySweepTest, ANewObjectHoldsEveryDeclaredDefault) {
+  for (TClass cls : ShardClasses()) {
+    auto form = NewForm();
+    TComponent* c = nullptr;
+    try {
+      c = Make(form.get(), cls);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << cls->ClassName << " cannot be made on a form: " << e.Message();
+      continue;
+    }
+    std::set<TObject*> seen;
+    WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
+      if (!p->HasDefault || !p->GetOrd || Excluded(cls, path)) return;
+      const Int64 held = p->GetOrd(owner);
+      if (held == p->DefaultValue) return;
+      String declared;
+      if (p->Kind == tkEnumeration)
+        declared = GetEnumName(p->ElemType, static_cast<int>(p->DefaultValue));
+      else if (p->Kind == tkSet)
+        declared = SetToString(p, p->DefaultValue);
+      else
+        declared = IntToStr(p->DefaultValue);
+      ADD_FAILURE() << cls->ClassName << "." << path << ": declared default " << declared << ", a new one holds "
+                    << ValueText(owner, p);
+    });
+  }
+}
+
+TEST_P(RegistrySweepTest, EveryChangedValueComesBackFromALayout) {
+  int tried = 0;
+  for (TClass cls : ShardClasses()) {
+    // The paths first, from one object; each value is then changed on a fresh form of its own so
+    // that no change leans on another.
+    std::vector<String> paths;
+    {
+      auto form = NewForm();
+      TComponent* c = nullptr;
+      try {
+        c = Make(form.get(), cls);
+      } catch (const Exception&) {
+        continue;  // reported by the defaults sweep
+      }
+      std::set<TObject*> seen;
+      WalkProps(c, String(), 0, seen, [&](TObject*, PPropInfo p, const String& path) {
+        if (!p->ReadOnly && Changeable(p) && !Excluded(cls, path)) paths.push_back(path);
+      });
+    }
+    for (const String& path : paths) {
+      auto form = NewForm();
+      TComponent* c = Make(form.get(), cls);
+      auto [owner, p] = Resolve(c, path);
+      if (!owner || !p) continue;
+      const String changed = ChangeValue(owner, p);
+      if (changed.empty()) continue;  // a value it takes no other of
+      if (!StoredAlong(c, path)) continue;  // kept elsewhere, or not at all by its class's rule
+      ++tried;
+      String text;
+      try {
+        text = WriteComponentToText(form.get());
+      } catch (const Exception& e) {
+        ADD_FAILURE() << cls->ClassName << "." << path << " = " << changed << ": the form cannot be written: "
+                      << e.Message();
+        continue;
+      }
+      auto copy = NewForm();
+      try {
+        ReadComponentFromText(text, copy.get());
+      } catch (const Exception& e) {
+        ADD_FAILURE() << cls->ClassName << "." << path << " = " << changed << ": the layout cannot be read: "
+                      << e.Message() << "\n"
+                      << text;
+        continue;
+      }
+      TComponent* back = copy->FindComponent("Swept");
+      if (!back) {
+        ADD_FAILURE() << cls->ClassName << "." << path << ": the component did not come back";
+        continue;
+      }
+      auto [owner2, p2] = Resolve(back, path);
+      if (!owner2 || !p2) {
+        ADD_FAILURE() << cls->ClassName << "." << path << ": the path is gone after reading";
+        continue;
+      }
+      const String got = ValueText(owner2, p2);
+      if (got != changed)
+        ADD_FAILURE() << cls->ClassName << "." << path << ": set " << changed << ", came back " << got
+                      << (std::getenv("VC_SWEEP_LAYOUTS") ? "\n" + text : String());
+    }
+  }
+  EXPECT_GT(tried, 100) << "the shard changed almost no value";
+}
+
+// A registered class that a layout can make and that is of the wanted class, for a reference.
+TClass ConcreteClassOf(TClass wanted) {
+  if (!wanted) return nullptr;
+  if (wanted->NewComponent && GetClass(wanted->ClassName) == wanted) return wanted;
+  for (TClass c : RegisteredClasses())
+    if (c->NewComponent && c->InheritsFrom(wanted) && !IsProgramWindow(c)) return c;
+  return nullptr;
+}
+
+TEST_P(RegistrySweepTest, EveryReferenceAndCollectionItemComesBackFromALayout) {
+  int referencesSet = 0, itemsAdded = 0;
+  for (TClass cls : ShardClasses()) {
+    std::vector<String> references, collections;
+    {
+      auto form = NewForm();
+      TComponent* c = nullptr;
+      try {
+        c = Make(form.get(), cls);
+      } catch (const Exception&) {
+        continue;
+      }
+      std::set<TObject*> seen;
+      WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
+        if (p->Kind != tkClass || !p->GetObj || Excluded(cls, path)) return;
+        TClass pc = p->PropClass();
+        if (pc && pc->InheritsFrom(TComponent::StaticClass()) && p->SetObj && !p->ReadOnly)
+          references.push_back(path);
+        else if (dynamic_cast<TCollection*>(p->GetObj(owner)))
+          collections.push_back(path);
+      });
+    }
+    // A reference to another component of the form comes back as that component.
+    for (const String& path : references) {
+      auto form = NewForm();
+      TComponent* c = Make(form.get(), cls);
+      auto [owner, p] = Resolve(c, path);
+      TClass targetClass = ConcreteClassOf(p ? p->PropClass() : nullptr);
+      if (!targetClass) continue;
+      TComponent* target = nullptr;
+      try {
+        target = targetClass->NewComponent(form.get());
+        target->SetName("Target");
+        if (target->HasParent()) target->SetParentComponent(form.get());
+        p->SetObj(owner, target);
+      } catch (const Exception&) {
+        continue;  // a partner it refuses
+      }
+      if (p->GetObj(owner) != target || !StoredAlong(c, path)) continue;
+      ++referencesSet;
+      auto copy = NewForm();
+      try {
+        ReadComponentFromText(WriteComponentToText(form.get()), copy.get());
+      } catch (const Exception& e) {
+        ADD_FAILURE() << cls->ClassName << "." << path << " -> " << targetClass->ClassName
+                      << ": the layout does not come back: " << e.Message();
+        continue;
+      }
+      auto [owner2, p2] = Resolve(copy->FindComponent("Swept"), path);
+      TObject* back = owner2 && p2 ? p2->GetObj(owner2) : nullptr;
+      if (back != copy->FindComponent("Target"))
+        ADD_FAILURE() << cls->ClassName << "." << path << " -> " << targetClass->ClassName
+                      << ": the reference came back as " << (back ? ClassTypeOf(back)->ClassName : String("nothing"));
+    }
+    // An item added to a collection comes back, with a value changed on it.
+    for (const String& path : collections) {
+      auto form = NewForm();
+      TComponent* c = Make(form.get(), cls);
+      auto [owner, p] = Resolve(c, path);
+      auto* collection = owner && p ? dynamic_cast<TCollection*>(p->GetObj(owner)) : nullptr;
+      if (!collection || !StoredAlong(c, path)) continue;
+      const Integer before = collection->Count();
+      ++itemsAdded;
+      TCollectionItem* item = nullptr;
+      try {
+        item = collection->Add();
+      } catch (const Exception&) {
+        continue;  // a collection that takes no items from a program
+      }
+      String itemPath, changed;
+      if (TClass ic = ClassTypeOf(item))
+        for (PPropInfo ip : ic->AllProps())
+          if (!ip->ReadOnly && Changeable(ip) && ip->Name != "Index" && ip->IsStored(item)) {
+            changed = ChangeValue(item, ip);
+            if (!changed.empty() && ip->IsStored(item)) {
+              itemPath = ip->Name;
+              break;
+            }
+          }
+      auto copy = NewForm();
+      try {
+        ReadComponentFromText(WriteComponentToText(form.get()), copy.get());
+      } catch (const Exception& e) {
+        ADD_FAILURE() << cls->ClassName << "." << path << ": a layout with an added item does not come back: "
+                      << e.Message();
+        continue;
+      }
+      auto [owner2, p2] = Resolve(copy->FindComponent("Swept"), path);
+      auto* back = owner2 && p2 ? dynamic_cast<TCollection*>(p2->GetObj(owner2)) : nullptr;
+      if (!back || back->Count() != before + 1) {
+        ADD_FAILURE() << cls->ClassName << "." << path << ": " << before + 1 << " items written, "
+                      << (back ? back->Count() : -1) << " came back";
+        continue;
+      }
+      if (itemPath.empty()) continue;
+      TCollectionItem* backItem = back->Items(before);
+      PPropInfo bp = ClassTypeOf(backItem)->FindProp(itemPath);
+      const String got = bp ? ValueText(backItem, bp) : String("nothing");
+      if (got != changed)
+        ADD_FAILURE() << cls->ClassName << "." << path << "[" << before << "]." << itemPath << ": set " << changed
+                      << ", came back " << got;
+    }
+  }
+  EXPECT_GT(referencesSet + itemsAdded, 10) << "the shard set almost no reference and added no item";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
+
+}  // namespace
