@@ -1,6 +1,7 @@
 #include "ConvTask.h"
 
 #include "MediaConv.h"
+#include "MediaInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,20 @@ int WaitDone(std::vector<int64_t>* positions) {
 int Convert(const Task& t, std::vector<int64_t>* positions) {
   int code = StartTask(t);
   return code ? code : WaitDone(positions);
+}
+
+int64_t ScanToTheEnd(int32_t scan, int32_t* progress) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    uint8_t finished = 0;
+    int32_t got = 0;
+    int64_t duration = 0;
+    if (MediaInfo_GetScan(scan, &finished, &got, &duration) != 0) return -1;
+    if (progress) *progress = got;
+    if (finished) return duration;
+    if (std::chrono::steady_clock::now() > giveUp) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace mediatest

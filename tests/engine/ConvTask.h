@@ -29,4 +29,7 @@ int StartTask(const Task& t);
 int WaitDone(std::vector<int64_t>* positions = nullptr);
 int Convert(const Task& t, std::vector<int64_t>* positions = nullptr);
 
+// Polls an engine length scan until it is done; its length, or -1 when it never ends.
+int64_t ScanToTheEnd(int32_t scan, int32_t* progress = nullptr);
+
 }  // namespace mediatest

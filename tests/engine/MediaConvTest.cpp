@@ -820,10 +820,12 @@ TEST(MediaConvTest, AJumpInTheTimeStampsKeepsPictureAndSoundTogether) {
   std::string dir = FreshDir("joined");
   const std::string joined = dir + "/joined.ts";
   WriteFile(joined, ReadFile(first) + ReadFile(second));
-  // The window asks for the probed length (the jump left out); a length of 0 goes to the end.
+  // The window asks for the measured length (the jump left out); a length of 0 goes to the end.
   ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
-  int64_t probed = 0;
-  ASSERT_EQ(MediaInfo_GetDur(&probed), 0);
+  int32_t scan = 0;
+  ASSERT_EQ(MediaInfo_ScanDur(&scan), 0);
+  ASSERT_NE(scan, 0) << "a file whose time stamps may jump is measured";
+  const int64_t probed = ScanToTheEnd(scan);
   EXPECT_NEAR(probed / 1e7, 10.0, 0.15) << "the length converted";
   for (bool soundOnly : {false, true}) {
     Task t = Mp4Task(dir);

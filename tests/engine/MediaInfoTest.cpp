@@ -1,4 +1,5 @@
 #include "MediaInfo.h"
+#include "ConvTask.h"
 #include "MediaTestKit.h"
 
 #include <gtest/gtest.h>
@@ -19,21 +20,6 @@ using namespace mediatest;
 namespace {
 
 int32_t Word(const int32_t* block, int offset) { return block[offset / 4]; }
-
-// Polls the scan until it is done; its length, or -1 when it never ends.
-int64_t ScanToTheEnd(int32_t scan, int32_t* progress = nullptr) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    uint8_t finished = 0;
-    int32_t got = 0;
-    int64_t duration = 0;
-    if (MediaInfo_GetScan(scan, &finished, &got, &duration) != 0) return -1;
-    if (progress) *progress = got;
-    if (finished) return duration;
-    if (std::chrono::steady_clock::now() > giveUp) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 TEST(MediaInfoTest, DescribesVideoWithAudio) {
   ASSERT_EQ(MediaInfo_OpenFile(AvClip().c_str()), 0);

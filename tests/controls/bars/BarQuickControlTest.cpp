@@ -882,6 +882,7 @@ TEST_F(BarQuickControlTest, TheHintOfAMarkOrDetachCaptionIsTheBarWindowsOwnAndPl
   THintPlacingLook look;
   auto* site = new THintLookSite(Form);
   site->Look = &look;
+  site->SetBarManager(Manager);
   site->SetParent(Form);
   site->SetDockAlign(dalTop);
   auto* recent = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
