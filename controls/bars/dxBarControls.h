@@ -1159,7 +1159,7 @@ public:
   virtual bool EffectiveSunkenBorder() const;
   // The frame follows the border and the site takes the thickness its rows need with it.
   void UpdateFrame();
-  virtual bool UsesBarRows() const { return true; }
+  virtual bool UsesStoredBarRow() const { return true; }
   // The painter of the bars docked here: the manager's unless a site draws in a look of its own.
   virtual TdxBarPainter* Painter() const;
   // The window kind of the bars docked here; sites of other controls name their own.
@@ -1176,11 +1176,15 @@ public:
   // The background is a picture or a gradient (not a plain fill): it is cached, double
   // buffered, and docked bars repaint their frames when the rows move.
   virtual bool HasImageBackground() const;
+  // Whether the site paints through an off-screen picture: with an image background.
+  virtual bool NeedsDoubleBuffering() const { return HasImageBackground(); }
   // The rows' background drawn once at the client size; empty until the next paint.
   TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
   void ResetBackgroundCache();
   void UpdateDoubleBuffered();
   void RepaintBarsNonClient();
+  // Every docked bar window builds its links again.
+  void RefreshBarControls();
 
   // Rows
   Integer GetRowCount() const { return static_cast<Integer>(FRows.size()); }
@@ -1208,11 +1212,11 @@ public:
   void DockBarAt(TdxBarControl* ABarControl, TPoint ScreenPoint, bool Apply);
   void UndockBar(TdxBarControl* ABarControl, TdxDockCol* ACol, bool ARearrange);
   void MoveBarInDock(TdxBarControl* ABarControl, TPoint ScreenPoint);
-  virtual void ArrangeRows();
-  virtual void ArrangeRow(Integer RowIndex, Integer Length);
+  virtual void AlignRows();
+  virtual void AlignRow(Integer RowIndex, Integer Length);
   void ArrangeAll();
   void Rearrange();
-  virtual void FitToRows();
+  virtual void SizeToRows();
   void UpdateColPositions();
   // The strip along the site in which a moved bar docks, in screen coordinates.
   TRect DockingZoneRect() const;
@@ -1226,7 +1230,7 @@ protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
-  virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
+  virtual void PaintBackground(TCanvas* ACanvas, const TRect& R);
   bool IsLoadingBars() const;
 
   TdxBarManager* FBarManager = nullptr;
@@ -1252,7 +1256,7 @@ public:
   void SetDockAlign(TdxBarDockAlign Value);
   bool CanDockBar(TdxBar* ABar) const override;
   Integer RowsExtent() const override;
-  virtual bool CanUndockOnRestore() const { return true; }
+  virtual bool LayoutMayMoveBars() const { return true; }
   bool EffectiveSunkenBorder() const override;
   bool SunkenBorder() const { return EffectiveSunkenBorder(); }
   // Setting it makes the site's own value the one used.

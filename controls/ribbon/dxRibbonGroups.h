@@ -260,15 +260,17 @@ public:
   virtual void VisibilityChanged() {}
   // Refreshes the docked windows and repaints.
   void RefreshBars();
-  bool UsesBarRows() const override { return false; }
+  bool UsesStoredBarRow() const override { return false; }
+  // The ribbon paints its groups area whole; the site needs no picture of its own.
+  bool NeedsDoubleBuffering() const override { return false; }
   // A stored bar layout never takes the ribbon's bars out: the ribbon docks them itself.
-  bool CanUndockOnRestore() const override { return false; }
+  bool LayoutMayMoveBars() const override { return false; }
   // The ribbon's groups are no toolbars a user may list or hide.
   void ShowToolbarsPopup() override {}
 
 protected:
   void Dispatch(TMessage& Message) override;
-  void FitToRows() override {}
+  void SizeToRows() override {}
   bool FPaintingCopy = false;
 };
 
@@ -331,8 +333,8 @@ public:
   // Scrolls so that the rectangle (dock coordinates) shows.
   virtual void MakeRectVisible(const TRect& R);
   void VisibilityChanged() override;
-  void ArrangeRows() override;
-  void ArrangeRow(Integer, Integer) override {}
+  void AlignRows() override;
+  void AlignRow(Integer, Integer) override {}
   TdxBarPainter* Painter() const override;
   TdxBarControlClass BarControlClass() const override { return &TdxRibbonGroupBarControlClassOf; }
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
