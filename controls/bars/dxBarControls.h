@@ -902,7 +902,7 @@ public:
   // The look treats the bar as one without its outline (no border, or the main menu).
   bool PlainBorderForMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
-  virtual bool WrapsItems() const;
+  virtual bool WrapsRows() const;
   bool Truncated() const { return FTruncated; }
   void SetTruncated(bool Value) { FTruncated = Value; }
 
@@ -935,7 +935,7 @@ public:
   TFont* EditorFont() const override;
   TBitmap* BackgroundBitmap() const override;
   // The bar's Glyph changed; toolbar windows show none.
-  virtual void BarGlyphChanged() {}
+  virtual void NotifyBarChanged() {}
   // Toolbars take drops also when their bar allows customizing, and past a row's last control.
   bool IsDesigning() const override;
   void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator) override;
@@ -968,7 +968,7 @@ public:
   TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
   void SetDragOffset(TPoint Value) { FDragOffset = Value; }
   // The bar's caption changed.
-  virtual void UpdateCaption();
+  virtual void CaptionChanged();
   // After a resize (Button null) or a change of a caption button: the window places its caption
   // buttons. Toolbar windows show none; the windows derived for ribbon groups place them here.
   virtual void AfterResize(TdxBarCaptionButton*) {}
@@ -990,10 +990,10 @@ public:
   virtual const TdxBarQuickControlClassRec* QuickControlClass() const;
   virtual bool AllowsQuickCustomizing() const;
   // The mark's popup: copies of the links not shown, then "&Add or Remove Buttons".
-  virtual void FillMarkPopupLinks(TdxBarItemLinks* Links);
-  virtual void AddQuickCustomizeLink(TdxBarItemLinks* Links);
+  virtual void MarkPopupLinks(TdxBarItemLinks* Links);
+  virtual void AddCustomizeItem(TdxBarItemLinks* Links);
   // The menu of "&Add or Remove Buttons": a check entry per link, "&Reset Toolbar", "&Customize...".
-  virtual void FillQuickCustomizeLinks(TdxBarItemLinks* Links);
+  virtual void BuildCustomizeList(TdxBarItemLinks* Links);
   // The quick customization's "Reset Toolbar": asks first, resets the bar on OK.
   bool ResetBarAfterConfirm();
   void RunQuickCustomize(TdxBarItemLinks* Links);

@@ -609,7 +609,7 @@ void TdxDockControl::AlignRow(Integer RowIndex, Integer L) {
     TPlace& p = ps.front();
     p.Pos = 0;
     p.Len = std::max(L, p.Min);
-    p.Truncated = p.Len < p.Full && !p.W->WrapsItems();
+    p.Truncated = p.Len < p.Full && !p.W->WrapsRows();
     p.Thick = thicknessFor(p.W, p.Len, p.Truncated);
   } else if (L >= total) {
     Integer limit = L;
@@ -635,7 +635,7 @@ void TdxDockControl::AlignRow(Integer RowIndex, Integer L) {
       }
       Integer space = limit - P;
       if (space < p.Full) {
-        p.Truncated = !p.W->WrapsItems() && p.Min != p.Full;
+        p.Truncated = !p.W->WrapsRows() && p.Min != p.Full;
         p.Len = std::max(space, p.Min);
       } else {
         p.Len = p.Full;

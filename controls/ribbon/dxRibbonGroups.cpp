@@ -333,13 +333,13 @@ TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() {
   DiscardFades();
 }
 
-void TdxRibbonGroupBarControl::UpdateCaption() {
-  TdxRibbonCustomBarControl::UpdateCaption();
+void TdxRibbonGroupBarControl::CaptionChanged() {
+  TdxRibbonCustomBarControl::CaptionChanged();
   UpdateDoubleBuffering();
   RebuildBar();
 }
 
-void TdxRibbonGroupBarControl::BarGlyphChanged() {
+void TdxRibbonGroupBarControl::NotifyBarChanged() {
   TdxCustomRibbon* ribbon = Ribbon();
   if (ribbon && !ribbon->IsDestroying() && ribbon->QuickAccessToolbar())
     ribbon->QuickAccessToolbar()->ReleaseGroupButton(Bar(), false);

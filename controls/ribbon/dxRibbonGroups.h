@@ -39,7 +39,7 @@ public:
   bool IsMainMenuBar() const override { return false; }
   // The ribbon's windows open their own popups from their marks.
   const TdxBarQuickControlClassRec* QuickControlClass() const override { return nullptr; }
-  bool WrapsItems() const override { return false; }
+  bool WrapsRows() const override { return false; }
   bool CanDragBar() const override { return false; }
   // The ribbon shows a maximized child's buttons in its tab row, never on its bars.
   bool ShowsMDIButtons() const override { return false; }
@@ -197,9 +197,9 @@ public:
   void CollapsedPopupClosed();
 
   // A new caption can change the group's width: the group is laid out again.
-  void UpdateCaption() override;
+  void CaptionChanged() override;
   // The quick access toolbar's button for the group shows the bar's glyph.
-  void BarGlyphChanged() override;
+  void NotifyBarChanged() override;
   // A group in a minimized ribbon's groups popup closes that popup.
   void ClosePopup() override;
   bool InTabGroupsPopup() const;
