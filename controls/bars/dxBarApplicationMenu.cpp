@@ -394,7 +394,7 @@ TdxBarExtraPaneControl* TdxBarExtraPaneDockControl::PaneControl() const {
   return nullptr;
 }
 
-void TdxBarExtraPaneDockControl::ArrangeRows() {
+void TdxBarExtraPaneDockControl::AlignRows() {
   TdxBarExtraPaneControl* w = PaneControl();
   if (!w) return;
   TRect c = ClientRect();
@@ -767,7 +767,7 @@ void TdxBarApplicationMenuControl::ShowAt(TPoint ScreenPoint) {
   if (TdxBarExtraPaneControl* w = ExtraPaneControl()) {
     if (w->Parent() != FDockControl) w->SetParent(FDockControl);
     w->HandleNeeded();
-    FDockControl->ArrangeRows();
+    FDockControl->AlignRows();
     w->RebuildBar();
     ShowWindow(w->Handle(), SW_SHOWNA);
   }

@@ -255,8 +255,8 @@ public:
   TdxBarApplicationMenuControl* MenuControl() const { return FMenuControl; }
   void SetMenuControl(TdxBarApplicationMenuControl* Value) { FMenuControl = Value; }
   // The one bar window covers the client area.
-  void ArrangeRows() override;
-  void FitToRows() override {}
+  void AlignRows() override;
+  void SizeToRows() override {}
   TdxBarExtraPaneControl* PaneControl() const;
 
 private:

@@ -114,7 +114,7 @@ void TdxBar::BackgroundChanged(TObject*) {
 }
 
 void TdxBar::GlyphChanged(TObject*) {
-  if (TdxBarControl* w = GetBarControl()) w->BarGlyphChanged();
+  if (TdxBarControl* w = GetBarControl()) w->NotifyBarChanged();
 }
 
 TdxBar::~TdxBar() {
@@ -306,7 +306,7 @@ TdxBarDockingStyle TdxBar::DockedDockingStyle() const {
 void TdxBar::SetAllowClose(bool Value) {
   if (FAllowClose == Value) return;
   FAllowClose = Value;
-  if (TdxBarControl* w = GetBarControl(); w && w->DockingStyle() == dsNone) w->UpdateCaption();
+  if (TdxBarControl* w = GetBarControl(); w && w->DockingStyle() == dsNone) w->CaptionChanged();
   NotifyChanged();
 }
 
@@ -317,7 +317,7 @@ void TdxBar::SetAllowQuickCustomizing(bool Value) {
   TdxBarManager* m = GetBarManager();
   if (!w) return;
   if (w->DockingStyle() == dsNone)
-    w->UpdateCaption();
+    w->CaptionChanged();
   else if (m && m->GetEffectiveStyle() != bmsStandard)
     w->RebuildBar();
 }
@@ -376,7 +376,7 @@ void TdxBar::SetCaption(const String& Value) {
   if (TdxBarManager* m = GetBarManager())
     if (TdxBar* other = m->FindBarByCaption(Value); other && other != this) return;
   FCaption = Value;
-  if (TdxBarControl* w = GetBarControl()) w->UpdateCaption();
+  if (TdxBarControl* w = GetBarControl()) w->CaptionChanged();
   NotifyChanged();
 }
 

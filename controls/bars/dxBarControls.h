@@ -902,7 +902,7 @@ public:
   // The look treats the bar as one without its outline (no border, or the main menu).
   bool PlainBorderForMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
-  virtual bool WrapsItems() const;
+  virtual bool WrapsRows() const;
   bool Truncated() const { return FTruncated; }
   void SetTruncated(bool Value) { FTruncated = Value; }
 
@@ -935,7 +935,7 @@ public:
   TFont* EditorFont() const override;
   TBitmap* BackgroundBitmap() const override;
   // The bar's Glyph changed; toolbar windows show none.
-  virtual void BarGlyphChanged() {}
+  virtual void NotifyBarChanged() {}
   // Toolbars take drops also when their bar allows customizing, and past a row's last control.
   bool IsDesigning() const override;
   void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator) override;
@@ -968,7 +968,7 @@ public:
   TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
   void SetDragOffset(TPoint Value) { FDragOffset = Value; }
   // The bar's caption changed.
-  virtual void UpdateCaption();
+  virtual void CaptionChanged();
   // After a resize (Button null) or a change of a caption button: the window places its caption
   // buttons. Toolbar windows show none; the windows derived for ribbon groups place them here.
   virtual void AfterResize(TdxBarCaptionButton*) {}
@@ -990,10 +990,10 @@ public:
   virtual const TdxBarQuickControlClassRec* QuickControlClass() const;
   virtual bool AllowsQuickCustomizing() const;
   // The mark's popup: copies of the links not shown, then "&Add or Remove Buttons".
-  virtual void FillMarkPopupLinks(TdxBarItemLinks* Links);
-  virtual void AddQuickCustomizeLink(TdxBarItemLinks* Links);
+  virtual void MarkPopupLinks(TdxBarItemLinks* Links);
+  virtual void AddCustomizeItem(TdxBarItemLinks* Links);
   // The menu of "&Add or Remove Buttons": a check entry per link, "&Reset Toolbar", "&Customize...".
-  virtual void FillQuickCustomizeLinks(TdxBarItemLinks* Links);
+  virtual void BuildCustomizeList(TdxBarItemLinks* Links);
   // The quick customization's "Reset Toolbar": asks first, resets the bar on OK.
   bool ResetBarAfterConfirm();
   void RunQuickCustomize(TdxBarItemLinks* Links);
@@ -1159,7 +1159,7 @@ public:
   virtual bool EffectiveSunkenBorder() const;
   // The frame follows the border and the site takes the thickness its rows need with it.
   void UpdateFrame();
-  virtual bool UsesBarRows() const { return true; }
+  virtual bool UsesStoredBarRow() const { return true; }
   // The painter of the bars docked here: the manager's unless a site draws in a look of its own.
   virtual TdxBarPainter* Painter() const;
   // The window kind of the bars docked here; sites of other controls name their own.
@@ -1176,11 +1176,15 @@ public:
   // The background is a picture or a gradient (not a plain fill): it is cached, double
   // buffered, and docked bars repaint their frames when the rows move.
   virtual bool HasImageBackground() const;
+  // Whether the site paints through an off-screen picture: with an image background.
+  virtual bool NeedsDoubleBuffering() const { return HasImageBackground(); }
   // The rows' background drawn once at the client size; empty until the next paint.
   TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
   void ResetBackgroundCache();
   void UpdateDoubleBuffered();
   void RepaintBarsNonClient();
+  // Every docked bar window builds its links again.
+  void RefreshBarControls();
 
   // Rows
   Integer GetRowCount() const { return static_cast<Integer>(FRows.size()); }
@@ -1208,11 +1212,11 @@ public:
   void DockBarAt(TdxBarControl* ABarControl, TPoint ScreenPoint, bool Apply);
   void UndockBar(TdxBarControl* ABarControl, TdxDockCol* ACol, bool ARearrange);
   void MoveBarInDock(TdxBarControl* ABarControl, TPoint ScreenPoint);
-  virtual void ArrangeRows();
-  virtual void ArrangeRow(Integer RowIndex, Integer Length);
+  virtual void AlignRows();
+  virtual void AlignRow(Integer RowIndex, Integer Length);
   void ArrangeAll();
   void Rearrange();
-  virtual void FitToRows();
+  virtual void SizeToRows();
   void UpdateColPositions();
   // The strip along the site in which a moved bar docks, in screen coordinates.
   TRect DockingZoneRect() const;
@@ -1227,7 +1231,7 @@ protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
-  virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
+  virtual void PaintBackground(TCanvas* ACanvas, const TRect& R);
   bool IsLoadingBars() const;
 
   TdxBarManager* FBarManager = nullptr;
@@ -1253,7 +1257,7 @@ public:
   void SetDockAlign(TdxBarDockAlign Value);
   bool CanDockBar(TdxBar* ABar) const override;
   Integer RowsExtent() const override;
-  virtual bool CanUndockOnRestore() const { return true; }
+  virtual bool LayoutMayMoveBars() const { return true; }
   bool EffectiveSunkenBorder() const override;
   bool SunkenBorder() const { return EffectiveSunkenBorder(); }
   // Setting it makes the site's own value the one used.

@@ -642,7 +642,7 @@ TdxBarControl* TdxBarDesignController::ShowQuickCustomizationPopup(TdxBarControl
   };
   TObjectLinkGuard alive(popup);
   try {
-    ABarControl->FillMarkPopupLinks(popup->ItemLinks());
+    ABarControl->MarkPopupLinks(popup->ItemLinks());
   } catch (...) {
     if (alive.Alive()) delete popup;
     throw;

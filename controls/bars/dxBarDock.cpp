@@ -104,7 +104,7 @@ bool TdxBarControl::ItemUsesRestSpace(TdxBarItemControl* AControl) const {
   return FBar && FBar->UseRestSpace() && AControl && n > 0 && links->GetShowableLink(n - 1) == AControl->ItemLink();
 }
 
-bool TdxBarControl::WrapsItems() const { return FDockingStyle == dsNone || (FBar && FBar->MultiLine()); }
+bool TdxBarControl::WrapsRows() const { return FDockingStyle == dsNone || (FBar && FBar->MultiLine()); }
 
 void TdxBarControl::CreateParams(TCreateParams& Params) {
   TCustomdxBarControl::CreateParams(Params);
@@ -491,7 +491,7 @@ TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
 
 void TdxBarControl::ArrangeItemsAsToolbar() {
   bool vertical = IsVertical();
-  bool wraps = WrapsItems();
+  bool wraps = WrapsRows();
   TRect client = ClientRect();
   Integer clientAlong = vertical ? client.bottom : client.right;
   Integer clientAcross = vertical ? client.right : client.bottom;
@@ -1031,7 +1031,7 @@ void TdxBarControl::RecalcNonClient() {
   RebuildBar();
 }
 
-void TdxBarControl::UpdateCaption() {
+void TdxBarControl::CaptionChanged() {
   if (FBar) SetCaption(FBar->Caption());
   if (HandleAllocated() && FDockingStyle == dsNone) SendMessage(Handle(), WM_NCPAINT, 1, 0);
 }
@@ -1321,7 +1321,7 @@ TRect TdxBarControl::CaptionButtonRect(Integer Index) const {
   Integer across = vertical ? CaptionButtonWidth() : CaptionButtonHeight();
   Integer at = (thickness - across) / 2;
   TdxBarItemLinks* links = ItemLinks();
-  if (WrapsItems() && links) {
+  if (WrapsRows() && links) {
     // The links of the last row: back from the last placed one to the end of the row before.
     std::vector<TdxBarItemLink*> row;
     for (Integer i = links->GetShownLinkCount() - 1; i >= 0; --i) {

@@ -104,7 +104,13 @@ void TdxDockControl::ResetBackgroundCache() {
   if (!FBackgroundCache->Empty()) FBackgroundCache->SetSize(0, 0);
 }
 
-void TdxDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasImageBackground()); }
+void TdxDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(NeedsDoubleBuffering()); }
+
+void TdxDockControl::RefreshBarControls() {
+  for (auto& r : FRows)
+    for (Integer i = 0; i < r->GetColCount(); ++i)
+      if (TdxBarControl* w = r->GetCol(i)->BarControl()) w->RebuildBar();
+}
 
 void TdxDockControl::RepaintBarsNonClient() {
   for (auto& r : FRows)
@@ -470,7 +476,7 @@ void TdxDockControl::DockBarAt(TdxBarControl* W, TPoint ScreenPoint, bool Apply)
   bool oneOnRow = false;
   Integer i = 0;
   if (byProgram) {
-    i = UsesBarRows() && bar ? bar->Row() : 0;
+    i = UsesStoredBarRow() && bar ? bar->Row() : 0;
     oneOnRow = bar && bar->OneOnRow();
   } else {
     i = RowAtPoint(ScreenPoint, oneOnRow);
@@ -540,10 +546,10 @@ void TdxDockControl::MoveBarInDock(TdxBarControl* W, TPoint ScreenPoint) {
   }
 }
 
-void TdxDockControl::ArrangeRows() {
+void TdxDockControl::AlignRows() {
   TRect c = ClientRect();
   for (Integer i = 0; i < GetRowCount(); ++i)
-    if (GetRow(i)->GetColCount() > 0) ArrangeRow(i, IsVertical() ? c.bottom : c.right);
+    if (GetRow(i)->GetColCount() > 0) AlignRow(i, IsVertical() ? c.bottom : c.right);
 }
 
 // The size of a bar window's mark in its look.
@@ -552,7 +558,7 @@ static Integer MarkSizeOf(TdxBarControl* W) {
   return p ? p->ToolbarMarkSize() : 11;
 }
 
-void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
+void TdxDockControl::AlignRow(Integer RowIndex, Integer L) {
   TdxDockRow* row = GetRow(RowIndex);
   if (!row || row->GetColCount() == 0) return;
   bool vertical = IsVertical();
@@ -600,7 +606,7 @@ void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
     TPlace& p = ps.front();
     p.Pos = 0;
     p.Len = std::max(L, p.Min);
-    p.Truncated = p.Len < p.Full && !p.W->WrapsItems();
+    p.Truncated = p.Len < p.Full && !p.W->WrapsRows();
     p.Thick = thicknessFor(p.W, p.Len, p.Truncated);
   } else if (L >= total) {
     Integer limit = L;
@@ -626,7 +632,7 @@ void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
       }
       Integer space = limit - P;
       if (space < p.Full) {
-        p.Truncated = !p.W->WrapsItems() && p.Min != p.Full;
+        p.Truncated = !p.W->WrapsRows() && p.Min != p.Full;
         p.Len = std::max(space, p.Min);
       } else {
         p.Len = p.Full;
@@ -667,7 +673,7 @@ void TdxDockControl::ArrangeAll() {
     SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   DisableAlign();
   TdxBarFinally enable{[this] { EnableAlign(); }};
-  ArrangeRows();
+  AlignRows();
   Invalidate();
 }
 
@@ -676,10 +682,10 @@ void TdxDockControl::Rearrange() {
       ComponentState().Contains(csDestroying))
     return;
   ArrangeAll();
-  FitToRows();
+  SizeToRows();
 }
 
-void TdxDockControl::FitToRows() {
+void TdxDockControl::SizeToRows() {
   const Integer v = RequiredSize();
   const Integer now = IsVertical() ? Width() : Height();
   if (now == v) return;
@@ -743,7 +749,7 @@ void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
 
 TdxBarPainter* TdxDockControl::Painter() const { return FBarManager ? FBarManager->Painter() : nullptr; }
 
-void TdxDockControl::FillBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }
+void TdxDockControl::PaintBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }
 
 void TdxDockControl::DrawBackground(HDC DC, const TRect& R) {
   if (TBitmap* b = EffectiveBackgroundBitmap()) {
@@ -762,7 +768,7 @@ void TdxDockControl::DrawBackground(HDC DC, const TRect& R) {
   DeleteObject(b);
 }
 
-void TdxDockControl::Paint() { FillBackground(Canvas(), ClientRect()); }
+void TdxDockControl::Paint() { PaintBackground(Canvas(), ClientRect()); }
 
 void TdxDockControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {

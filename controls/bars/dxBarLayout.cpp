@@ -244,7 +244,7 @@ void TdxBar::ReadLayout(TCustomIniFile* Ini, const String& Section, Integer Stor
     // A named site takes the bar; otherwise a site that lets the layout take bars out loses it.
     if (TdxBarDockControl* site = DockControlFromPath(GetBarManager(), Ini->ReadString(Section, "DockControl", "")))
       SetDockControl(site);
-    else if (auto* own = dynamic_cast<TdxBarDockControl*>(FDockControl); own && own->CanUndockOnRestore())
+    else if (auto* own = dynamic_cast<TdxBarDockControl*>(FDockControl); own && own->LayoutMayMoveBars())
       SetDockControl(nullptr);
     if (!FDockControl) SetDockingStyle(style("DockingStyle", FDockingStyle));
     SetRow(Ini->ReadInteger(Section, "Row", FRow));

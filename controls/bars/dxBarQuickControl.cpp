@@ -168,7 +168,7 @@ TRect TdxBarControl::ParentMarkScreenRect() const {
   return parent ? parent->MarkScreenRect() : TRect{};
 }
 
-void TdxBarControl::FillMarkPopupLinks(TdxBarItemLinks* Links) {
+void TdxBarControl::MarkPopupLinks(TdxBarItemLinks* Links) {
   TdxBarItemLinks* own = ItemLinks();
   if (!Links || !own) return;
   Links->BeginUpdate();
@@ -182,10 +182,10 @@ void TdxBarControl::FillMarkPopupLinks(TdxBarItemLinks* Links) {
     TdxBarItemLink* copy = Links->AddItemLink(src->Item());
     copy->SetSourceLink(src);
   }
-  if (AllowsQuickCustomizing()) AddQuickCustomizeLink(Links);
+  if (AllowsQuickCustomizing()) AddCustomizeItem(Links);
 }
 
-void TdxBarControl::AddQuickCustomizeLink(TdxBarItemLinks* Links) {
+void TdxBarControl::AddCustomizeItem(TdxBarItemLinks* Links) {
   TdxBarDesignController* d = GetBarDesignController();
   if (!d) return;
   TdxBarItemLink* l = d->AddCommandLink(Links, TdxBarQuickAccessItem::StaticClass(), true, 0, TNotifyEvent(),
@@ -196,10 +196,10 @@ void TdxBarControl::AddQuickCustomizeLink(TdxBarItemLinks* Links) {
 
 void TdxBarControl::RunQuickCustomize(TdxBarItemLinks* Links) {
   if (TdxBarDesignController* d = GetBarDesignController()) d->FreeLinkItems(Links);
-  FillQuickCustomizeLinks(Links);
+  BuildCustomizeList(Links);
 }
 
-void TdxBarControl::FillQuickCustomizeLinks(TdxBarItemLinks* Links) {
+void TdxBarControl::BuildCustomizeList(TdxBarItemLinks* Links) {
   TdxBarDesignController* d = GetBarDesignController();
   TdxBarManager* m = BarManager();
   if (!d || !m || !FBar || !Links) return;

@@ -333,13 +333,13 @@ TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() {
   DiscardFades();
 }
 
-void TdxRibbonGroupBarControl::UpdateCaption() {
-  TdxRibbonCustomBarControl::UpdateCaption();
+void TdxRibbonGroupBarControl::CaptionChanged() {
+  TdxRibbonCustomBarControl::CaptionChanged();
   UpdateDoubleBuffering();
   RebuildBar();
 }
 
-void TdxRibbonGroupBarControl::BarGlyphChanged() {
+void TdxRibbonGroupBarControl::NotifyBarChanged() {
   TdxCustomRibbon* ribbon = Ribbon();
   if (ribbon && !ribbon->IsDestroying() && ribbon->QuickAccessToolbar())
     ribbon->QuickAccessToolbar()->ReleaseGroupButton(Bar(), false);
@@ -704,11 +704,7 @@ TdxCustomRibbonDockControl::TdxCustomRibbonDockControl(TComponent* AOwner) : Tdx
 }
 
 void TdxCustomRibbonDockControl::RefreshBars() {
-  for (Integer i = 0; i < GetRowCount(); ++i) {
-    TdxDockRow* row = GetRow(i);
-    for (Integer j = 0; j < row->GetColCount(); ++j)
-      if (TdxBarControl* w = row->GetCol(j)->BarControl()) w->RebuildBar();
-  }
+  RefreshBarControls();
   Invalidate();
 }
 
@@ -922,7 +918,7 @@ void TdxRibbonGroupsDockControl::GroupChanged() {
   FTab->UpdateDockControl();
 }
 
-void TdxRibbonGroupsDockControl::ArrangeRows() {
+void TdxRibbonGroupsDockControl::AlignRows() {
   if (Visible()) GroupChanged();
 }
 

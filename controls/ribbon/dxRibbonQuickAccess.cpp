@@ -32,12 +32,12 @@ TdxRibbonQuickAccessDockControl::TdxRibbonQuickAccessDockControl(TdxCustomRibbon
 
 TdxRibbonQuickAccessDockControl::~TdxRibbonQuickAccessDockControl() = default;
 
-void TdxRibbonQuickAccessDockControl::ArrangeRows() {
+void TdxRibbonQuickAccessDockControl::AlignRows() {
   FRibbon->Changed();
-  TdxBarDockControl::ArrangeRows();
+  TdxBarDockControl::AlignRows();
 }
 
-void TdxRibbonQuickAccessDockControl::ArrangeRow(Integer RowIndex, Integer) {
+void TdxRibbonQuickAccessDockControl::AlignRow(Integer RowIndex, Integer) {
   // The ribbon's view info sized the dock to the toolbar: the toolbar fills it.
   TdxDockRow* row = GetRow(RowIndex);
   const TRect c = ClientRect();

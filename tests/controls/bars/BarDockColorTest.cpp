@@ -2,12 +2,16 @@
 // colour, or a colour a site keeps of its own; gradient sites draw their background once per size.
 #include "dxBarControls.h"
 #include "ImageCodecs.h"
+#include "IniFiles.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -341,6 +345,78 @@ TEST_F(BarDockColorTest, AFormsSitePublishesItsNames) {
                          "OnMouseMove", "OnMouseUp",   "OnResize"};
   for (const char* name : names)
     EXPECT_NE(TdxBarDockControl::StaticClass()->FindProp(name), nullptr) << name;
+}
+
+// A site of a descendant's own: each slot notes that the library asked it.
+class TSlotSite : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  mutable std::map<std::string, int> Asked;
+  void AlignRows() override {
+    ++Asked["AlignRows"];
+    TdxBarDockControl::AlignRows();
+  }
+  void AlignRow(Integer RowIndex, Integer Length) override {
+    ++Asked["AlignRow"];
+    TdxBarDockControl::AlignRow(RowIndex, Length);
+  }
+  void SizeToRows() override {
+    ++Asked["SizeToRows"];
+    TdxBarDockControl::SizeToRows();
+  }
+  bool UsesStoredBarRow() const override {
+    ++Asked["UsesStoredBarRow"];
+    return true;
+  }
+  // Keeps its bars when a stored layout names no site for them.
+  bool LayoutMayMoveBars() const override {
+    ++Asked["LayoutMayMoveBars"];
+    return false;
+  }
+  // Always through an off-screen picture, though its background is plain.
+  bool NeedsDoubleBuffering() const override {
+    ++Asked["NeedsDoubleBuffering"];
+    return true;
+  }
+
+protected:
+  void PaintBackground(TCanvas* ACanvas, const TRect& R) override {
+    ++Asked["PaintBackground"];
+    TdxBarDockControl::PaintBackground(ACanvas, R);
+  }
+};
+
+TEST_F(BarDockColorTest, ASitesOwnSlotsAreAskedWhereTheSiteLaysOutPaintsAndReadsALayout) {
+  auto* site = new TSlotSite(Form);
+  site->SetParent(Form);
+  site->SetDockAlign(dalBottom);
+  TdxBar* file = Manager->GetBarByName("FileBar");
+  Pump();
+  struct TCase {
+    const char* Slot;
+    std::function<void()> Act;
+    std::function<bool()> Shows;  // what the descendant's answer does
+  };
+  const TCase cases[] = {
+      {"UsesStoredBarRow", [&] { file->SetDockControl(site); }, [&] { return file->DockControl() == site; }},
+      {"AlignRows", [&] { site->Rearrange(); }, [] { return true; }},
+      {"AlignRow", [&] { site->Rearrange(); }, [] { return true; }},
+      {"SizeToRows", [&] { site->Rearrange(); }, [&] { return site->Height() > 0; }},
+      {"PaintBackground", [&] { site->Repaint(); }, [] { return true; }},
+      {"NeedsDoubleBuffering", [&] { site->UpdateDoubleBuffered(); }, [&] { return site->DoubleBuffered(); }},
+      {"LayoutMayMoveBars",
+       [&] {
+         TMemIniFile ini("");
+         file->ReadLayout(&ini, "Nothing", 0, true);
+       },
+       [&] { return file->DockControl() == site; }},
+  };
+  for (const TCase& c : cases) {
+    site->Asked.clear();
+    c.Act();
+    EXPECT_GT(site->Asked[c.Slot], 0) << c.Slot;
+    EXPECT_TRUE(c.Shows()) << c.Slot;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -43,6 +45,34 @@ public:
   bool IsTemporaryBar() const override { return true; }
   bool IsPopupLike() const override { return true; }
   TSize PopupSize() override { return TSize{60, 24}; }
+};
+
+// A toolbar of a descendant's own: each slot notes that the library asked it.
+class TSlotToolbar : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  static inline std::map<std::string, int> Asked;
+  bool WrapsRows() const override {
+    ++Asked["WrapsRows"];
+    return TdxBarControl::WrapsRows();
+  }
+  void CaptionChanged() override {
+    ++Asked["CaptionChanged"];
+    TdxBarControl::CaptionChanged();
+  }
+  void NotifyBarChanged() override { ++Asked["NotifyBarChanged"]; }
+  void MarkPopupLinks(TdxBarItemLinks* Links) override {
+    ++Asked["MarkPopupLinks"];
+    TdxBarControl::MarkPopupLinks(Links);
+  }
+  void AddCustomizeItem(TdxBarItemLinks* Links) override {
+    ++Asked["AddCustomizeItem"];
+    TdxBarControl::AddCustomizeItem(Links);
+  }
+  void BuildCustomizeList(TdxBarItemLinks* Links) override {
+    ++Asked["BuildCustomizeList"];
+    TdxBarControl::BuildCustomizeList(Links);
+  }
 };
 
 class BarQuickControlTest : public TBarsTest {
@@ -1131,7 +1161,7 @@ TEST_F(BarQuickResetTest, ResetToolbarAsksAQuestionFirst) {
     delete bar->ItemLinks()->GetLink(1);
     Pump();
     TdxBarItemLinks entries(Manager);
-    bar->GetBarControl()->FillQuickCustomizeLinks(&entries);
+    bar->GetBarControl()->BuildCustomizeList(&entries);
     TdxBarItem* reset = nullptr;
     for (Integer i = 0; i < entries.Count(); ++i)
       if (entries.GetLink(i)->Item()->Caption() == "&Reset Toolbar") reset = entries.GetLink(i)->Item();
@@ -1168,6 +1198,56 @@ TEST_F(BarQuickControlTest, OnlyDockedToolbarsOfEnhancedLooksPostARebuild) {
     static_cast<TCustomdxBarControl*>(w)->ScheduleRebuild();
     MSG msg{};
     EXPECT_EQ(PeekMessage(&msg, w->Handle(), WM_DXBARREBUILD, WM_DXBARREBUILD, PM_REMOVE) != 0, c.Posts);
+  }
+}
+
+TEST_F(BarQuickControlTest, AToolbarsOwnSlotsAreAskedWhereTheBarLaysOutChangesAndOpensItsMark) {
+  auto* site = new TDockControlOf<TSlotToolbar>(Form);
+  site->SetParent(Form);
+  site->SetDockAlign(dalTop);
+  TdxBar* slots = AddBar("Slots", dsTop);
+  for (const char* name : {"Play", "Pause", "Stop", "Rewind", "Forward", "Record", "Mute", "Loop"})
+    slots->ItemLinks()->AddItemLink(Add(name));
+  slots->SetDockControl(site);
+  Pump();
+  auto* w = dynamic_cast<TSlotToolbar*>(slots->GetBarControl());
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->ShowsMark());
+  // The mark's popup, then its "Add or Remove Buttons" entry dropped down.
+  auto openMark = [&] {
+    TRect m = w->MarkRect();
+    TPoint p = w->ClientToScreen(TPoint{(m.left + m.right) / 2, (m.top + m.bottom) / 2});
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    FDisplay.Click(p.x, p.y);
+    Pump();
+    ASSERT_TRUE(Quick());
+    TdxBarItemLinks* links = Quick()->ItemLinks();
+    ClickLink(Quick(), links->GetLink(links->Count() - 1));
+  };
+  struct TCase {
+    const char* Slot;
+    std::function<void()> Act;
+  };
+  const TCase cases[] = {
+      {"WrapsRows", [&] { w->RebuildBar(); }},
+      {"CaptionChanged", [&] { slots->SetCaption("Transport"); }},
+      {"NotifyBarChanged",
+       [&] {
+         TBitmap glyph;
+         glyph.SetSize(16, 16);
+         slots->SetGlyph(&glyph);
+       }},
+      {"MarkPopupLinks", openMark},
+      {"AddCustomizeItem", openMark},
+      {"BuildCustomizeList", openMark},
+  };
+  for (const TCase& c : cases) {
+    TSlotToolbar::Asked.clear();
+    c.Act();
+    EXPECT_GT(TSlotToolbar::Asked[c.Slot], 0) << c.Slot;
+    Controller->ClosePopups();
+    Pump();
   }
 }
 

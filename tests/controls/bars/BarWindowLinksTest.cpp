@@ -241,7 +241,7 @@ TEST_F(BarWindowsTest, AWrappingMainMenuBarPutsItsCloseButtonAfterItsLastRowOrIn
   file->SetDockingStyle(dsNone);
   Pump();
   TdxBarControl* w = Window("FileBar");
-  ASSERT_TRUE(w->WrapsItems());
+  ASSERT_TRUE(w->WrapsRows());
   const Integer bw = GetSystemMetrics(SM_CXMENUSIZE) - 2, bh = GetSystemMetrics(SM_CYMENUSIZE) - 4;
   TRect open = file->ItemLinks()->GetLink(0)->ItemRect(), save = file->ItemLinks()->GetLink(1)->ItemRect();
   struct Case {
