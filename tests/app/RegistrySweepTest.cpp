@@ -499,6 +499,84 @@ TEST_P(RegistrySweepTest, EveryReferenceAndCollectionItemComesBackFromALayout) {
   EXPECT_GT(referencesSet + itemsAdded, 10) << "the shard set almost no reference and added no item";
 }
 
+// What Assign of an owned object leaves alone by its class's own rule.
+const std::vector<TExclusion>& AssignExclusions() {
+  static const std::vector<TExclusion> table = {
+      {"TcxCustomLabel", "Properties.ShowEndEllipsis", "the label's properties copy everything but this plain field"},
+      {"TdxBarManager", "ImageOptions.CacheGlyphs", "image options copy everything but whether glyphs are cached"},
+      {"TNxCustomEdit", "InnerMargins.*", "the margins have no Assign of their own; a program sets the four sides"},
+  };
+  return table;
+}
+
+// A state style keeps none of these itself: it gives them to its editor's normal style.
+bool GivenToTheNormalStyle(const String& objectPath, const String& name) {
+  static const std::set<String> states = {"StyleDisabled", "StyleFocused", "StyleHot"};
+  static const std::set<String> values = {"Edges",      "Shadow",   "HotTrack",          "TransparentBorder",
+                                          "ButtonTransparency", "Gradient", "GradientDirection", "PopupBorderStyle"};
+  return states.count(objectPath) && values.count(name);
+}
+
+bool AssignExcluded(TClass cls, const String& objectPath, const String& name) {
+  if (GivenToTheNormalStyle(objectPath, name)) return true;
+  for (const TExclusion& e : AssignExclusions()) {
+    bool matches = false;
+    for (TClass c = cls; c && !matches; c = c->Parent) matches = c->ClassName == e.Class;
+    const String path = e.Path;
+    if (matches && (SameText(path, objectPath + "." + name) || SameText(path, objectPath + ".*"))) return true;
+  }
+  return false;
+}
+
+// Assign between two owned objects of the same place copies each of their published values.
+TEST_P(RegistrySweepTest, AssignCopiesEveryValueOfAnOwnedObject) {
+  int tried = 0;
+  for (TClass cls : ShardClasses()) {
+    std::vector<std::pair<String, String>> values;  // object path, property name
+    {
+      auto form = NewForm();
+      TComponent* c = nullptr;
+      try {
+        c = Make(form.get(), cls);
+      } catch (const Exception&) {
+        continue;
+      }
+      std::set<TObject*> seen;
+      WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
+        if (owner == c || p->ReadOnly || !Changeable(p) || Excluded(cls, path)) return;
+        const size_t dot = path.rfind('.');
+        if (!AssignExcluded(cls, path.substr(0, dot), path.substr(dot + 1)))
+          values.push_back({path.substr(0, dot), path.substr(dot + 1)});
+      });
+    }
+    for (const auto& [objectPath, name] : values) {
+      auto formA = NewForm();
+      auto formB = NewForm();
+      TComponent* a = Make(formA.get(), cls);
+      TComponent* b = Make(formB.get(), cls);
+      auto [ownerA, pa] = Resolve(a, objectPath);
+      auto [ownerB, pb] = Resolve(b, objectPath);
+      auto* source = ownerA && pa ? dynamic_cast<TPersistent*>(pa->GetObj(ownerA)) : nullptr;
+      auto* target = ownerB && pb ? dynamic_cast<TPersistent*>(pb->GetObj(ownerB)) : nullptr;
+      if (!source || !target) continue;
+      const String changed = ChangeValue(source, ClassTypeOf(source)->FindProp(name));
+      if (changed.empty()) continue;
+      ++tried;
+      try {
+        target->Assign(source);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << cls->ClassName << "." << objectPath << ": Assign from its like raises " << e.Message();
+        continue;
+      }
+      const String got = ValueText(target, ClassTypeOf(target)->FindProp(name));
+      if (got != changed)
+        ADD_FAILURE() << cls->ClassName << "." << objectPath << "." << name << ": set " << changed << ", Assign gave "
+                      << got;
+    }
+  }
+  EXPECT_GT(tried, 10) << "the shard assigned almost nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
 
 }  // namespace
