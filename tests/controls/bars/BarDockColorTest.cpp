@@ -388,6 +388,7 @@ protected:
 
 TEST_F(BarDockColorTest, ASitesOwnSlotsAreAskedWhereTheSiteLaysOutPaintsAndReadsALayout) {
   auto* site = new TSlotSite(Form);
+  site->SetBarManager(Manager);
   site->SetParent(Form);
   site->SetDockAlign(dalBottom);
   TdxBar* file = Manager->GetBarByName("FileBar");

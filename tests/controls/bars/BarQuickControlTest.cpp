@@ -1203,6 +1203,7 @@ TEST_F(BarQuickControlTest, OnlyDockedToolbarsOfEnhancedLooksPostARebuild) {
 
 TEST_F(BarQuickControlTest, AToolbarsOwnSlotsAreAskedWhereTheBarLaysOutChangesAndOpensItsMark) {
   auto* site = new TDockControlOf<TSlotToolbar>(Form);
+  site->SetBarManager(Manager);
   site->SetParent(Form);
   site->SetDockAlign(dalTop);
   TdxBar* slots = AddBar("Slots", dsTop);
