@@ -290,6 +290,22 @@ protected:
     form->SetName("SweepForm");
     return form;
   }
+
+  using TVisit = std::function<void(TComponent* c, TObject* owner, PPropInfo p, const String& path)>;
+  // Walks the published values of a new object of the class; false when it cannot be made (the
+  // defaults sweep reports that).
+  static bool WalkNew(TClass cls, const TVisit& Visit) {
+    auto form = NewForm();
+    TComponent* c = nullptr;
+    try {
+      c = Make(form.get(), cls);
+    } catch (const Exception&) {
+      return false;
+    }
+    std::set<TObject*> seen;
+    WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) { Visit(c, owner, p, path); });
+    return true;
+  }
 };
 
 TEST_P(RegistrySweepTest, ANewObjectHoldsEveryDeclaredDefault) {
@@ -326,19 +342,9 @@ TEST_P(RegistrySweepTest, EveryChangedValueComesBackFromALayout) {
     // The paths first, from one object; each value is then changed on a fresh form of its own so
     // that no change leans on another.
     std::vector<String> paths;
-    {
-      auto form = NewForm();
-      TComponent* c = nullptr;
-      try {
-        c = Make(form.get(), cls);
-      } catch (const Exception&) {
-        continue;  // reported by the defaults sweep
-      }
-      std::set<TObject*> seen;
-      WalkProps(c, String(), 0, seen, [&](TObject*, PPropInfo p, const String& path) {
-        if (!p->ReadOnly && Changeable(p) && !Excluded(cls, path)) paths.push_back(path);
-      });
-    }
+    WalkNew(cls, [&](TComponent*, TObject*, PPropInfo p, const String& path) {
+      if (!p->ReadOnly && Changeable(p) && !Excluded(cls, path)) paths.push_back(path);
+    });
     for (const String& path : paths) {
       auto form = NewForm();
       TComponent* c = Make(form.get(), cls);
@@ -397,24 +403,14 @@ TEST_P(RegistrySweepTest, EveryReferenceAndCollectionItemComesBackFromALayout) {
   int referencesSet = 0, itemsAdded = 0;
   for (TClass cls : ShardClasses()) {
     std::vector<String> references, collections;
-    {
-      auto form = NewForm();
-      TComponent* c = nullptr;
-      try {
-        c = Make(form.get(), cls);
-      } catch (const Exception&) {
-        continue;
-      }
-      std::set<TObject*> seen;
-      WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
-        if (p->Kind != tkClass || !p->GetObj || Excluded(cls, path)) return;
-        TClass pc = p->PropClass();
-        if (pc && pc->InheritsFrom(TComponent::StaticClass()) && p->SetObj && !p->ReadOnly)
-          references.push_back(path);
-        else if (dynamic_cast<TCollection*>(p->GetObj(owner)))
-          collections.push_back(path);
-      });
-    }
+    WalkNew(cls, [&](TComponent*, TObject* owner, PPropInfo p, const String& path) {
+      if (p->Kind != tkClass || !p->GetObj || Excluded(cls, path)) return;
+      TClass pc = p->PropClass();
+      if (pc && pc->InheritsFrom(TComponent::StaticClass()) && p->SetObj && !p->ReadOnly)
+        references.push_back(path);
+      else if (dynamic_cast<TCollection*>(p->GetObj(owner)))
+        collections.push_back(path);
+    });
     // A reference to another component of the form comes back as that component.
     for (const String& path : references) {
       auto form = NewForm();
@@ -533,22 +529,12 @@ TEST_P(RegistrySweepTest, AssignCopiesEveryValueOfAnOwnedObject) {
   int tried = 0;
   for (TClass cls : ShardClasses()) {
     std::vector<std::pair<String, String>> values;  // object path, property name
-    {
-      auto form = NewForm();
-      TComponent* c = nullptr;
-      try {
-        c = Make(form.get(), cls);
-      } catch (const Exception&) {
-        continue;
-      }
-      std::set<TObject*> seen;
-      WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
-        if (owner == c || p->ReadOnly || !Changeable(p) || Excluded(cls, path)) return;
-        const size_t dot = path.rfind('.');
-        if (!AssignExcluded(cls, path.substr(0, dot), path.substr(dot + 1)))
-          values.push_back({path.substr(0, dot), path.substr(dot + 1)});
-      });
-    }
+    WalkNew(cls, [&](TComponent* c, TObject* owner, PPropInfo p, const String& path) {
+      if (owner == c || p->ReadOnly || !Changeable(p) || Excluded(cls, path)) return;
+      const size_t dot = path.rfind('.');
+      if (!AssignExcluded(cls, path.substr(0, dot), path.substr(dot + 1)))
+        values.push_back({path.substr(0, dot), path.substr(dot + 1)});
+    });
     for (const auto& [objectPath, name] : values) {
       auto formA = NewForm();
       auto formB = NewForm();
