@@ -11,6 +11,7 @@
 #include "GlobalFun.h"
 #include "MediaInput.h"
 #include "MediaTestKit.h"
+#include "StuckDisk.h"
 #include "VideoList.h"
 
 #include "ExtCtrls.h"
@@ -25,43 +26,7 @@
 
 namespace {
 
-// Reads of threads other than the window's wait until released, as on a disk that does not
-// answer: the window's own reads (the probe of a file's head) go through.
-struct TStuckDisk {
-  static inline std::thread::id Window;
-  static inline std::mutex Lock;
-  static inline std::condition_variable Changed;
-  static inline bool Released = false;
-  static inline int Held = 0;
-  static long Read(int fd, void* buffer, unsigned long size) {
-    if (std::this_thread::get_id() != Window) {
-      std::unique_lock<std::mutex> hold(Lock);
-      ++Held;
-      Changed.wait(hold, [] { return Released; });
-    }
-    return long(read(fd, buffer, size));
-  }
-  static int HeldReads() {
-    std::lock_guard<std::mutex> g(Lock);
-    return Held;
-  }
-  static void Release() {
-    std::lock_guard<std::mutex> g(Lock);
-    Released = true;
-    Changed.notify_all();
-  }
-  // In place for one scope; whatever happens the reads go on afterwards.
-  struct Scope {
-    Scope() {
-      Window = std::this_thread::get_id(), Released = false, Held = 0;
-      engine::SetInputRead(&TStuckDisk::Read);
-    }
-    ~Scope() {
-      Release();
-      engine::SetInputRead(nullptr);
-    }
-  };
-};
+using mediatest::TStuckDisk;
 
 class LengthScanTest : public TAppTest {
 protected:

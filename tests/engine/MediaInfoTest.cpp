@@ -1,6 +1,7 @@
 #include "MediaInfo.h"
 #include "ConvTask.h"
 #include "MediaTestKit.h"
+#include "StuckDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -107,43 +108,6 @@ TEST(MediaInfoTest, TheLengthOfJoinedClipsLeavesOutTheirTimeStampJumps) {
   EXPECT_EQ(scan, 0);
 }
 
-// Reads of other threads than the test's wait until released: a scan's reads, not the probe's.
-struct HeldScanReader {
-  static inline std::thread::id Free;
-  static inline std::mutex Lock;
-  static inline std::condition_variable Changed;
-  static inline bool Released = false;
-  static inline int Held = 0;
-  static long Read(int fd, void* buffer, unsigned long size) {
-    if (std::this_thread::get_id() != Free) {
-      std::unique_lock<std::mutex> hold(Lock);
-      ++Held;
-      Changed.notify_all();
-      Changed.wait(hold, [] { return Released; });
-    }
-    return long(read(fd, buffer, size));
-  }
-  static bool WaitHeld() {
-    std::unique_lock<std::mutex> hold(Lock);
-    return Changed.wait_for(hold, std::chrono::seconds(20), [] { return Held > 0; });
-  }
-  static void Release() {
-    std::lock_guard<std::mutex> g(Lock);
-    Released = true;
-    Changed.notify_all();
-  }
-  struct Scope {
-    Scope() {
-      Free = std::this_thread::get_id(), Released = false, Held = 0;
-      engine::SetInputRead(&HeldScanReader::Read);
-    }
-    ~Scope() {
-      Release();
-      engine::SetInputRead(nullptr);
-    }
-  };
-};
-
 // The probe reads only the file's head, whatever the file: a scan held on the disk holds neither
 // it nor the caller, and a scan stopped while its read waits is forgotten at once and reads no
 // further; scans of several files each find their own length.
@@ -155,10 +119,10 @@ TEST(MediaInfoTest, AScanWaitingForTheDiskHoldsNobody) {
   WriteFile(plain, ReadFile(JoinablePart("probe-a.ts", "white", 0)));
   int32_t held = 0, other = 0, more = 0;
   {
-    HeldScanReader::Scope scope;
+    TStuckDisk::Scope scope;
     ASSERT_EQ(MediaInfo_OpenFile(joined.c_str()), 0);
     ASSERT_EQ(MediaInfo_ScanDur(&held), 0);
-    ASSERT_TRUE(HeldScanReader::WaitHeld()) << "the scan reads in a thread of its own";
+    ASSERT_TRUE(TStuckDisk::WaitHeld()) << "the scan reads in a thread of its own";
     // the caller goes on: other files are probed and scanned meanwhile
     ASSERT_EQ(MediaInfo_OpenFile(plain.c_str()), 0);
     ASSERT_EQ(MediaInfo_ScanDur(&other), 0);
