@@ -47,6 +47,8 @@ const std::vector<TExclusion>& Exclusions() {
       {"TdxBarColorCombo", "Text", "the colour combo's text names its colour, which the layout keeps"},
       {"TdxBarDateCombo", "Text", "the date combo's text shows its date, which the layout keeps"},
       {"*", "ItemLinks", "a link stands only with its bar item; an empty one is nothing to keep"},
+      {"TCustomImageList", "ShareImages",
+       "a shared list's handle is another owner's to free: set on a list that made its own, it is left behind"},
   };
   return table;
 }
