@@ -328,14 +328,21 @@ public:
   virtual bool HandleEraseBackground(TMessage& Message);
   virtual bool HandlePaint(TMessage& Message);
   virtual void PaintControl(HDC DC) = 0;
-  TdxSkinCustomControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
-  TdxSkinCustomControlPainter* ControlPainter() const { return FControlPainter.get(); }
+  // The view info of the controller's kind; made once the controller is whole, so a descendant's
+  // takes part.
+  virtual TdxSkinCustomControlViewInfo* CreateViewInfo() { return new TdxSkinCustomControlViewInfo(this); }
+  TdxSkinCustomControlViewInfo* ViewInfo();
+  TdxSkinCustomControlPainter* ControlPainter();
+  // The view info is made here, while the window is whole.
+  void Initialize() override;
 
 protected:
-  void SetViewInfo(std::unique_ptr<TdxSkinCustomControlViewInfo> AViewInfo);
   bool HandlePrintClient(TMessage& Message);
+  // False until the view info is made (its making asks the window for its text).
+  bool ViewInfoReady() const { return FViewInfo != nullptr; }
 
 private:
+  bool FMakingViewInfo = false;
   std::unique_ptr<TdxSkinCustomControlViewInfo> FViewInfo;
   std::unique_ptr<TdxSkinCustomControlPainter> FControlPainter;
 };
@@ -346,7 +353,9 @@ public:
   void WndProc(TMessage& Message) override;
   void PaintControl(HDC DC) override;
   void MouseLeave() override;
-  TdxSkinButtonViewInfo* ButtonViewInfo() const { return static_cast<TdxSkinButtonViewInfo*>(ViewInfo()); }
+  // A descendant's view info is a button view info too.
+  TdxSkinCustomControlViewInfo* CreateViewInfo() override { return new TdxSkinButtonViewInfo(this); }
+  TdxSkinButtonViewInfo* ButtonViewInfo() { return static_cast<TdxSkinButtonViewInfo*>(ViewInfo()); }
 };
 
 class TdxSkinPanelController : public TdxSkinCustomController {

@@ -107,15 +107,35 @@ void TdxSkinCustomControlPainter::PaintFocusRect(const TRect& R) { DrawFocusRect
 // ---------------------------------------------------------------------------------------------
 // TdxSkinCustomController
 
-TdxSkinCustomController::TdxSkinCustomController(HWND AHandle) : TdxSkinWinController(AHandle) {
-  SetViewInfo(std::make_unique<TdxSkinCustomControlViewInfo>(this));
-}
+TdxSkinCustomController::TdxSkinCustomController(HWND AHandle) : TdxSkinWinController(AHandle) {}
 
 TdxSkinCustomController::~TdxSkinCustomController() { UnhookWindow(); }
 
-void TdxSkinCustomController::SetViewInfo(std::unique_ptr<TdxSkinCustomControlViewInfo> AViewInfo) {
-  FViewInfo = std::move(AViewInfo);
-  FControlPainter = std::make_unique<TdxSkinCustomControlPainter>(FViewInfo.get());
+TdxSkinCustomControlViewInfo* TdxSkinCustomController::ViewInfo() {
+  if (!FViewInfo && !FMakingViewInfo) {
+    FMakingViewInfo = true;
+    std::unique_ptr<TdxSkinCustomControlViewInfo> Made;
+    try {
+      Made.reset(CreateViewInfo());
+    } catch (...) {
+      FMakingViewInfo = false;
+      throw;
+    }
+    FMakingViewInfo = false;
+    FViewInfo = std::move(Made);
+    FControlPainter = std::make_unique<TdxSkinCustomControlPainter>(FViewInfo.get());
+  }
+  return FViewInfo.get();
+}
+
+void TdxSkinCustomController::Initialize() {
+  TdxSkinWinController::Initialize();
+  ViewInfo();
+}
+
+TdxSkinCustomControlPainter* TdxSkinCustomController::ControlPainter() {
+  ViewInfo();
+  return FControlPainter.get();
 }
 
 TdxSkinWinController* TdxSkinCustomController::GetParentController(HWND) {
@@ -166,11 +186,13 @@ bool TdxSkinCustomController::HandlePrintClient(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // Buttons
 
-TdxSkinButtonController::TdxSkinButtonController(HWND AHandle) : TdxSkinCustomController(AHandle) {
-  SetViewInfo(std::make_unique<TdxSkinButtonViewInfo>(this));
-}
+TdxSkinButtonController::TdxSkinButtonController(HWND AHandle) : TdxSkinCustomController(AHandle) {}
 
 void TdxSkinButtonController::WndProc(TMessage& Message) {
+  if (!ViewInfoReady()) {
+    TdxSkinCustomController::WndProc(Message);
+    return;
+  }
   if (Message.Msg == WM_SETTEXT)
     ButtonViewInfo()->Caption = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
   TcxObjectLink* Link = CreateObjectLink(this);
@@ -195,11 +217,14 @@ void TdxSkinButtonController::WndProc(TMessage& Message) {
   }
 }
 
-void TdxSkinButtonController::MouseLeave() { ButtonViewInfo()->SetHot(false); }
+void TdxSkinButtonController::MouseLeave() {
+  if (ViewInfoReady()) ButtonViewInfo()->SetHot(false);
+}
 
 void TdxSkinButtonController::PaintControl(HDC DC) {
   TdxSkinButtonViewInfo* Info = ButtonViewInfo();
   TdxSkinCustomControlPainter* P = ControlPainter();
+  if (!P) return;
   P->BeginPaint(DC);
   try {
     if (Control()) P->Canvas()->SetFont(Control()->Font());
@@ -249,6 +274,7 @@ void TdxSkinPanelController::PaintControl(HDC DC) {
   TdxSkinLookAndFeelPainter* Painter = SkinPainter();
   if (!Panel || !Painter) return;
   TdxSkinCustomControlPainter* P = ControlPainter();
+  if (!P) return;
   P->BeginPaint(DC);
   try {
     TcxCanvas* C = P->Canvas();
@@ -293,6 +319,7 @@ void TdxSkinFrameController::PaintControl(HDC DC) {
   auto* Frame = dynamic_cast<TCustomFrame*>(Control());
   if (!Frame) return;
   TdxSkinCustomControlPainter* P = ControlPainter();
+  if (!P) return;
   P->BeginPaint(DC);
   try {
     if (Frame->ParentBackground())

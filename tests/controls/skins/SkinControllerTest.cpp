@@ -223,3 +223,39 @@ TEST_F(TSkinFormTest, OnSkinControlRefusesControlsAndDesignedControllersAreNotAs
   Running->SetOnSkinControl(nullptr);
   EXPECT_TRUE(RefusedController->IsSkinnedControl());
 }
+
+namespace {
+
+// A program's own button controller, with a view info of its own.
+class TOwnButtonViewInfo : public TdxSkinButtonViewInfo {
+public:
+  using TdxSkinButtonViewInfo::TdxSkinButtonViewInfo;
+};
+class TOwnButtonController : public TdxSkinButtonController {
+public:
+  using TdxSkinButtonController::TdxSkinButtonController;
+  TdxSkinCustomControlViewInfo* CreateViewInfo() override { return new TOwnButtonViewInfo(this); }
+};
+TdxSkinWinController* MakeOwnButtonController(HWND AHandle) { return new TOwnButtonController(AHandle); }
+TdxSkinWinControllerClass ChooseOwnButtonController(HWND AHandle) {
+  TdxSkinWinControllerClass Class = SkinControllerClassForWindow(AHandle);
+  return Class && dynamic_cast<TButton*>(FindControl(AHandle)) ? &MakeOwnButtonController : Class;
+}
+
+}  // namespace
+
+TEST_F(TSkinFormTest, AControllerKindsOwnViewInfoIsTheOneItHolds) {
+  auto* Saved = dxSkinControllerClassChooser;
+  dxSkinControllerClassChooser = &ChooseOwnButtonController;
+  struct TRestore {
+    decltype(Saved) S;
+    ~TRestore() { dxSkinControllerClassChooser = S; }
+  } Restore{Saved};
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  auto* Button = Add<TButton>(F, 10, 10, 80, 24, "Own");
+  ShowAndPaint(F);
+  auto* C = dynamic_cast<TOwnButtonController*>(FindWinController(Button->Handle()));
+  ASSERT_NE(C, nullptr);
+  EXPECT_NE(dynamic_cast<TOwnButtonViewInfo*>(C->ViewInfo()), nullptr);
+}
