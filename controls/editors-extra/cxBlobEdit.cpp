@@ -747,3 +747,5 @@ void FinalizecxBlobEdit() {
   EditPropertiesRegistry()->RemoveClass(TcxBlobEditProperties::StaticClass());
   u.Images.reset();
 }
+
+TClass TcxCustomBlobEditProperties::EditClass() { return TcxBlobEdit::StaticClass(); }

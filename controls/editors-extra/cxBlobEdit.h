@@ -24,6 +24,7 @@ class TcxCustomBlobEdit;
 class TcxCustomBlobEditProperties : public TcxCustomPopupEditProperties {
   VC_DECLARE_CLASS(TcxCustomBlobEditProperties, TcxCustomPopupEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomBlobEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

@@ -78,3 +78,5 @@ void InitializecxButtonEdit() {
 }
 
 void FinalizecxButtonEdit() { EditPropertiesRegistry()->RemoveClass(TcxButtonEditProperties::StaticClass()); }
+
+TClass TcxCustomButtonEditProperties::EditClass() { return TcxButtonEdit::StaticClass(); }

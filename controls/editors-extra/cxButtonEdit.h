@@ -7,6 +7,7 @@
 class TcxCustomButtonEditProperties : public TcxCustomMaskEditProperties {
   VC_DECLARE_CLASS(TcxCustomButtonEditProperties, TcxCustomMaskEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomButtonEditProperties(TPersistent* AOwner);
 };
 

@@ -1015,3 +1015,5 @@ void FinalizecxCalc() {
                                              TcxFilterCalcEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxCalcEditProperties::StaticClass());
 }
+
+TClass TcxCustomCalcEditProperties::EditClass() { return TcxCalcEdit::StaticClass(); }

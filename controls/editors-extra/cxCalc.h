@@ -157,6 +157,7 @@ private:
 class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
   VC_DECLARE_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomCalcEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

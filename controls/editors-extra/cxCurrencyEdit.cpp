@@ -346,3 +346,5 @@ void FinalizecxCurrencyEdit() {
                                              TcxFilterCurrencyEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxCurrencyEditProperties::StaticClass());
 }
+
+TClass TcxCustomCurrencyEditProperties::EditClass() { return TcxCurrencyEdit::StaticClass(); }

@@ -21,6 +21,7 @@ private:
 class TcxCustomCurrencyEditProperties : public TcxCustomTextEditProperties {
   VC_DECLARE_CLASS(TcxCustomCurrencyEditProperties, TcxCustomTextEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomCurrencyEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

@@ -784,3 +784,5 @@ void FinalizecxDateEdit() {
                                              TcxFilterDateEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxDateEditProperties::StaticClass());
 }
+
+TClass TcxCustomDateEditProperties::EditClass() { return TcxDateEdit::StaticClass(); }

@@ -31,6 +31,7 @@ private:
 class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   VC_DECLARE_CLASS(TcxCustomDateEditProperties, TcxCustomPopupEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomDateEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

@@ -1329,3 +1329,7 @@ void TcxCustomButtonGroup::Dispatch(TMessage& Message) {
     default: TcxCustomGroupBox::Dispatch(Message);
   }
 }
+
+TClass TcxCustomGroupBoxProperties::EditClass() { return TcxCustomGroupBox::StaticClass(); }
+
+TClass TcxCustomButtonGroupProperties::EditClass() { return TcxCustomButtonGroup::StaticClass(); }

@@ -53,6 +53,7 @@ private:
 class TcxCustomGroupBoxProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomGroupBoxProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;
@@ -230,6 +231,7 @@ private:
 class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
   VC_DECLARE_CLASS(TcxCustomButtonGroupProperties, TcxCustomGroupBoxProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomButtonGroupProperties(TPersistent* AOwner);
   ~TcxCustomButtonGroupProperties() override;
   void Assign(TPersistent* Source) override;

@@ -250,3 +250,5 @@ void FinalizecxHyperLinkEdit() {
                                              TcxFilterHyperLinkEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxHyperLinkEditProperties::StaticClass());
 }
+
+TClass TcxCustomHyperLinkEditProperties::EditClass() { return TcxHyperLinkEdit::StaticClass(); }

@@ -14,6 +14,7 @@ String DefaultHyperLinkPrefix();
 class TcxCustomHyperLinkEditProperties : public TcxCustomTextEditProperties {
   VC_DECLARE_CLASS(TcxCustomHyperLinkEditProperties, TcxCustomTextEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomHyperLinkEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 
@@ -75,7 +76,7 @@ private:
 
 class TcxHyperLinkEditViewInfo : public TcxCustomTextEditViewInfo {
 public:
-  bool HasPressedButton() const;
+  bool HasPressedButton() const override;
   bool IsPointOnButton(const TPoint& P) const override;
   void AdjustTextFont(TcxCanvas* ACanvas) override;
 };

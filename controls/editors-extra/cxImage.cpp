@@ -821,3 +821,5 @@ void FinalizecxImage() {
   u.Classes.reset();
   u.MenuImages.reset();
 }
+
+TClass TcxCustomImageProperties::EditClass() { return TcxImage::StaticClass(); }

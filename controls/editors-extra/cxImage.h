@@ -64,6 +64,7 @@ private:
 class TcxCustomImageProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomImageProperties, TcxCustomEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomImageProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

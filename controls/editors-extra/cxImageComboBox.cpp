@@ -611,3 +611,5 @@ void FinalizecxImageComboBox() {
                                              TcxFilterImageComboBoxHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxImageComboBoxProperties::StaticClass());
 }
+
+TClass TcxCustomImageComboBoxProperties::EditClass() { return TcxImageComboBox::StaticClass(); }

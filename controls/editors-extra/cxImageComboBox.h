@@ -55,6 +55,7 @@ protected:
 class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
   VC_DECLARE_CLASS(TcxCustomImageComboBoxProperties, TcxCustomComboBoxProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomImageComboBoxProperties(TPersistent* AOwner);
   ~TcxCustomImageComboBoxProperties() override;
   void Assign(TPersistent* Source) override;

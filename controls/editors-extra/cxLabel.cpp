@@ -532,3 +532,5 @@ void FinalizecxLabel() {
   FilterEditsController()->RemoveAssociation(TcxLabelProperties::StaticClass(), TcxFilterTextEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxLabelProperties::StaticClass());
 }
+
+TClass TcxCustomLabelProperties::EditClass() { return TcxLabel::StaticClass(); }

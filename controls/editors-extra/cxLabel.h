@@ -35,6 +35,7 @@ public:
 class TcxCustomLabelProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomLabelProperties, TcxCustomEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomLabelProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
   void Assign(TPersistent* Source) override;
 

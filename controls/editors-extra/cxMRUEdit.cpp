@@ -212,3 +212,5 @@ void FinalizecxMRUEdit() {
                                              TcxFilterTextEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxMRUEditProperties::StaticClass());
 }
+
+TClass TcxCustomMRUEditProperties::EditClass() { return TcxMRUEdit::StaticClass(); }

@@ -11,6 +11,7 @@ using TcxMRUEditDeleteLookupItemEvent = Event<void(TcxCustomMRUEditProperties* A
 class TcxCustomMRUEditProperties : public TcxCustomComboBoxProperties {
   VC_DECLARE_CLASS(TcxCustomMRUEditProperties, TcxCustomComboBoxProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomMRUEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

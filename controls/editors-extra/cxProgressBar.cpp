@@ -1016,3 +1016,5 @@ void FinalizecxProgressBar() {
                                              TcxFilterProgressBarHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxProgressBarProperties::StaticClass());
 }
+
+TClass TcxCustomProgressBarProperties::EditClass() { return TcxProgressBar::StaticClass(); }

@@ -44,6 +44,7 @@ public:
 class TcxCustomProgressBarProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomProgressBarProperties, TcxCustomEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomProgressBarProperties(TPersistent* AOwner);
   ~TcxCustomProgressBarProperties() override;
   void Assign(TPersistent* Source) override;

@@ -1190,3 +1190,5 @@ void FinalizecxRadioGroup() {
                                              TcxFilterRadioGroupHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxRadioGroupProperties::StaticClass());
 }
+
+TClass TcxCustomRadioGroupProperties::EditClass() { return TcxRadioGroup::StaticClass(); }

@@ -116,6 +116,7 @@ public:
 class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
   VC_DECLARE_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomRadioGroupProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;

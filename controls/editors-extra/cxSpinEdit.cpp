@@ -1044,3 +1044,5 @@ void FinalizecxSpinEdit() {
                                              TcxFilterSpinEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxSpinEditProperties::StaticClass());
 }
+
+TClass TcxCustomSpinEditProperties::EditClass() { return TcxSpinEdit::StaticClass(); }

@@ -62,6 +62,7 @@ using TcxSpinEditGetValueEvent =
 class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
   VC_DECLARE_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomSpinEditProperties(TPersistent* AOwner);
   ~TcxCustomSpinEditProperties() override;
   void Assign(TPersistent* Source) override;

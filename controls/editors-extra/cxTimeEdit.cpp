@@ -489,3 +489,5 @@ void FinalizecxTimeEdit() {
   delete FormatListener;
   FormatListener = nullptr;
 }
+
+TClass TcxCustomTimeEditProperties::EditClass() { return TcxTimeEdit::StaticClass(); }

@@ -42,6 +42,7 @@ public:
 class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
   VC_DECLARE_CLASS(TcxCustomTimeEditProperties, TcxCustomSpinEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomTimeEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

@@ -1040,3 +1040,5 @@ void FinalizecxCheckBox() {
   EditPropertiesRegistry()->RemoveClass(TcxCheckBoxProperties::StaticClass());
   MaskHolder().reset();
 }
+
+TClass TcxCustomCheckBoxProperties::EditClass() { return TcxCheckBox::StaticClass(); }

@@ -18,6 +18,7 @@ extern const TResStringRec cxSEditCheckBoxUnchecked;
 class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomCheckBoxProperties, TcxCustomEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomCheckBoxProperties(TPersistent* AOwner);
   ~TcxCustomCheckBoxProperties() override;
   void Assign(TPersistent* Source) override;
@@ -129,6 +130,7 @@ public:
   TcxRegion* UpdateRegionFor(TcxContainerViewInfo* AOther) override;
   void Translate(Integer DX, Integer DY) override;
   // The whole editor is one button: clicks never start text editing.
+  bool HasPressedButton() const override { return true; }
   bool IsPointOnButton(const TPoint&) const override { return true; }
   // A cut caption offers no hint: the caption is a label of the box, not a value.
   bool QueryHintText(const TPoint&, String& AText) override {

@@ -7,6 +7,7 @@
 #include "dxOffice11.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <cstdint>
 
 TcxStyleController* DefaultStyleController = nullptr;
@@ -595,7 +596,7 @@ TcxStyleController::TcxStyleController(TComponent* AOwner) : TComponent(AOwner) 
 TcxContainerStyles* TcxStyleController::Styles() {
   // Made on first use, so a descendant's style class takes part.
   if (!FStyles && !FDestroying) {
-    FStyles = std::make_unique<TcxContainerStyles>(this, StyleClass());
+    FStyles.reset(CreateStyles());
     FStyles->SetChangeHandler(TNotifyEvent(this, &TcxStyleController::StylesChanged));
   }
   return FStyles.get();
@@ -907,14 +908,38 @@ void TcxContainer::TakeDefaultParentColor() {
   FInternalSetting = false;
 }
 
-void TcxContainer::ReplaceStylesAndViewInfo(TcxContainerViewInfo* AViewInfo) {
-  FStyles = std::make_unique<TcxContainerStyles>(this, StyleClass());
+void TcxContainer::ReplaceStylesAndViewInfo() {
+  FOwnClassesTaken = true;
+  FStyles.reset(CreateStyles());
   FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
   FCachedState = csNormal;
   FCachedStyle = FStyles->NormalStyle();
-  FViewInfo.reset(AViewInfo);
+  FViewInfo.reset(CreateViewInfo());
   FViewInfoCalculated = false;
   LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+}
+
+void TcxContainer::TakeOwnClasses() {
+  if (FOwnClassesTaken || IsBeingDestroyed()) return;
+  FOwnClassesTaken = true;
+  std::unique_ptr<TcxContainerViewInfo> info(CreateViewInfo());
+  if (info && typeid(*info) != typeid(*FViewInfo)) {
+    FViewInfo = std::move(info);
+    FViewInfoCalculated = false;
+  }
+  std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
+  if (!styles || typeid(*styles) == typeid(*FStyles)) return;
+  for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
+  FStyles->SetChangeHandler(TNotifyEvent());
+  FStyles = std::move(styles);
+  FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
+  FCachedState = csNormal;
+  FCachedStyle = FStyles->NormalStyle();
+  LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+}
+
+void TcxContainer::CallInnerControlWndProc(TMessage& Message) {
+  if (FInnerControl && FInnerControl->WindowProc().Assigned()) FInnerControl->WindowProc()(Message);
 }
 
 TcxContainer::~TcxContainer() {
@@ -946,6 +971,7 @@ void TcxContainer::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TcxContainer::CreateWnd() {
+  TakeOwnClasses();
   TcxControl::CreateWnd();
   PostMessage(Handle(), CM_CONTAINERREFRESH, 0, 0);
 }
@@ -2045,14 +2071,33 @@ void TcxContainer::UpdateScrollBar(TcxScrollBar* ABar) {
     ABar->SetVisible(false);
     return;
   }
-  ABar->SetEnabled(Enabled() && !(Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE));
-  const TPoint TL = ScreenToClient(TPoint{Info.rcScrollBar.left, Info.rcScrollBar.top});
-  Integer W = Info.rcScrollBar.right - Info.rcScrollBar.left, H = Info.rcScrollBar.bottom - Info.rcScrollBar.top;
-  if (TL.x < 0 || TL.y < 0 || W > Width() || H > Height()) W = H = 0;
-  ABar->SetBounds(TL.x, TL.y, W, H);
-  const bool Show = W > 0 && H > 0;
-  ABar->SetVisible(Show);
-  if (Show) {
+  ABar->SetEnabled(ScrollBarEnabled(ABar, Info));
+  TRect R;
+  ScrollBarRectFromScreen(TRect{Info.rcScrollBar.left, Info.rcScrollBar.top, Info.rcScrollBar.right,
+                                Info.rcScrollBar.bottom},
+                          R);
+  const Integer W = R.right - R.left, H = R.bottom - R.top;
+  ABar->SetBounds(R.left, R.top, W, H);
+  ShowScrollBar(ABar, W > 0 && H > 0);
+}
+
+void TcxContainer::ScrollBarRectFromScreen(const TRect& AScreenRect, TRect& R) {
+  const TPoint TL = ScreenToClient(TPoint{AScreenRect.left, AScreenRect.top});
+  const Integer W = AScreenRect.right - AScreenRect.left, H = AScreenRect.bottom - AScreenRect.top;
+  if (TL.x < 0 || TL.y < 0 || W > Width() || H > Height())
+    R = TRect{TL.x, TL.y, TL.x, TL.y};
+  else
+    R = TRect{TL.x, TL.y, TL.x + W, TL.y + H};
+}
+
+bool TcxContainer::ScrollBarEnabled(TcxScrollBar* ABar, const SCROLLBARINFO& AInfo) {
+  TWinControl* Parent = ABar && ABar->Parent() ? ABar->Parent() : this;
+  return Parent->Enabled() && !(AInfo.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+}
+
+void TcxContainer::ShowScrollBar(TcxScrollBar* ABar, bool AVisible) {
+  ABar->SetVisible(AVisible);
+  if (AVisible) {
     ABar->SetCtl3D(false);
     ABar->BringToFront();
   }

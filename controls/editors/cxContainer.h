@@ -219,6 +219,8 @@ public:
 
   virtual void AttachStyle(TcxContainerStyle* AStyle);
   virtual TcxContainerStyleFactory StyleClass() { return ContainerStyleClass(); }
+  // The styles set of the controller's kind, made on first use.
+  virtual TcxContainerStyles* CreateStyles() { return new TcxContainerStyles(this, StyleClass()); }
   virtual void DetachStyle(TcxContainerStyle* AStyle);
 
   void BroadcastChange();
@@ -360,6 +362,12 @@ public:
   virtual void CheckChildBounds(const TRect& R, TControl* AControl, bool& ANoRegion, TRect& ARegionRect);
   virtual void BoundsWithBorder(TRect& R);
   virtual TcxContainerStyleFactory StyleClass() { return ContainerStyleClass(); }
+  // The styles set and the view info of the container's kind. The constructor makes the base's;
+  // a descendant's take their place once it is whole (an editor's start, or the first window).
+  virtual TcxContainerStyles* CreateStyles() { return new TcxContainerStyles(this, StyleClass()); }
+  virtual TcxContainerViewInfo* CreateViewInfo() { return new TcxContainerViewInfo(); }
+  // Hands the message to the inner control's own window procedure.
+  virtual void CallInnerControlWndProc(TMessage& Message);
   virtual bool HasShadow();
   virtual TcxContainerStyle* SelectStateStyle();
   virtual TcxContainerStyleValues HiddenStyleValues() { return 0; }
@@ -380,6 +388,11 @@ public:
   virtual bool InnerControlKeyMessage(TMessage& Message);
   virtual bool IsInplaceEditor() { return false; }
   virtual void UpdateScrollBar(TcxScrollBar* ABar);
+  // The inner control's bar rectangle on the screen, in the container's coordinates; empty when
+  // it starts left of or above the container or is larger than it.
+  virtual void ScrollBarRectFromScreen(const TRect& AScreenRect, TRect& R);
+  virtual bool ScrollBarEnabled(TcxScrollBar* ABar, const SCROLLBARINFO& AInfo);
+  virtual void ShowScrollBar(TcxScrollBar* ABar, bool AVisible);
   virtual bool QueryInnerScrollBarInfo(SCROLLBARINFO& AInfo, TScrollBarKind AKind);
   virtual bool IsScrollBarInfoVisible(const SCROLLBARINFO& AInfo) {
     return !(AInfo.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN));
@@ -444,8 +457,11 @@ protected:
   void AlignControls(TControl* AControl, TRect& R) override;
   void RecalculateScrollBars() override;
 
-  // A descendant, once constructed, takes its own style and view info classes.
-  void ReplaceStylesAndViewInfo(TcxContainerViewInfo* AViewInfo);
+  // A descendant, once constructed, takes its own styles and view info afresh.
+  void ReplaceStylesAndViewInfo();
+  // Once whole, a descendant's view info and styles classes take the place of the base's, the
+  // styles keeping the values given so far.
+  void TakeOwnClasses();
   // ParentColor as the whole object answers DefaultParentColor and IsInplaceEditor; Color clWindow
   // without it.
   void TakeDefaultParentColor();
@@ -463,6 +479,7 @@ private:
   void FontChangedOutside();
 
   bool FDestroyingFlag = false;
+  bool FOwnClassesTaken = false;
   bool FRefreshLocked = false;
   bool FViewInfoCalculated = false;
   Integer FAlignControlsLockCount = 0;

@@ -2120,3 +2120,9 @@ void FinalizecxDropDownEdit() {
   EditPropertiesRegistry()->RemoveClass(TcxPopupEditProperties::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxComboBoxProperties::StaticClass());
 }
+
+TClass TcxCustomDropDownEditProperties::EditClass() { return TcxCustomDropDownEdit::StaticClass(); }
+
+TClass TcxCustomComboBoxProperties::EditClass() { return TcxComboBox::StaticClass(); }
+
+TClass TcxCustomPopupEditProperties::EditClass() { return TcxPopupEdit::StaticClass(); }

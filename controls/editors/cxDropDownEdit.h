@@ -161,6 +161,7 @@ private:
 class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
   VC_DECLARE_CLASS(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomDropDownEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
   void Changed() override;
@@ -391,6 +392,7 @@ using TcxEditMeasureItemEvent =
 class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
   VC_DECLARE_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
 public:
+  TClass EditClass() override;
   using TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties;
   void Assign(TPersistent* Source) override;
 
@@ -576,6 +578,7 @@ extern const TResStringRec cxSEditCircularReference;
 class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
   VC_DECLARE_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomPopupEditProperties(TPersistent* AOwner);
   ~TcxCustomPopupEditProperties() override;
   void Assign(TPersistent* Source) override;

@@ -1567,7 +1567,7 @@ void TcxCustomEdit::EnsureEditInitialized() {
 void TcxCustomEdit::InitializeEdit() {
   FChangeEvents = std::make_unique<TcxEditChangeEventsCatcher>(this);
   FProperties.reset(CreateProperties());
-  ReplaceStylesAndViewInfo(CreateViewInfo());
+  ReplaceStylesAndViewInfo();
   FDataBinding.reset(CreateDataBinding());
   FCaptureButtonIndex = -1;
   FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
@@ -2823,3 +2823,5 @@ void FinalizecxEdit() {
   TheDefaultEditStyleController() = nullptr;
   delete controller;
 }
+
+TClass TcxCustomEditProperties::EditClass() { return TcxCustomEdit::StaticClass(); }

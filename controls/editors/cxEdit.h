@@ -397,6 +397,8 @@ struct TcxEditSizeParams;
 class TcxCustomEditProperties : public TcxInterfacedPersistent {
   VC_DECLARE_CLASS(TcxCustomEditProperties, TcxInterfacedPersistent)
 public:
+  // The editor class these properties belong to.
+  virtual TClass EditClass();
   explicit TcxCustomEditProperties(TPersistent* AOwner);
   ~TcxCustomEditProperties() override;
   void Assign(TPersistent* Source) override;
@@ -674,6 +676,8 @@ public:
   virtual TcxEditButtonViewInfo* CreateButtonViewInfo() { return new TcxEditButtonViewInfo; }
   virtual void AssignDrawBackgroundHandler(const TcxEditDrawBackgroundEvent& AHandler) { OnBackgroundDraw = AHandler; }
   virtual bool HasHotButton() const;
+  // A button is held down; a kind whose whole face is a button answers True.
+  virtual bool HasPressedButton() const { return PressedButton >= 0; }
   virtual bool IsPointOnButton(const TPoint& P) const;
   // The hint of the hot button; descendants add hints of their own areas. AHintArea limits the
   // area asked about (empty: no limit).
@@ -1030,7 +1034,7 @@ public:
   // The editor pattern
   virtual TcxCustomEditProperties* CreateProperties() { return new TcxCustomEditProperties(this); }
   virtual TcxCustomEditViewData* CreateViewData();
-  virtual TcxCustomEditViewInfo* CreateViewInfo() { return ActiveProperties()->CreateViewInfo(); }
+  TcxCustomEditViewInfo* CreateViewInfo() override { return ActiveProperties()->CreateViewInfo(); }
   // A kind with an inner edit makes it here; nil for none.
   virtual IcxCustomInnerEdit* CreateInnerEdit() { return nullptr; }
   virtual TcxEditDataBinding* CreateDataBinding() { return new TcxEditDataBinding(this); }

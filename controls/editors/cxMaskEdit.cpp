@@ -1599,3 +1599,5 @@ void FinalizecxMaskEdit() {
                                              TcxFilterMaskEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxMaskEditProperties::StaticClass());
 }
+
+TClass TcxCustomMaskEditProperties::EditClass() { return TcxMaskEdit::StaticClass(); }

@@ -210,6 +210,7 @@ private:
 class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
   VC_DECLARE_CLASS(TcxCustomMaskEditProperties, TcxCustomTextEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomMaskEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

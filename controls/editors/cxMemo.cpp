@@ -584,3 +584,5 @@ void FinalizecxMemo() {
   FilterEditsController()->RemoveAssociation(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxMemoProperties::StaticClass());
 }
+
+TClass TcxCustomMemoProperties::EditClass() { return TcxMemo::StaticClass(); }

@@ -13,6 +13,7 @@ extern const TResStringRec cxSMemoDescription;
 class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
   VC_DECLARE_CLASS(TcxCustomMemoProperties, TcxCustomTextEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomMemoProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
 

@@ -2589,3 +2589,5 @@ void FinalizecxTextEdit() {
                                              TcxFilterTextEditHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxTextEditProperties::StaticClass());
 }
+
+TClass TcxCustomTextEditProperties::EditClass() { return TcxTextEdit::StaticClass(); }

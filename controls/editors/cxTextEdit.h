@@ -64,6 +64,7 @@ private:
 class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFormatChangeListener {
   VC_DECLARE_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 public:
+  TClass EditClass() override;
   explicit TcxCustomTextEditProperties(TPersistent* AOwner);
   ~TcxCustomTextEditProperties() override;
   void Assign(TPersistent* Source) override;

@@ -10,6 +10,7 @@
 #include "Forms.h"
 #include "Streaming.h"
 #include "TypInfo.h"
+#include "cxEdit.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -566,5 +567,28 @@ TEST_P(RegistrySweepTest, AssignCopiesEveryValueOfAnOwnedObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
+
+class EditorKindsTest : public TAppTest {};
+
+// Each editor kind's properties name its own editor class (a host makes its in-place editors of
+// that class): one on the line of the editor holding them, never the bare base.
+TEST_F(EditorKindsTest, EveryEditorsPropertiesNameItsEditorClass) {
+  int editors = 0;
+  for (TClass cls : RegisteredClasses()) {
+    if (!cls->NewComponent || !cls->InheritsFrom(TcxCustomEdit::StaticClass())) continue;
+    TForm form(nullptr);
+    TComponent* c = cls->NewComponent(&form);
+    auto* edit = dynamic_cast<TcxCustomEdit*>(c);
+    ASSERT_NE(edit, nullptr) << cls->ClassName;
+    ++editors;
+    TClass named = edit->ActiveProperties()->EditClass();
+    ASSERT_NE(named, nullptr) << cls->ClassName;
+    EXPECT_TRUE(cls->InheritsFrom(named) || named->InheritsFrom(cls))
+        << cls->ClassName << "'s properties name " << named->ClassName;
+    if (cls != TcxCustomEdit::StaticClass())
+      EXPECT_NE(named, TcxCustomEdit::StaticClass()) << cls->ClassName << "'s properties name only the base";
+  }
+  EXPECT_GT(editors, 20);
+}
 
 }  // namespace

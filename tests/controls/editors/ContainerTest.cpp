@@ -501,6 +501,90 @@ TEST_F(ContainerTest, MirroredBarsFollowTheInnerMemoAndTheGripRepaintsOnlyWhenIt
   Review(C, "memo-container");
 }
 
+// A kind of its own: its view info and styles classes, and its say over the mirrored bars.
+class TOwnViewInfo : public TcxContainerViewInfo {};
+class TOwnStyles : public TcxContainerStyles {
+public:
+  using TcxContainerStyles::TcxContainerStyles;
+};
+class TOwnMemoContainer : public TMemoContainer {
+public:
+  using TMemoContainer::TMemoContainer;
+  TcxContainerViewInfo* CreateViewInfo() override { return new TOwnViewInfo(); }
+  TcxContainerStyles* CreateStyles() override { return new TOwnStyles(this, StyleClass()); }
+  bool ScrollBarEnabled(TcxScrollBar* ABar, const SCROLLBARINFO& AInfo) override {
+    return ABar->Kind() == sbVertical && TMemoContainer::ScrollBarEnabled(ABar, AInfo);
+  }
+  void ScrollBarRectFromScreen(const TRect& AScreenRect, TRect& R) override {
+    TMemoContainer::ScrollBarRectFromScreen(AScreenRect, R);
+    ++RectsAsked;
+  }
+  void ShowScrollBar(TcxScrollBar* ABar, bool AVisible) override {
+    TMemoContainer::ShowScrollBar(ABar, AVisible);
+    Shown.push_back({ABar->Kind(), AVisible});
+  }
+  int RectsAsked = 0;
+  std::vector<std::pair<TScrollBarKind, bool>> Shown;
+};
+
+TEST_F(ContainerTest, AKindsOwnViewInfoStylesAndBarStepsTakePart) {
+  TForm* F = NewForm();
+  // Styled before it has a parent: the kind's own styles keep what was given.
+  auto* C = new TOwnMemoContainer(F);
+  C->Style()->SetColor(clYellow);
+  C->SetParent(F);
+  C->SetBounds(10, 10, 160, 100);
+  auto* M = new TInnerMemo(C);
+  M->SetParent(C);
+  M->SetScrollBars(ssBoth);
+  M->SetWordWrap(false);
+  for (int I = 0; I < 40; ++I) M->Lines()->Add("a long line of the conversion log, number " + std::to_string(I));
+  C->AttachInnerControl(M);
+  C->HandleNeeded();
+  C->RefreshAtCursor(false);
+  C->UpdateScrollBarsAndSizeGrip(false);
+  Pump();
+  EXPECT_NE(dynamic_cast<TOwnViewInfo*>(C->ViewInfo()), nullptr);
+  EXPECT_NE(dynamic_cast<TOwnStyles*>(C->Styles()), nullptr);
+  EXPECT_EQ(C->Style()->Color(), clYellow);
+  EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clYellow);
+  // Changing a style of the new set still reaches the container.
+  C->Style()->SetColor(clAqua);
+  Pump();
+  EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clAqua);
+  EXPECT_EQ(C->RectsAsked, 2);
+  ASSERT_TRUE(C->HScrollBar()->Visible());
+  EXPECT_FALSE(C->HScrollBar()->Enabled());
+  EXPECT_TRUE(C->VScrollBar()->Enabled());
+  const std::vector<std::pair<TScrollBarKind, bool>> both{{sbHorizontal, true}, {sbVertical, true}};
+  EXPECT_EQ(C->Shown, both);
+  // The inner control's own procedure takes a message handed to it.
+  TMessage Text{};
+  Text.Msg = WM_SETTEXT;
+  const char* Line = "handed on";
+  Text.LParam = reinterpret_cast<LPARAM>(Line);
+  C->CallInnerControlWndProc(Text);
+  EXPECT_EQ(M->Text(), "handed on");
+}
+
+// A style controller of its own kind makes its styles of its own class.
+class TOwnStylesController : public TcxStyleController {
+public:
+  using TcxStyleController::TcxStyleController;
+  TcxContainerStyles* CreateStyles() override { return new TOwnStyles(this, StyleClass()); }
+};
+
+TEST_F(ContainerTest, AControllerKindsOwnStylesTakePart) {
+  TOwnStylesController Controller(nullptr);
+  EXPECT_NE(dynamic_cast<TOwnStyles*>(Controller.Styles()), nullptr);
+  TForm* F = NewForm();
+  TcxContainer* C = NewContainer(F);
+  C->Style()->SetStyleController(&Controller);
+  Controller.NormalStyle()->SetColor(clLime);
+  Pump();
+  EXPECT_EQ(C->Style()->Color(), clLime);
+}
+
 }  // namespace
 
 namespace {
