@@ -408,6 +408,6 @@ const TdxBarItemControlClassRec TdxBarLargeButtonControlClass{"TdxBarLargeButton
                                                               &CreateBarItemControl<TdxBarLargeButtonControl>};
 
 
-Word TdxBarLargeButton::SupportedActions() const {
-  return TdxBarButton::SupportedActions() & ~dxBarAction::Bit(dxBarAction::baPaintStyle);
+Word TdxBarLargeButton::DesignerFlags() const {
+  return TdxBarButton::DesignerFlags() & ~dxBarAction::Bit(dxBarAction::baPaintStyle);
 }

@@ -57,7 +57,7 @@ public:
   explicit TdxBarLargeButton(TComponent* AOwner);
   void Loaded() override;
   // The link menu offers no paint style for a large button.
-  Word SupportedActions() const override;
+  Word DesignerFlags() const override;
 
   bool AutoGrayScale() const { return FAutoGrayScale; }
   void SetAutoGrayScale(bool Value);

@@ -1062,7 +1062,7 @@ void TdxBarItemStylesData::StyleGone(TcxCustomStyle* AStyle) {
     if (FSlots[i].Style == AStyle) SetStyle(i, nullptr);
 }
 
-Word TdxBarItem::SupportedActions() const {
+Word TdxBarItem::DesignerFlags() const {
   using namespace dxBarAction;
   // The design controller's customizing link comes with the designer; without it a designed
   // item offers deletion alone.
@@ -1070,13 +1070,13 @@ Word TdxBarItem::SupportedActions() const {
   return Bit(baReset) | Bit(baDeleteLink) | Bit(baCaption) | Bit(baBeginGroup);
 }
 
-Word TdxBarButton::SupportedActions() const {
+Word TdxBarButton::DesignerFlags() const {
   using namespace dxBarAction;
-  Word a = TdxBarItem::SupportedActions() | Bit(baPaintStyle);
+  Word a = TdxBarItem::DesignerFlags() | Bit(baPaintStyle);
   if (ComponentState().Contains(csDesigning)) a |= Bit(baButtonGroup);
   return a;
 }
 
-Word TdxBarSeparator::SupportedActions() const {
-  return TdxBarLabel::SupportedActions() & ~dxBarAction::Bit(dxBarAction::baMostRecentlyUsed);
+Word TdxBarSeparator::DesignerFlags() const {
+  return TdxBarLabel::DesignerFlags() & ~dxBarAction::Bit(dxBarAction::baMostRecentlyUsed);
 }

@@ -64,9 +64,12 @@ public:
   void Loaded() override;
   // What customizing may do to the item's links: at run time reset, delete the link, caption and
   // begin a group.
-  Word SupportedActions() const override;
-  // While customizing: deleting only links keeps an item that has some; otherwise it goes.
-  bool MayDelete(Integer Destruction) override;
+  Word SupportedActions() const final { return DesignerFlags(); }
+  virtual Word DesignerFlags() const;
+  // While customizing: deleting only links keeps an item that has some; otherwise (Force) the
+  // manager decides.
+  bool MayDelete(Integer Destruction) final { return CanDeleteInDesigner(Destruction != 0); }
+  virtual bool CanDeleteInDesigner(bool Force);
   void DeleteSelectableObject(Integer Destruction) override;
   // An item with a single link lets that link follow the customizing link, unless it is the
   // object chosen last.
@@ -340,7 +343,7 @@ class TdxBarButton : public TdxBarItem {
 public:
   explicit TdxBarButton(TComponent* AOwner);
   // A button also offers its paint style.
-  Word SupportedActions() const override;
+  Word DesignerFlags() const override;
 
   bool AllowAllUp() const { return FAllowAllUp; }
   // Copied into every button of the same group.
@@ -402,7 +405,7 @@ class TdxBarSeparator : public TdxBarLabel {
 public:
   explicit TdxBarSeparator(TComponent* AOwner) : TdxBarLabel(AOwner) {}
   // A separator never counts as recently used.
-  Word SupportedActions() const override;
+  Word DesignerFlags() const override;
   // Only menus take a separator.
   bool CanPlaceOn(bool InSubMenu, TComponent* Target, String& ErrorText) const override;
   String DefaultCaption() const override;

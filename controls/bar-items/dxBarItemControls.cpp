@@ -991,7 +991,7 @@ void TdxBarButtonLikeControl::DropDownClosed(bool) {
 TdxBarButtonControl::~TdxBarButtonControl() {
   // This control's own state: a descendant's part is gone by now.
   if (!TdxBarButtonControl::IsDroppedDown()) return;
-  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
+  auto* menu = Button() ? dynamic_cast<TdxBarCustomPopupMenu*>(Button()->DropDownMenu()) : nullptr;
   SetDroppedDown(false);
   CancelHoverTimers();
   if (!menu) return;
@@ -1134,7 +1134,7 @@ void TdxBarButtonControl::SelectInOwner(bool Selected, bool& Handled) {
 }
 
 void TdxBarButtonControl::DropDownClosed(bool Flag) {
-  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
+  auto* menu = Button() ? dynamic_cast<TdxBarCustomPopupMenu*>(Button()->DropDownMenu()) : nullptr;
   bool hide = Flag && menu && menu->IsShown();
   TdxBarButtonLikeControl::DropDownClosed(Flag);
   if (hide) menu->ClosePopup();
@@ -1143,7 +1143,7 @@ void TdxBarButtonControl::DropDownClosed(bool Flag) {
 void TdxBarButtonControl::DoDropDown(bool ByMouse) {
   TdxBarButton* b = Button();
   if (IsDroppedDown() || !b || !IsItemEnabled() || !b->DropDownEnabled() || !b->DropDownMenu()) return;
-  auto* menu = dynamic_cast<TdxBarPopupMenu*>(b->DropDownMenu());
+  auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(b->DropDownMenu());
   if (!menu) return;
   SetDroppedDown(true);
   TCustomdxBarControl* bar = Parent();
@@ -1193,12 +1193,12 @@ bool TdxBarButtonControl::UsesFlatTextColors() {
 }
 
 TCustomdxBarControl* TdxBarButtonControl::DropDownMenuControl() const {
-  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
+  auto* menu = Button() ? dynamic_cast<TdxBarCustomPopupMenu*>(Button()->DropDownMenu()) : nullptr;
   return menu ? menu->SubMenuControl() : nullptr;
 }
 
 bool TdxBarButtonControl::IsDroppedDown() const {
-  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
+  auto* menu = Button() ? dynamic_cast<TdxBarCustomPopupMenu*>(Button()->DropDownMenu()) : nullptr;
   if (!TdxBarButtonLikeControl::IsDroppedDown() || !menu) return false;
   // The menu's own window, or a window its owner opened for the menu's links as this bar's child.
   TCustomdxBarControl* child = Parent() ? Parent()->ChildBar() : nullptr;

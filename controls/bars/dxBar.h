@@ -347,6 +347,8 @@ public:
   }
   // The link list the owner holds; null when it holds none.
   virtual TdxBarItemLinks* OwnedItemLinks() { return nullptr; }
+  // A new window to show the owner's links; null for an owner that makes its windows itself.
+  virtual TCustomdxBarControl* CreateBarControl() { return nullptr; }
 };
 
 enum TdxBarItemOptionValue { ioShowDescriptions, ioShowShortCuts, ioSize };
@@ -469,6 +471,10 @@ public:
   Integer GetShownIndex() const;
   TdxBarItemLinks* GetItemLinks() const;
   TdxBarManager* GetBarManager() const;
+  // The next of the fitting shown links of its list, cyclic; null when that is the link itself.
+  TdxBarItemLink* GetNextLink() const;
+  // The link's item owns links that are AOwner's, or lead to them (recursive menus).
+  bool LeadsToOwner(IdxBarLinksOwner* AOwner) const;
   void Assign(TPersistent* Source) override;
 
   // Recent use
@@ -562,6 +568,10 @@ public:
   // The window that shows the list; null when none does.
   TCustomdxBarControl* BarControl() const { return FBarControl; }
   void SetBarControl(TCustomdxBarControl* Value) { FBarControl = Value; }
+  // The owner makes the window, which then shows this list; freeing it leaves the list without one
+  // (a window already going is left to finish).
+  TCustomdxBarControl* CreateBarControl();
+  void FreeBarControl();
 
   TdxBarItemLink* GetLink(Integer Index) const;
   // Every linked item takes the state of its action now (the idle update of the links' window).
@@ -594,6 +604,8 @@ public:
   void ClearItemRects();
   // Whether the owner's links are this list or lie below one of its links (recursive menus).
   bool LeadsToOwner(IdxBarLinksOwner* AOwner) const;
+  // A change a user could store: the manager's layout is marked modified.
+  void NotifyModified();
   // Each link's item reads its own part of a layout.
   void ReadItemsLayout(TCustomIniFile* Ini, const String& BaseName);
 
@@ -806,6 +818,17 @@ public:
   void WriteLayout(TCustomIniFile* Ini, const String& Base, Integer StoringKind, Integer Index);
   // The links, and with WithValues the bar's place; a failure leaves the bar visible.
   void ReadLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind, bool WithValues);
+  // The "DockControl" key of a bar section: a site found by its path takes the bar; otherwise a
+  // site that lets a layout take bars out loses it.
+  void ReadDockControlFromLayout(TCustomIniFile* Ini, const String& Section);
+  // The bar's links take the shortcut; whether one did.
+  bool HandleShortCut(TShortCut ShortCut);
+  // The painter of the bar's effective site, else the manager's.
+  TdxBarPainter* EffectivePainter() const;
+  // Left plus right, and top plus bottom, of the frame the bar's window takes in a docking style;
+  // 0 without a window.
+  Integer GetBorderWidth(TdxBarDockingStyle Style) const;
+  Integer GetBorderHeight(TdxBarDockingStyle Style) const;
 
   // The values a stream gave while the manager was loading, applied by the manager after it.
   void ApplyLoadedState();
@@ -820,6 +843,8 @@ public:
   // dock site names (a toolbar window without one).
   TdxBarControl* GetBarControl() const;
   virtual TdxBarControl* CreateBarControlOfClass();
+  // The window of the bar's kind for its links.
+  TCustomdxBarControl* CreateBarControl() override;
   TdxDockControl* DockControl() const { return FDockControl; }
   // A site of another manager is ignored; a visible bar moves to the new site at once.
   void SetDockControl(TdxDockControl* Value);
@@ -942,7 +967,8 @@ private:
   void FontChanged(TObject* Sender);
   void BackgroundChanged(TObject* Sender);
   void GlyphChanged(TObject* Sender);
-  void CreateBarControl();
+  // Showing: the links get their window, which is then placed.
+  void ShowBarControl();
   void DestroyBarControl();
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   std::unique_ptr<TdxBarCaptionButtons> FCaptionButtons;
@@ -1030,6 +1056,8 @@ public:
   TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint ScreenPoint, TdxDockControl*& ADockControl) const;
   void DockBarAt(TdxBarDockingStyle Style, TdxDockControl* ADockControl, TPoint ScreenPoint, TdxBarControl* ABarControl);
   void UndockBar(TdxBarDockingStyle Style, TdxDockControl* ADockControl, TdxBarControl* ABarControl);
+  // The manager's rule for a bar name not taken yet: the base and the first free number.
+  String MakeUniqueName(const String& ABase) const;
 
 protected:
   void NameNewItem(TcxComponentCollectionItem* AItem) override;
@@ -1276,7 +1304,7 @@ private:
   bool FMarkFirstPart = false, FMarkVertical = false, FMarkDrawn = false;
 };
 
-class TdxBarPopupMenu;
+class TdxBarCustomPopupMenu;
 class TdxBarPopupMenuLink;
 using TdxBarPopupMenuLinkActionEvent =
     Event<void(TdxBarPopupMenuLink* Sender, Integer& X, Integer& Y, bool ClickedByMouse, bool& AllowPopup)>;
@@ -1292,8 +1320,8 @@ public:
   TControl* Control() const { return FControl; }
   // A control outside the manager's form is taken as none.
   void SetControl(TControl* Value);
-  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TdxBarPopupMenu* Value);
+  TdxBarCustomPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TdxBarCustomPopupMenu* Value);
   // Child controls without a link of their own use this one too.
   bool ProcessChildren() const { return FProcessChildren; }
   void SetProcessChildren(bool Value) { FProcessChildren = Value; }
@@ -1311,7 +1339,7 @@ private:
   void LinkWndProc(TMessage& Message);
   void ContextPopup(TObject* Sender, TPoint MousePos, bool& Handled);
   TControl* FControl = nullptr;
-  TdxBarPopupMenu* FPopupMenu = nullptr;
+  TdxBarCustomPopupMenu* FPopupMenu = nullptr;
   bool FProcessChildren = true;
   TWndMethod FSavedWndProc;
   TContextPopupEvent FSavedContextPopup;

@@ -317,7 +317,7 @@ VC_IMPLEMENT_CLASS(TdxBarCustomApplicationMenu) {
   c.Property("ExtraPane", &T::ExtraPane, &T::SetExtraPane);
 }
 
-TdxBarCustomApplicationMenu::TdxBarCustomApplicationMenu(TComponent* AOwner) : TdxBarPopupMenu(AOwner) {
+TdxBarCustomApplicationMenu::TdxBarCustomApplicationMenu(TComponent* AOwner) : TdxBarCustomPopupMenu(AOwner) {
   ReplaceItemLinks(std::make_unique<TdxBarApplicationMenuItemLinks>(BarManager(), this));
   FExtraPane = std::make_unique<TdxBarApplicationMenuExtraPane>(this);
   FButtons = std::make_unique<TdxBarApplicationMenuButtons>(this);
@@ -329,7 +329,7 @@ TdxBarCustomApplicationMenu::~TdxBarCustomApplicationMenu() {
   FExtraPane.reset();
 }
 
-TdxBarSubMenuControl* TdxBarCustomApplicationMenu::CreateSubMenuControl() {
+TdxBarSubMenuControl* TdxBarCustomApplicationMenu::CreateMenuControl() {
   return new TdxBarApplicationMenuControl(BarManager());
 }
 
@@ -338,7 +338,7 @@ TdxBarApplicationMenuControl* TdxBarCustomApplicationMenu::MenuControl() const {
 }
 
 void TdxBarCustomApplicationMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TdxBarPopupMenu::Notification(AComponent, Operation);
+  TdxBarCustomPopupMenu::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (FExtraPane) FExtraPane->ItemFreed(AComponent);
   for (Integer i = 0; FButtons && i < FButtons->Count(); ++i)
@@ -394,7 +394,7 @@ TdxBarExtraPaneControl* TdxBarExtraPaneDockControl::PaneControl() const {
   return nullptr;
 }
 
-void TdxBarExtraPaneDockControl::AlignRows() {
+void TdxBarExtraPaneDockControl::ArrangeRows() {
   TdxBarExtraPaneControl* w = PaneControl();
   if (!w) return;
   TRect c = ClientRect();
@@ -448,9 +448,9 @@ Word TdxBarExtraPaneControl::BehaviorOptions() const {
   return m ? m->BehaviorOptions() : TdxBarControl::BehaviorOptions();
 }
 
-TdxBarPainter* TdxBarExtraPaneControl::Painter() const {
+TdxBarPainter* TdxBarExtraPaneControl::ActivePainter() const {
   TdxBarApplicationMenuControl* m = MenuControl();
-  return m ? m->Painter() : TdxBarControl::Painter();
+  return m ? m->Painter() : TdxBarControl::ActivePainter();
 }
 
 bool TdxBarExtraPaneControl::IsInActiveChain() const {
@@ -749,10 +749,10 @@ TdxBarExtraPaneDockControl* TdxBarApplicationMenuControl::CreateExtraPaneDockCon
   return new TdxBarExtraPaneDockControl(BarManager());
 }
 
-void TdxBarApplicationMenuControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarApplicationMenuControl::ShowWithAnimation(TPoint ScreenPoint) {
   TObjectLinkGuard self(this);
   if (!IsCustomizingManager(BarManager())) FillPane();
-  TdxBarSubMenuControl::ShowAt(ScreenPoint);
+  TdxBarSubMenuControl::ShowWithAnimation(ScreenPoint);
   if (!self.Alive() || !FDockControl || !FPaneBar || !Visible()) return;
   // The pane's bar goes into its site, which stands over the pane's rectangle.
   const TRect& r = FExtraPaneRect;
@@ -767,7 +767,7 @@ void TdxBarApplicationMenuControl::ShowAt(TPoint ScreenPoint) {
   if (TdxBarExtraPaneControl* w = ExtraPaneControl()) {
     if (w->Parent() != FDockControl) w->SetParent(FDockControl);
     w->HandleNeeded();
-    FDockControl->AlignRows();
+    FDockControl->ArrangeRows();
     w->RebuildBar();
     ShowWindow(w->Handle(), SW_SHOWNA);
   }

@@ -201,12 +201,12 @@ public:
 // ---------------------------------------------------------------------------------------------
 // The component
 
-class TdxBarCustomApplicationMenu : public TdxBarPopupMenu {
-  VC_DECLARE_CLASS(TdxBarCustomApplicationMenu, TdxBarPopupMenu)
+class TdxBarCustomApplicationMenu : public TdxBarCustomPopupMenu {
+  VC_DECLARE_CLASS(TdxBarCustomApplicationMenu, TdxBarCustomPopupMenu)
 public:
   explicit TdxBarCustomApplicationMenu(TComponent* AOwner);
   ~TdxBarCustomApplicationMenu() override;
-  TdxBarSubMenuControl* CreateSubMenuControl() override;
+  TdxBarSubMenuControl* CreateMenuControl() override;
   bool TakesShortCut(TShortCut ShortCut) override { return HandleShortCut(ShortCut); }
   TdxBarApplicationMenuButtons* Buttons() const { return FButtons.get(); }
   void SetButtons(TdxBarApplicationMenuButtons* Value) { FButtons->Assign(Value); }
@@ -255,8 +255,8 @@ public:
   TdxBarApplicationMenuControl* MenuControl() const { return FMenuControl; }
   void SetMenuControl(TdxBarApplicationMenuControl* Value) { FMenuControl = Value; }
   // The one bar window covers the client area.
-  void AlignRows() override;
-  void SizeToRows() override {}
+  void ArrangeRows() override;
+  void FitToRows() override {}
   TdxBarExtraPaneControl* PaneControl() const;
 
 private:
@@ -278,7 +278,7 @@ public:
   Word BehaviorOptions() const override;
   bool IsWindowChainEnabled() const override { return true; }
   TRect BorderSizes(TdxBarDockingStyle Style) const override;
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   bool IsInActiveChain() const override;
   void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;
   TdxBarItemLink* LinkByAccelerator(Word Key, TShiftState Shift, bool& Ambiguous,
@@ -312,7 +312,7 @@ public:
   TCustomdxBarControlViewInfo* CreateViewInfo() override;
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   bool ExtraPaneScreenRect(TRect& R) const override;
-  void ShowAt(TPoint ScreenPoint) override;
+  void ShowWithAnimation(TPoint ScreenPoint) override;
   bool ContainsItemControl(TdxBarItemControl* AControl) const override;
   void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;
   TdxBarItemLink* FindAccelLink(Word Key, TShiftState Shift, TdxBarItemLink* StartLink) const override;

@@ -114,7 +114,7 @@ void TdxBar::BackgroundChanged(TObject*) {
 }
 
 void TdxBar::GlyphChanged(TObject*) {
-  if (TdxBarControl* w = GetBarControl()) w->NotifyBarChanged();
+  if (TdxBarControl* w = GetBarControl()) w->BarGlyphChanged();
 }
 
 TdxBar::~TdxBar() {
@@ -306,7 +306,7 @@ TdxBarDockingStyle TdxBar::DockedDockingStyle() const {
 void TdxBar::SetAllowClose(bool Value) {
   if (FAllowClose == Value) return;
   FAllowClose = Value;
-  if (TdxBarControl* w = GetBarControl(); w && w->DockingStyle() == dsNone) w->CaptionChanged();
+  if (TdxBarControl* w = GetBarControl(); w && w->DockingStyle() == dsNone) w->UpdateCaption();
   NotifyChanged();
 }
 
@@ -317,7 +317,7 @@ void TdxBar::SetAllowQuickCustomizing(bool Value) {
   TdxBarManager* m = GetBarManager();
   if (!w) return;
   if (w->DockingStyle() == dsNone)
-    w->CaptionChanged();
+    w->UpdateCaption();
   else if (m && m->GetEffectiveStyle() != bmsStandard)
     w->RebuildBar();
 }
@@ -376,7 +376,7 @@ void TdxBar::SetCaption(const String& Value) {
   if (TdxBarManager* m = GetBarManager())
     if (TdxBar* other = m->FindBarByCaption(Value); other && other != this) return;
   FCaption = Value;
-  if (TdxBarControl* w = GetBarControl()) w->CaptionChanged();
+  if (TdxBarControl* w = GetBarControl()) w->UpdateCaption();
   NotifyChanged();
 }
 
@@ -412,7 +412,7 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
     FDockControl = nullptr;
   }
   if (FItemLinks) FItemLinks->SetShownLimit(-1);
-  if (rehide) CreateBarControl();
+  if (rehide) ShowBarControl();
   NotifyChanged();
   if (!fromDockControl && m) m->DoBarDockingStyleChange(this);
 }
@@ -442,7 +442,7 @@ void TdxBar::SetDockControl(TdxDockControl* Value) {
     TdxBarFinally done{[this] { FChangingDockingStyle = false; }};
     FDockingStyle = Value ? Value->GetDockingStyle() : previous;
   }
-  if (rehide) CreateBarControl();
+  if (rehide) ShowBarControl();
   NotifyChanged();
   if (!fromDockingStyle && m) m->DoBarDockingStyleChange(this);
 }
@@ -492,19 +492,38 @@ bool TdxBar::HasSizeGrip() const {
 
 bool TdxBar::IsFloatingWithWindow() const { return GetBarControl() && GetBarControl()->DockingStyle() == dsNone; }
 
-void TdxBar::CreateBarControl() {
+bool TdxBar::HandleShortCut(TShortCut ShortCut) { return FItemLinks && FItemLinks->HandleShortCut(ShortCut); }
+
+TdxBarPainter* TdxBar::EffectivePainter() const {
+  if (TdxDockControl* d = GetEffectiveDockControl()) return d->Painter();
+  TdxBarManager* m = GetBarManager();
+  return m ? m->Painter() : nullptr;
+}
+
+Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
+  TdxBarControl* w = GetBarControl();
+  return w ? w->BorderWidth(Style) : 0;
+}
+
+Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
+  TdxBarControl* w = GetBarControl();
+  return w ? w->BorderHeight(Style) : 0;
+}
+
+void TdxBar::ShowBarControl() {
   TdxBarManager* m = GetBarManager();
   if (!m || GetBarControl() || !FVisible || m->IsDestroying()) return;
-  TdxBarControl* w = CreateBarControlOfClass();
-  if (!w) return;
+  if (!FItemLinks->CreateBarControl() || !GetBarControl()) return;
   try {
     PlaceBarControl();
   } catch (...) {
-    delete w;
+    FItemLinks->FreeBarControl();
     throw;
   }
-  if (IsFloatingWithWindow()) w->UpdateAlphaBlend();
+  if (IsFloatingWithWindow()) GetBarControl()->UpdateAlphaBlend();
 }
+
+TCustomdxBarControl* TdxBar::CreateBarControl() { return CreateBarControlOfClass(); }
 
 TdxBarControl* TdxBar::CreateBarControlOfClass() {
   TdxDockControl* d = GetEffectiveDockControl();
@@ -522,9 +541,9 @@ void TdxBar::DestroyBarControl() {
     d->SetDestroyingBarWindows(true);
     TdxBarFinally restore{[d, was] { d->SetDestroyingBarWindows(was); }};
     d->UndockBar(w, nullptr, false);
-    delete w;
+    FItemLinks->FreeBarControl();
   } else {
-    delete w;
+    FItemLinks->FreeBarControl();
   }
   if (TdxDockControl* d = GetEffectiveDockControl()) d->Rearrange();
 }
@@ -635,7 +654,7 @@ void TdxBar::SetWholeRow(bool Value) {
   // A docked bar docks again to take or leave its row.
   if (TdxBarControl* w = GetBarControl(); w && w->DockingStyle() != dsNone) {
     DestroyBarControl();
-    CreateBarControl();
+    ShowBarControl();
   }
 }
 
@@ -698,7 +717,7 @@ void TdxBar::SetVisible(bool Value) {
   FHiddenAsEmpty = false;
   if (!Value) DestroyBarControl();
   FVisible = Value;
-  if (Value && m && !m->IsLoading()) CreateBarControl();
+  if (Value && m && !m->IsLoading()) ShowBarControl();
   NotifyChanged();
   if (m && !m->IsDestroying() && m->FOnBarVisibleChange.Assigned()) m->FOnBarVisibleChange(m, this);
 }
@@ -709,7 +728,7 @@ void TdxBar::ApplyLoadedState() {
   // A bar that a dock site took while the form was read (a ribbon group) stays in that site.
   if (!FDockControl) SetDockingStyle(FLoadedDockingStyle);
   SetVisible(FLoadedVisible);
-  if (FVisible) CreateBarControl();
+  if (FVisible) ShowBarControl();
 }
 
 void TdxBar::Assign(TPersistent* Source) {
@@ -788,8 +807,10 @@ void TdxBars::RebuildAllBars() {
 
 TdxBar* TdxBars::Add() { return static_cast<TdxBar*>(AddNewItem()); }
 
+String TdxBars::MakeUniqueName(const String& ABase) const { return FBarManager->MakeUniqueBarName(ABase); }
+
 void TdxBars::NameNewItem(TcxComponentCollectionItem* AItem) {
-  if (AItem->Name().empty()) AItem->SetName(FBarManager->MakeUniqueBarName(FBarManager->Name() + "Bar"));
+  if (AItem->Name().empty()) AItem->SetName(MakeUniqueName(FBarManager->Name() + "Bar"));
 }
 
 void TdxBars::ApplyChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) {

@@ -50,15 +50,8 @@ TdxBarControl* TdxBarCaptionButton::GetBarControl() const {
 void TdxBarCaptionButton::ChangeState(Integer AState) {
   if (FState == AState) return;
   FState = AState;
-  if (TdxBarControl* w = GetBarControl())
-    if (TdxBarManager* m = w->BarManager()) {
-      // The manager asks the button for its hint when the pause is over. A button that cools
-      // hides only its own hint: the pointer may have just lit its neighbour.
-      if (AState == cbsHot)
-        m->ActivateHint(true, String(), this);
-      else if (IsBarHintObject(this))
-        m->ActivateHint(false);
-    }
+  // The manager asks the button for its hint text when the pause is over.
+  if (TdxBarControl* w = GetBarControl()) w->ShowHintFor(AState == cbsHot, String(), this);
   Changed(false);
 }
 

@@ -64,7 +64,7 @@ bool IsAnyPopupMenuShowing() {
     TdxBarManager* m = managers->GetBarManager(i);
     if (!m || m->IsDestroying()) continue;
     for (Integer j = 0; j < m->GetPopupMenuCount(); ++j)
-      if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(m->GetPopupMenu(j)); menu && menu->IsShown()) return true;
+      if (auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(m->GetPopupMenu(j)); menu && menu->IsShown()) return true;
   }
   return false;
 }
@@ -1103,7 +1103,7 @@ void TCustomdxBarControl::UpdateDoubleBuffering() {
 
 // ---- painting ----
 
-TdxBarPainter* TCustomdxBarControl::Painter() const {
+TdxBarPainter* TCustomdxBarControl::ActivePainter() const {
   if (FParentBar && FParentBar != this) return FParentBar->Painter();
   if (FDockControl) return FDockControl->Painter();
   return BarManager() ? BarManager()->Painter() : nullptr;
@@ -1257,7 +1257,7 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
     return;
   }
   if (BarControlKind() == 1) {
-    FillRect(dc, &R, painter->QuickCustomizationBrush());
+    FillRect(dc, &R, BackgroundBrush());
     return;
   }
   Integer saved = SaveDC(dc);
@@ -1302,7 +1302,7 @@ void TCustomdxBarControl::DrawDockBackground(HDC DC, const TRect& R) {
   OffsetViewportOrgEx(DC, -o.x, -o.y, &old);
   TRect r = R;
   OffsetRect(&r, o.x, o.y);
-  FDockControl->DrawBackground(DC, r);
+  FDockControl->FillBackground(DC, r);
   SetViewportOrgEx(DC, old.x, old.y, nullptr);
 }
 
@@ -1317,6 +1317,51 @@ TRect TCustomdxBarControl::WindowRectInClient() const {
 }
 
 void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }
+
+HBRUSH TCustomdxBarControl::BackgroundBrush() const {
+  TdxBarPainter* p = Painter();
+  return p ? p->ToolbarBrush() : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+void TCustomdxBarControl::RepaintNonClient() {
+  if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+}
+
+void TCustomdxBarControl::RedrawWithFrame() {
+  RepaintNonClient();
+  Invalidate();
+}
+
+TRect TCustomdxBarControl::GetWindowScreenRect() const {
+  RECT r{};
+  if (HandleAllocated()) GetWindowRect(const_cast<TCustomdxBarControl*>(this)->Handle(), &r);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+TPoint TCustomdxBarControl::GetClientOffsetInWindow() const {
+  if (!HandleAllocated()) return TPoint{0, 0};
+  auto* self = const_cast<TCustomdxBarControl*>(this);
+  TRect w = GetWindowScreenRect();
+  TPoint c = self->ClientToScreen(TPoint{0, 0});
+  return TPoint{c.x - w.left, c.y - w.top};
+}
+
+TRect TCustomdxBarControl::GetClientRectInWindow() const {
+  TRect r = ClientRect();
+  TPoint o = GetClientOffsetInWindow();
+  OffsetRect(&r, o.x, o.y);
+  return r;
+}
+
+void TCustomdxBarControl::ShowHintFor(bool AShow, const String& AHint, TObject* AHintObject) {
+  TdxBarManager* m = BarManager();
+  if (!m) return;
+  // A part that cools hides only its own hint: the pointer may have just lit its neighbour.
+  if (AShow)
+    m->ActivateHint(true, AHint, AHintObject);
+  else if (IsBarHintObject(AHintObject))
+    m->ActivateHint(false);
+}
 
 void TCustomdxBarControl::Paint() {
   if (ComponentState().Contains(csDestroying)) return;
@@ -1617,7 +1662,7 @@ void TCustomdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
   TdxBarDesignController* d = GetBarDesignController();
   if (!m || !d || !IsCustomizing() || !AControl || !AControl->ItemLink()) return;
   // Not from inside an open customizing menu: that menu would go under its own click.
-  if (TdxBarPopupMenu* open = d->OpenPopup(); open && open->SubMenuControl() &&
+  if (TdxBarCustomPopupMenu* open = d->OpenPopup(); open && open->SubMenuControl() &&
                                               GetChainRootBar(this) == open->SubMenuControl())
     return;
   d->ShowLinkMenu(this, AControl->ItemLink());

@@ -272,6 +272,25 @@ public:
   virtual TRect MarkRect() const { return TRect{}; }
   // The mark on the screen (empty without one): the hint of the window's own parts is placed by it.
   virtual TRect MarkScreenRect() const;
+  // The brush the window's links, separators and mark stand on: the look's toolbar brush.
+  virtual HBRUSH BackgroundBrush() const;
+  // The window draws its frame again (the links' area stays).
+  void RepaintNonClient();
+  // The window goes out of sight; it stays for its bar to show it again.
+  virtual void HideBarWindow() { SetVisible(false); }
+  // The window on the screen; its own rectangle (0, 0, width, height); where the client area lies
+  // in it; empty without a window.
+  TRect GetWindowScreenRect() const;
+  TRect GetLocalWindowRect() const { return TRect{0, 0, Width(), Height()}; }
+  TPoint GetClientOffsetInWindow() const;
+  TRect GetClientRectInWindow() const;
+  // Frame and links drawn again.
+  void RedrawWithFrame();
+  // Whether a client point, or the cursor, lies on the mark the window shows.
+  bool IsPointOnMark(TPoint ClientPoint) const;
+  bool IsCursorOnMark() const;
+  // Shows (or hides) the hint of one of the window's own parts through the manager.
+  void ShowHintFor(bool AShow, const String& AHint, TObject* AHintObject);
   // Shows a changed mark state at once, through the painter.
   virtual void RepaintMark();
   // The hint of the hot mark.
@@ -551,7 +570,8 @@ public:
   virtual TFont* EditorFont() const;
 
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
-  virtual TdxBarPainter* Painter() const;
+  virtual TdxBarPainter* ActivePainter() const;
+  TdxBarPainter* Painter() const { return ActivePainter(); }
 
   // The window's part in keyboard navigation, made on first use.
   TdxBarAccessibilityHelper* AccessibilityHelper();
@@ -809,6 +829,10 @@ public:
   bool IsMainMenuBar() const override;
   // The user may move the bar: its docking is not refused on every side.
   virtual bool CanDragBar() const;
+  // The window exists and is visible: only such bars take shortcuts typed on their form.
+  virtual bool IsWindowShowing() const;
+  // The manager's style changed: the window takes its metrics, frame and links anew.
+  virtual void ApplyManagerStyle();
   // The keyboard activates the bar: the bar under the pointer lets go of its hot control, the
   // focused window is remembered, the bar's form comes to the top and becomes active, and the bar
   // becomes its manager's focused bar. Without a control the first shown link that can be
@@ -878,7 +902,7 @@ public:
   bool ShowsMark() const override;
   TRect MarkRect() const override;
   // The brush its links and its mark stand on: the look's answer for a main menu or a status bar.
-  HBRUSH BackgroundBrush() const;
+  HBRUSH BackgroundBrush() const override;
   // Hot while keyboard navigation has the mark selected.
   Integer CurrentMarkState() const override;
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
@@ -890,9 +914,6 @@ public:
   // The caption mark in window coordinates (empty without one) and its picture in its state.
   TRect CaptionMarkRect() const;
   void PaintCaptionMark(HDC DC);
-  // Whether a client point lies on the mark the bar shows: the docked mark, or a floating bar's
-  // caption mark (the caption lies before the client origin).
-  bool IsPointOnMark(TPoint ClientPoint) const;
   // The shown mark on the screen; empty without one.
   TRect MarkScreenRect() const override;
   // A lit caption mark is watched every 50 ms: the pointer may leave it through the frame, where
@@ -902,7 +923,7 @@ public:
   // The look treats the bar as one without its outline (no border, or the main menu).
   bool PlainBorderForMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
-  virtual bool WrapsRows() const;
+  virtual bool WrapsItems() const;
   bool Truncated() const { return FTruncated; }
   void SetTruncated(bool Value) { FTruncated = Value; }
 
@@ -935,7 +956,7 @@ public:
   TFont* EditorFont() const override;
   TBitmap* BackgroundBitmap() const override;
   // The bar's Glyph changed; toolbar windows show none.
-  virtual void NotifyBarChanged() {}
+  virtual void BarGlyphChanged() {}
   // Toolbars take drops also when their bar allows customizing, and past a row's last control.
   bool IsDesigning() const override;
   void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator) override;
@@ -967,8 +988,10 @@ public:
   // point with the move offset; in another, the press offset scaled to the bar's size there.
   TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
   void SetDragOffset(TPoint Value) { FDragOffset = Value; }
-  // The bar's caption changed.
-  virtual void CaptionChanged();
+  // The bar's caption changed: the window takes GetCaption as its text and redraws its frame.
+  virtual void UpdateCaption();
+  // The text the window shows as its caption: the bar's Caption.
+  virtual String GetCaption() const;
   // After a resize (Button null) or a change of a caption button: the window places its caption
   // buttons. Toolbar windows show none; the windows derived for ribbon groups place them here.
   virtual void AfterResize(TdxBarCaptionButton*) {}
@@ -990,10 +1013,10 @@ public:
   virtual const TdxBarQuickControlClassRec* QuickControlClass() const;
   virtual bool AllowsQuickCustomizing() const;
   // The mark's popup: copies of the links not shown, then "&Add or Remove Buttons".
-  virtual void MarkPopupLinks(TdxBarItemLinks* Links);
-  virtual void AddCustomizeItem(TdxBarItemLinks* Links);
+  virtual void FillMarkPopupLinks(TdxBarItemLinks* Links);
+  virtual void AddQuickCustomizeLink(TdxBarItemLinks* Links);
   // The menu of "&Add or Remove Buttons": a check entry per link, "&Reset Toolbar", "&Customize...".
-  virtual void BuildCustomizeList(TdxBarItemLinks* Links);
+  virtual void FillQuickCustomizeLinks(TdxBarItemLinks* Links);
   // The quick customization's "Reset Toolbar": asks first, resets the bar on OK.
   bool ResetBarAfterConfirm();
   void RunQuickCustomize(TdxBarItemLinks* Links);
@@ -1033,8 +1056,8 @@ protected:
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
   void Paint() override;
   // The bar, its separators and its mark.
-  void PaintContent();
-  void DrawNonClient(HDC DC);
+  virtual void PaintBar();
+  virtual void PaintNonClient(HDC DC);
   // While another manager customizes, the frame is drawn off the screen, dimmed and then shown.
   HDC AcquireWindowDC() override;
   void ReleaseWindowDC(HDC DC) override;
@@ -1151,15 +1174,18 @@ public:
   // Tiled behind the rows; without it the manager's bar background, else the painter's.
   TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
   void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
-  // The site's background over R (client coordinates): its picture, colour or gradient.
-  void DrawBackground(HDC DC, const TRect& R);
+  // The site's background over R (client coordinates): its picture, the manager's picture for
+  // bars, else the painter's fill in the site's colour.
+  virtual void FillBackground(HDC DC, const TRect& R);
+  // The site has a picture of its own.
+  virtual bool HasBackgroundBitmap() const { return !FBackgroundBitmap->Empty(); }
   TBitmap* EffectiveBackgroundBitmap() const;
   virtual bool CanDockBar(TdxBar* ABar) const;
   // The manager's SunkenBorder unless a site sets its own: a sunken edge, one pixel each side.
   virtual bool EffectiveSunkenBorder() const;
   // The frame follows the border and the site takes the thickness its rows need with it.
   void UpdateFrame();
-  virtual bool UsesStoredBarRow() const { return true; }
+  virtual bool UsesBarRows() const { return true; }
   // The painter of the bars docked here: the manager's unless a site draws in a look of its own.
   virtual TdxBarPainter* Painter() const;
   // The window kind of the bars docked here; sites of other controls name their own.
@@ -1212,11 +1238,11 @@ public:
   void DockBarAt(TdxBarControl* ABarControl, TPoint ScreenPoint, bool Apply);
   void UndockBar(TdxBarControl* ABarControl, TdxDockCol* ACol, bool ARearrange);
   void MoveBarInDock(TdxBarControl* ABarControl, TPoint ScreenPoint);
-  virtual void AlignRows();
-  virtual void AlignRow(Integer RowIndex, Integer Length);
+  virtual void ArrangeRows();
+  virtual void ArrangeRow(Integer RowIndex, Integer Length);
   void ArrangeAll();
   void Rearrange();
-  virtual void SizeToRows();
+  virtual void FitToRows();
   void UpdateColPositions();
   // The strip along the site in which a moved bar docks, in screen coordinates.
   TRect DockingZoneRect() const;
@@ -1231,7 +1257,6 @@ protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
-  virtual void PaintBackground(TCanvas* ACanvas, const TRect& R);
   bool IsLoadingBars() const;
 
   TdxBarManager* FBarManager = nullptr;
@@ -1257,7 +1282,7 @@ public:
   void SetDockAlign(TdxBarDockAlign Value);
   bool CanDockBar(TdxBar* ABar) const override;
   Integer RowsExtent() const override;
-  virtual bool LayoutMayMoveBars() const { return true; }
+  virtual bool CanUndockOnRestore() const { return true; }
   bool EffectiveSunkenBorder() const override;
   bool SunkenBorder() const { return EffectiveSunkenBorder(); }
   // Setting it makes the site's own value the one used.
@@ -1331,8 +1356,8 @@ public:
   // The edit font likewise: the opening bar's, else the popup menu's own with UseOwnFont.
   TFont* EditorFont() const override;
   // The popup menu shown in the window; null for other menus.
-  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TdxBarPopupMenu* Value) { FPopupMenu = Value; }
+  TdxBarCustomPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TdxBarCustomPopupMenu* Value) { FPopupMenu = Value; }
   // The item control of the parent bar whose drop-down opened the popup menu; null once the
   // parent bar no longer holds it.
   TdxBarItemControl* OpeningDropDownControl() const;
@@ -1354,7 +1379,7 @@ public:
   TSize CalcSize();
   // Shows the menu with its top-left at the point, placed on the work area; with AnimateOnShow
   // it opens with the manager's menu animation.
-  virtual void ShowAt(TPoint ScreenPoint);
+  virtual void ShowWithAnimation(TPoint ScreenPoint);
   // Fired first when the menu is about to show (the window not yet visible), so the opener can
   // change the links that show; a handler that closes the menu ends the showing.
   TNotifyEvent OnPopupNotification;
@@ -1510,7 +1535,7 @@ private:
   void StartAnimation();
   void PaintAnimationStep();
   void FinishAnimation();
-  TdxBarPopupMenu* FPopupMenu = nullptr;
+  TdxBarCustomPopupMenu* FPopupMenu = nullptr;
   TdxBarItemControl* FOpeningDropDownControl = nullptr;
   TPoint FRequested{};
   Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
@@ -1561,11 +1586,11 @@ extern BOOL (*BarUpdateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COL
 
 // A menu of links that opens at a screen point and runs its own message loop until it closes.
 // Any control may take it as its context menu, which then also answers the control's shortcuts.
-class TdxBarPopupMenu : public TdxBarComponent, public IdxBarLinksOwner, public IcxPopupMenuProvider {
-  VC_DECLARE_CLASS(TdxBarPopupMenu, TdxBarComponent)
+class TdxBarCustomPopupMenu : public TdxBarComponent, public IdxBarLinksOwner, public IcxPopupMenuProvider {
+  VC_DECLARE_CLASS(TdxBarCustomPopupMenu, TdxBarComponent)
 public:
-  explicit TdxBarPopupMenu(TComponent* AOwner);
-  ~TdxBarPopupMenu() override;
+  explicit TdxBarCustomPopupMenu(TComponent* AOwner);
+  ~TdxBarCustomPopupMenu() override;
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   TComponent* LinksOwnerComponent() override { return this; }
   TdxBarItemLinks* OwnedItemLinks() override { return FItemLinks.get(); }
@@ -1601,7 +1626,7 @@ public:
     return false;
   }
   // The window the menu shows in, made anew for each showing.
-  virtual TdxBarSubMenuControl* CreateSubMenuControl();
+  virtual TdxBarSubMenuControl* CreateMenuControl();
   TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
   bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
   void ClosePopup();
@@ -1669,6 +1694,13 @@ private:
   TRect FOwnerBounds{};
   TWinControl* FOwnerControl = nullptr;
   TdxBarItemControl* FOwnerItemControl = nullptr;
+};
+
+// The popup menu a form places: the menu with its properties published.
+class TdxBarPopupMenu : public TdxBarCustomPopupMenu {
+  VC_DECLARE_CLASS(TdxBarPopupMenu, TdxBarCustomPopupMenu)
+public:
+  explicit TdxBarPopupMenu(TComponent* AOwner) : TdxBarCustomPopupMenu(AOwner) {}
 };
 
 // Keys from the keyboard hook: to the active bar window first, then the focused form's manager

@@ -164,7 +164,7 @@ public:
   TCheckableButton *CategoriesPopupButton = nullptr, *CommandsPopupButton = nullptr;
   // Design mode: the dialog's own manager with the menus of the two "... modify" buttons.
   TdxBarManager* BarManager1 = nullptr;
-  TdxBarPopupMenu *CategoriesPopupMenu = nullptr, *CommandsPopupMenu = nullptr;
+  TdxBarCustomPopupMenu *CategoriesPopupMenu = nullptr, *CommandsPopupMenu = nullptr;
   TdxBarButton *CategoriesAdd = nullptr, *CategoriesInsert = nullptr, *CategoriesRename = nullptr,
                *CategoriesVisible = nullptr, *CategoriesDelete = nullptr;
   TdxBarCombo* CategoriesItemsVisible = nullptr;
@@ -318,8 +318,8 @@ class TCheckableButton : public TGraphicControl {
 public:
   explicit TCheckableButton(TComponent* AOwner);
   ~TCheckableButton() override;
-  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TdxBarPopupMenu* Value);
+  TdxBarCustomPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TdxBarCustomPopupMenu* Value);
   bool Down() const { return FDown; }
   void SetDown(bool Value);
   bool MouseInside() const { return FMouseInside; }
@@ -333,7 +333,7 @@ protected:
 
 private:
   void PopupMenuCloseUp(TObject* Sender);
-  TdxBarPopupMenu* FPopupMenu = nullptr;
+  TdxBarCustomPopupMenu* FPopupMenu = nullptr;
   bool FDown = false, FMouseInside = false;
   // The press that closed the menu came down on the button: it must not open the menu again.
   bool FSkipNextPress = false;

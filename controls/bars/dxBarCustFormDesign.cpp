@@ -595,7 +595,7 @@ void TdxBarCustomizingForm::BuildDesignMenus() {
   CommandsPopupMenu->OnPopup = [this](TObject*) { CommandsPopupMenuPopup(); };
 
   // Each button starts 5 pixels right of its label, at the height of the label's line.
-  auto modify = [this](TLabel* Label, TdxBarPopupMenu* Menu) {
+  auto modify = [this](TLabel* Label, TdxBarCustomPopupMenu* Menu) {
     auto* b = new TCheckableButton(this);
     b->SetParent(tsItems);
     b->SetCaption(R(dxSBAR_MODIFY));
@@ -669,7 +669,7 @@ TCheckableButton::TCheckableButton(TComponent* AOwner) : TGraphicControl(AOwner)
 
 TCheckableButton::~TCheckableButton() { SetPopupMenu(nullptr); }
 
-void TCheckableButton::SetPopupMenu(TdxBarPopupMenu* Value) {
+void TCheckableButton::SetPopupMenu(TdxBarCustomPopupMenu* Value) {
   if (FPopupMenu == Value) return;
   if (FPopupMenu) {
     FPopupMenu->OnCloseUp = nullptr;

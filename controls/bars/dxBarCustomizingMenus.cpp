@@ -33,19 +33,19 @@ TPoint CursorPoint() {
 VC_IMPLEMENT_CLASS(TdxBarCustomizingPopup) {}
 VC_IMPLEMENT_CLASS(TdxBarCustomizingPopupControl) {}
 
-TdxBarPainter* TdxBarCustomizingPopupControl::Painter() const {
+TdxBarPainter* TdxBarCustomizingPopupControl::ActivePainter() const {
   auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(PopupMenu());
   if (!ParentBar() && popup && popup->Painter()) return popup->Painter();
-  return TdxBarSubMenuControl::Painter();
+  return TdxBarSubMenuControl::ActivePainter();
 }
 
-void TdxBarCustomizingPopupControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarCustomizingPopupControl::ShowWithAnimation(TPoint ScreenPoint) {
   if (auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(PopupMenu()); popup && !popup->OpensAnimated())
     SetAnimateOnShow(false);
-  TdxBarSubMenuControl::ShowAt(ScreenPoint);
+  TdxBarSubMenuControl::ShowWithAnimation(ScreenPoint);
 }
 
-TdxBarSubMenuControl* TdxBarCustomizingPopup::CreateSubMenuControl() {
+TdxBarSubMenuControl* TdxBarCustomizingPopup::CreateMenuControl() {
   return new TdxBarCustomizingPopupControl(BarManager());
 }
 VC_IMPLEMENT_CLASS(TdxBarToolbarsPopup) {}
@@ -642,7 +642,7 @@ TdxBarControl* TdxBarDesignController::ShowQuickCustomizationPopup(TdxBarControl
   };
   TObjectLinkGuard alive(popup);
   try {
-    ABarControl->MarkPopupLinks(popup->ItemLinks());
+    ABarControl->FillMarkPopupLinks(popup->ItemLinks());
   } catch (...) {
     if (alive.Alive()) delete popup;
     throw;
@@ -656,14 +656,14 @@ TdxBarControl* TdxBarDesignController::ShowQuickCustomizationPopup(TdxBarControl
   return alive.Alive() ? popup : nullptr;
 }
 
-void TdxBarDesignController::TakePopup(TdxBarPopupMenu* APopup) {
+void TdxBarDesignController::TakePopup(TdxBarCustomPopupMenu* APopup) {
   FPopup.reset(APopup);
   FNotificator->WatchComponent(APopup);
 }
 
 void TdxBarDesignController::ClosePopups() {
   FCustomizingPopup = nullptr;
-  if (std::unique_ptr<TdxBarPopupMenu> p = std::move(FPopup)) p->ClosePopup();
+  if (std::unique_ptr<TdxBarCustomPopupMenu> p = std::move(FPopup)) p->ClosePopup();
   if (TdxBarQuickControl* q = FQuickControl) q->ClosePopup();
 }
 

@@ -11,11 +11,11 @@
 
 // The link menu opened while customizing, or a window's own context menu; it draws with the
 // painter it was given, else as any menu.
-class TdxBarCustomizingPopup : public TdxBarPopupMenu {
-  VC_DECLARE_CLASS(TdxBarCustomizingPopup, TdxBarPopupMenu)
+class TdxBarCustomizingPopup : public TdxBarCustomPopupMenu {
+  VC_DECLARE_CLASS(TdxBarCustomizingPopup, TdxBarCustomPopupMenu)
 public:
-  using TdxBarPopupMenu::TdxBarPopupMenu;
-  TdxBarSubMenuControl* CreateSubMenuControl() override;
+  using TdxBarCustomPopupMenu::TdxBarCustomPopupMenu;
+  TdxBarSubMenuControl* CreateMenuControl() override;
   TdxBarPainter* Painter() const { return FPainter; }
   void SetPainter(TdxBarPainter* Value) { FPainter = Value; }
   // The link menu opens at once, without the manager's menu animation.
@@ -29,11 +29,11 @@ class TdxBarCustomizingPopupControl : public TdxBarSubMenuControl {
   VC_DECLARE_CLASS(TdxBarCustomizingPopupControl, TdxBarSubMenuControl)
 public:
   using TdxBarSubMenuControl::TdxBarSubMenuControl;
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   // The library's own menu: it runs its entries while the manager customizes, and so do the
   // menus opened from it.
   bool IsInTemporaryBar() const override { return true; }
-  void ShowAt(TPoint ScreenPoint) override;
+  void ShowWithAnimation(TPoint ScreenPoint) override;
 };
 
 // The list of toolbars with "&Customize...", drawn like the site or bar it opens from; it opens

@@ -430,9 +430,9 @@ void TdxBarComponent::ApplySelection(Integer Operation) {
   if (TdxBarManager* m = GetBarManager()) m->ChangeDesignSelection(this, Operation);
 }
 
-bool TdxBarItem::MayDelete(Integer Destruction) {
-  if (LinkCount() > 0 && Destruction == 0) return true;
-  return TdxBarComponent::MayDelete(Destruction);
+bool TdxBarItem::CanDeleteInDesigner(bool Force) {
+  if (LinkCount() > 0 && !Force) return true;
+  return TdxBarComponent::MayDelete(Force ? 1 : 0);
 }
 
 void TdxBarItem::DeleteSelectableObject(Integer Destruction) {

@@ -16,7 +16,7 @@ class TdxBarItemControl;
 class TdxBarPainter;
 class TdxBarControl;
 class TdxBarQuickControl;
-class TdxBarPopupMenu;
+class TdxBarCustomPopupMenu;
 
 // Per bar window kind, what customizing menus offer for that window (the ribbon registers its own).
 class TCustomdxBarControlDesignHelper : public TObject {
@@ -161,7 +161,7 @@ public:
   // the toolbar could not show and "&Add or Remove Buttons"; null when the window opens none.
   TdxBarControl* ShowQuickCustomizationPopup(TdxBarControl* ABarControl, const TRect& AMarkRect);
   // The open customizing menu (link menu or toolbars popup), null when none.
-  TdxBarPopupMenu* OpenPopup() const { return FPopup.get(); }
+  TdxBarCustomPopupMenu* OpenPopup() const { return FPopup.get(); }
   void ClosePopups();
 
 private:
@@ -169,8 +169,8 @@ private:
                                      bool BeginGroup, TdxBarButtonStyle Style = bsDefault, bool Down = false,
                                      bool Enabled = true, Integer GroupIndex = 0);
   void ApplyButtonGroup(Integer Value);
-  void TakePopup(TdxBarPopupMenu* APopup);
-  std::unique_ptr<TdxBarPopupMenu> FPopup;
+  void TakePopup(TdxBarCustomPopupMenu* APopup);
+  std::unique_ptr<TdxBarCustomPopupMenu> FPopup;
   // The manager's design selection, only objects that can be selected.
   static std::vector<IdxBarSelectableItem*> CleanSelection(TdxBarManager* AManager);
   void ComponentFreed(TComponent* AComponent);

@@ -104,7 +104,7 @@ bool TdxBarControl::ItemUsesRestSpace(TdxBarItemControl* AControl) const {
   return FBar && FBar->UseRestSpace() && AControl && n > 0 && links->GetShowableLink(n - 1) == AControl->ItemLink();
 }
 
-bool TdxBarControl::WrapsRows() const { return FDockingStyle == dsNone || (FBar && FBar->MultiLine()); }
+bool TdxBarControl::WrapsItems() const { return FDockingStyle == dsNone || (FBar && FBar->MultiLine()); }
 
 void TdxBarControl::CreateParams(TCreateParams& Params) {
   TCustomdxBarControl::CreateParams(Params);
@@ -491,7 +491,7 @@ TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
 
 void TdxBarControl::ArrangeItemsAsToolbar() {
   bool vertical = IsVertical();
-  bool wraps = WrapsRows();
+  bool wraps = WrapsItems();
   TRect client = ClientRect();
   Integer clientAlong = vertical ? client.bottom : client.right;
   Integer clientAcross = vertical ? client.right : client.bottom;
@@ -737,7 +737,7 @@ void TdxBarControl::Paint() {
     RestoreDCClipRegion(dc, clip);
     DimArea(dc, ClientRect());
   }};
-  PaintContent();
+  PaintBar();
 }
 
 void TdxBarControl::UpdateAlphaBlend() {
@@ -748,7 +748,7 @@ void TdxBarControl::UpdateAlphaBlend() {
   SetWindowAlpha(target, blended ? FBar->AlphaBlendValue() : 255);
 }
 
-void TdxBarControl::PaintContent() {
+void TdxBarControl::PaintBar() {
   if (ComponentState().Contains(csDestroying)) return;
   // the base's paint first takes windowed controls of links not shown now off the bar
   TCustomdxBarControl::Paint();
@@ -1031,8 +1031,10 @@ void TdxBarControl::RecalcNonClient() {
   RebuildBar();
 }
 
-void TdxBarControl::CaptionChanged() {
-  if (FBar) SetCaption(FBar->Caption());
+String TdxBarControl::GetCaption() const { return FBar ? FBar->Caption() : String(); }
+
+void TdxBarControl::UpdateCaption() {
+  if (FBar) SetCaption(GetCaption());
   if (HandleAllocated() && FDockingStyle == dsNone) SendMessage(Handle(), WM_NCPAINT, 1, 0);
 }
 
@@ -1129,6 +1131,10 @@ TdxBarItemControl* TdxBarControl::FirstSelectableControl() const {
 }
 
 bool TdxBarControl::CanDragBar() const { return FBar && FBar->CanMove(); }
+
+bool TdxBarControl::IsWindowShowing() const {
+  return HandleAllocated() && ::IsWindowVisible(const_cast<TdxBarControl*>(this)->Handle());
+}
 
 void TdxBarControl::ToggleDocking() {
   if (!CanDragBar()) return;
@@ -1321,7 +1327,7 @@ TRect TdxBarControl::CaptionButtonRect(Integer Index) const {
   Integer across = vertical ? CaptionButtonWidth() : CaptionButtonHeight();
   Integer at = (thickness - across) / 2;
   TdxBarItemLinks* links = ItemLinks();
-  if (WrapsRows() && links) {
+  if (WrapsItems() && links) {
     // The links of the last row: back from the last placed one to the end of the row before.
     std::vector<TdxBarItemLink*> row;
     for (Integer i = links->GetShownLinkCount() - 1; i >= 0; --i) {
@@ -1489,7 +1495,7 @@ Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
   return FHitCode = PlatformResult;
 }
 
-void TdxBarControl::DrawNonClient(HDC DC) {
+void TdxBarControl::PaintNonClient(HDC DC) {
   RECT r{0, 0, Width(), Height()};
   TRect b = BorderSizes(FDockingStyle);
   TRect client{b.left, b.top, r.right - b.right, r.bottom - b.bottom};
@@ -1710,7 +1716,7 @@ void TdxBarControl::Dispatch(TMessage& Message) {
     case WM_NCPAINT: {
       HDC dc = AcquireWindowDC();
       try {
-        DrawNonClient(dc);
+        PaintNonClient(dc);
       } catch (...) {
         ReleaseWindowDC(dc);
         throw;
@@ -1974,7 +1980,7 @@ void TdxBars::MoveBarTo(TdxBarControl* W, TPoint P) {
     }
     return;
   }
-  W->SetVisible(false);
+  W->HideBarWindow();
   if (W->DockingStyle() != dsNone) UndockBar(W->DockingStyle(), W->DockControl(), W);
   if (bar->ItemLinks()) bar->ItemLinks()->SetShownLimit(-1);
   MoveOffset = TPoint{0, 0};

@@ -94,7 +94,7 @@ void TdxDockControl::UpdateColor() {
 }
 
 bool TdxDockControl::HasImageBackground() const {
-  if (!FBackgroundBitmap->Empty()) return true;
+  if (HasBackgroundBitmap()) return true;
   if (TdxBarPainter* p = Painter(); p && p->UsesThemedBackground()) return true;
   TBitmap* b = FBarManager ? FBarManager->Backgrounds()->Bar() : nullptr;
   return b && !b->Empty();
@@ -117,8 +117,7 @@ void TdxDockControl::RepaintBarsNonClient() {
     for (Integer i = 0; i < r->GetColCount(); ++i)
       if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->HandleAllocated()) {
         // The bars go on with this site's background, links' area and frame alike.
-        SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
-        w->Invalidate();
+        w->RedrawWithFrame();
       }
 }
 
@@ -182,17 +181,19 @@ void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
   if (EffectiveSunkenBorder() != before) UpdateFrame();
 }
 
+void TdxBarControl::ApplyManagerStyle() {
+  MetricsChanged();
+  ResetBackgroundCache();
+  UpdateDoubleBuffering();
+  RecalcNonClient();
+  LinksChanged();
+  Invalidate();
+}
+
 void TdxBarManager::UpdateDockAndBarControls() {
   if (IsLoading()) return;
   for (Integer i = 0; i < FBars->Count(); ++i)
-    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) {
-      w->MetricsChanged();
-      w->ResetBackgroundCache();
-      w->UpdateDoubleBuffering();
-      w->RecalcNonClient();
-      w->LinksChanged();
-      w->Invalidate();
-    }
+    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) w->ApplyManagerStyle();
   for (TdxDockControl* d : FDockControls) {
     d->UpdateColor();
     d->ResetBackgroundCache();
@@ -202,7 +203,7 @@ void TdxBarManager::UpdateDockAndBarControls() {
 }
 
 TBitmap* TdxDockControl::EffectiveBackgroundBitmap() const {
-  if (!FBackgroundBitmap->Empty()) return FBackgroundBitmap.get();
+  if (HasBackgroundBitmap()) return FBackgroundBitmap.get();
   TBitmap* b = FBarManager ? FBarManager->Backgrounds()->Bar() : nullptr;
   return b && !b->Empty() ? b : nullptr;
 }
@@ -476,7 +477,7 @@ void TdxDockControl::DockBarAt(TdxBarControl* W, TPoint ScreenPoint, bool Apply)
   bool oneOnRow = false;
   Integer i = 0;
   if (byProgram) {
-    i = UsesStoredBarRow() && bar ? bar->Row() : 0;
+    i = UsesBarRows() && bar ? bar->Row() : 0;
     oneOnRow = bar && bar->OneOnRow();
   } else {
     i = RowAtPoint(ScreenPoint, oneOnRow);
@@ -546,10 +547,10 @@ void TdxDockControl::MoveBarInDock(TdxBarControl* W, TPoint ScreenPoint) {
   }
 }
 
-void TdxDockControl::AlignRows() {
+void TdxDockControl::ArrangeRows() {
   TRect c = ClientRect();
   for (Integer i = 0; i < GetRowCount(); ++i)
-    if (GetRow(i)->GetColCount() > 0) AlignRow(i, IsVertical() ? c.bottom : c.right);
+    if (GetRow(i)->GetColCount() > 0) ArrangeRow(i, IsVertical() ? c.bottom : c.right);
 }
 
 // The size of a bar window's mark in its look.
@@ -558,7 +559,7 @@ static Integer MarkSizeOf(TdxBarControl* W) {
   return p ? p->ToolbarMarkSize() : 11;
 }
 
-void TdxDockControl::AlignRow(Integer RowIndex, Integer L) {
+void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
   TdxDockRow* row = GetRow(RowIndex);
   if (!row || row->GetColCount() == 0) return;
   bool vertical = IsVertical();
@@ -606,7 +607,7 @@ void TdxDockControl::AlignRow(Integer RowIndex, Integer L) {
     TPlace& p = ps.front();
     p.Pos = 0;
     p.Len = std::max(L, p.Min);
-    p.Truncated = p.Len < p.Full && !p.W->WrapsRows();
+    p.Truncated = p.Len < p.Full && !p.W->WrapsItems();
     p.Thick = thicknessFor(p.W, p.Len, p.Truncated);
   } else if (L >= total) {
     Integer limit = L;
@@ -632,7 +633,7 @@ void TdxDockControl::AlignRow(Integer RowIndex, Integer L) {
       }
       Integer space = limit - P;
       if (space < p.Full) {
-        p.Truncated = !p.W->WrapsRows() && p.Min != p.Full;
+        p.Truncated = !p.W->WrapsItems() && p.Min != p.Full;
         p.Len = std::max(space, p.Min);
       } else {
         p.Len = p.Full;
@@ -673,7 +674,7 @@ void TdxDockControl::ArrangeAll() {
     SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   DisableAlign();
   TdxBarFinally enable{[this] { EnableAlign(); }};
-  AlignRows();
+  ArrangeRows();
   Invalidate();
 }
 
@@ -682,10 +683,10 @@ void TdxDockControl::Rearrange() {
       ComponentState().Contains(csDestroying))
     return;
   ArrangeAll();
-  SizeToRows();
+  FitToRows();
 }
 
-void TdxDockControl::SizeToRows() {
+void TdxDockControl::FitToRows() {
   const Integer v = RequiredSize();
   const Integer now = IsVertical() ? Width() : Height();
   if (now == v) return;
@@ -749,9 +750,7 @@ void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
 
 TdxBarPainter* TdxDockControl::Painter() const { return FBarManager ? FBarManager->Painter() : nullptr; }
 
-void TdxDockControl::PaintBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }
-
-void TdxDockControl::DrawBackground(HDC DC, const TRect& R) {
+void TdxDockControl::FillBackground(HDC DC, const TRect& R) {
   if (TBitmap* b = EffectiveBackgroundBitmap()) {
     TileBitmap(DC, R, b);
     return;
@@ -768,7 +767,7 @@ void TdxDockControl::DrawBackground(HDC DC, const TRect& R) {
   DeleteObject(b);
 }
 
-void TdxDockControl::Paint() { PaintBackground(Canvas(), ClientRect()); }
+void TdxDockControl::Paint() { FillBackground(Canvas()->Handle(), ClientRect()); }
 
 void TdxDockControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
@@ -780,7 +779,7 @@ void TdxDockControl::Dispatch(TMessage& Message) {
       }
       break;
     case WM_ERASEBKGND:
-      if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) DrawBackground(dc, ClientRect());
+      if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) FillBackground(dc, ClientRect());
       Message.Result = 1;
       return;
     case WM_SIZE:

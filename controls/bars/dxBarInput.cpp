@@ -314,7 +314,7 @@ std::vector<TdxBar*> KeyBars(TdxBarManager* M) {
   for (Integer i = 0; i < M->Bars()->Count(); ++i) {
     TdxBar* b = M->Bars()->GetBar(i);
     TdxBarControl* w = b->GetBarControl();
-    if (b != M->GetMainMenuBar() && b->Visible() && w && w->HandleAllocated() && IsWindowVisible(w->Handle()))
+    if (b != M->GetMainMenuBar() && b->Visible() && w && w->IsWindowShowing())
       r.push_back(b);
   }
   return r;
@@ -322,9 +322,9 @@ std::vector<TdxBar*> KeyBars(TdxBarManager* M) {
 
 bool ManagerHandlesShortCut(TdxBarManager* M, TShortCut ShortCut) {
   for (TdxBar* b : KeyBars(M))
-    if (b->ItemLinks()->HandleShortCut(ShortCut)) return true;
+    if (b->HandleShortCut(ShortCut)) return true;
   for (Integer i = 0; i < M->GetPopupMenuCount(); ++i)
-    if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(M->GetPopupMenu(i)); menu && menu->TakesShortCut(ShortCut)) return true;
+    if (auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(M->GetPopupMenu(i)); menu && menu->TakesShortCut(ShortCut)) return true;
   return false;
 }
 

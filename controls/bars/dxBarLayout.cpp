@@ -224,6 +224,13 @@ void TdxBar::WriteLayout(TCustomIniFile* Ini, const String& Base, Integer Storin
   FItemLinks->WriteLayout(Ini, s, StoringKind);
 }
 
+void TdxBar::ReadDockControlFromLayout(TCustomIniFile* Ini, const String& Section) {
+  if (TdxBarDockControl* site = DockControlFromPath(GetBarManager(), Ini->ReadString(Section, "DockControl", "")))
+    SetDockControl(site);
+  else if (auto* own = dynamic_cast<TdxBarDockControl*>(FDockControl); own && own->CanUndockOnRestore())
+    SetDockControl(nullptr);
+}
+
 void TdxBar::ReadLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind, bool WithValues) {
   FItemLinks->ReadLayout(Ini, Section, StoringKind);
   if (!WithValues) return;
@@ -241,11 +248,7 @@ void TdxBar::ReadLayout(TCustomIniFile* Ini, const String& Section, Integer Stor
     SetFloatTop(Ini->ReadInteger(Section, "FloatTop", FFloatTop));
     SetFloatClientWidth(Ini->ReadInteger(Section, "FloatClientWidth", FFloatClientWidth));
     SetFloatClientHeight(Ini->ReadInteger(Section, "FloatClientHeight", FFloatClientHeight));
-    // A named site takes the bar; otherwise a site that lets the layout take bars out loses it.
-    if (TdxBarDockControl* site = DockControlFromPath(GetBarManager(), Ini->ReadString(Section, "DockControl", "")))
-      SetDockControl(site);
-    else if (auto* own = dynamic_cast<TdxBarDockControl*>(FDockControl); own && own->LayoutMayMoveBars())
-      SetDockControl(nullptr);
+    ReadDockControlFromLayout(Ini, Section);
     if (!FDockControl) SetDockingStyle(style("DockingStyle", FDockingStyle));
     SetRow(Ini->ReadInteger(Section, "Row", FRow));
     SetVisible(Ini->ReadBool(Section, "Visible", false));

@@ -379,7 +379,7 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
   TdxBarItem* item = src->FItem;
   TdxBarItemLinks* links = GetItemLinks();
   TComponent* owner = links ? links->GetOwnerComponent() : nullptr;
-  bool ownerUpdating = owner && (dynamic_cast<TdxBar*>(owner) || dynamic_cast<TdxBarPopupMenu*>(owner) ||
+  bool ownerUpdating = owner && (dynamic_cast<TdxBar*>(owner) || dynamic_cast<TdxBarCustomPopupMenu*>(owner) ||
                                  dynamic_cast<TdxBarItem*>(owner)) &&
                        owner->ComponentState().Contains(csUpdating);
   if (item && m && TdxBar::IsResetting()) {
@@ -471,7 +471,7 @@ void TdxBarItemLink::UpdateRecentUsage(bool CountUse) {
   TdxBarItemLink* opener = nullptr;
   if (auto* subItem = dynamic_cast<TCustomdxBarSubItem*>(owner)) {
     opener = subItem->ActiveLink();
-  } else if (auto* popup = dynamic_cast<TdxBarPopupMenu*>(owner)) {
+  } else if (auto* popup = dynamic_cast<TdxBarCustomPopupMenu*>(owner)) {
     TdxBarSubMenuControl* w = popup->SubMenuControl();
     TdxBarItemControl* c = w ? w->OpeningDropDownControl() : nullptr;
     opener = c && c->Item() ? c->Item()->ActiveLink() : nullptr;
@@ -628,14 +628,24 @@ void TdxBarItemLinks::ClearItemRects() {
 bool TdxBarItemLinks::LeadsToOwner(IdxBarLinksOwner* AOwner) const {
   if (!AOwner) return false;
   if (AOwner->OwnedItemLinks() == this) return true;
-  for (Integer i = 0; i < Count(); ++i) {
-    auto* owner = dynamic_cast<IdxBarLinksOwner*>(GetLink(i)->Item());
-    if (!owner) continue;
-    if (owner == AOwner) return true;
-    if (TdxBarItemLinks* below = owner->OwnedItemLinks(); below && below != this && below->LeadsToOwner(AOwner))
-      return true;
-  }
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetLink(i)->LeadsToOwner(AOwner)) return true;
   return false;
+}
+
+bool TdxBarItemLink::LeadsToOwner(IdxBarLinksOwner* AOwner) const {
+  auto* owner = AOwner ? dynamic_cast<IdxBarLinksOwner*>(Item()) : nullptr;
+  if (!owner) return false;
+  if (owner == AOwner) return true;
+  // An item holding the very list this link is in would lead round forever.
+  TdxBarItemLinks* below = owner->OwnedItemLinks();
+  return below && below != GetItemLinks() && below->LeadsToOwner(AOwner);
+}
+
+TdxBarItemLink* TdxBarItemLink::GetNextLink() const {
+  TdxBarItemLinks* links = GetItemLinks();
+  TdxBarItemLink* next = links ? links->GetNextLink(const_cast<TdxBarItemLink*>(this), true) : nullptr;
+  return next == this ? nullptr : next;
 }
 
 void TdxBarItemLinks::ReadItemsLayout(TCustomIniFile* Ini, const String& BaseName) {
@@ -809,11 +819,30 @@ void TdxBarItemLinks::RefreshLinks() {
   }
 }
 
+TCustomdxBarControl* TdxBarItemLinks::CreateBarControl() {
+  TCustomdxBarControl* w = FOwner ? FOwner->CreateBarControl() : nullptr;
+  if (!w) return nullptr;
+  FBarControl = w;
+  w->AssignItemLinks(this);
+  return w;
+}
+
+void TdxBarItemLinks::FreeBarControl() {
+  TCustomdxBarControl* w = FBarControl;
+  if (!w || w->ComponentState().Contains(csDestroying)) return;
+  delete w;
+  if (FBarControl == w) FBarControl = nullptr;
+}
+
+void TdxBarItemLinks::NotifyModified() {
+  if (FBarManager) FBarManager->MarkModified();
+}
+
 void TdxBarItemLinks::Update(TCollectionItem* Item) {
   if (!Item) RefreshLinks();
   TComponent* owner = GetOwnerComponent();
   if (owner && owner->ComponentState().Contains(csDestroying)) return;
-  if (!FInternal && FBarManager) FBarManager->MarkModified();
+  if (!FInternal) NotifyModified();
   // One link's change rebuilds nothing here: what changes a link's size rebuilds its bar itself.
   if (Item) {
     if (FBarManager) FBarManager->DoItemLinkChange(static_cast<TdxBarItemLink*>(Item));

@@ -1128,7 +1128,7 @@ void TdxBarManager::SwitchCustomizing(bool On) {
     if (auto* owner = dynamic_cast<IdxBarLinksOwner*>(GetItem(i)))
       if (TdxBarItemLinks* links = owner->OwnedItemLinks()) links->RefreshLinks();
   for (Integer i = 0; i < FPopupMenus.Count(); ++i)
-    if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(FPopupMenus.Component(i)))
+    if (auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FPopupMenus.Component(i)))
       if (menu->ItemLinks()) menu->ItemLinks()->RefreshLinks();
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) w->RebuildBar();

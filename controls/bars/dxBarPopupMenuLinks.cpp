@@ -72,7 +72,7 @@ void TdxBarPopupMenuLink::SetControl(TControl* Value) {
   }
 }
 
-void TdxBarPopupMenuLink::SetPopupMenu(TdxBarPopupMenu* Value) {
+void TdxBarPopupMenuLink::SetPopupMenu(TdxBarCustomPopupMenu* Value) {
   FPopupMenu = Value;
   if (Value)
     if (TdxBarManager* m = BarManager()) Value->FreeNotification(m);
@@ -164,8 +164,8 @@ void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
   TComponent* control = find(src->FControl);
   if (control && !dynamic_cast<TControl*>(control)) throw EInvalidCast("Invalid class typecast");
   TComponent* menu = find(src->FPopupMenu);
-  if (menu && !dynamic_cast<TdxBarPopupMenu*>(menu)) throw EInvalidCast("Invalid class typecast");
+  if (menu && !dynamic_cast<TdxBarCustomPopupMenu*>(menu)) throw EInvalidCast("Invalid class typecast");
   SetControl(static_cast<TControl*>(control));
-  SetPopupMenu(static_cast<TdxBarPopupMenu*>(menu));
+  SetPopupMenu(static_cast<TdxBarCustomPopupMenu*>(menu));
   FProcessChildren = src->FProcessChildren;
 }

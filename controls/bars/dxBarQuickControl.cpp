@@ -45,11 +45,18 @@ TdxBarControl::TdxBarControl(TdxBarControl* AParentBarControl, TdxBar* ASourceBa
   AssignItemLinks(bar->ItemLinks());
 }
 
-bool TdxBarControl::IsPointOnMark(TPoint ClientPoint) const {
+bool TCustomdxBarControl::IsPointOnMark(TPoint ClientPoint) const {
   if (!HandleAllocated()) return false;
   TRect r = MarkScreenRect();
-  TPoint s = const_cast<TdxBarControl*>(this)->ClientToScreen(ClientPoint);
+  TPoint s = const_cast<TCustomdxBarControl*>(this)->ClientToScreen(ClientPoint);
   return PtInRect(&r, s) != 0;
+}
+
+bool TCustomdxBarControl::IsCursorOnMark() const {
+  POINT p{};
+  if (!HandleAllocated() || !GetCursorPos(&p)) return false;
+  TRect r = MarkScreenRect();
+  return PtInRect(&r, p) != 0;
 }
 
 TCustomForm* TdxBarControl::GetHostForm() const {
@@ -168,7 +175,7 @@ TRect TdxBarControl::ParentMarkScreenRect() const {
   return parent ? parent->MarkScreenRect() : TRect{};
 }
 
-void TdxBarControl::MarkPopupLinks(TdxBarItemLinks* Links) {
+void TdxBarControl::FillMarkPopupLinks(TdxBarItemLinks* Links) {
   TdxBarItemLinks* own = ItemLinks();
   if (!Links || !own) return;
   Links->BeginUpdate();
@@ -182,10 +189,10 @@ void TdxBarControl::MarkPopupLinks(TdxBarItemLinks* Links) {
     TdxBarItemLink* copy = Links->AddItemLink(src->Item());
     copy->SetSourceLink(src);
   }
-  if (AllowsQuickCustomizing()) AddCustomizeItem(Links);
+  if (AllowsQuickCustomizing()) AddQuickCustomizeLink(Links);
 }
 
-void TdxBarControl::AddCustomizeItem(TdxBarItemLinks* Links) {
+void TdxBarControl::AddQuickCustomizeLink(TdxBarItemLinks* Links) {
   TdxBarDesignController* d = GetBarDesignController();
   if (!d) return;
   TdxBarItemLink* l = d->AddCommandLink(Links, TdxBarQuickAccessItem::StaticClass(), true, 0, TNotifyEvent(),
@@ -196,10 +203,10 @@ void TdxBarControl::AddCustomizeItem(TdxBarItemLinks* Links) {
 
 void TdxBarControl::RunQuickCustomize(TdxBarItemLinks* Links) {
   if (TdxBarDesignController* d = GetBarDesignController()) d->FreeLinkItems(Links);
-  BuildCustomizeList(Links);
+  FillQuickCustomizeLinks(Links);
 }
 
-void TdxBarControl::BuildCustomizeList(TdxBarItemLinks* Links) {
+void TdxBarControl::FillQuickCustomizeLinks(TdxBarItemLinks* Links) {
   TdxBarDesignController* d = GetBarDesignController();
   TdxBarManager* m = BarManager();
   if (!d || !m || !FBar || !Links) return;
@@ -299,6 +306,11 @@ TWinControl* TdxBarQuickControl::BoundOwnerControl() const { return ParentBarCon
 TCustomForm* TdxBarQuickControl::GetHostForm() const {
   TdxBarControl* parent = ParentBarControl();
   return parent ? parent->GetHostForm() : TdxBarControl::GetHostForm();
+}
+
+HBRUSH TdxBarQuickControl::BackgroundBrush() const {
+  TdxBarPainter* p = Painter();
+  return p ? p->QuickCustomizationBrush() : TdxBarControl::BackgroundBrush();
 }
 
 TSize TdxBarQuickControl::PopupSize() {
@@ -403,10 +415,7 @@ void CloseQuickPopupOnPress(UINT Msg, HWND Wnd) {
     // and a left press on the mark does not open it again.
     TdxBarControl* parent = q->ParentBarControl();
     if (!parent || !parent->HandleAllocated() || (Wnd != parent->Handle() && !IsChild(parent->Handle(), Wnd))) return;
-    POINT p{};
-    GetCursorPos(&p);
-    TRect mark = q->ParentMarkScreenRect();
-    if (PtInRect(&mark, p) && (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK)) parent->IgnoreNextClick();
+    if (parent->IsCursorOnMark() && (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK)) parent->IgnoreNextClick();
     q->ClosePopup();
     return;
   }
@@ -416,10 +425,7 @@ void CloseQuickPopupOnPress(UINT Msg, HWND Wnd) {
     if (auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(w)); bar && q->IsAncestorBarOf(bar)) return;
   }
   bool right = Msg == WM_RBUTTONDOWN || Msg == WM_NCRBUTTONDOWN || Msg == WM_RBUTTONDBLCLK || Msg == WM_NCRBUTTONDBLCLK;
-  POINT p{};
-  GetCursorPos(&p);
-  TRect mark = q->ParentMarkScreenRect();
-  if (!right && PtInRect(&mark, p)) return;
+  if (TdxBarControl* parent = q->ParentBarControl(); !right && parent && parent->IsCursorOnMark()) return;
   q->ClosePopup();
 }
 

@@ -29,6 +29,8 @@ public:
   // No caption and no extra room: the popup can never be closed like a floating bar.
   bool HasFloatingExtraBorders() const override { return false; }
   bool BlocksOtherBarsMouse() const override { return false; }
+  // The look's own brush for the popup's background, links and separators.
+  HBRUSH BackgroundBrush() const override;
   // Left-aligned under the mark only for a floating parent whose look asks for it.
   void ShowAsPopup(const TRect& R) override;
   void ClosePopup() override;

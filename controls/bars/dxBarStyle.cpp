@@ -208,7 +208,7 @@ void TdxBarManager::FontChanged(TObject*) {
   if (FBars)
     for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ManagerFontChanged();
   for (Integer i = 0; i < FPopupMenus.Count(); ++i)
-    if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(FPopupMenus.Component(i))) menu->ManagerFontChanged();
+    if (auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FPopupMenus.Component(i))) menu->ManagerFontChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -236,7 +236,7 @@ void TdxBarSubMenuControl::ExpandToFullMenu() {
   // Shown again from the point asked for, with every link, animating again.
   FAnimateOnShow = true;
   FShadow->UpdateVisible(false);
-  ShowAt(FRequested);
+  ShowWithAnimation(FRequested);
 }
 
 void TdxBarSubMenuControl::Notification(TComponent* AComponent, TOperation Operation) {
@@ -372,7 +372,7 @@ void TdxBarSubMenuControl::PlaceFrom(TPoint At, TSize Size, bool& FlippedX, bool
   SetBounds(l, t, w, h);
 }
 
-void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarSubMenuControl::ShowWithAnimation(TPoint ScreenPoint) {
   FClosedByEscape = false;
   if (OnPopupNotification.Assigned()) {
     TObjectLinkGuard self(this);
@@ -1093,8 +1093,8 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
   TCustomdxBarControl::Dispatch(Message);
 }
 
-VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {
-  using T = TdxBarPopupMenu;
+VC_IMPLEMENT_CLASS(TdxBarCustomPopupMenu) {
+  using T = TdxBarCustomPopupMenu;
   c.Property("BackgroundBitmap", &T::BackgroundBitmap, &T::SetBackgroundBitmap)
       .Stored([](const T& m) { return !m.BackgroundBitmap()->Empty(); });
   c.Property("BarManager", &T::BarManager, &T::SetBarManager);
@@ -1109,16 +1109,18 @@ VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {
   c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
 }
 
-void TdxBarPopupMenu::Loaded() {
+VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {}
+
+void TdxBarCustomPopupMenu::Loaded() {
   TdxBarComponent::Loaded();
   FItemLinks->ResolveLoadedItems();
 }
 
-void TdxBarPopupMenu::SetItemLinks(TdxBarItemLinks* Value) {
+void TdxBarCustomPopupMenu::SetItemLinks(TdxBarItemLinks* Value) {
   if (Value) FItemLinks->Assign(Value);
 }
 
-void TdxBarPopupMenu::ManagerFontChanged() {
+void TdxBarCustomPopupMenu::ManagerFontChanged() {
   if (!FBarManager) return;
   if (FUseOwnFont) {
     // The edit font of its own follows the manager's scaling and the system's icon-title font.
@@ -1133,7 +1135,7 @@ void TdxBarPopupMenu::ManagerFontChanged() {
   if (FSubMenuControl) FSubMenuControl->RefreshFont();
 }
 
-void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
+void TdxBarCustomPopupMenu::SetUseOwnFont(bool Value) {
   if (FUseOwnFont == Value) return;
   FUseOwnFont = Value;
   if (!Value && FBarManager) {
@@ -1144,7 +1146,7 @@ void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
   OwnFontChanged();
 }
 
-void TdxBarPopupMenu::OwnFontChanged() {
+void TdxBarCustomPopupMenu::OwnFontChanged() {
   if (FUseOwnFont) AssignSystemFontHeight(FFont.get(), FEditFont.get(), FBarManager && FBarManager->Scaled());
   if (FSubMenuControl) FSubMenuControl->RefreshFont();
 }
@@ -1157,7 +1159,7 @@ TComponent* CheckedPopupMenuOwner(TComponent* AOwner) {
 }
 }  // namespace
 
-TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPopupMenuOwner(AOwner)) {
+TdxBarCustomPopupMenu::TdxBarCustomPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPopupMenuOwner(AOwner)) {
   TdxBarManager* m = FindOwnedBarManager(AOwner);
   if (!m) m = BarManagerList()->GetBarManager(0);
   FBarManager = m;
@@ -1178,7 +1180,7 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPo
   FItemLinks->SetUseRecentItems(false);
 }
 
-TdxBarPopupMenu::~TdxBarPopupMenu() {
+TdxBarCustomPopupMenu::~TdxBarCustomPopupMenu() {
   if (FBarManager) FBarManager->RemovePopupMenu(this);
   FFont->SetOnChange(nullptr);
   FBackgroundBitmap->SetOnChange(nullptr);
@@ -1198,7 +1200,7 @@ bool LinksReach(TdxBarItemLinks* From, const TdxBarItemLinks* Target, Integer De
 }
 }  // namespace
 
-bool TdxBarPopupMenu::CanContainItem(TdxBarItem* AItem, String& ErrorText) {
+bool TdxBarCustomPopupMenu::CanContainItem(TdxBarItem* AItem, String& ErrorText) {
   if (!AItem->CanPlaceOn(true, this, ErrorText)) return false;
   if (LinksReach(AItem->ItemLinks(), FItemLinks.get())) {
     ErrorText = ResolveResString(dxSBAR_RECURSIVEMENUS);
@@ -1207,7 +1209,7 @@ bool TdxBarPopupMenu::CanContainItem(TdxBarItem* AItem, String& ErrorText) {
   return true;
 }
 
-void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
+void TdxBarCustomPopupMenu::SetBarManager(TdxBarManager* Value) {
   // A menu always has a manager; its links go with it to the new one.
   if (!Value || FBarManager == Value) return;
   ClosePopup();
@@ -1217,16 +1219,16 @@ void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
   FItemLinks->SetBarManager(Value);
 }
 
-void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+void TdxBarCustomPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TdxBarComponent::Notification(AComponent, Operation);
 }
 
-void TdxBarPopupMenu::MenuDestroying(TObject*) {
+void TdxBarCustomPopupMenu::MenuDestroying(TObject*) {
   FSubMenuControl = nullptr;
   FireCloseUp();
 }
 
-void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar) {
+void TdxBarCustomPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar) {
   // Opening again from OnPopup would free the window that is about to show.
   if (!FBarManager || FFiringPopup) return;
   if (FSubMenuControl) {
@@ -1239,7 +1241,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   } else {
     CloseActiveBarMenus();
   }
-  TdxBarSubMenuControl* w = CreateSubMenuControl();
+  TdxBarSubMenuControl* w = CreateMenuControl();
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
   w->SetPopupMenu(this);
   FSubMenuControl = w;
@@ -1275,7 +1277,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   };
   TObjectLinkGuard self(this);
   try {
-    w->ShowAt(TPoint{X, Y});
+    w->ShowWithAnimation(TPoint{X, Y});
   } catch (...) {
     // A menu that failed to show does not stay open behind the error.
     if (self.Alive()) ClosePopup();
@@ -1290,14 +1292,14 @@ TdxBarItemControl* TdxBarSubMenuControl::OpeningDropDownControl() const {
   return parent->ContainsItemControl(FOpeningDropDownControl) ? FOpeningDropDownControl : nullptr;
 }
 
-TdxBarSubMenuControl* TdxBarPopupMenu::CreateSubMenuControl() { return new TdxBarSubMenuControl(FBarManager); }
+TdxBarSubMenuControl* TdxBarCustomPopupMenu::CreateMenuControl() { return new TdxBarSubMenuControl(FBarManager); }
 
-void TdxBarPopupMenu::ReplaceItemLinks(std::unique_ptr<TdxBarItemLinks> Value) {
+void TdxBarCustomPopupMenu::ReplaceItemLinks(std::unique_ptr<TdxBarItemLinks> Value) {
   Value->SetUseRecentItems(FItemLinks->UseRecentItems());
   FItemLinks = std::move(Value);
 }
 
-void TdxBarPopupMenu::CancelOtherModes() {
+void TdxBarCustomPopupMenu::CancelOtherModes() {
   if (TCustomForm* form = Screen->ActiveForm()) form->SendCancelMode(nullptr);
   if (FBarManager->IsCustomizingOrDesigning()) return;
   // Whoever holds the mouse (a pressed control, the bar whose button opens this menu) lets go:
@@ -1308,7 +1310,7 @@ void TdxBarPopupMenu::CancelOtherModes() {
   }
 }
 
-void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
+void TdxBarCustomPopupMenu::PopupAt(Integer X, Integer Y) {
   // A menu counts as shown from its popup notification on: opening it again from OnPopup, before
   // its window is visible, must not start a loop that finds nothing shown and closes it.
   if (IsShown() || FCloseUpPending || !FBarManager) return;
@@ -1322,7 +1324,7 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
   if (FOwnMessageLoop) RunMessageLoop();
 }
 
-void TdxBarPopupMenu::RunMessageLoop() {
+void TdxBarCustomPopupMenu::RunMessageLoop() {
   TObjectLinkGuard self(this);
   FInOwnLoop = true;
   TdxBarFinally leave{[this, &self] {
@@ -1348,17 +1350,17 @@ void TdxBarPopupMenu::RunMessageLoop() {
   if (self.Alive()) ClosePopup();
 }
 
-bool TdxBarPopupMenu::HandleShortCut(TShortCut ShortCut) { return FItemLinks->HandleShortCut(ShortCut); }
+bool TdxBarCustomPopupMenu::HandleShortCut(TShortCut ShortCut) { return FItemLinks->HandleShortCut(ShortCut); }
 
-bool TdxBarPopupMenu::IsShortCut(Word Key, LPARAM KeyData) { return HandleShortCut(KeyToShortCut(Key, KeyData)); }
+bool TdxBarCustomPopupMenu::IsShortCut(Word Key, LPARAM KeyData) { return HandleShortCut(KeyToShortCut(Key, KeyData)); }
 
-void TdxBarPopupMenu::PopupAtCursor() {
+void TdxBarCustomPopupMenu::PopupAtCursor() {
   TPoint p{};
   GetCursorPos(&p);
   PopupAt(p.x, p.y);
 }
 
-void TdxBarPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
+void TdxBarCustomPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
                                     const TRect* OwnerBounds, bool OwnMessageLoop, TWinControl* OwnerControl) {
   FOwnerWidth = OwnerWidth;
   FOwnerHeight = OwnerHeight;
@@ -1377,7 +1379,7 @@ void TdxBarPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, In
   PopupAt(X, Y);
 }
 
-void TdxBarPopupMenu::ClosePopup() {
+void TdxBarCustomPopupMenu::ClosePopup() {
   TdxBarSubMenuControl* w = FSubMenuControl;
   if (!w) return;
   FSubMenuControl = nullptr;
@@ -1387,7 +1389,7 @@ void TdxBarPopupMenu::ClosePopup() {
   FireCloseUp();
 }
 
-void TdxBarPopupMenu::FireCloseUp() {
+void TdxBarCustomPopupMenu::FireCloseUp() {
   if (!FCloseUpPending) return;
   FCloseUpPending = false;
   if (OnCloseUp.Assigned()) OnCloseUp(this);

@@ -408,13 +408,13 @@ public:
   explicit TdxRibbonQuickAccessDockControl(TdxCustomRibbon* ARibbon);
   ~TdxRibbonQuickAccessDockControl() override;
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
-  void AlignRows() override;
-  void AlignRow(Integer RowIndex, Integer Length) override;
+  void ArrangeRows() override;
+  void ArrangeRow(Integer RowIndex, Integer Length) override;
   // Its own quick access painter, made for the ribbon on first use.
   TdxBarPainter* Painter() const override;
   TdxBarControlClass BarControlClass() const override;
   // The quick access toolbar stays here when a stored bar layout is read.
-  bool LayoutMayMoveBars() const override { return false; }
+  bool CanUndockOnRestore() const override { return false; }
   virtual void VisibilityChanged();
 
 protected:

@@ -333,13 +333,13 @@ TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() {
   DiscardFades();
 }
 
-void TdxRibbonGroupBarControl::CaptionChanged() {
-  TdxRibbonCustomBarControl::CaptionChanged();
+void TdxRibbonGroupBarControl::UpdateCaption() {
+  TdxRibbonCustomBarControl::UpdateCaption();
   UpdateDoubleBuffering();
   RebuildBar();
 }
 
-void TdxRibbonGroupBarControl::NotifyBarChanged() {
+void TdxRibbonGroupBarControl::BarGlyphChanged() {
   TdxCustomRibbon* ribbon = Ribbon();
   if (ribbon && !ribbon->IsDestroying() && ribbon->QuickAccessToolbar())
     ribbon->QuickAccessToolbar()->ReleaseGroupButton(Bar(), false);
@@ -918,7 +918,7 @@ void TdxRibbonGroupsDockControl::GroupChanged() {
   FTab->UpdateDockControl();
 }
 
-void TdxRibbonGroupsDockControl::AlignRows() {
+void TdxRibbonGroupsDockControl::ArrangeRows() {
   if (Visible()) GroupChanged();
 }
 

@@ -39,7 +39,7 @@ public:
   bool IsMainMenuBar() const override { return false; }
   // The ribbon's windows open their own popups from their marks.
   const TdxBarQuickControlClassRec* QuickControlClass() const override { return nullptr; }
-  bool WrapsRows() const override { return false; }
+  bool WrapsItems() const override { return false; }
   bool CanDragBar() const override { return false; }
   // The ribbon shows a maximized child's buttons in its tab row, never on its bars.
   bool ShowsMDIButtons() const override { return false; }
@@ -197,9 +197,9 @@ public:
   void CollapsedPopupClosed();
 
   // A new caption can change the group's width: the group is laid out again.
-  void CaptionChanged() override;
+  void UpdateCaption() override;
   // The quick access toolbar's button for the group shows the bar's glyph.
-  void NotifyBarChanged() override;
+  void BarGlyphChanged() override;
   // A group in a minimized ribbon's groups popup closes that popup.
   void ClosePopup() override;
   bool InTabGroupsPopup() const;
@@ -260,17 +260,17 @@ public:
   virtual void VisibilityChanged() {}
   // Refreshes the docked windows and repaints.
   void RefreshBars();
-  bool UsesStoredBarRow() const override { return false; }
+  bool UsesBarRows() const override { return false; }
   // The ribbon paints its groups area whole; the site needs no picture of its own.
   bool NeedsDoubleBuffering() const override { return false; }
   // A stored bar layout never takes the ribbon's bars out: the ribbon docks them itself.
-  bool LayoutMayMoveBars() const override { return false; }
+  bool CanUndockOnRestore() const override { return false; }
   // The ribbon's groups are no toolbars a user may list or hide.
   void ShowToolbarsPopup() override {}
 
 protected:
   void Dispatch(TMessage& Message) override;
-  void SizeToRows() override {}
+  void FitToRows() override {}
   bool FPaintingCopy = false;
 };
 
@@ -333,8 +333,8 @@ public:
   // Scrolls so that the rectangle (dock coordinates) shows.
   virtual void MakeRectVisible(const TRect& R);
   void VisibilityChanged() override;
-  void AlignRows() override;
-  void AlignRow(Integer, Integer) override {}
+  void ArrangeRows() override;
+  void ArrangeRow(Integer, Integer) override {}
   TdxBarPainter* Painter() const override;
   TdxBarControlClass BarControlClass() const override { return &TdxRibbonGroupBarControlClassOf; }
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;

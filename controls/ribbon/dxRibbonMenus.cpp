@@ -14,18 +14,18 @@ TdxRibbonPopupMenu* TdxRibbonPopupMenuControl::RibbonPopupMenu() const {
   return dynamic_cast<TdxRibbonPopupMenu*>(PopupMenu());
 }
 
-TdxBarPainter* TdxRibbonPopupMenuControl::Painter() const {
+TdxBarPainter* TdxRibbonPopupMenuControl::ActivePainter() const {
   // With a ribbon the menu draws in its scheme, also when it opens from a bar drawn otherwise.
   if (TdxRibbonPopupMenu* menu = RibbonPopupMenu(); menu && menu->Ribbon() && menu->Ribbon()->BarPainter())
     return menu->Ribbon()->BarPainter();
-  return TdxBarSubMenuControl::Painter();
+  return TdxBarSubMenuControl::ActivePainter();
 }
 
 VC_IMPLEMENT_CLASS(TdxRibbonPopupMenu) {
   c.Property("Ribbon", &TdxRibbonPopupMenu::Ribbon, &TdxRibbonPopupMenu::SetRibbon);
 }
 
-TdxRibbonPopupMenu::TdxRibbonPopupMenu(TComponent* AOwner) : TdxBarPopupMenu(AOwner) {
+TdxRibbonPopupMenu::TdxRibbonPopupMenu(TComponent* AOwner) : TdxBarCustomPopupMenu(AOwner) {
   auto* form = dynamic_cast<TCustomForm*>(AOwner);
   if (!form || !form->ComponentState().Contains(csDesigning)) return;
   for (Integer i = 0; i < form->ComponentCount(); ++i)
@@ -40,7 +40,7 @@ TdxRibbonPopupMenu::~TdxRibbonPopupMenu() {
   SetRibbon(nullptr);
 }
 
-TdxBarSubMenuControl* TdxRibbonPopupMenu::CreateSubMenuControl() { return new TdxRibbonPopupMenuControl(BarManager()); }
+TdxBarSubMenuControl* TdxRibbonPopupMenu::CreateMenuControl() { return new TdxRibbonPopupMenuControl(BarManager()); }
 
 void TdxRibbonPopupMenu::SetRibbon(TdxCustomRibbon* Value) {
   if (FRibbon == Value) return;
@@ -50,7 +50,7 @@ void TdxRibbonPopupMenu::SetRibbon(TdxCustomRibbon* Value) {
 }
 
 void TdxRibbonPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TdxBarPopupMenu::Notification(AComponent, Operation);
+  TdxBarCustomPopupMenu::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FRibbon) {
     // An open menu stops drawing with the painter that goes with the ribbon.
     ClosePopup();
@@ -67,9 +67,9 @@ TdxCustomRibbon* TdxRibbonApplicationMenuControl::RibbonOwner() const {
   return dynamic_cast<TdxCustomRibbon*>(BoundOwnerControl());
 }
 
-TdxBarPainter* TdxRibbonApplicationMenuControl::Painter() const {
+TdxBarPainter* TdxRibbonApplicationMenuControl::ActivePainter() const {
   if (TdxCustomRibbon* ribbon = RibbonOwner(); ribbon && ribbon->BarPainter()) return ribbon->BarPainter();
-  return TdxBarApplicationMenuControl::Painter();
+  return TdxBarApplicationMenuControl::ActivePainter();
 }
 
 void TdxRibbonApplicationMenuControl::AfterDesignLinkMenu(TdxBarItemLinks* Links) {
@@ -121,7 +121,7 @@ VC_IMPLEMENT_CLASS(TdxBarApplicationMenu) {
   c.Property("OnExtraPaneItemClick", &T::OnExtraPaneItemClick, &T::SetOnExtraPaneItemClick);
 }
 
-TdxBarSubMenuControl* TdxBarApplicationMenu::CreateSubMenuControl() {
+TdxBarSubMenuControl* TdxBarApplicationMenu::CreateMenuControl() {
   return new TdxRibbonApplicationMenuControl(BarManager());
 }
 

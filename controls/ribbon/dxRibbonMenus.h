@@ -13,17 +13,17 @@ class TdxRibbonPopupMenuControl : public TdxBarSubMenuControl {
 public:
   using TdxBarSubMenuControl::TdxBarSubMenuControl;
   Word BehaviorOptions() const override { return 0x19E; }
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   TdxRibbonPopupMenu* RibbonPopupMenu() const;
 };
 
-class TdxRibbonPopupMenu : public TdxBarPopupMenu {
-  VC_DECLARE_CLASS(TdxRibbonPopupMenu, TdxBarPopupMenu)
+class TdxRibbonPopupMenu : public TdxBarCustomPopupMenu {
+  VC_DECLARE_CLASS(TdxRibbonPopupMenu, TdxBarCustomPopupMenu)
 public:
   // Dropped on a form being designed, it takes the form's first ribbon.
   explicit TdxRibbonPopupMenu(TComponent* AOwner);
   ~TdxRibbonPopupMenu() override;
-  TdxBarSubMenuControl* CreateSubMenuControl() override;
+  TdxBarSubMenuControl* CreateMenuControl() override;
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void SetRibbon(TdxCustomRibbon* Value);
 
@@ -42,7 +42,7 @@ class TdxRibbonApplicationMenuControl : public TdxBarApplicationMenuControl {
 public:
   using TdxBarApplicationMenuControl::TdxBarApplicationMenuControl;
   Word BehaviorOptions() const override { return 0x9E | 0x100; }
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   // The ribbon the menu was opened for; nil otherwise.
   TdxCustomRibbon* RibbonOwner() const;
   void AfterDesignLinkMenu(TdxBarItemLinks* Links) override;
@@ -57,7 +57,7 @@ class TdxBarApplicationMenu : public TdxBarCustomApplicationMenu {
   VC_DECLARE_CLASS(TdxBarApplicationMenu, TdxBarCustomApplicationMenu)
 public:
   using TdxBarCustomApplicationMenu::TdxBarCustomApplicationMenu;
-  TdxBarSubMenuControl* CreateSubMenuControl() override;
+  TdxBarSubMenuControl* CreateMenuControl() override;
 };
 
 void InitializedxRibbonMenus();

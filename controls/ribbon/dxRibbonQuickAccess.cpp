@@ -32,12 +32,12 @@ TdxRibbonQuickAccessDockControl::TdxRibbonQuickAccessDockControl(TdxCustomRibbon
 
 TdxRibbonQuickAccessDockControl::~TdxRibbonQuickAccessDockControl() = default;
 
-void TdxRibbonQuickAccessDockControl::AlignRows() {
+void TdxRibbonQuickAccessDockControl::ArrangeRows() {
   FRibbon->Changed();
-  TdxBarDockControl::AlignRows();
+  TdxBarDockControl::ArrangeRows();
 }
 
-void TdxRibbonQuickAccessDockControl::AlignRow(Integer RowIndex, Integer) {
+void TdxRibbonQuickAccessDockControl::ArrangeRow(Integer RowIndex, Integer) {
   // The ribbon's view info sized the dock to the toolbar: the toolbar fills it.
   TdxDockRow* row = GetRow(RowIndex);
   const TRect c = ClientRect();
@@ -394,7 +394,7 @@ void TdxRibbonQuickAccessBarControl::MarkPopupClosed() {
   RepaintMark();
 }
 
-void TdxRibbonQuickAccessBarControl::AddCustomizeItem(TdxBarItemLinks* ALinks) {
+void TdxRibbonQuickAccessBarControl::AddQuickCustomizeLink(TdxBarItemLinks* ALinks) {
   FMenuItems->Clear();
   TdxBarManager* m = BarManager();
   if (!m) return;
@@ -407,7 +407,7 @@ void TdxRibbonQuickAccessBarControl::AddCustomizeItem(TdxBarItemLinks* ALinks) {
   ALinks->AddItemLink(item);
 }
 
-void TdxRibbonQuickAccessBarControl::BuildCustomizeList(TdxBarItemLinks* ALinks) {
+void TdxRibbonQuickAccessBarControl::FillQuickCustomizeLinks(TdxBarItemLinks* ALinks) {
   TdxBarManager* m = BarManager();
   TdxCustomRibbon* ribbon = Ribbon();
   TdxBarItemLinks* own = Bar() ? Bar()->ItemLinks() : nullptr;
@@ -452,7 +452,7 @@ TdxRibbonQuickAccessPopupBarControl::TdxRibbonQuickAccessPopupBarControl(TdxRibb
       TdxBarItemLink* copy = FPopupLinks->AddItemLink(l->Item());
       copy->SetSourceLink(l);
     }
-  AddCustomizeItem(FPopupLinks.get());
+  AddQuickCustomizeLink(FPopupLinks.get());
   AssignItemLinks(FPopupLinks.get());
   SetParentBar(AParentToolbar);
 }
@@ -579,7 +579,7 @@ void TdxRibbonQuickAccessPopupSubItem::Popup() {
   ItemLinks()->Clear();
   if (FToolbar && IsBarControlAlive(FToolbar)) {
     FToolbar->MenuItems()->Clear();
-    FToolbar->BuildCustomizeList(ItemLinks());
+    FToolbar->FillQuickCustomizeLinks(ItemLinks());
   }
   TdxBarSubItem::Popup();
 }

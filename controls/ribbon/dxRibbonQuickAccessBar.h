@@ -73,7 +73,7 @@ public:
   // The links in one row from the left margin; those that do not fit before the mark are hidden.
   void CalculateLayout() override;
   Integer ItemViewLevel(TdxBarItemControl* AControl) const override;
-  bool WrapsRows() const override { return false; }
+  bool WrapsItems() const override { return false; }
   // The mark, the links that fit and the margins for a width of ALimit.
   TSize GetSizeForWidth(Integer ALimit);
   // Visible: the larger of the window's and the ribbon's row height; hidden, the ribbon's.
@@ -92,10 +92,10 @@ public:
   TdxRibbonQuickAccessPopupBarControl* MarkPopup() const;
   void MarkPopupClosed();
   // The customize entry appended to the popup's links.
-  void AddCustomizeItem(TdxBarItemLinks* ALinks) override;
+  void AddQuickCustomizeLink(TdxBarItemLinks* ALinks) override;
   // The customize menu: a heading, one checked entry per link of the toolbar, and the quick
   // access toolbar's own entries.
-  void BuildCustomizeList(TdxBarItemLinks* ALinks) override;
+  void FillQuickCustomizeLinks(TdxBarItemLinks* ALinks) override;
   // The temporary items of the customize menu, freed with the next menu or the window.
   TComponentList* MenuItems() const { return FMenuItems.get(); }
   // The add or remove entry only for a link right-clicked.

@@ -431,7 +431,7 @@ TEST_F(MainTest, ARightClickOnTheRibbonNeitherListsNorHidesItsGroups) {
   for (const auto& [where, p] : places) {
     Display().Click(p.x, p.y, VK_RBUTTON);
     Pump();
-    TdxBarPopupMenu* open = GetBarDesignController()->OpenPopup();
+    TdxBarCustomPopupMenu* open = GetBarDesignController()->OpenPopup();
     EXPECT_FALSE(open && open->IsShown()) << "a menu opened on " << where;
     GetBarDesignController()->ClosePopups();
     Pump();

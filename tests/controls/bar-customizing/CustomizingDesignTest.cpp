@@ -77,7 +77,7 @@ public:
     return TRect{r.left, r.top, r.right, r.bottom};
   }
   // The centre of a shown menu's entry, on the screen.
-  static TPoint EntryCentre(TdxBarPopupMenu* M, Integer Index) {
+  static TPoint EntryCentre(TdxBarCustomPopupMenu* M, Integer Index) {
     TRect r = M->ItemLinks()->GetLink(Index)->ItemRect();
     return M->SubMenuControl()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   }
@@ -88,7 +88,7 @@ public:
   }
   // Should the menu show once the input queued now is served (open again, or never closed), it is
   // noted and closed, so a fault ends the test instead of leaving it in the menu's loop.
-  static void CloseIfShownAfterwards(TdxBarPopupMenu* M) {
+  static void CloseIfShownAfterwards(TdxBarCustomPopupMenu* M) {
     Watched = M;
     ShownAfterwards = false;
     SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR Id, DWORD) {
@@ -99,9 +99,9 @@ public:
     });
     AdvanceClock(20);
   }
-  static inline TdxBarPopupMenu* Watched = nullptr;
+  static inline TdxBarCustomPopupMenu* Watched = nullptr;
   static inline bool ShownAfterwards = false;
-  static std::vector<String> Entries(TdxBarPopupMenu* M) {
+  static std::vector<String> Entries(TdxBarCustomPopupMenu* M) {
     std::vector<String> r;
     for (Integer i = 0; i < M->ItemLinks()->Count(); ++i) {
       TdxBarItemLink* l = M->ItemLinks()->GetLink(i);
@@ -298,7 +298,7 @@ TEST_F(CustomizingDesignTest, TheModifyButtonsStandRightOfTheirLabelsWithTheirMe
   struct TCase {
     TCheckableButton* Button;
     TLabel* Label;
-    TdxBarPopupMenu* Menu;
+    TdxBarCustomPopupMenu* Menu;
     std::vector<String> Entries;
   } cases[] = {
       {f->CategoriesPopupButton, f->LabelCategories, f->CategoriesPopupMenu,
@@ -411,7 +411,7 @@ TEST_F(CustomizingDesignTest, AModifyButtonDropsItsMenuAndASecondPressOnlyCloses
   TdxBarCustomizingForm* f = OpenOnCommands();
   f->lbCategories->SetItemIndex(1);
   TCheckableButton* b = f->CategoriesPopupButton;
-  TdxBarPopupMenu* m = f->CategoriesPopupMenu;
+  TdxBarCustomPopupMenu* m = f->CategoriesPopupMenu;
   const TPoint at = b->ClientToScreen(TPoint{0, b->Height()});
   const TPoint centre = Centre(b);
   bool shown = false, down = false;
@@ -521,7 +521,7 @@ TEST_F(CustomizingDesignTest, TheListsOpenTheirMenusAtTheMouseAndTheDesignersHan
   TdxBarCustomizingForm* f = OpenOnCommands();
   struct TCase {
     TListBox* List;
-    TdxBarPopupMenu* Menu;
+    TdxBarCustomPopupMenu* Menu;
     const char* Picture;
   } cases[] = {{f->lbCategories, f->CategoriesPopupMenu, "customize-design-categories-menu"},
                {f->lbItems, f->CommandsPopupMenu, nullptr}};

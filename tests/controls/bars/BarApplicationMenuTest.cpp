@@ -39,13 +39,13 @@ TButtonRowPainter* RowPainter() {
 class TRowMenuControl : public TdxBarApplicationMenuControl {
 public:
   using TdxBarApplicationMenuControl::TdxBarApplicationMenuControl;
-  TdxBarPainter* Painter() const override { return RowPainter(); }
+  TdxBarPainter* ActivePainter() const override { return RowPainter(); }
 };
 
 class TRowMenu : public TdxBarCustomApplicationMenu {
 public:
   using TdxBarCustomApplicationMenu::TdxBarCustomApplicationMenu;
-  TdxBarSubMenuControl* CreateSubMenuControl() override { return new TRowMenuControl(BarManager()); }
+  TdxBarSubMenuControl* CreateMenuControl() override { return new TRowMenuControl(BarManager()); }
 };
 
 class BarApplicationMenuTest : public TBarsTest {

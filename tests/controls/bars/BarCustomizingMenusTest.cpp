@@ -104,7 +104,7 @@ public:
     return r;
   }
   TdxBarItemLinks* OpenLinks() const {
-    TdxBarPopupMenu* p = Controller->OpenPopup();
+    TdxBarCustomPopupMenu* p = Controller->OpenPopup();
     return p && p->IsShown() ? p->ItemLinks() : nullptr;
   }
   // A command with the tag of a link-menu entry, as its click would pass it.
@@ -418,7 +418,7 @@ TEST_F(BarCustomizingMenusTest, TheLinkMenuOpensWithoutTheMenuAnimationTheToolba
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     c.Open();
-    TdxBarPopupMenu* popup = Controller->OpenPopup();
+    TdxBarCustomPopupMenu* popup = Controller->OpenPopup();
     ASSERT_TRUE(popup && popup->IsShown());
     TdxBarSubMenuControl* w = popup->SubMenuControl();
     EXPECT_EQ(w->IsAnimating(), c.Animates);

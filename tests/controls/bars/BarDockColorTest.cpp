@@ -352,25 +352,25 @@ class TSlotSite : public TdxBarDockControl {
 public:
   using TdxBarDockControl::TdxBarDockControl;
   mutable std::map<std::string, int> Asked;
-  void AlignRows() override {
-    ++Asked["AlignRows"];
-    TdxBarDockControl::AlignRows();
+  void ArrangeRows() override {
+    ++Asked["ArrangeRows"];
+    TdxBarDockControl::ArrangeRows();
   }
-  void AlignRow(Integer RowIndex, Integer Length) override {
-    ++Asked["AlignRow"];
-    TdxBarDockControl::AlignRow(RowIndex, Length);
+  void ArrangeRow(Integer RowIndex, Integer Length) override {
+    ++Asked["ArrangeRow"];
+    TdxBarDockControl::ArrangeRow(RowIndex, Length);
   }
-  void SizeToRows() override {
-    ++Asked["SizeToRows"];
-    TdxBarDockControl::SizeToRows();
+  void FitToRows() override {
+    ++Asked["FitToRows"];
+    TdxBarDockControl::FitToRows();
   }
-  bool UsesStoredBarRow() const override {
-    ++Asked["UsesStoredBarRow"];
+  bool UsesBarRows() const override {
+    ++Asked["UsesBarRows"];
     return true;
   }
   // Keeps its bars when a stored layout names no site for them.
-  bool LayoutMayMoveBars() const override {
-    ++Asked["LayoutMayMoveBars"];
+  bool CanUndockOnRestore() const override {
+    ++Asked["CanUndockOnRestore"];
     return false;
   }
   // Always through an off-screen picture, though its background is plain.
@@ -378,11 +378,13 @@ public:
     ++Asked["NeedsDoubleBuffering"];
     return true;
   }
-
-protected:
-  void PaintBackground(TCanvas* ACanvas, const TRect& R) override {
-    ++Asked["PaintBackground"];
-    TdxBarDockControl::PaintBackground(ACanvas, R);
+  void FillBackground(HDC DC, const TRect& R) override {
+    ++Asked["FillBackground"];
+    TdxBarDockControl::FillBackground(DC, R);
+  }
+  bool HasBackgroundBitmap() const override {
+    ++Asked["HasBackgroundBitmap"];
+    return TdxBarDockControl::HasBackgroundBitmap();
   }
 };
 
@@ -399,13 +401,14 @@ TEST_F(BarDockColorTest, ASitesOwnSlotsAreAskedWhereTheSiteLaysOutPaintsAndReads
     std::function<bool()> Shows;  // what the descendant's answer does
   };
   const TCase cases[] = {
-      {"UsesStoredBarRow", [&] { file->SetDockControl(site); }, [&] { return file->DockControl() == site; }},
-      {"AlignRows", [&] { site->Rearrange(); }, [] { return true; }},
-      {"AlignRow", [&] { site->Rearrange(); }, [] { return true; }},
-      {"SizeToRows", [&] { site->Rearrange(); }, [&] { return site->Height() > 0; }},
-      {"PaintBackground", [&] { site->Repaint(); }, [] { return true; }},
+      {"UsesBarRows", [&] { file->SetDockControl(site); }, [&] { return file->DockControl() == site; }},
+      {"ArrangeRows", [&] { site->Rearrange(); }, [] { return true; }},
+      {"ArrangeRow", [&] { site->Rearrange(); }, [] { return true; }},
+      {"FitToRows", [&] { site->Rearrange(); }, [&] { return site->Height() > 0; }},
+      {"FillBackground", [&] { site->Repaint(); }, [] { return true; }},
+      {"HasBackgroundBitmap", [&] { site->Repaint(); }, [] { return true; }},
       {"NeedsDoubleBuffering", [&] { site->UpdateDoubleBuffered(); }, [&] { return site->DoubleBuffered(); }},
-      {"LayoutMayMoveBars",
+      {"CanUndockOnRestore",
        [&] {
          TMemIniFile ini("");
          file->ReadLayout(&ini, "Nothing", 0, true);

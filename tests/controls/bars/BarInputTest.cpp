@@ -28,6 +28,18 @@ public:
 };
 using TPlainDockControl = TDockControlOf<TPlainBarControl>;
 
+// A toolbar window that may say it is not showing, as a window kept out of sight would.
+class TShowingBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  static inline bool Showing = true;
+  static inline int Asked = 0;
+  bool IsWindowShowing() const override {
+    ++Asked;
+    return Showing && TdxBarControl::IsWindowShowing();
+  }
+};
+
 // A windowed control that takes the focus and notes the keys and wheel turns it gets.
 class TInputBox : public TCustomControl {
 public:
@@ -1381,6 +1393,42 @@ TEST_F(BarInputTest, AnAcceleratorOnAnActiveToolbarRunsItsLinkAsEnter) {
   EXPECT_EQ(unmade->SelectedControl(), nullptr);
   EXPECT_EQ(m->SelectedItem(), nullptr);
   delete hidden;
+}
+
+// A shortcut typed on the form reaches a bar only while its window says it is showing; the bar
+// hands it to its links.
+TEST_F(BarInputTest, AShortCutReachesOnlyBarsWhoseWindowsSayTheyShow) {
+  auto* site = new TDockControlOf<TShowingBarControl>(Form);
+  site->SetBarManager(Manager);
+  site->SetParent(Form);
+  site->SetDockAlign(dalBottom);
+  TdxBarButton* rename = Button(Manager, "Rename", "&Rename");
+  rename->SetShortCut(static_cast<TShortCut>(scCtrl | 'R'));
+  TdxBar* bar = AddBar(Manager, dsTop, {rename});
+  bar->SetDockControl(site);
+  Pump();
+  ASSERT_TRUE(dynamic_cast<TShowingBarControl*>(bar->GetBarControl()));
+  for (bool showing : {true, false}) {
+    SCOPED_TRACE(showing ? "showing" : "not showing");
+    TShowingBarControl::Showing = showing;
+    TShowingBarControl::Asked = 0;
+    Clicks.clear();
+    Box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Key('R');
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_GT(TShowingBarControl::Asked, 0);
+    EXPECT_EQ(Clicks, showing ? std::vector<String>{"Rename"} : std::vector<String>{});
+  }
+  TShowingBarControl::Showing = true;
+  // Asked directly, the bar's links take their own shortcuts only.
+  Clicks.clear();
+  EXPECT_TRUE(bar->HandleShortCut(static_cast<TShortCut>(scCtrl | 'R')));
+  EXPECT_FALSE(bar->HandleShortCut(static_cast<TShortCut>(scCtrl | 'Q')));
+  EXPECT_FALSE(bar->HandleShortCut(0));
+  EXPECT_EQ(Clicks, std::vector<String>{"Rename"});
 }
 
 }  // namespace

@@ -13,6 +13,21 @@ public:
 };
 VC_IMPLEMENT_CLASS(TLinkTestButton) {}
 
+// An item that lets customizing reset it and change its caption only, and that keeps itself
+// unless only its links go.
+class TFlaggedButton : public TdxBarItem {
+  VC_DECLARE_CLASS(TFlaggedButton, TdxBarItem)
+public:
+  explicit TFlaggedButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+  Word DesignerFlags() const override { return Word(1 << 0 | 1 << 4); }
+  bool CanDeleteInDesigner(bool Force) override {
+    Asked.push_back(Force);
+    return !Force;
+  }
+  std::vector<bool> Asked;
+};
+VC_IMPLEMENT_CLASS(TFlaggedButton) {}
+
 // A list owner that refuses separators, as some bars do.
 class TPickyOwner : public IdxBarLinksOwner {
 public:
@@ -597,6 +612,24 @@ TEST_F(BarLinksTest, AnInheritedFormBeingStreamedAnswersTheItemItNames) {
   owner.Component.SetComponentStateItem(csReading, false);
   owner.Component.SetComponentStateItem(csLoading, false);
   EXPECT_EQ(link->Item(), nullptr);
+}
+
+// What customizing may do to a link and whether it may delete an item are the item's answers.
+TEST_F(BarLinksTest, CustomizingAsksTheItemWhatItAllowsAndWhetherItGoes) {
+  RegisterBarItemClass(TFlaggedButton::StaticClass(), nullptr, true);
+  auto* flagged = static_cast<TFlaggedButton*>(Manager->AddItem(TFlaggedButton::StaticClass()));
+  TdxBar* bar = Manager->Bars()->Add();
+  IdxBarSelectableItem* link = bar->ItemLinks()->AddItemLink(flagged);
+  EXPECT_EQ(link->SupportedActions(), Word(1 << 0 | 1 << 4));
+  IdxBarSelectableItem* item = flagged;
+  EXPECT_TRUE(item->MayDelete(0));
+  EXPECT_FALSE(item->MayDelete(1));
+  EXPECT_EQ(flagged->Asked, (std::vector<bool>{false, true}));
+  // A plain item with a link: only its links may go without asking the manager.
+  TdxBarItem* plain = Button("Plain");
+  bar->ItemLinks()->AddItemLink(plain);
+  EXPECT_TRUE(plain->CanDeleteInDesigner(false));
+  EXPECT_EQ(plain->DesignerFlags() & (1 << 1), 0);  // deleting the item is for design mode
 }
 
 }  // namespace

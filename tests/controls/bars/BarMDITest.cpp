@@ -545,7 +545,7 @@ TEST_F(BarMDIMergeTest, TheWindowMenuIconIsNeitherCustomizedNorJoinedByItsMenu) 
   ASSERT_NE(WindowMenuItem(), nullptr);
   ASSERT_EQ(MenuCaptions(), "[window] &File &Window &Three");
   TdxBarItemLinks entries(Manager);
-  MenuWindow()->BuildCustomizeList(&entries);
+  MenuWindow()->FillQuickCustomizeLinks(&entries);
   std::vector<Integer> listed;
   for (Integer i = 0; i < entries.Count(); ++i)
     if (dynamic_cast<TdxBarQuickCustItem*>(entries.GetLink(i)->Item())) listed.push_back(entries.GetLink(i)->Data());

@@ -26,7 +26,7 @@ public:
   Byte Horz = TdxBarSubMenuControl::dirRight, Vert = TdxBarSubMenuControl::dirDown;
   TSize Preferred{};
   bool Clips = false;
-  TdxBarSubMenuControl* CreateSubMenuControl() override {
+  TdxBarSubMenuControl* CreateMenuControl() override {
     auto* w = new TSizedMenuControl(BarManager());
     w->SetHorzDirection(Horz);
     w->SetVertDirection(Vert);

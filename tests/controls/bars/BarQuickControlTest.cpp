@@ -52,26 +52,53 @@ class TSlotToolbar : public TdxBarControl {
 public:
   using TdxBarControl::TdxBarControl;
   static inline std::map<std::string, int> Asked;
-  bool WrapsRows() const override {
-    ++Asked["WrapsRows"];
-    return TdxBarControl::WrapsRows();
+  bool WrapsItems() const override {
+    ++Asked["WrapsItems"];
+    return TdxBarControl::WrapsItems();
   }
-  void CaptionChanged() override {
-    ++Asked["CaptionChanged"];
-    TdxBarControl::CaptionChanged();
+  void UpdateCaption() override {
+    ++Asked["UpdateCaption"];
+    TdxBarControl::UpdateCaption();
   }
-  void NotifyBarChanged() override { ++Asked["NotifyBarChanged"]; }
-  void MarkPopupLinks(TdxBarItemLinks* Links) override {
-    ++Asked["MarkPopupLinks"];
-    TdxBarControl::MarkPopupLinks(Links);
+  void BarGlyphChanged() override { ++Asked["BarGlyphChanged"]; }
+  void FillMarkPopupLinks(TdxBarItemLinks* Links) override {
+    ++Asked["FillMarkPopupLinks"];
+    TdxBarControl::FillMarkPopupLinks(Links);
   }
-  void AddCustomizeItem(TdxBarItemLinks* Links) override {
-    ++Asked["AddCustomizeItem"];
-    TdxBarControl::AddCustomizeItem(Links);
+  void AddQuickCustomizeLink(TdxBarItemLinks* Links) override {
+    ++Asked["AddQuickCustomizeLink"];
+    TdxBarControl::AddQuickCustomizeLink(Links);
   }
-  void BuildCustomizeList(TdxBarItemLinks* Links) override {
-    ++Asked["BuildCustomizeList"];
-    TdxBarControl::BuildCustomizeList(Links);
+  void FillQuickCustomizeLinks(TdxBarItemLinks* Links) override {
+    ++Asked["FillQuickCustomizeLinks"];
+    TdxBarControl::FillQuickCustomizeLinks(Links);
+  }
+  void ApplyManagerStyle() override {
+    ++Asked["ApplyManagerStyle"];
+    TdxBarControl::ApplyManagerStyle();
+  }
+  HBRUSH BackgroundBrush() const override {
+    ++Asked["BackgroundBrush"];
+    return TdxBarControl::BackgroundBrush();
+  }
+  void HideBarWindow() override {
+    ++Asked["HideBarWindow"];
+    TdxBarControl::HideBarWindow();
+  }
+  // Shows its caption in capitals.
+  String GetCaption() const override {
+    ++Asked["GetCaption"];
+    return UpperCase(TdxBarControl::GetCaption());
+  }
+
+protected:
+  void PaintBar() override {
+    ++Asked["PaintBar"];
+    TdxBarControl::PaintBar();
+  }
+  void PaintNonClient(HDC DC) override {
+    ++Asked["PaintNonClient"];
+    TdxBarControl::PaintNonClient(DC);
   }
 };
 
@@ -1161,7 +1188,7 @@ TEST_F(BarQuickResetTest, ResetToolbarAsksAQuestionFirst) {
     delete bar->ItemLinks()->GetLink(1);
     Pump();
     TdxBarItemLinks entries(Manager);
-    bar->GetBarControl()->BuildCustomizeList(&entries);
+    bar->GetBarControl()->FillQuickCustomizeLinks(&entries);
     TdxBarItem* reset = nullptr;
     for (Integer i = 0; i < entries.Count(); ++i)
       if (entries.GetLink(i)->Item()->Caption() == "&Reset Toolbar") reset = entries.GetLink(i)->Item();
@@ -1231,25 +1258,80 @@ TEST_F(BarQuickControlTest, AToolbarsOwnSlotsAreAskedWhereTheBarLaysOutChangesAn
     std::function<void()> Act;
   };
   const TCase cases[] = {
-      {"WrapsRows", [&] { w->RebuildBar(); }},
-      {"CaptionChanged", [&] { slots->SetCaption("Transport"); }},
-      {"NotifyBarChanged",
+      {"WrapsItems", [&] { w->RebuildBar(); }},
+      {"UpdateCaption", [&] { slots->SetCaption("Transport"); }},
+      {"GetCaption", [&] { slots->SetCaption("Deck"); }},
+      {"PaintBar",
+       [&] {
+         w->Invalidate();
+         Pump();
+       }},
+      {"PaintNonClient", [&] { w->RedrawWithFrame(); }},
+      {"BarGlyphChanged",
        [&] {
          TBitmap glyph;
          glyph.SetSize(16, 16);
          slots->SetGlyph(&glyph);
        }},
-      {"MarkPopupLinks", openMark},
-      {"AddCustomizeItem", openMark},
-      {"BuildCustomizeList", openMark},
+      {"FillMarkPopupLinks", openMark},
+      {"AddQuickCustomizeLink", openMark},
+      {"FillQuickCustomizeLinks", openMark},
+      {"BackgroundBrush",
+       [&] {
+         w->Invalidate();
+         Pump();
+       }},
+      {"ApplyManagerStyle",
+       [&] {
+         TdxBarManagerStyle style = Manager->Style();
+         Manager->SetStyle(style == bmsFlat ? bmsStandard : bmsFlat);
+         Manager->SetStyle(style);
+       }},
+      // Last: the bar leaves its site for the floating state.
+      {"HideBarWindow", [&] { Manager->Bars()->MoveBarTo(w, TPoint{900, 700}); }},
   };
   for (const TCase& c : cases) {
     TSlotToolbar::Asked.clear();
     c.Act();
     EXPECT_GT(TSlotToolbar::Asked[c.Slot], 0) << c.Slot;
+    if (String(c.Slot) == "GetCaption") {
+      EXPECT_EQ(w->Caption(), "DECK");
+    }
     Controller->ClosePopups();
     Pump();
   }
+}
+
+// The mark answers for the points and the cursor on it only.
+TEST_F(BarQuickControlTest, TheMarkKnowsWhetherThePointerIsOnIt) {
+  TdxBarControl* w = Toolbar();
+  ASSERT_TRUE(w && w->ShowsMark());
+  TRect m = w->MarkRect();
+  TPoint on{(m.left + m.right) / 2, (m.top + m.bottom) / 2};
+  TPoint off{2, 2};
+  ASSERT_FALSE(PtInRect(&m, off));
+  EXPECT_TRUE(w->IsPointOnMark(on));
+  EXPECT_FALSE(w->IsPointOnMark(off));
+  for (TPoint p : {on, off}) {
+    TPoint s = w->ClientToScreen(p);
+    FDisplay.MoveMouse(s.x, s.y);
+    Pump();
+    EXPECT_EQ(w->IsCursorOnMark(), p.x == on.x && p.y == on.y);
+  }
+}
+
+// A window shows the hint of a part of its own through its manager; hiding takes only that
+// part's own hint away.
+TEST_F(BarQuickControlTest, AWindowShowsAndHidesTheHintOfItsOwnParts) {
+  TdxBarControl* w = Toolbar();
+  ASSERT_TRUE(w);
+  TObject part, neighbour;
+  w->ShowHintFor(true, String(), &part);
+  EXPECT_TRUE(IsBarHintObject(&part));
+  w->ShowHintFor(false, String(), &neighbour);
+  EXPECT_TRUE(IsBarHintObject(&part));
+  w->ShowHintFor(false, String(), &part);
+  EXPECT_FALSE(IsBarHintObject(&part));
 }
 
 }  // namespace

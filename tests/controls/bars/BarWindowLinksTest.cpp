@@ -241,7 +241,7 @@ TEST_F(BarWindowsTest, AWrappingMainMenuBarPutsItsCloseButtonAfterItsLastRowOrIn
   file->SetDockingStyle(dsNone);
   Pump();
   TdxBarControl* w = Window("FileBar");
-  ASSERT_TRUE(w->WrapsRows());
+  ASSERT_TRUE(w->WrapsItems());
   const Integer bw = GetSystemMetrics(SM_CXMENUSIZE) - 2, bh = GetSystemMetrics(SM_CYMENUSIZE) - 4;
   TRect open = file->ItemLinks()->GetLink(0)->ItemRect(), save = file->ItemLinks()->GetLink(1)->ItemRect();
   struct Case {
@@ -760,6 +760,9 @@ TEST_F(BarWindowsTest, LinkListsWalkTheirWindowAndFindAccelerators) {
   EXPECT_EQ(edit->GetNextLink(gone, true), cut);  // round the end
   EXPECT_EQ(edit->GetPrevLink(cut, true), gone);
   EXPECT_EQ(edit->GetNextLink(cut, true), paste);
+  // A link asks its list for the one after it.
+  EXPECT_EQ(cut->GetNextLink(), paste);
+  EXPECT_EQ(gone->GetNextLink(), cut);
   EXPECT_TRUE(edit->OwnsItemControl(paste->Control()));
   EXPECT_FALSE(edit->OwnsItemControl(ControlOf("FileBar", 0)));
   struct TCase {
@@ -774,6 +777,7 @@ TEST_F(BarWindowsTest, LinkListsWalkTheirWindowAndFindAccelerators) {
   paste->SetItemRect(TRect{});
   EXPECT_EQ(edit->GetFittingLinkCount(), 1);
   EXPECT_EQ(edit->GetNextLink(cut, true), cut);
+  EXPECT_EQ(cut->GetNextLink(), nullptr);  // alone in the window it has no next one
   edit->ClearItemRects();
   EXPECT_EQ(edit->GetFittingLinkCount(), 0);
   EXPECT_EQ(edit->GetFirstSelectableLink(), nullptr);
@@ -793,6 +797,17 @@ TEST_F(BarWindowsTest, LinkListsWalkTheirWindowAndFindAccelerators) {
   EXPECT_EQ(links->FindLinkByAccel('O', TShiftState(), save), open);
   EXPECT_TRUE(links->LeadsToOwner(menu));
   EXPECT_FALSE(edit->LeadsToOwner(menu));
+  EXPECT_FALSE(open->LeadsToOwner(menu));
+  // Through a sub-item's links: a link to an outer sub-item leads to the inner one it holds.
+  auto* outer = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  auto* inner = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  auto* other = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  outer->ItemLinks()->AddItemLink(inner);
+  TdxBarItemLink* toOuter = links->AddItemLink(outer);
+  EXPECT_TRUE(toOuter->LeadsToOwner(outer));
+  EXPECT_TRUE(toOuter->LeadsToOwner(inner));
+  EXPECT_FALSE(toOuter->LeadsToOwner(other));
+  EXPECT_TRUE(links->LeadsToOwner(inner));
 
   // Copies take the use data of their source.
   save->SetUseCount(33);
@@ -1520,6 +1535,98 @@ TEST_F(BarWindowsTest, AButtonsDropDownMenuAndAnEditsKeyEventsTravelWithTheForm)
   edit->OnKeyPress()(edit, ch);
   edit->OnKeyUp()(edit, key, TShiftState());
   EXPECT_EQ(Form->Log, (std::vector<String>{"key Find", "press Find", "key Find"}));
+}
+
+// A bar answers the painter of the site it stands on, the frame its window takes in a docking
+// style, and a bar name that is still free.
+TEST_F(BarWindowsTest, ABarAnswersItsSitesPainterItsFrameAndAFreeName) {
+  TdxBar* file = BarOf("FileBar");
+  TdxBar* tools = BarOf("ToolsBar");
+  TdxBarControl* docked = file->GetBarControl();
+  TdxBarControl* floating = tools->GetBarControl();
+  ASSERT_TRUE(docked && floating && docked->DockControl());
+  EXPECT_EQ(file->EffectivePainter(), docked->DockControl()->Painter());
+  EXPECT_EQ(tools->EffectivePainter(), Manager->Painter());
+  struct TCase {
+    TdxBar* Bar;
+    TdxBarDockingStyle Style;
+  } cases[] = {{file, dsTop}, {tools, dsNone}};
+  for (const TCase& c : cases) {
+    TdxBarControl* w = c.Bar->GetBarControl();
+    SCOPED_TRACE(c.Bar->Caption());
+    EXPECT_EQ(c.Bar->GetBorderWidth(c.Style), w->Width() - w->ClientWidth());
+    EXPECT_EQ(c.Bar->GetBorderHeight(c.Style), w->Height() - w->ClientHeight());
+  }
+  // A floating frame is thicker than the docked one; a bar without a window has none.
+  EXPECT_GT(tools->GetBorderHeight(dsNone), tools->GetBorderHeight(dsTop));
+  tools->SetVisible(false);
+  EXPECT_EQ(tools->GetBorderWidth(dsNone), 0);
+  EXPECT_EQ(Manager->Bars()->MakeUniqueName("Spare"), "Spare1");
+  Manager->Bars()->Add()->SetName("Spare1");
+  EXPECT_EQ(Manager->Bars()->MakeUniqueName("Spare"), "Spare2");
+  EXPECT_EQ(Manager->Bars()->MakeUniqueName("FileBar"), "FileBar1");
+}
+
+// A list's window comes from its owner and shows that list; freeing it leaves the list without
+// one. A bar's links get their toolbar window this way when the bar shows.
+class TMenuMakingOwner : public IdxBarLinksOwner {
+public:
+  TdxBarManager* Manager = nullptr;
+  int Made = 0;
+  TComponent* LinksOwnerComponent() override { return nullptr; }
+  TCustomdxBarControl* CreateBarControl() override {
+    ++Made;
+    return new TdxBarSubMenuControl(Manager);
+  }
+};
+
+TEST_F(BarWindowsTest, AListsWindowComesFromItsOwner) {
+  TMenuMakingOwner owner;
+  owner.Manager = Manager;
+  TdxBarItemLinks links(Manager, &owner);
+  links.AddItemLink(Manager->GetItemByName("Open"));
+  TCustomdxBarControl* w = links.CreateBarControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(owner.Made, 1);
+  EXPECT_EQ(links.BarControl(), w);
+  EXPECT_EQ(w->ItemLinks(), &links);
+  links.FreeBarControl();
+  EXPECT_EQ(links.BarControl(), nullptr);
+  links.FreeBarControl();  // nothing left to free
+  // An owner that makes no window of its own leaves the list without one.
+  TdxBarItemLinks plain(Manager);
+  EXPECT_EQ(plain.CreateBarControl(), nullptr);
+  EXPECT_EQ(plain.BarControl(), nullptr);
+
+  TdxBar* help = BarOf("HelpBar");
+  help->SetVisible(false);
+  EXPECT_EQ(help->ItemLinks()->BarControl(), nullptr);
+  help->SetVisible(true);
+  ASSERT_NE(help->GetBarControl(), nullptr);
+  EXPECT_EQ(help->ItemLinks()->BarControl(), help->GetBarControl());
+  EXPECT_EQ(help->GetBarControl()->ItemLinks(), help->ItemLinks());
+}
+
+// Where a window lies on the screen and where its client area lies inside it.
+TEST_F(BarWindowsTest, AWindowAnswersItsRectanglesOnTheScreenAndInItself) {
+  TdxBarControl* w = Window("ToolsBar");
+  ASSERT_TRUE(w && w->HandleAllocated() && w->DockingStyle() == dsNone);
+  RECT screen{};
+  GetWindowRect(w->Handle(), &screen);
+  TRect r = w->GetWindowScreenRect();
+  EXPECT_TRUE(EqualRect(&r, &screen));
+  TRect local = w->GetLocalWindowRect();
+  const TRect wanted{0, 0, r.right - r.left, r.bottom - r.top};
+  EXPECT_TRUE(EqualRect(&local, &wanted));
+  TPoint origin = w->ClientToScreen(TPoint{0, 0});
+  TRect inWindow = w->GetClientRectInWindow();
+  EXPECT_EQ(inWindow.left, origin.x - r.left);
+  EXPECT_EQ(inWindow.top, origin.y - r.top);
+  EXPECT_EQ(inWindow.right - inWindow.left, w->ClientWidth());
+  EXPECT_EQ(inWindow.bottom - inWindow.top, w->ClientHeight());
+  // A floating bar's caption lies above its client area.
+  EXPECT_GT(inWindow.top, 0);
+  BarOf("ToolsBar")->SetVisible(false);
 }
 
 }  // namespace barwin

@@ -87,14 +87,14 @@ public:
   // The entries of the open context menu; none when no menu is open.
   static std::vector<String> OpenMenu() {
     std::vector<String> r;
-    TdxBarPopupMenu* popup = GetBarDesignController()->OpenPopup();
+    TdxBarCustomPopupMenu* popup = GetBarDesignController()->OpenPopup();
     if (!popup || !popup->IsShown()) return r;
     for (Integer i = 0; i < popup->ItemLinks()->Count(); ++i) r.push_back(popup->ItemLinks()->GetLink(i)->Item()->Caption());
     return r;
   }
   // Clicks the open menu's entry with that caption where it shows.
   bool ChooseEntry(const String& ACaption) {
-    TdxBarPopupMenu* popup = GetBarDesignController()->OpenPopup();
+    TdxBarCustomPopupMenu* popup = GetBarDesignController()->OpenPopup();
     if (!popup || !popup->IsShown()) return false;
     for (Integer i = 0; i < popup->ItemLinks()->Count(); ++i) {
       TdxBarItemLink* l = popup->ItemLinks()->GetLink(i);
@@ -107,7 +107,7 @@ public:
     return false;
   }
   bool EntryEnabled(const String& ACaption) const {
-    TdxBarPopupMenu* popup = GetBarDesignController()->OpenPopup();
+    TdxBarCustomPopupMenu* popup = GetBarDesignController()->OpenPopup();
     for (Integer i = 0; popup && i < popup->ItemLinks()->Count(); ++i)
       if (popup->ItemLinks()->GetLink(i)->Item()->Caption() == ACaption)
         return popup->ItemLinks()->GetLink(i)->Item()->Enabled();
@@ -147,7 +147,7 @@ TEST_F(RibbonContextMenus, EachPartOfTheRibbonOffersItsOwnEntriesAndNeverTheTool
   for (const Case& c : cases) {
     RightClick(c.At(*this));
     EXPECT_EQ(c.Entries, OpenMenu()) << c.Where;
-    if (TdxBarPopupMenu* popup = GetBarDesignController()->OpenPopup(); popup && popup->IsShown()) {
+    if (TdxBarCustomPopupMenu* popup = GetBarDesignController()->OpenPopup(); popup && popup->IsShown()) {
       EXPECT_EQ(static_cast<TdxBarPainter*>(Ribbon->BarPainter()), popup->SubMenuControl()->Painter()) << c.Where;
       RECT m{};
       GetWindowRect(popup->SubMenuControl()->Handle(), &m);

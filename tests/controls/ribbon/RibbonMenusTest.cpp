@@ -166,7 +166,7 @@ TEST_F(RibbonMenus, TheMinimizeEntryOfALinksCustomizeMenuTogglesTheGroupsAndClos
   TdxBarDesignController* d = GetBarDesignController();
   TdxBarItemLink* own = Menu->ItemLinks()->GetLink(1);
   d->ShowLinkMenu(w, own);
-  TdxBarPopupMenu* popup = d->OpenPopup();
+  TdxBarCustomPopupMenu* popup = d->OpenPopup();
   ASSERT_NE(nullptr, popup);
   const std::vector<String> captions = Captions(popup->ItemLinks());
   auto has = [&](const String& C) { return std::find(captions.begin(), captions.end(), C) != captions.end(); };
@@ -265,7 +265,7 @@ TEST_F(RibbonMenus, ALinkMenuDrawsLikeTheMenuItOpensFrom) {
   TdxBarDesignController* d = GetBarDesignController();
   ASSERT_NE(static_cast<TdxBarPainter*>(Ribbon->BarPainter()), Manager->Painter());
   d->ShowLinkMenu(popup->SubMenuControl(), popup->ItemLinks()->GetLink(0));
-  TdxBarPopupMenu* linkMenu = d->OpenPopup();
+  TdxBarCustomPopupMenu* linkMenu = d->OpenPopup();
   ASSERT_NE(nullptr, linkMenu);
   ASSERT_TRUE(linkMenu->IsShown());
   EXPECT_EQ(static_cast<TdxBarPainter*>(Ribbon->BarPainter()), linkMenu->SubMenuControl()->Painter());
