@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "Forms.h"
 #include "RegistrySweep.h"
+#include "ShlObj.h"
 #include "StdCtrls.h"
 #include "Streaming.h"
 #include "TypInfo.h"
@@ -41,6 +42,7 @@ class TdxCustomRibbon;
 class TdxRibbonTab;
 class TdxRibbonTabGroup;
 class TNxPropertyItem;
+class TcxShellFolder;
 
 namespace {
 
@@ -527,6 +529,7 @@ const std::vector<TExclusion>& AssignExclusions() {
       {"TcxCustomLabel", "Properties.ShowEndEllipsis", "the label's properties copy everything but this plain field"},
       {"TdxBarManager", "ImageOptions.CacheGlyphs", "image options copy everything but whether glyphs are cached"},
       {"TNxCustomEdit", "InnerMargins.*", "the margins have no Assign of their own; a program sets the four sides"},
+      {"TcxCustomCheckBox", "Properties.Caption", "the check box's properties copy everything but the caption"},
   };
   return table;
 }
@@ -621,6 +624,8 @@ using TEventSignatures = TSignatureList<
     void(TObject*, TListItem*, TItemChange), void(TObject*, TListItem*, TItemChange, bool&),
     void(TObject*, TListItem*, TListItem*, int, int&), void(TObject*, TListItem*, bool&), void(TObject*, TListItem*, bool),
     void(TObject*, TListItem*, int, int&), void(TObject*, TListItem*, String&), void(TObject*, TTreeNode*),
+    void(TObject*, TTreeNode*, String&), void(TObject*, TcxShellFolder*, bool&),
+    void(TObject*, int, const ITEMIDLIST*, const ITEMIDLIST*),
     void(TObject*, TTreeNode*, TTreeNode*, int, int&), void(TObject*, TTreeNode*, bool&), void(TObject*, TNxPropertyItem*),
     void(TObject*, TNxPropertyItem*, int), void(TObject*, TNxPropertyItem*, const String&),
     void(TObject*, TNxPropertyItem*, const String&, bool&), void(TObject*, TdxBarItemLinks*),
@@ -827,6 +832,59 @@ TEST_F(TAppTest, AnEventReadFromALayoutFiresIntoTheNewForm) {
     }
   }
   EXPECT_GT(fired, 10);
+}
+
+// The component classes a layout may name.
+const std::vector<const char*>& ComponentClasses() {
+  static const std::vector<const char*> table = {
+      "TAction", "TDragImageList", "TDropDownButton", "TImageList", "TNxComboBox", "TNxComboBoxItem", "TNxEdit",
+      "TNxExecuteButton", "TNxInspector", "TNxPopupEdit", "TNxPopupItem", "TNxPropertyItem", "TNxSmallButton",
+      "TNxTextItem", "TNxToolbarItem", "TPopupMenu", "TRadioButton", "TRzBmpButton", "TRzCheckBox",
+      "TRzFrameController", "TRzGroupBox", "TRzMaskEdit", "TRzPageControl", "TRzPanel", "TRzRegIniFile",
+      "TRzSpinButtons", "TRzSpinEdit", "TRzTabSheet", "TRzTrackBar", "TSystemMenuSubItem", "TTimer", "TcxBlobEdit",
+      "TcxButton", "TcxButtonEdit", "TcxCalcEdit", "TcxCheckBox", "TcxComboBox", "TcxCurrencyEdit",
+      "TcxCustomGroupBox", "TcxDateEdit", "TcxEditRepository", "TcxEditStyleController", "TcxHyperLinkEdit",
+      "TcxImage", "TcxImageComboBox", "TcxImageList", "TcxLabel", "TcxListView", "TcxLookAndFeelController",
+      "TcxMRUEdit", "TcxMaskEdit", "TcxMemo", "TcxPopupEdit", "TcxProgressBar", "TcxRadioButton", "TcxRadioGroup",
+      "TcxShellBrowserDialog", "TcxShellTreeView", "TcxSpinEdit", "TcxStyle", "TcxStyleController",
+      "TcxStyleRepository", "TcxTextEdit", "TcxTimeEdit", "TdxBar", "TdxBarApplicationMenu",
+      "TdxBarApplicationMenuButtonItem", "TdxBarButton", "TdxBarColorCombo", "TdxBarCombo", "TdxBarContainerItem",
+      "TdxBarControlContainerItem", "TdxBarCustomApplicationMenu", "TdxBarCustomCombo", "TdxBarDateCombo",
+      "TdxBarDockControl", "TdxBarEdit", "TdxBarExtraPaneDockControl", "TdxBarExtraPaneListItem",
+      "TdxBarFontNameCombo", "TdxBarGroup", "TdxBarImageCombo", "TdxBarInPlaceSubItem", "TdxBarLabel",
+      "TdxBarLargeButton", "TdxBarListItem", "TdxBarMRUListItem", "TdxBarManager", "TdxBarPopupMenu",
+      "TdxBarProgressItem", "TdxBarQuickAccessItem", "TdxBarQuickCustExtButton", "TdxBarQuickCustItem",
+      "TdxBarScreenTip", "TdxBarScreenTipRepository", "TdxBarSeparator", "TdxBarSpinEdit", "TdxBarStatic",
+      "TdxBarSubItem", "TdxBarToolbarsListItem", "TdxBarTreeViewCombo", "TdxBarWindowItem", "TdxRibbon",
+      "TdxRibbonPopupMenu", "TdxRibbonQuickAccessGroupButton", "TdxRibbonQuickAccessPopupSubItem",
+      "TdxRibbonQuickAccessPopupSubItemButton", "TdxRibbonTab", "TdxSkinController", "TdxStatusBarContainerControl",
+  };
+  return table;
+}
+
+// Each of them loads from a layout that names it, as a component of that class.
+TEST_F(TAppTest, EveryComponentClassLoadsFromALayoutNamingIt) {
+  for (const char* name : ComponentClasses()) {
+    TClass cls = GetClass(name);
+    if (!cls) {
+      ADD_FAILURE() << name << " is not registered";
+      continue;
+    }
+    String text = "object SweepForm: TForm\n";
+    for (const TPartner& p : Partners())
+      if (cls->InheritsFrom(FindClass(p.Class))) text += "  object Partner: " + String(p.Needs) + "\n  end\n";
+    text += "  object Named: " + String(name) + "\n  end\nend\n";
+    auto form = std::make_unique<TForm>(nullptr);
+    try {
+      ReadComponentFromText(text, form.get());
+    } catch (const Exception& e) {
+      ADD_FAILURE() << name << ": a layout naming it does not load: " << e.Message();
+      continue;
+    }
+    TComponent* named = form->FindComponent("Named");
+    EXPECT_TRUE(named && ClassTypeOf(named)->ClassName == name)
+        << name << ": the layout made " << (named ? ClassTypeOf(named)->ClassName : String("nothing"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
