@@ -26,7 +26,9 @@
 #include "cxProgressBar.h"
 #include "cxRadioGroup.h"
 #include "cxShellCommon.h"
+#include "cxShellBrowserDialog.h"
 #include "cxShellListView.h"
+#include "cxShellTreeView.h"
 #include "cxSpinEdit.h"
 #include "cxTextEdit.h"
 #include "cxTimeEdit.h"
@@ -67,7 +69,8 @@ void InitializeEditorUnits() {
   InitializecxShellCommon();
   InitializecxShellListView();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
-                   TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
+                   TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass(),
+                   TcxShellTreeView::StaticClass(), TcxShellBrowserDialog::StaticClass()})
     if (!GetClass(c->ClassName)) RegisterClass(c);
 }
 

@@ -1031,6 +1031,7 @@ void InitializecxCheckBox() {
                                      "CheckBox|Represents a check box control that allows selecting an option");
   FilterEditsController()->AddAssociation(TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass());
   BuildCheckMarkMask();
+  RegisterClass(TcxCheckBox::StaticClass());
 }
 
 void FinalizecxCheckBox() {

@@ -2111,6 +2111,7 @@ void InitializecxDropDownEdit() {
   EditPropertiesRegistry()->AddClass(TcxPopupEditProperties::StaticClass(), ResolveResString(cxSPopupEditDescription));
   FilterEditsController()->AddAssociation(TcxComboBoxProperties::StaticClass(),
                                           TcxFilterComboBoxHelper::StaticClass());
+  RegisterClass(TcxPopupEdit::StaticClass());
 }
 
 void FinalizecxDropDownEdit() {

@@ -2814,6 +2814,7 @@ void InitializecxEdit() {
   auto* controller = new TcxEditStyleController(nullptr);
   TheDefaultEditStyleController() = controller;
   DefaultStyleController = controller;
+  RegisterClasses({TcxEditRepository::StaticClass(), TcxEditStyleController::StaticClass()});
 }
 
 void FinalizecxEdit() {

@@ -1591,6 +1591,7 @@ void InitializecxMaskEdit() {
   EditPropertiesRegistry()->AddClass(TcxMaskEditProperties::StaticClass(), ResolveResString(cxSMaskEditDescription));
   FilterEditsController()->AddAssociation(TcxMaskEditProperties::StaticClass(),
                                           TcxFilterMaskEditHelper::StaticClass());
+  RegisterClass(TcxMaskEdit::StaticClass());
 }
 
 void FinalizecxMaskEdit() {

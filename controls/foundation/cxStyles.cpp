@@ -470,7 +470,7 @@ void InitializecxStyles() {
   GroupDescendentsWith(TcxCustomStyle::StaticClass(), TControl::StaticClass());
   GroupDescendentsWith(TcxCustomStyleSheet::StaticClass(), TControl::StaticClass());
   GroupDescendentsWith(TcxStyleRepository::StaticClass(), TControl::StaticClass());
-  RegisterClass(TcxStyle::StaticClass());
+  RegisterClasses({TcxStyle::StaticClass(), TcxStyleRepository::StaticClass()});
 }
 
 void FinalizecxStyles() { UnRegisterClass(TcxStyle::StaticClass()); }

@@ -670,4 +670,5 @@ void TNxComboBox::Loaded() {
 void InitializeNxEdit() {
   RegisterClass(TNxEdit::StaticClass());
   RegisterClass(TNxComboBox::StaticClass());
+  RegisterClasses({TNxSmallButton::StaticClass(), TNxExecuteButton::StaticClass(), TDropDownButton::StaticClass()});
 }

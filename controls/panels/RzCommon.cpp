@@ -866,4 +866,5 @@ void RelinkFrameController(TComponent* Self, TControl* SelfControl, TRzFrameCont
 void InitializeRzCommon() {
   ScreenFullColorFlag = ScreenHasFullColor();
   CurrentXPColorScheme = ReadXPColorScheme();
+  RegisterClasses({TRzRegIniFile::StaticClass(), TRzFrameController::StaticClass()});
 }

@@ -39,6 +39,41 @@ TRzSpinButtons::TRzSpinButtons(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 16, 25);
 }
 
+void TRzSpinButtons::AfterConstruction() {
+  TWinControl::AfterConstruction();
+  FinishCreation();
+}
+
+void TRzSpinButtons::SetParent(TWinControl* AParent) {
+  // A pair a program made with new is whole once it is given a parent.
+  if (AParent) FinishCreation();
+  TWinControl::SetParent(AParent);
+}
+
+void TRzSpinButtons::FinishCreation() {
+  if (FCreationFinished || ComponentState().Contains(csDestroying)) return;
+  FCreationFinished = true;
+  // The constructor made the buttons and laid them out with this class's own slots; a
+  // descendant's buttons take their places here, with what was set on the old ones so far.
+  if (typeid(*this) == typeid(TRzSpinButtons)) return;
+  for (TRzControlButton** slot : {&FUpRight, &FDownLeft}) {
+    TRzControlButton* old = *slot;
+    TRzControlButton* made = CreateSpinButton();
+    if (!made || made == old) continue;
+    *slot = made;
+    made->SetFlat(old->Flat());
+    made->SetColor(old->Color());
+    made->SetEnabled(old->Enabled());
+    made->SetDelay(old->Delay());
+    made->SetInitialDelay(old->InitialDelay());
+    made->SetNumGlyphs(old->NumGlyphs());
+    if (!old->Glyph()->Empty()) made->SetGlyph(old->Glyph());
+    delete old;
+  }
+  UpdateStyles();
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
 TRzControlButton* TRzSpinButtons::CreateSpinButton() {
   auto* b = new TRzControlButton(this);
   b->SetParent(this);

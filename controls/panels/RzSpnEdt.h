@@ -17,6 +17,8 @@ class TRzSpinButtons : public TWinControl {
   VC_DECLARE_CLASS(TRzSpinButtons, TWinControl)
 public:
   explicit TRzSpinButtons(TComponent* AOwner);
+  void AfterConstruction() override;
+  void SetParent(TWinControl* AParent) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
   TSpinDirection Direction() const { return FDirection; }
@@ -66,6 +68,8 @@ protected:
 
 private:
   void UpdateStyles();
+  void FinishCreation();
+  bool FCreationFinished = false;
   TSpinDirection FDirection = sdUpDown;
   TOrientation FOrientation = orVertical;
   TRzControlButton* FUpRight = nullptr;

@@ -6,11 +6,24 @@
 // is swept without anyone adding it here.
 #include "AppTest.h"
 
+#include "ActnList.h"
+#include "ComCtrls.h"
 #include "Controls.h"
 #include "Forms.h"
+#include "RegistrySweep.h"
+#include "ShlObj.h"
+#include "StdCtrls.h"
 #include "Streaming.h"
 #include "TypInfo.h"
 #include "cxEdit.h"
+#include "Variants.h"
+#include "cxGraphics.h"
+#include "cxLookAndFeelPainters.h"
+#include "dxBar.h"
+#include "dxBarExtItems.h"
+#include "dxBarItem.h"
+
+#include <cxxabi.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +31,19 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <typeindex>
+
+class TcxCustomButton;
+class TcxCustomComboBox;
+class TcxCustomMRUEditProperties;
+class TdxBarInPlaceSubItem;
+class TdxBarTreeViewCombo;
+class TdxCustomRibbon;
+class TdxRibbonTab;
+class TdxRibbonTabGroup;
+class TNxPropertyItem;
+class TcxShellFolder;
 
 namespace {
 
@@ -72,7 +98,7 @@ struct TPartner {
 
 const std::vector<TPartner>& Partners() {
   static const std::vector<TPartner> table = {
-      {"TdxBarPopupMenu", "TdxBarManager"},
+      {"TdxBarCustomPopupMenu", "TdxBarManager"},
       {"TdxBarCustomApplicationMenu", "TdxBarManager"},
   };
   return table;
@@ -504,6 +530,7 @@ const std::vector<TExclusion>& AssignExclusions() {
       {"TcxCustomLabel", "Properties.ShowEndEllipsis", "the label's properties copy everything but this plain field"},
       {"TdxBarManager", "ImageOptions.CacheGlyphs", "image options copy everything but whether glyphs are cached"},
       {"TNxCustomEdit", "InnerMargins.*", "the margins have no Assign of their own; a program sets the four sides"},
+      {"TcxCustomCheckBox", "Properties.Caption", "the check box's properties copy everything but the caption"},
   };
   return table;
 }
@@ -564,6 +591,301 @@ TEST_P(RegistrySweepTest, AssignCopiesEveryValueOfAnOwnedObject) {
     }
   }
   EXPECT_GT(tried, 10) << "the shard assigned almost nothing";
+}
+
+// --- Events ---------------------------------------------------------------------------------
+
+// Every signature of a published event but the panels' own (RegistrySweepPanels.cpp).
+using TEventSignatures = TSignatureList<
+    void(TObject*), void(TObject*, bool&), void(TObject*, int), void(TObject*, int, int), void(TObject*, int&, bool&),
+    void(TObject*, int&, int&, bool&), void(TObject*, int, bool&), void(TObject*, int, int&), void(TObject*, char&),
+    void(TObject*, double, bool&), void(TObject*, const String&), void(TObject*, String&),
+    void(TObject*, const String&, Variant&, String&, bool&), void(TObject*, Variant&, String&, bool&),
+    void(String&, bool&), void(TObject*, RECT), void(TObject*, POINT, bool&), void(TObject*, HWND&),
+    void(TObject*, TShiftState, int, POINT, bool&), void(TObject*, TShiftState, int, int),
+    void(TObject*, TMouseButton, TShiftState, int, int), void(TObject*, Word&, TShiftState),
+    void(TObject*, Word, TShiftState, bool&), void(TObject*, TCanvas*, const RECT&),
+    void(TObject*, TCanvas*, const RECT&, bool&), void(TObject*, TCanvas*, RECT, bool), void(TObject*, TCanvas*, int&, int&),
+    void(TObject*, TCanvas*, int, const RECT&, bool&), void(TObject*, TCloseAction&), void(TObject*, TControl*, RECT&, POINT, bool&),
+    void(TObject*, TControl*, TWinControl*, bool&), void(TObject*, TDragDockObject*&), void(TObject*, TDragDockObject*, int, int),
+    void(TObject*, TDragDockObject*, int, int, TDragState, bool&), void(TObject*, TDragObject*&),
+    void(TObject*, TObject*, int, int), void(TObject*, TObject*, int, int, TDragState, bool&), void(TObject*, TPicture*),
+    void(TObject*, TPopupMenu*&, bool&), void(TObject*, TClass&), void(TObject*, bool, TClass&),
+    void(TObject*, int, bool, TClass&), void(TObject*, int, RECT, TOwnerDrawState), 
+    void(TObject*, int, int, TItemStates, TItemStates), void(TBasicAction*, bool&), void(TMessage&, bool&),
+    void(TWinControl*, TControl*, int&, int&, int&, int&, RECT&),
+    void(TCustomListView*, const RECT&, TCustomDrawStage, bool&), void(TCustomListView*, const RECT&, bool&),
+    void(TCustomListView*, TListItem*, RECT, TOwnerDrawState),
+    void(TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&),
+    void(TCustomListView*, TListItem*, TCustomDrawState, bool&),
+    void(TCustomListView*, TListItem*, int, TCustomDrawState, TCustomDrawStage, bool&),
+    void(TCustomListView*, TListItem*, int, TCustomDrawState, bool&), void(TCustomListView*, TListItemClass&),
+    void(TObject*, TItemFind, const String&, const POINT&, void*, int, TSearchDirection, bool, int&),
+    void(TObject*, TListColumn*), void(TObject*, TListColumn*, POINT), void(TObject*, TListItem*),
+    void(TObject*, TListItem*, TItemChange), void(TObject*, TListItem*, TItemChange, bool&),
+    void(TObject*, TListItem*, TListItem*, int, int&), void(TObject*, TListItem*, bool&), void(TObject*, TListItem*, bool),
+    void(TObject*, TListItem*, int, int&), void(TObject*, TListItem*, String&), void(TObject*, TTreeNode*),
+    void(TObject*, TTreeNode*, String&), void(TObject*, TcxShellFolder*, bool&),
+    void(TObject*, int, const ITEMIDLIST*, const ITEMIDLIST*),
+    void(TObject*, TTreeNode*, TTreeNode*, int, int&), void(TObject*, TTreeNode*, bool&), void(TObject*, TNxPropertyItem*),
+    void(TObject*, TNxPropertyItem*, int), void(TObject*, TNxPropertyItem*, const String&),
+    void(TObject*, TNxPropertyItem*, const String&, bool&), void(TObject*, TdxBarItemLinks*),
+    void(TObject*, TdxBarItemLinks*, TdxBarItemLinks*, TdxBarItemLink*, TdxBarItemMergeKind&, int&),
+    void(TObject*, TdxBarManager*, bool), void(TcxCustomButton*, TcxButtonState, int&, TFont*),
+    void(TcxCustomComboBox*, TcxCanvas*, int, const RECT&, TOwnerDrawState), void(TcxCustomComboBox*, int, TcxCanvas*, int&),
+    void(TcxCustomMRUEditProperties*, int), void(TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool&),
+    void(TdxBarInPlaceSubItem*, TdxBarItemLink*), void(TdxBarManager*, TdxBar*), void(TdxBarManager*, TdxBarItem*),
+    void(TdxBarManager*, TdxBarItemLink*), void(TdxBarSpinEdit*, TdxBarSpinEditButton),
+    void(TdxBarTreeViewCombo*, TTreeNode*, bool&), void(TdxCustomRibbon*),
+    void(TdxCustomRibbon*, TdxRibbonTab*, TdxRibbonTabGroup*), void(TdxCustomRibbon*, TdxRibbonTab*, bool&),
+    void(TdxCustomRibbon*, bool&), void(TdxCustomRibbon*, UINT, TShiftState, const POINT&, bool&)>;
+
+}  // namespace
+
+std::map<std::type_index, int>& SweepSignatures() {
+  static std::map<std::type_index, int> table;
+  return table;
+}
+
+VC_IMPLEMENT_CLASS(TEventSweepForm) {
+  DescribeSweepHandlers(c, TEventSignatures());
+  DescribePanelSweepHandlers(c);
+}
+
+namespace {
+
+String Demangled(const std::type_info& t) {
+  int status = 0;
+  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  String out = d ? d : t.name();
+  std::free(d);
+  return out;
+}
+
+// Events the sweep leaves unbound, each with its reason.
+const std::vector<TExclusion>& EventExclusions() {
+  static const std::vector<TExclusion> table = {};
+  return table;
+}
+
+bool EventExcluded(TClass cls, const String& path) {
+  for (const TExclusion& e : EventExclusions()) {
+    bool matches = String(e.Class) == "*";
+    for (TClass c = cls; c && !matches; c = c->Parent) matches = c->ClassName == e.Class;
+    if (matches && (String(e.Path) == "*" || SameText(e.Path, path))) return true;
+  }
+  return false;
+}
+
+// An event bound on the sweep's form: where it is (a collection item's when Item >= 0) and to what.
+struct TBoundEvent {
+  String Collection;  // the collection's path, for an item's event
+  int Item = -1;
+  String Path;  // from the component, or from the item
+  int Signature = -1;
+  int Variant = 0;
+};
+
+std::pair<TObject*, PPropInfo> ResolveEvent(TComponent* c, const TBoundEvent& e) {
+  if (e.Item < 0) return Resolve(c, e.Path);
+  auto [owner, p] = Resolve(c, e.Collection);
+  auto* collection = owner && p && p->GetObj ? dynamic_cast<TCollection*>(p->GetObj(owner)) : nullptr;
+  if (!collection || e.Item >= collection->Count()) return {nullptr, nullptr};
+  return Resolve(collection->Items(e.Item), e.Path);
+}
+
+String EventName(TClass cls, const TBoundEvent& e) {
+  return cls->ClassName + "." + (e.Item < 0 ? e.Path : e.Collection + "[" + IntToStr(e.Item) + "]." + e.Path);
+}
+
+// Each published event of a component, of the objects it owns and of an item added to each of
+// its collections, bound to a method of the form, comes back from a layout bound to the same
+// method of the new form, and calling it reaches that method there.
+TEST_P(RegistrySweepTest, EveryEventComesBackBoundToItsMethod) {
+  int tried = 0;
+  TClass formClass = TEventSweepForm::StaticClass();  // describes the methods
+  for (TClass cls : ShardClasses()) {
+    auto form = std::make_unique<TEventSweepForm>(nullptr);
+    form->SetName("SweepForm");
+    TComponent* c = Make(form.get(), cls);
+    std::vector<TBoundEvent> bound;
+    auto bind = [&](TObject* owner, PPropInfo p, TBoundEvent e) {
+      if (p->Kind != tkMethod || !p->SetMethod || EventExcluded(cls, e.Path)) return;
+      auto found = SweepSignatures().find(std::type_index(*p->MethodSignature));
+      if (found == SweepSignatures().end()) {
+        ADD_FAILURE() << EventName(cls, e) << ": the sweep's form has no method of its kind, "
+                      << Demangled(*p->MethodSignature);
+        return;
+      }
+      e.Signature = found->second;
+      e.Variant = static_cast<int>(bound.size() % 2);
+      const TMethodInfo* m = formClass->FindMethod(SweepMethodName(e.Signature, e.Variant));
+      try {
+        p->SetMethod(owner, form.get(), *m);
+      } catch (const Exception& x) {
+        ADD_FAILURE() << EventName(cls, e) << ": binding it raises " << x.Message();
+        return;
+      }
+      if (!p->IsMethod(owner, form.get(), *m)) {
+        ADD_FAILURE() << EventName(cls, e) << ": does not hold the method it was given";
+        return;
+      }
+      bound.push_back(e);
+    };
+    std::set<TObject*> seen;
+    std::vector<String> collections;
+    WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
+      if (p->Kind == tkClass && p->GetObj && dynamic_cast<TCollection*>(p->GetObj(owner)) && !Excluded(cls, path))
+        collections.push_back(path);
+      else if (StoredAlong(c, path))
+        bind(owner, p, TBoundEvent{String(), -1, path});
+    });
+    for (const String& path : collections) {
+      auto [owner, p] = Resolve(c, path);
+      auto* collection = owner && p ? dynamic_cast<TCollection*>(p->GetObj(owner)) : nullptr;
+      if (!collection || !StoredAlong(c, path)) continue;
+      TCollectionItem* item = nullptr;
+      try {
+        item = collection->Add();
+      } catch (const Exception&) {
+        continue;  // a collection that takes no items from a program
+      }
+      std::set<TObject*> itemSeen;
+      WalkProps(item, String(), 1, itemSeen, [&](TObject* itemOwner, PPropInfo ip, const String& itemPath) {
+        if (StoredAlong(item, itemPath)) bind(itemOwner, ip, TBoundEvent{path, item->Index(), itemPath});
+      });
+    }
+    if (bound.empty()) continue;
+    tried += static_cast<int>(bound.size());
+    String text;
+    auto copy = std::make_unique<TEventSweepForm>(nullptr);
+    copy->SetName("SweepForm");
+    try {
+      text = WriteComponentToText(form.get());
+      ReadComponentFromText(text, copy.get());
+    } catch (const Exception& x) {
+      ADD_FAILURE() << cls->ClassName << ": a layout with its events bound does not come back: " << x.Message()
+                    << "\n" << text;
+      continue;
+    }
+    TComponent* back = copy->FindComponent("Swept");
+    ASSERT_NE(back, nullptr) << cls->ClassName;
+    for (const TBoundEvent& e : bound) {
+      auto [owner, p] = ResolveEvent(back, e);
+      if (!owner || !p) {
+        ADD_FAILURE() << EventName(cls, e) << ": is gone after reading";
+        continue;
+      }
+      const TMethodInfo* m = formClass->FindMethod(SweepMethodName(e.Signature, e.Variant));
+      if (!p->IsMethod(owner, copy.get(), *m)) {
+        const TMethodInfo* now = formClass->FindMethodOf(*p, owner, copy.get());
+        ADD_FAILURE() << EventName(cls, e) << ": bound to " << m->Name << ", came back bound to "
+                      << (now ? now->Name : p->MethodAssigned(owner) ? String("something else") : String("nothing"))
+                      << (std::getenv("VC_SWEEP_LAYOUTS") ? "\n" + text : String());
+        continue;
+      }
+    }
+  }
+  EXPECT_GT(tried, 10) << "the shard bound almost no event";
+}
+
+// Where a class fires an event through a call of its own, the event read back from a layout
+// reaches the method of the new form it names.
+struct TFiring {
+  const char* Class;
+  const char* Event;
+  std::function<void(TComponent*)> Fire;
+};
+
+TEST_F(TAppTest, AnEventReadFromALayoutFiresIntoTheNewForm) {
+  const std::vector<TFiring> firings = {
+      {"TBasicAction", "OnExecute", [](TComponent* c) { static_cast<TBasicAction*>(c)->Execute(); }},
+      {"TButton", "OnClick", [](TComponent* c) { static_cast<TButton*>(c)->Click(); }},
+      {"TdxBarItem", "OnClick", [](TComponent* c) { static_cast<TdxBarItem*>(c)->DirectClick(); }},
+  };
+  TClass formClass = TEventSweepForm::StaticClass();
+  int fired = 0;
+  for (TClass cls : RegisteredClasses()) {
+    if (!cls->NewComponent || IsProgramWindow(cls)) continue;
+    for (const TFiring& f : firings) {
+      if (!cls->InheritsFrom(FindClass(f.Class))) continue;
+      for (int variant : {0, 1}) {
+        TEventSweepForm form(nullptr);
+        form.SetName("SweepForm");
+        TComponent* c = cls->NewComponent(&form);
+        c->SetName("Swept");
+        if (c->HasParent()) c->SetParentComponent(&form);
+        PPropInfo p = ClassTypeOf(c)->FindProp(f.Event);
+        ASSERT_NE(p, nullptr) << cls->ClassName << "." << f.Event;
+        const TMethodInfo* m =
+            formClass->FindMethod(SweepMethodName(SweepSignatures().at(std::type_index(*p->MethodSignature)), variant));
+        p->SetMethod(c, &form, *m);
+        TEventSweepForm copy(nullptr);
+        copy.SetName("SweepForm");
+        ReadComponentFromText(WriteComponentToText(&form), &copy);
+        TEventSweepForm::Reached = nullptr;
+        TEventSweepForm::ReachedVariant = -1;
+        f.Fire(copy.FindComponent("Swept"));
+        ++fired;
+        EXPECT_TRUE(TEventSweepForm::Reached == &copy && TEventSweepForm::ReachedVariant == variant)
+            << cls->ClassName << "." << f.Event << ": fired, it does not reach " << m->Name << " of the new form";
+      }
+    }
+  }
+  EXPECT_GT(fired, 10);
+}
+
+// The component classes a layout may name.
+const std::vector<const char*>& ComponentClasses() {
+  static const std::vector<const char*> table = {
+      "TAction", "TDragImageList", "TDropDownButton", "TImageList", "TNxComboBox", "TNxComboBoxItem", "TNxEdit",
+      "TNxExecuteButton", "TNxInspector", "TNxPopupEdit", "TNxPopupItem", "TNxPropertyItem", "TNxSmallButton",
+      "TNxTextItem", "TNxToolbarItem", "TPopupMenu", "TRadioButton", "TRzBmpButton", "TRzCheckBox",
+      "TRzFrameController", "TRzGroupBox", "TRzMaskEdit", "TRzPageControl", "TRzPanel", "TRzRegIniFile",
+      "TRzSpinButtons", "TRzSpinEdit", "TRzTabSheet", "TRzTrackBar", "TSystemMenuSubItem", "TTimer", "TcxBlobEdit",
+      "TcxButton", "TcxButtonEdit", "TcxCalcEdit", "TcxCheckBox", "TcxComboBox", "TcxCurrencyEdit",
+      "TcxCustomGroupBox", "TcxDateEdit", "TcxEditRepository", "TcxEditStyleController", "TcxHyperLinkEdit",
+      "TcxImage", "TcxImageComboBox", "TcxImageList", "TcxLabel", "TcxListView", "TcxLookAndFeelController",
+      "TcxMRUEdit", "TcxMaskEdit", "TcxMemo", "TcxPopupEdit", "TcxProgressBar", "TcxRadioButton", "TcxRadioGroup",
+      "TcxShellBrowserDialog", "TcxShellTreeView", "TcxSpinEdit", "TcxStyle", "TcxStyleController",
+      "TcxStyleRepository", "TcxTextEdit", "TcxTimeEdit", "TdxBar", "TdxBarApplicationMenu",
+      "TdxBarApplicationMenuButtonItem", "TdxBarButton", "TdxBarColorCombo", "TdxBarCombo", "TdxBarContainerItem",
+      "TdxBarControlContainerItem", "TdxBarCustomApplicationMenu", "TdxBarCustomCombo", "TdxBarDateCombo",
+      "TdxBarDockControl", "TdxBarEdit", "TdxBarExtraPaneDockControl", "TdxBarExtraPaneListItem",
+      "TdxBarFontNameCombo", "TdxBarGroup", "TdxBarImageCombo", "TdxBarInPlaceSubItem", "TdxBarLabel",
+      "TdxBarLargeButton", "TdxBarListItem", "TdxBarMRUListItem", "TdxBarManager", "TdxBarPopupMenu",
+      "TdxBarProgressItem", "TdxBarQuickAccessItem", "TdxBarQuickCustExtButton", "TdxBarQuickCustItem",
+      "TdxBarScreenTip", "TdxBarScreenTipRepository", "TdxBarSeparator", "TdxBarSpinEdit", "TdxBarStatic",
+      "TdxBarSubItem", "TdxBarToolbarsListItem", "TdxBarTreeViewCombo", "TdxBarWindowItem", "TdxRibbon",
+      "TdxRibbonPopupMenu", "TdxRibbonQuickAccessGroupButton", "TdxRibbonQuickAccessPopupSubItem",
+      "TdxRibbonQuickAccessPopupSubItemButton", "TdxRibbonTab", "TdxSkinController", "TdxStatusBarContainerControl",
+  };
+  return table;
+}
+
+// Each of them loads from a layout that names it, as a component of that class.
+TEST_F(TAppTest, EveryComponentClassLoadsFromALayoutNamingIt) {
+  for (const char* name : ComponentClasses()) {
+    TClass cls = GetClass(name);
+    if (!cls) {
+      ADD_FAILURE() << name << " is not registered";
+      continue;
+    }
+    String text = "object SweepForm: TForm\n";
+    for (const TPartner& p : Partners())
+      if (cls->InheritsFrom(FindClass(p.Class))) text += "  object Partner: " + String(p.Needs) + "\n  end\n";
+    text += "  object Named: " + String(name) + "\n  end\nend\n";
+    auto form = std::make_unique<TForm>(nullptr);
+    try {
+      ReadComponentFromText(text, form.get());
+    } catch (const Exception& e) {
+      ADD_FAILURE() << name << ": a layout naming it does not load: " << e.Message();
+      continue;
+    }
+    TComponent* named = form->FindComponent("Named");
+    EXPECT_TRUE(named && ClassTypeOf(named)->ClassName == name)
+        << name << ": the layout made " << (named ? ClassTypeOf(named)->ClassName : String("nothing"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));

@@ -6,6 +6,7 @@
 #include "Streaming.h"
 
 #include <functional>
+#include <set>
 
 #include <functional>
 
@@ -790,6 +791,56 @@ TEST_F(SpinTest, ADescendantsOperationsAreTheOnesUsed) {
   EXPECT_EQ(pair->Kept, clRed);
   EXPECT_EQ(GetOrdProp(pair, "Color"), clRed);
   EXPECT_EQ(pair->UpRightButton()->Color(), clBtnFace);
+}
+
+// An arrow pair whose buttons are of the program's own making and laid out its own way.
+class TOwnButtonsPair : public TRzSpinButtons {
+  VC_DECLARE_CLASS(TOwnButtonsPair, TRzSpinButtons)
+public:
+  explicit TOwnButtonsPair(TComponent* AOwner) : TRzSpinButtons(AOwner) {}
+  std::set<TRzControlButton*> Made;
+  int LaidOut = 0;
+
+protected:
+  TRzControlButton* CreateSpinButton() override {
+    TRzControlButton* b = TRzSpinButtons::CreateSpinButton();
+    Made.insert(b);
+    return b;
+  }
+  void LayoutButtons(Integer& AWidth, Integer& AHeight) override {
+    ++LaidOut;
+    TRzSpinButtons::LayoutButtons(AWidth, AHeight);
+  }
+};
+VC_IMPLEMENT_CLASS(TOwnButtonsPair) {}
+
+// Made through its class or with new and a parent, a descendant's pair holds the buttons it made,
+// laid out its way, with what was set on the pair before it had a parent.
+TEST_F(SpinTest, ADescendantsPairHoldsTheButtonsItMakes) {
+  struct Case {
+    const char* Name;
+    std::function<TOwnButtonsPair*()> Make;
+  } cases[] = {
+      {"through its class",
+       [&] { return static_cast<TOwnButtonsPair*>(TOwnButtonsPair::StaticClass()->NewComponent(FForm)); }},
+      {"with new", [&] { return new TOwnButtonsPair(FForm); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwnButtonsPair* pair = c.Make();
+    pair->SetFlat(true);
+    pair->SetParent(FForm);
+    pair->SetBounds(100, 100, 20, 30);
+    EXPECT_TRUE(pair->Made.count(pair->UpRightButton()) && pair->Made.count(pair->DownLeftButton()));
+    EXPECT_EQ(pair->ControlCount(), 2) << "the buttons made first are gone";
+    EXPECT_GT(pair->LaidOut, 0);
+    EXPECT_TRUE(pair->UpRightButton()->Flat() && pair->DownLeftButton()->Flat());
+    EXPECT_EQ(pair->UpRightButton()->Height() + pair->DownLeftButton()->Height(), 29);
+    int ups = 0;
+    pair->SetOnUpRightClick([&](TObject*) { ++ups; });
+    pair->UpRightButton()->Click();
+    EXPECT_EQ(ups, 1);
+  }
 }
 
 // A form whose methods a layout binds the arrow pair's clicks to.
