@@ -587,7 +587,7 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
   if (bar->BarControlKind() != 2) RepaintControl();
   w->SetAnimateOnShow(MenuAnimation());
   SetMenuAnimation(false);
-  w->ShowAt(p);
+  w->ShowWithAnimation(p);
   if (!self.Alive()) return;
   if (!ByMouse && SubMenuControl()) SubMenuControl()->SelectFirstItem();
   if (Painter()->RepaintsItemAfterDropDown()) RepaintControl();

@@ -749,10 +749,10 @@ TdxBarExtraPaneDockControl* TdxBarApplicationMenuControl::CreateExtraPaneDockCon
   return new TdxBarExtraPaneDockControl(BarManager());
 }
 
-void TdxBarApplicationMenuControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarApplicationMenuControl::ShowWithAnimation(TPoint ScreenPoint) {
   TObjectLinkGuard self(this);
   if (!IsCustomizingManager(BarManager())) FillPane();
-  TdxBarSubMenuControl::ShowAt(ScreenPoint);
+  TdxBarSubMenuControl::ShowWithAnimation(ScreenPoint);
   if (!self.Alive() || !FDockControl || !FPaneBar || !Visible()) return;
   // The pane's bar goes into its site, which stands over the pane's rectangle.
   const TRect& r = FExtraPaneRect;

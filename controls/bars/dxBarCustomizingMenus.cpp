@@ -39,10 +39,10 @@ TdxBarPainter* TdxBarCustomizingPopupControl::Painter() const {
   return TdxBarSubMenuControl::Painter();
 }
 
-void TdxBarCustomizingPopupControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarCustomizingPopupControl::ShowWithAnimation(TPoint ScreenPoint) {
   if (auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(PopupMenu()); popup && !popup->OpensAnimated())
     SetAnimateOnShow(false);
-  TdxBarSubMenuControl::ShowAt(ScreenPoint);
+  TdxBarSubMenuControl::ShowWithAnimation(ScreenPoint);
 }
 
 TdxBarSubMenuControl* TdxBarCustomizingPopup::CreateSubMenuControl() {

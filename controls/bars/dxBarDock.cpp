@@ -1512,7 +1512,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     } else if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
       TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
     } else {
-      painter->PaintBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
+      painter->DrawBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
                                        ViewState());
     }
     RestoreDC(DC, saved);
