@@ -926,21 +926,14 @@ void TdxBarDateCombo::DoClick() {
   nav->SetStyle(0);
   nav->SetParent(form.get());
   nav->RecalcMetrics();
-  bool syncing = false;
-  nav->OnDateChosen = [&](TObject*) {
-    if (syncing) return;
-    syncing = true;
-    edit->SetText(FormatComboDate(nav->SelectionStart()));
-    syncing = false;
-  };
-  edit->SetOnChange([&](TObject*) {
-    if (syncing) return;
-    TDateTime d = edit->Text().empty() ? NullDate : ParseComboDate(edit->Text());
-    if (d == NullDate && !edit->Text().empty()) return;
-    syncing = true;
-    nav->SelectDate(d);
-    syncing = false;
-  });
+  FDialogEdit = edit;
+  FDialogNavigator = nav;
+  TdxBarFinally forget{[this] {
+    FDialogEdit = nullptr;
+    FDialogNavigator = nullptr;
+  }};
+  nav->OnDateChosen = TNotifyEvent(this, &TdxBarDateCombo::DialogNavigatorChanged);
+  edit->SetOnChange(TNotifyEvent(this, &TdxBarDateCombo::DialogEditChanged));
   Integer m = MulDiv(nav->Font()->Size(), 5, 2) / 4;
   Integer bh = MulDiv(MulDiv(nav->Font()->Size(), 5, 2), 7, 6);
   Integer bw = MulDiv(nav->TodayWidth(), 3, 2);
@@ -964,14 +957,16 @@ void TdxBarDateCombo::DoClick() {
   TButton* cancel = button(ResolveResString(sDialogCancel), bx, m + bh + m);
   cancel->SetCancel(true);
   cancel->SetModalResult(mrCancel);
-  auto pick = [&](TDateTime d) {
-    nav->SelectDate(d);
-    syncing = true;
-    edit->SetText(FormatComboDate(d));
-    syncing = false;
-  };
-  if (FShowTodayButton) button(DateTodayText(), bx, ch - 2 * m - 2 * bh)->SetOnClick([&](TObject*) { pick(Date()); });
-  if (FShowClearButton) button(DateClearText(), bx, ch - m - bh)->SetOnClick([&](TObject*) { pick(NullDate); });
+  if (FShowTodayButton) {
+    TButton* today = button(DateTodayText(), bx, ch - 2 * m - 2 * bh);
+    today->SetTag(1);
+    today->SetOnClick(TNotifyEvent(this, &TdxBarDateCombo::DialogButtonClick));
+  }
+  if (FShowClearButton) {
+    TButton* clear = button(DateClearText(), bx, ch - m - bh);
+    clear->SetTag(2);
+    clear->SetOnClick(TNotifyEvent(this, &TdxBarDateCombo::DialogButtonClick));
+  }
   TDateTime start = DateValue();
   edit->SetText(FormatComboDate(start));
   if (start != NullDate) {
@@ -979,6 +974,33 @@ void TdxBarDateCombo::DoClick() {
     nav->SelectDate(start);
   }
   if (form->ShowModal() == mrOk) SetDateValue(ParseComboDate(edit->Text()));
+}
+
+void TdxBarDateCombo::DialogNavigatorChanged(TObject*) {
+  if (FDialogSyncing || !FDialogEdit || !FDialogNavigator) return;
+  FDialogSyncing = true;
+  TdxBarFinally end{[this] { FDialogSyncing = false; }};
+  FDialogEdit->SetText(FormatComboDate(FDialogNavigator->SelectionStart()));
+}
+
+void TdxBarDateCombo::DialogEditChanged(TObject*) {
+  if (FDialogSyncing || !FDialogEdit || !FDialogNavigator) return;
+  const String text = FDialogEdit->Text();
+  TDateTime d = text.empty() ? NullDate : ParseComboDate(text);
+  if (d == NullDate && !text.empty()) return;
+  FDialogSyncing = true;
+  TdxBarFinally end{[this] { FDialogSyncing = false; }};
+  FDialogNavigator->SelectDate(d);
+}
+
+void TdxBarDateCombo::DialogButtonClick(TObject* Sender) {
+  auto* button = dynamic_cast<TComponent*>(Sender);
+  if (!button || !FDialogEdit || !FDialogNavigator) return;
+  const TDateTime d = button->Tag() == 1 ? Date() : NullDate;
+  FDialogNavigator->SelectDate(d);
+  FDialogSyncing = true;
+  TdxBarFinally end{[this] { FDialogSyncing = false; }};
+  FDialogEdit->SetText(FormatComboDate(d));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -593,6 +593,15 @@ public:
   void CloseUp() override;
   void DoClick() override;
   void PopupDateChosen(TObject* Sender);
+  // The date dialog's handlers: the navigator's chosen date goes into the edit, a typed date (or
+  // an empty text, no date) is selected in the navigator, and the "Today" (Tag 1) and "Clear"
+  // (Tag 2) buttons select their date in both.
+  virtual void DialogNavigatorChanged(TObject* Sender);
+  virtual void DialogEditChanged(TObject* Sender);
+  virtual void DialogButtonClick(TObject* Sender);
+  // The dialog's edit and navigator while it is open.
+  TEdit* DialogEdit() const { return FDialogEdit; }
+  TdxBarDateNavigator* DialogNavigator() const { return FDialogNavigator; }
 
 private:
   void ReclampDate();
@@ -605,6 +614,9 @@ private:
   bool FShowTodayButton = true, FShowClearButton = true, FShowDayText = true;
   bool FInternal = false;
   TdxBarDateNavigator* FNavigator = nullptr;
+  TEdit* FDialogEdit = nullptr;
+  TdxBarDateNavigator* FDialogNavigator = nullptr;
+  bool FDialogSyncing = false;
 };
 
 class TdxBarDateComboControl : public TCustomdxBarComboControl {

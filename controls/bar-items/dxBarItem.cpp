@@ -1048,14 +1048,18 @@ void TdxBarItemStylesData::BeginUpdate(bool Lock) {
   if (FPendingKind != 2) NotifyChange(FPendingKind);
 }
 
-void TdxBarItemStylesData::StyleValueChanged(TcxCustomStyle* AStyle) {
+void TdxBarItemStylesData::StyleValueChanged(TcxCustomStyle* AStyle) { StyleChanged(AStyle); }
+
+void TdxBarItemStylesData::StyleGone(TcxCustomStyle* AStyle) { StyleRemoved(AStyle); }
+
+void TdxBarItemStylesData::StyleChanged(TcxCustomStyle* AStyle) {
   BeginUpdate(true);
   TdxBarFinally end{[this] { BeginUpdate(false); }};
   for (Integer i = 0; i < StyleCount(); ++i)
     if (FSlots[i].Style == AStyle) RefreshSlot(i);
 }
 
-void TdxBarItemStylesData::StyleGone(TcxCustomStyle* AStyle) {
+void TdxBarItemStylesData::StyleRemoved(TcxCustomStyle* AStyle) {
   BeginUpdate(true);
   TdxBarFinally end{[this] { BeginUpdate(false); }};
   for (Integer i = 0; i < StyleCount(); ++i)

@@ -517,6 +517,10 @@ public:
   void NotifyChange(Integer Kind);
   Event<void(Integer)> OnChange;
 
+  // A style it holds changed, or goes: every slot holding it is refreshed, or emptied, inside one
+  // update, so the item hears one notification of the stronger kind.
+  virtual void StyleChanged(TcxCustomStyle* AStyle);
+  virtual void StyleRemoved(TcxCustomStyle* AStyle);
   void StyleValueChanged(TcxCustomStyle* AStyle) override;
   void StyleGone(TcxCustomStyle* AStyle) override;
 

@@ -207,6 +207,8 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   m.BackgroundBrush = Painter()->ToolbarBrush();
   if (TCustomdxBarControl* bar = Parent()) {
     if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar)) m.BackgroundBrush = toolbar->BackgroundBrush();
+    m.SelectedBrush = bar->SelectedItemBrush();
+    m.DownedSelectedBrush = bar->DownedSelectedItemBrush();
     m.LargeItems = bar->BarControlKind() == 2 && ItemLink() && ItemLink()->GetItemLinks() &&
                    ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
     // A menu's icon column is the look's answer for its row height.
@@ -261,7 +263,7 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     m.DrawBackground = [painter, client, docking, state](HDC DC, const TRect& R) {
       Integer saved = SaveDC(DC);
       IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
-      painter->PaintBarBackgroundLayer(DC, client, docking, false, state);
+      painter->DrawBarBackgroundLayer(DC, client, docking, false, state);
       RestoreDC(DC, saved);
     };
   }

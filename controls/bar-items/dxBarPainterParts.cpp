@@ -442,7 +442,7 @@ void TdxBarOffice11Painter::FillDragBarCaption(HDC DC, const TRect& R, bool, boo
   }
   Integer dx = (R.right - R.left) / 4 + (Hot ? 0 : 2), dy = Hot ? 1 : 2;
   TRect dots{R.left + dx, R.top + dy, R.right - dx, R.bottom - dy};
-  if (!Empty(dots)) Office11PaintGripDots(DC, dots, TdxGripStep::Right);
+  if (!Empty(dots)) PaintGripDots(DC, false, dots);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -683,21 +683,27 @@ Integer SpinButtonsHeight(const TdxBarItemControlDrawParams& P, const TRect& R) 
 
 }  // namespace
 
-TPoint TdxBarPainter::SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
+TPoint TdxBarPainter::SpinArrowOrigin(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
   // The arrow's height is also its offset from the button's left edge.
   Integer h = SpinArrowSize(SpinButtonsHeight(P, R)).cy;
   TPoint p{R.left + h, (R.top + R.bottom - h) / 2 + (Button == 1 ? h - 1 : 0)};
-  if (P.Pressed && P.HotPartIndex == Button) {
+  if (SpinButtonState(P, Button) == 3) {
     ++p.x;
     ++p.y;
   }
   return p;
 }
 
-TPoint TdxBarFlatPainter::SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
+TPoint TdxBarFlatPainter::SpinArrowOrigin(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
   TdxBarItemControlDrawParams unpressed = P;
   unpressed.Pressed = false;
-  return TdxBarPainter::SpinArrowStart(unpressed, R, Button);
+  return TdxBarPainter::SpinArrowOrigin(unpressed, R, Button);
+}
+
+Integer TdxBarPainter::SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button) const {
+  if (!P.Enabled) return 4;
+  if (P.HotPartIndex != Button) return 1;
+  return P.Pressed ? 3 : 2;
 }
 
 namespace {
@@ -730,10 +736,10 @@ void TdxBarFlatPainter::DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, 
 }
 
 void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
-  bool pressed = P.Pressed && P.HotPartIndex == Button;
-  DrawItemFrame(P, P.DC, pressed, P.DrawSelected || P.HotPartIndex == Button, P.Enabled, R);
+  const Integer state = SpinButtonState(P, Button);
+  DrawItemFrame(P, P.DC, state == 3, P.DrawSelected || state == 2 || state == 3, P.Enabled, R);
   TSize a = SpinArrowSize(SpinButtonsHeight(P, R));
-  DrawEngravedGlyph(P, SpinArrowStart(P, R, Button), a.cx, Button == 1);
+  DrawEngravedGlyph(P, SpinArrowOrigin(P, R, Button), a.cx, Button == 1);
 }
 
 // ---------------------------------------------------------------------------------------------

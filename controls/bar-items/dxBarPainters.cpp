@@ -1218,7 +1218,7 @@ void TdxBarPainter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer, bool
 void TdxBarPainter::FillOwnerConnectorStrip(const TCustomdxBarControl* BarControl, HDC DC) const {
   TRect strip;
   if (!BarControl || !BarControl->GetOwnerConnectorRect(true, strip)) return;
-  FillRect(DC, &strip, OwnerConnectorBrush(BarControl->BarManager()));
+  FillRect(DC, &strip, BarControl->GetOwnerConnectorBrush());
 }
 
 void TdxBarPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl*) const {

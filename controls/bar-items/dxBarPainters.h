@@ -24,6 +24,7 @@ struct TdxBarWindowMetrics {
   double ScaleFactor = 1.0;   // the screen's pixels per inch over 96
   HBRUSH BackgroundBrush = nullptr;  // the window's own background; null: COLOR_BTNFACE
   HBRUSH SelectedBrush = nullptr;    // null: the painter's SelectedItemBrush
+  HBRUSH DownedSelectedBrush = nullptr;  // null: the painter's DownedSelectedItemBrush
   bool IsMainMenu = false;
   // A menu whose links show as large items.
   bool LargeItems = false;
@@ -235,6 +236,14 @@ public:
   ~TdxBarPainter() override = default;
   // The virtual constructor; the base ignores the owner.
   virtual TdxBarPainter* CreatePainter(TObject* AOwner) const;
+
+  // The selected and down-selected brushes of the item's window, else the look's own.
+  HBRUSH WindowSelectedBrush(const TdxBarItemControlDrawParams& P) const {
+    return P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
+  }
+  HBRUSH WindowDownedSelectedBrush(const TdxBarItemControlDrawParams& P) const {
+    return P.Window.DownedSelectedBrush ? P.Window.DownedSelectedBrush : DownedSelectedItemBrush();
+  }
 
   // Flags and metrics
   virtual bool IsSkinPainter() const { return false; }
@@ -685,8 +694,11 @@ public:
   // The begin-group gap above a menu entry and its line.
   virtual void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const;
   virtual void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const;
+  // A flat caption button's face: state 0 the caption colour; 1 hot and 2 pressed in a selection
+  // frame.
+  virtual void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const;
   // The background of a bar window in its view state (1 while the mouse is over it).
-  virtual void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
+  virtual void DrawBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
                                        Integer ViewState) const {
     (void)ViewState;
     PaintBarBackground(DC, R, Docking, IsMainMenu);
@@ -815,7 +827,18 @@ public:
   virtual void LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
   virtual void SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, TRect& R) const;
   // Where the button's triangle starts: its base's left end.
-  virtual TPoint SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
+  virtual TPoint SpinArrowOrigin(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
+  // A spin button's state: 4 disabled, 3 pressed, 2 hot, 1 normal.
+  virtual Integer SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button) const;
+  // An edit button's frame and the area behind it; the base draws neither (Inner stays R).
+  virtual void PaintEditButtonFrame(const TdxBarItemControlDrawParams& P, Integer State, TRect& Inner, TRect& R) const {
+    (void)P, (void)State;
+    Inner = R;
+  }
+  virtual void PaintEditButtonAreaBackground(const TdxBarItemControlDrawParams& P, Integer State,
+                                             const TRect& R) const {
+    (void)P, (void)State, (void)R;
+  }
   // The triangle of a spin button from its start, W wide, pointing up or down.
   virtual void DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W, bool Up) const;
 
@@ -1106,8 +1129,6 @@ public:
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor FloatingCaptionColor(bool Active) const override;
   TColor CaptionButtonColor(Integer State) const override;
-  // State 0 the caption colour; 1 hot and 2 pressed in a selection frame.
-  virtual void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const;
   // The face, then a cross two pixels thick.
   void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
@@ -1150,7 +1171,7 @@ public:
   HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;
   // The upper button reaches a pixel further down: both share a border line.
   void LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const override;
-  TPoint SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
+  TPoint SpinArrowOrigin(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
   void DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W, bool Up) const override;
   Integer MenuEditCaptionIndent(const TdxBarItemControlDrawParams& P) const override;
   Integer EditCaptionIndentNoIcon(const TdxBarEditLikeControlDrawParams&) const override { return 6; }
@@ -1197,8 +1218,20 @@ public:
   bool FlatHotImages() const override { return false; }
   bool AllowsShadows() const override;
   bool HasBarShadow(const TCustomdxBarControl* BarControl) const override;
-  // The grip stands two pixels further in than the flat look's.
-  Integer BarCaptionLeftIndent() const override { return TdxBarFlatPainter::BarCaptionLeftIndent() + 2; }
+  // The grip stands further in than the flat look's, by GripIndentExtra.
+  Integer BarCaptionLeftIndent() const override {
+    return TdxBarFlatPainter::BarCaptionLeftIndent() + GripIndentExtra();
+  }
+  virtual Integer GripIndentExtra() const { return 2; }
+  // The palette's grip dots over R: stepping down for the grip of a horizontal bar, else rightward.
+  virtual void PaintGripDots(HDC DC, bool Horizontal, const TRect& R) const;
+  // The mark's colours in its state (0 normal, 1 selected, 2 pressed): its gradient's start and
+  // end, the middle its inner corner blends with, and its outline.
+  void MarkColors(Integer State, TColor& Start, TColor& End, TColor& Middle, TColor& Edge) const;
+  // The mark's arrow (pointing down on a horizontal bar, else right) and its two chevrons, each
+  // from its origin, in one colour.
+  void PaintMarkArrow(HDC DC, Integer X, Integer Y, bool Horizontal) const;
+  void PaintMarkChevrons(HDC DC, Integer X, Integer Y, bool Horizontal) const;
   Integer FloatingFrameWidth() const override { return 3; }
   Integer FloatingFrameHeight() const override { return 3; }
   Integer GriplessBarIndent() const override { return 2; }
@@ -1398,8 +1431,10 @@ public:
   // A skin draws a docked bar's own layer.
   void DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
   // Skin part 1, hot (state 2) while the mouse is over the bar.
-  void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
-                               Integer ViewState) const override;
+  void DrawBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
+                              Integer ViewState) const override;
+  // The skin state of a bar window's view state: hot 2, else normal 0.
+  static Integer BarState(Integer ViewState) { return ViewState == 1 ? 2 : 0; }
   void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const override;
   void FillProgressBarPart(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override;
   void PaintProgressBarFill(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override;
@@ -1476,9 +1511,11 @@ public:
   // An edit button's frame: Inner is R less the edit frame margins; the unnamed skin frames R in
   // colour 12 in the hot, pressed, dropped-down and down states, kept inside the edit box, and R
   // becomes Inner.
-  void PaintEditButtonFrame(const TdxBarItemControlDrawParams& P, Integer State, TRect& Inner, TRect& R) const;
+  void PaintEditButtonFrame(const TdxBarItemControlDrawParams& P, Integer State, TRect& Inner,
+                            TRect& R) const override;
   // Named skin: the edit field colour; unnamed: part 11 in the state.
-  void PaintEditButtonAreaBackground(const TdxBarItemControlDrawParams& P, Integer State, const TRect& R) const;
+  void PaintEditButtonAreaBackground(const TdxBarItemControlDrawParams& P, Integer State,
+                                     const TRect& R) const override;
   // Kind 3 a combo's button, 4 a colour combo's: frame, area, then part 13 or 14 of a named skin,
   // else the arrow or the three colour cells.
   void PaintSkinComboButton(const TdxBarItemControlDrawParams& P, Integer Kind, const TRect& R) const;
@@ -1486,7 +1523,8 @@ public:
   void PaintSpinFrame(const TdxBarItemControlDrawParams& P, const TRect& R) const;
   void PaintSpinButtonsBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
   // Where a spin button's 5 x 3 arrow starts: centred, one pixel lower for the upper button.
-  TPoint SpinArrowOrigin(const TRect& R, Integer Button) const;
+  // Without a skin as the Office 11 look.
+  TPoint SpinArrowOrigin(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
   // The extra pane: part 410 along its left edge, colour 395 over the rest.
   void PaintExtraPane(HDC DC, const TRect& R) const;
   void PaintExtraPaneBackground(HDC DC, const TRect& R, HBRUSH Brush, TBitmap* Picture) const override;
@@ -1549,7 +1587,7 @@ public:
   static Integer ButtonPartState(const TdxBarButtonLikeControlDrawParams& P, Integer Part);
   // Part 0 edit, 3 drop-down button, 4 colour drop-down.
   static Integer EditPartState(const TdxBarItemControlDrawParams& P, Integer Part, bool Editing);
-  static Integer SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button);
+  Integer SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button) const override;
   String ArrowSuffix(const TdxBarItemControlDrawParams& P) const;
   void DrawSkinArrow(HDC DC, const TRect& R, Integer State) const;
   void PaintTwoLineSeparator(HDC DC, const TRect& R, TColor Color1, TColor Color2, bool Horizontal) const;

@@ -133,7 +133,7 @@ HBRUSH TdxBarFlatPainter::ItemPartBrush(const TdxBarButtonLikeControlDrawParams&
 HBRUSH TdxBarFlatPainter::ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const {
   if (P.DroppedDown) return P.Down ? DownedSelectedItemBrush() : BarBrush(P);
   if (!P.DrawSelected) return P.Down ? DownedItemBrush() : P.PaintType == 1 ? ToolbarBrush() : ItemBrush(P);
-  return P.Pressed || P.Down ? DownedSelectedItemBrush() : SelectedItemBrush();
+  return P.Pressed || P.Down ? WindowDownedSelectedBrush(P) : WindowSelectedBrush(P);
 }
 
 TColor TdxBarFlatPainter::SelectionFrameColor() const {
@@ -271,7 +271,7 @@ void TdxBarFlatPainter::DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC 
   HBRUSH brush;
   if (Selected) {
     FrameSelectedRect(DC, R);
-    brush = Pressed ? DownedSelectedItemBrush() : SelectedItemBrush();
+    brush = Pressed ? WindowDownedSelectedBrush(P) : WindowSelectedBrush(P);
   } else {
     brush = BarBrush(P);
     FrameRect(DC, &R, brush);
@@ -369,7 +369,7 @@ HBRUSH TdxBarOffice11Painter::SelectedItemBrush() const { return Office11EntryBr
 HBRUSH TdxBarOffice11Painter::ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const {
   if (!P.Enabled) return GetSysColorBrush(COLOR_BTNFACE);
   if (!P.DrawSelected) return BarBrush(P);
-  return P.DroppedDown ? DownedSelectedItemBrush() : SelectedItemBrush();
+  return P.DroppedDown ? WindowDownedSelectedBrush(P) : WindowSelectedBrush(P);
 }
 
 TColor TdxBarOffice11Painter::SelectionFrameColor() const {
@@ -477,7 +477,7 @@ void TdxBarOffice11Painter::DrawItemFrame(const TdxBarItemControlDrawParams& P, 
   HBRUSH brush;
   if (Selected) {
     FrameSelectedRect(DC, R);
-    brush = Pressed ? DownedSelectedItemBrush() : SelectedItemBrush();
+    brush = Pressed ? WindowDownedSelectedBrush(P) : WindowSelectedBrush(P);
   } else if (Enabled) {
     FrameRect(DC, &R, BarBrush(P));
     brush = Office11EntryBrush(E::Owner);
@@ -623,9 +623,8 @@ void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
     PaintBarBackground(DC, R, Docking, false);
     RestoreDC(DC, ringSaved);
   }
-  static const Integer markEdges[] = {o11D2, o11D2b, o11D2c};
-  TColor border = Office11Color(E::BarBorder), edge = Office11Color(E::BarEdge),
-         markEdge = Office11Color(markEdges[std::clamp<Integer>(MarkState, 0, 2)]);
+  TColor border = Office11Color(E::BarBorder), edge = Office11Color(E::BarEdge), markEdge, unused[3];
+  MarkColors(MarkState, unused[0], unused[1], unused[2], markEdge);
   // The near sides' outer line takes the dock background; the far sides a border line that keeps
   // two pixels from the corners, in the mark's edge colour alongside the mark.
   for (Integer x = R.left; x < R.right; ++x) FillSolid(DC, TRect{x, R.top, x + 1, R.top + 1}, dockAt(x));
@@ -668,7 +667,7 @@ void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
     g = TRect{g.left + BarCaptionLeftIndent(), g.top + 3, g.left + BarCaptionLeftIndent() + 3, g.bottom - 3};
   else
     g = TRect{g.left + 3, g.top + BarCaptionLeftIndent(), g.right - 3, g.top + BarCaptionLeftIndent() + 3};
-  Office11PaintGripDots(DC, g, horizontal ? TdxGripStep::Down : TdxGripStep::Right);
+  PaintGripDots(DC, horizontal, g);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1169,12 +1168,12 @@ void TdxBarSkinnedPainter::DrawDockedBarBackground(TdxBarControl* BarControl, HD
     TdxBarOffice11Painter::DrawDockedBarBackground(BarControl, DC, R);
 }
 
-void TdxBarSkinnedPainter::PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking,
-                                                   bool IsMainMenu, Integer ViewState) const {
+void TdxBarSkinnedPainter::DrawBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking,
+                                                  bool IsMainMenu, Integer ViewState) const {
   if (IdxSkin* s = Skin())
-    s->DrawPart(DC, R, 1, ViewState == 1 ? 2 : 0);
+    s->DrawPart(DC, R, 1, BarState(ViewState));
   else
-    TdxBarOffice11Painter::PaintBarBackgroundLayer(DC, R, Docking, IsMainMenu, ViewState);
+    TdxBarOffice11Painter::DrawBarBackgroundLayer(DC, R, Docking, IsMainMenu, ViewState);
 }
 
 void TdxBarSkinnedPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
@@ -1287,7 +1286,8 @@ Integer TdxBarSkinnedPainter::EditPartState(const TdxBarItemControlDrawParams& P
   return 0;
 }
 
-Integer TdxBarSkinnedPainter::SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button) {
+Integer TdxBarSkinnedPainter::SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button) const {
+  if (!Skin()) return TdxBarOffice11Painter::SpinButtonState(P, Button);
   if (P.Customizing) return 0;
   if (P.Pressed && P.HotPartIndex == Button) return 5;
   Integer s = ItemPartState(P, Button);
@@ -1364,7 +1364,7 @@ TColor TdxBarFlatPainter::CaptionButtonColor(Integer State) const {
   return SysColor(State == 1 || State == 2 ? COLOR_BTNTEXT : COLOR_CAPTIONTEXT);
 }
 
-void TdxBarFlatPainter::PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const {
+void TdxBarPainter::PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const {
   if (State != 1 && State != 2) {
     HBRUSH b = CreateSolidBrush(ColorToRGB(FloatingCaptionColor(false)));
     FillRect(DC, &R, b);
@@ -1525,20 +1525,34 @@ void TdxBarOffice11Painter::PaintSeparatorCaption(const TdxBarSeparatorControlDr
 
 void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R,
                                                Integer State, bool Horizontal, bool PlainBorder) const {
-  static const Integer starts[] = {E::MarkStartNormal, E::MarkStartSelected, E::MarkStartPressed};
-  static const Integer ends[] = {E::MarkEndNormal, E::MarkEndSelected, E::MarkEndPressed};
-  static const Integer middles[] = {o11D1, o11D1b, o11D1c};
-  Integer s = std::clamp<Integer>(State, 0, 2);
+  TColor start, end, middle, edge;
+  MarkColors(State, start, end, middle, edge);
   // On an outlined bar the mark's inner corner is rounded off into the bar's own colour there.
   COLORREF bar = CLR_INVALID;
   if (!PlainBorder && !IsRectEmpty(&R)) {
     DrawWindowBackgroundIn(DC, Window, R);
     bar = GetPixel(DC, R.left, R.top);
   }
-  PaintTwoBandGradient(DC, R, Office11Color(starts[s]), Office11Color(ends[s]),
+  PaintTwoBandGradient(DC, R, start, end,
                        Horizontal ? TcxGradientDirection::Vertical : TcxGradientDirection::Horizontal);
-  if (bar != CLR_INVALID)
-    SetPixel(DC, R.left, R.top, ColorToRGB(MixTwoColorsPercent(Office11Color(middles[s]), TColor(bar), 50)));
+  if (bar != CLR_INVALID) SetPixel(DC, R.left, R.top, ColorToRGB(MixTwoColorsPercent(middle, TColor(bar), 50)));
+}
+
+void TdxBarOffice11Painter::MarkColors(Integer State, TColor& Start, TColor& End, TColor& Middle,
+                                       TColor& Edge) const {
+  static const Integer starts[] = {E::MarkStartNormal, E::MarkStartSelected, E::MarkStartPressed};
+  static const Integer ends[] = {E::MarkEndNormal, E::MarkEndSelected, E::MarkEndPressed};
+  static const Integer middles[] = {o11D1, o11D1b, o11D1c};
+  static const Integer edges[] = {o11D2, o11D2b, o11D2c};
+  const Integer s = std::clamp<Integer>(State, 0, 2);
+  Start = Office11Color(starts[s]);
+  End = Office11Color(ends[s]);
+  Middle = Office11Color(middles[s]);
+  Edge = Office11Color(edges[s]);
+}
+
+void TdxBarOffice11Painter::PaintGripDots(HDC DC, bool Horizontal, const TRect& R) const {
+  Office11PaintGripDots(DC, R, Horizontal ? TdxGripStep::Down : TdxGripStep::Right);
 }
 
 TRect TdxBarOffice11Painter::ToolbarMarkRect(const TdxBarControl* BarControl) const {
@@ -1556,6 +1570,38 @@ TRect TdxBarOffice11Painter::ToolbarMarkRect(const TdxBarControl* BarControl) co
   }
 }
 
+void TdxBarOffice11Painter::PaintMarkArrow(HDC DC, Integer X, Integer Y, bool Horizontal) const {
+  if (Horizontal) {
+    MoveToEx(DC, X - 2, Y, nullptr);
+    LineTo(DC, X + 3, Y);
+    for (Integer i = 0; i < 3; ++i) {
+      MoveToEx(DC, X - 2 + i, Y + 3 + i, nullptr);
+      LineTo(DC, X + 3 - i, Y + 3 + i);
+    }
+  } else {
+    MoveToEx(DC, X, Y - 2, nullptr);
+    LineTo(DC, X, Y + 3);
+    for (Integer i = 0; i < 3; ++i) {
+      MoveToEx(DC, X + 3 + i, Y - 2 + i, nullptr);
+      LineTo(DC, X + 3 + i, Y + 3 - i);
+    }
+  }
+}
+
+void TdxBarOffice11Painter::PaintMarkChevrons(HDC DC, Integer X, Integer Y, bool Horizontal) const {
+  for (Integer k = 0; k < 2; ++k) {
+    if (Horizontal) {
+      MoveToEx(DC, X + 4 * k, Y, nullptr);
+      LineTo(DC, X + 4 * k + 2, Y + 2);
+      LineTo(DC, X + 4 * k - 1, Y + 5);
+    } else {
+      MoveToEx(DC, X, Y + 4 * k, nullptr);
+      LineTo(DC, X + 2, Y + 4 * k + 2);
+      LineTo(DC, X + 5, Y + 4 * k - 1);
+    }
+  }
+}
+
 void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer,
                                           bool PlainBorder) const {
   // On a plain border the mark keeps to the client area: the glyphs move in from its far edges.
@@ -1564,37 +1610,11 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
     HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
     HGDIOBJ old = SelectObject(DC, pen);
     if (Horizontal) {
-      Integer x = R.right - p - 6 + Shift, y = R.bottom - q - 8 + Shift;
-      MoveToEx(DC, x - 2, y, nullptr);
-      LineTo(DC, x + 3, y);
-      for (Integer i = 0; i < 3; ++i) {
-        MoveToEx(DC, x - 2 + i, y + 3 + i, nullptr);
-        LineTo(DC, x + 3 - i, y + 3 + i);
-      }
-      if (HasHiddenItems) {
-        Integer cx = R.right - p - 7 + Shift - 3, cy = R.top - q + 3 + Shift;
-        for (Integer k = 0; k < 2; ++k) {
-          MoveToEx(DC, cx + 4 * k, cy, nullptr);
-          LineTo(DC, cx + 4 * k + 2, cy + 2);
-          LineTo(DC, cx + 4 * k - 1, cy + 5);
-        }
-      }
+      PaintMarkArrow(DC, R.right - p - 6 + Shift, R.bottom - q - 8 + Shift, true);
+      if (HasHiddenItems) PaintMarkChevrons(DC, R.right - p - 7 + Shift - 3, R.top - q + 3 + Shift, true);
     } else {
-      Integer x = R.right - q - 8 + Shift, y = R.bottom - p - 6 + Shift;
-      MoveToEx(DC, x, y - 2, nullptr);
-      LineTo(DC, x, y + 3);
-      for (Integer i = 0; i < 3; ++i) {
-        MoveToEx(DC, x + 3 + i, y - 2 + i, nullptr);
-        LineTo(DC, x + 3 + i, y + 3 - i);
-      }
-      if (HasHiddenItems) {
-        Integer cx = R.left - p + 3 + Shift, cy = R.bottom - q - 7 + Shift - 3;
-        for (Integer k = 0; k < 2; ++k) {
-          MoveToEx(DC, cx, cy + 4 * k, nullptr);
-          LineTo(DC, cx + 2, cy + 4 * k + 2);
-          LineTo(DC, cx + 5, cy + 4 * k - 1);
-        }
-      }
+      PaintMarkArrow(DC, R.right - q - 8 + Shift, R.bottom - p - 6 + Shift, false);
+      if (HasHiddenItems) PaintMarkChevrons(DC, R.left - p + 3 + Shift, R.bottom - q - 7 + Shift - 3, false);
     }
     SelectObject(DC, old);
     DeleteObject(pen);
@@ -2083,7 +2103,9 @@ void TdxBarSkinnedPainter::PaintSkinComboButton(const TdxBarItemControlDrawParam
   }
 }
 
-TPoint TdxBarSkinnedPainter::SpinArrowOrigin(const TRect& R, Integer Button) const {
+TPoint TdxBarSkinnedPainter::SpinArrowOrigin(const TdxBarItemControlDrawParams& P, const TRect& R,
+                                             Integer Button) const {
+  if (!Skin()) return TdxBarOffice11Painter::SpinArrowOrigin(P, R, Button);
   const TSize a{5, 3};
   return TPoint{(R.left + R.right) / 2 - a.cx / 2, (R.top + R.bottom) / 2 - a.cy / 2 + (Button == 1 ? 1 : 0)};
 }
@@ -2112,7 +2134,7 @@ void TdxBarSkinnedPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P,
     s->DrawPart(P.DC, r, Button == 1 ? 16 : 15, state);
     return;
   }
-  DrawEngravedGlyph(P, SpinArrowOrigin(r, Button), 5, Button == 1);
+  DrawEngravedGlyph(P, SpinArrowOrigin(P, r, Button), 5, Button == 1);
 }
 
 void TdxBarSkinnedPainter::DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W,
@@ -2330,7 +2352,7 @@ bool TdxBarSkinnedPainter::DrawFloatingBarSkinCaption(HDC DC, const TRect& Windo
   if (!s) return false;
   Integer saved = SaveDC(DC);
   ExcludeClipRect(DC, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
-  Integer state = ViewState == 1 ? 2 : 0;
+  Integer state = BarState(ViewState);
   s->DrawPart(DC, WindowRect, 1, state);
   TRect caption;
   s->PartTextRect(WindowRect, 1, caption);

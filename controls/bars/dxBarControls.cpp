@@ -624,14 +624,32 @@ void TCustomdxBarControl::ArrangeItems() {
 
 Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   TdxBarPainter* painter = Painter();
-  if (ArrangeKind() != 1) {
-    if (!ALink->BeginGroup()) return 0;
-    return painter ? painter->ToolbarGroupSeparatorSize() : 6;
-  }
+  if (ArrangeKind() != 1) return ALink->BeginGroup() ? BeginGroupSize() : 0;
   Integer gap = 0;
   if (painter && painter->GapBeforeLightItemRuns() && ALink->Control() && ALink->Control()->PaleRunStart()) gap = 1;
-  if (ALink->BeginGroup() && !DropsGroupGap(ALink)) gap += painter ? painter->MenuGroupSeparatorHeight() : 10;
+  if (ALink->BeginGroup() && !DropsGroupGap(ALink)) gap += BeginGroupSize();
   return gap;
+}
+
+Integer TCustomdxBarControl::BeginGroupSize() const {
+  TdxBarPainter* painter = Painter();
+  if (ArrangeKind() != 1) return painter ? painter->ToolbarGroupSeparatorSize() : 6;
+  return painter ? painter->MenuGroupSeparatorHeight() : 10;
+}
+
+HBRUSH TCustomdxBarControl::GetOwnerConnectorBrush() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->OwnerConnectorBrush(BarManager()) : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+HBRUSH TCustomdxBarControl::SelectedItemBrush() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->SelectedItemBrush() : GetSysColorBrush(COLOR_HIGHLIGHT);
+}
+
+HBRUSH TCustomdxBarControl::DownedSelectedItemBrush() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->DownedSelectedItemBrush() : GetSysColorBrush(COLOR_BTNFACE);
 }
 
 bool TCustomdxBarControl::DropsGroupGap(TdxBarItemLink* ALink) const {
@@ -1288,7 +1306,7 @@ void TCustomdxBarControl::DrawBackgroundLayer(HDC DC, const TRect& R) {
   if (!painter) return;
   auto* toolbar = dynamic_cast<TdxBarControl*>(this);
   TRect area = painter->IsSkinPainter() ? WindowRectInClient() : ClientRect();
-  painter->PaintBarBackgroundLayer(DC, area, DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu(),
+  painter->DrawBarBackgroundLayer(DC, area, DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu(),
                                    FViewState);
 }
 
@@ -1306,14 +1324,29 @@ void TCustomdxBarControl::DrawDockBackground(HDC DC, const TRect& R) {
   SetViewportOrgEx(DC, old.x, old.y, nullptr);
 }
 
-TRect TCustomdxBarControl::WindowRectInClient() const {
-  if (!HandleAllocated()) return ClientRect();
+TPoint TCustomdxBarControl::GetClientOffsetInWindow() const {
+  if (!HandleAllocated()) return TPoint{0, 0};
   HWND wnd = const_cast<TCustomdxBarControl*>(this)->Handle();
   RECT w{};
   GetWindowRect(wnd, &w);
   POINT o{0, 0};
   ::ClientToScreen(wnd, &o);
-  return TRect{w.left - o.x, w.top - o.y, w.right - o.x, w.bottom - o.y};
+  return TPoint{o.x - w.left, o.y - w.top};
+}
+
+TRect TCustomdxBarControl::GetClientRectInWindow() const {
+  TRect r = ClientRect();
+  const TPoint o = GetClientOffsetInWindow();
+  OffsetRect(&r, o.x, o.y);
+  return r;
+}
+
+TRect TCustomdxBarControl::WindowRectInClient() const {
+  if (!HandleAllocated()) return ClientRect();
+  TRect r = GetLocalWindowRect();
+  const TPoint o = GetClientOffsetInWindow();
+  OffsetRect(&r, -o.x, -o.y);
+  return r;
 }
 
 void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }

@@ -330,6 +330,9 @@ public:
   virtual void ArrangeItemsAsToolbar() {}
   virtual bool IsOutOfView(const TRect&) const { return false; }
   Integer GroupGapBefore(TdxBarItemLink* ALink) const;
+  // The gap a link that begins a group keeps before it: the look's toolbar separator, or its
+  // menu group gap in a list.
+  virtual Integer BeginGroupSize() const;
   // Whether a list row that begins a group goes without its gap: the first row laid out and, when
   // scrolled, the one after it.
   bool DropsGroupGap(TdxBarItemLink* ALink) const;
@@ -481,6 +484,11 @@ public:
   // The 1-pixel row of the window's frame that meets its opener (window coordinates with InWindow,
   // else its parent's), one pixel further out with Outwards; false and empty when they do not meet.
   bool GetOwnerConnectorRect(bool InWindow, TRect& R, bool Outwards = false) const;
+  // What fills that row: the painter's connector brush for the window's manager.
+  HBRUSH GetOwnerConnectorBrush() const;
+  // The brushes of a selected item and of a selected item that is down.
+  virtual HBRUSH SelectedItemBrush() const;
+  virtual HBRUSH DownedSelectedItemBrush() const;
 
   // The drop shadow: cast where the look has one and the window stands alone on the screen.
   TdxBarShadow* Shadow() const { return FShadow.get(); }
@@ -546,6 +554,10 @@ public:
   // The whole window in client coordinates: a skin draws the bar's part over it, frame included,
   // so the client shows the middle of the same picture.
   TRect WindowRectInClient() const;
+  // The whole window at (0, 0), and where its client area lies in it.
+  TRect GetLocalWindowRect() const { return TRect{0, 0, Width(), Height()}; }
+  TPoint GetClientOffsetInWindow() const;
+  TRect GetClientRectInWindow() const;
   // The window takes its font again and lays its links out in it.
   void RefreshFont();
 

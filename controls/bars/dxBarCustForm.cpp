@@ -588,7 +588,7 @@ bool TdxBarCustomizingForm::ListMessage(TListBox* AList, TMessage& Message) {
         Integer bottom = (AList->Count() - AList->TopIndex()) * AList->ItemHeight();
         if (bottom < r.bottom) {
           r.top = std::max<Integer>(bottom, 0);
-          HBRUSH b = CreateSolidBrush(ColorToRGB(CustomizingPainterFor(FBarManager)->EntryBackgroundColor(false, nullptr)));
+          HBRUSH b = CreateSolidBrush(ColorToRGB(PainterClass()->EntryBackgroundColor(false, nullptr)));
           FillRect(dc, &r, b);
           DeleteObject(b);
         }
@@ -793,20 +793,26 @@ void TdxBarCustomizingForm::PullListSelection(TListBox* AList) {
     } else {
       FBarManager->CollectDesignSelection(sel);
     }
-    auto held = [&](TObject* o) { return std::find(sel.begin(), sel.end(), o) != sel.end(); };
-    if (AList->MultiSelect()) {
-      for (Integer i = 0; i < AList->Count(); ++i) AList->SetSelected(i, held(AList->Items()->Objects(i)));
-    } else {
-      Integer last = -1;
-      for (Integer i = 0; i < AList->Count(); ++i)
-        if (held(AList->Items()->Objects(i))) last = i;
-      AList->SetItemIndex(last);
-      if (AList->HandleAllocated()) SendMessage(AList->Handle(), WM_NCPAINT, 1, 0);
-    }
+    SelectListObjects(AList, sel);
     ScrollSelectionIntoView(AList);
   }
   if (AList->HandleAllocated()) SendMessage(AList->Handle(), WM_CUSTLIST_UPDATEACTIONS, 0, 0);
 }
+
+void TdxBarCustomizingForm::SelectListObjects(TListBox* AList, const std::vector<TPersistent*>& AObjects) {
+  auto held = [&](TObject* o) { return std::find(AObjects.begin(), AObjects.end(), o) != AObjects.end(); };
+  if (AList->MultiSelect()) {
+    for (Integer i = 0; i < AList->Count(); ++i) AList->SetSelected(i, held(AList->Items()->Objects(i)));
+    return;
+  }
+  Integer last = -1;
+  for (Integer i = 0; i < AList->Count(); ++i)
+    if (held(AList->Items()->Objects(i))) last = i;
+  AList->SetItemIndex(last);
+  if (AList->HandleAllocated()) SendMessage(AList->Handle(), WM_NCPAINT, 1, 0);
+}
+
+TdxBarCustomizingFormPainter* TdxBarCustomizingForm::PainterClass() const { return CustomizingPainterFor(FBarManager); }
 
 // ---------------------------------------------------------------------------------------------
 // Deleting and moving
@@ -1013,7 +1019,7 @@ void TdxBarCustomizingForm::lbItemsDrawItem(TWinControl*, Integer Index, TRect R
   auto* item = dynamic_cast<TdxBarItem*>(lbItems->Items()->Objects(Index));
   if (!item) return;
   TCanvas* c = lbItems->Canvas();
-  TdxBarCustomizingFormPainter* p = CustomizingPainterFor(FBarManager);
+  TdxBarCustomizingFormPainter* p = PainterClass();
   item->DrawCustomizingItem(c, Rect, State.Contains(odSelected));
   // Below the last command the list shows the painter's entry background.
   if (Index == lbItems->Count() - 1) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class TdxBarCustomizingFormPainter;
+
 class TPageControl;
 class TTabSheet;
 class TListBox;
@@ -174,6 +176,11 @@ public:
   // The rules the dialog follows, open to the design-mode pages.
   void PushListSelection(TListBox* AList);
   void PullListSelection(TListBox* AList);
+  // Marks the list's entries whose objects are among these: every one in a multi-select list, the
+  // last one (-1 when none) in a single-select list.
+  void SelectListObjects(TListBox* AList, const std::vector<TPersistent*>& AObjects);
+  // The painter the commands list draws its entries with, by the class of the manager's look.
+  TdxBarCustomizingFormPainter* PainterClass() const;
   void SelectManager();
   void SelectExclusively(TPersistent* AObject);
   void RefreshList(TListBox* AList, TObject* AObject, Integer Kind);

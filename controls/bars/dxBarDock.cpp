@@ -1518,7 +1518,7 @@ void TdxBarControl::PaintNonClient(HDC DC) {
     } else if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
       TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
     } else {
-      painter->PaintBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
+      painter->DrawBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
                                        ViewState());
     }
     RestoreDC(DC, saved);

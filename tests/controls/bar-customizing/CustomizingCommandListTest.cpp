@@ -3,8 +3,11 @@
 #include "CustomizingTestUtil.h"
 #include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
+#include "dxBarCustFormPainters.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace {
 
@@ -193,6 +196,44 @@ TEST_F(CustomizingCommandListTest, ItemKindsDrawTheirOwnEntries) {
       }
     }
     Close();
+  }
+}
+
+// The dialog marks the entries of the objects it is given: every one in a multi-select list, the
+// last one in a single-select list; and draws its commands with the painter of the manager's look.
+TEST_F(CustomizingCommandListTest, TheDialogMarksTheGivenObjectsAndPicksItsPainterByLook) {
+  for (const char* name : {"Cut", "Copy", "Paste"}) AddButton(name, 0);
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->lbItems->Count(), 3);
+  TdxBarItem *cut = Manager->GetItemByName("Cut"), *paste = Manager->GetItemByName("Paste");
+  for (bool multi : {true, false}) {
+    SCOPED_TRACE(multi);
+    f->lbItems->SetMultiSelect(multi);
+    f->SelectListObjects(f->lbItems, {cut, paste});
+    if (multi) {
+      EXPECT_TRUE(f->lbItems->Selected(0));
+      EXPECT_FALSE(f->lbItems->Selected(1));
+      EXPECT_TRUE(f->lbItems->Selected(2));
+    } else {
+      EXPECT_EQ(f->lbItems->ItemIndex(), 2);
+    }
+    f->SelectListObjects(f->lbItems, {});
+    if (multi)
+      EXPECT_EQ(f->lbItems->SelCount(), 0);
+    else
+      EXPECT_EQ(f->lbItems->ItemIndex(), -1);
+  }
+  const struct {
+    TdxBarManagerStyle Style;
+    const std::type_info& Painter;
+  } looks[] = {{bmsStandard, typeid(TdxBarCustomizingFormStandardPainter)},
+               {bmsFlat, typeid(TdxBarCustomizingFormFlatPainter)},
+               {bmsOffice11, typeid(TdxBarCustomizingFormOffice11Painter)}};
+  for (const auto& l : looks) {
+    SCOPED_TRACE(l.Style);
+    Manager->SetStyle(l.Style);
+    EXPECT_EQ(typeid(*f->PainterClass()), l.Painter);
   }
 }
 

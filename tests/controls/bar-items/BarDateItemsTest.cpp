@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TDateTime ShiftMonthsForTest(TDateTime D, Integer Months) {
@@ -23,6 +25,27 @@ public:
   explicit TDateItemsForm(TComponent* AOwner) : TForm(AOwner) {}
 };
 VC_IMPLEMENT_CLASS(TDateItemsForm) {}
+
+// A date combo that notes which of its dialog's handlers ran.
+class TNotedDateCombo : public TdxBarDateCombo {
+  VC_DECLARE_CLASS(TNotedDateCombo, TdxBarDateCombo)
+public:
+  explicit TNotedDateCombo(TComponent* AOwner) : TdxBarDateCombo(AOwner) {}
+  void DialogNavigatorChanged(TObject* Sender) override {
+    Log.push_back("navigator");
+    TdxBarDateCombo::DialogNavigatorChanged(Sender);
+  }
+  void DialogEditChanged(TObject* Sender) override {
+    Log.push_back("edit");
+    TdxBarDateCombo::DialogEditChanged(Sender);
+  }
+  void DialogButtonClick(TObject* Sender) override {
+    Log.push_back("button");
+    TdxBarDateCombo::DialogButtonClick(Sender);
+  }
+  std::vector<String> Log;
+};
+VC_IMPLEMENT_CLASS(TNotedDateCombo) {}
 
 class BarDateItemsTest : public TBarsTest {
 public:
@@ -64,6 +87,52 @@ public:
   TdxBarManager* Manager = nullptr;
   TdxBarDateCombo* Combo = nullptr;
 };
+
+// The date dialog runs the combo's own handlers: a typed date is selected in the navigator, the
+// "Clear" and "Today" buttons put their date in the edit, and OK takes the edit's date.
+TEST_F(BarDateItemsTest, TheDateDialogRunsTheCombosHandlers) {
+  auto* combo = new TNotedDateCombo(Form);
+  combo->SetDateValue(EncodeDate(2020, 3, 4));
+  Form->Show();
+  Pump();
+  TDateTime typed = 0, afterClear = 0, afterToday = 0;
+  String clearedText = "?";
+  Integer step = 0;
+  Application->SetOnIdle([&](TObject*, bool&) {
+    if (step != 0 || !combo->DialogEdit()) return;
+    ++step;
+    TEdit* edit = combo->DialogEdit();
+    edit->SetText(combo->FormatComboDate(EncodeDate(2021, 5, 6)));
+    typed = combo->DialogNavigator()->SelectionStart();
+    TComponent* dialog = edit->Owner();
+    auto button = [&](Integer Tag) -> TButton* {
+      for (Integer i = 0; i < dialog->ComponentCount(); ++i)
+        if (auto* b = dynamic_cast<TButton*>(dialog->Components(i)); b && b->Tag() == Tag) return b;
+      return nullptr;
+    };
+    if (TButton* clear = button(2)) {
+      clear->Click();
+      clearedText = edit->Text();
+      afterClear = combo->DialogNavigator()->SelectionStart();
+    }
+    if (TButton* today = button(1)) {
+      today->Click();
+      afterToday = combo->DialogNavigator()->SelectionStart();
+    }
+    static_cast<TForm*>(dialog)->SetModalResult(mrOk);
+  });
+  combo->DoClick();
+  Application->SetOnIdle(nullptr);
+  EXPECT_EQ(typed, EncodeDate(2021, 5, 6));
+  EXPECT_EQ(clearedText, "");
+  EXPECT_EQ(afterClear, NullDate);
+  EXPECT_EQ(afterToday, Date());
+  EXPECT_EQ(combo->DateValue(), Date());
+  EXPECT_EQ(combo->DialogEdit(), nullptr);
+  const std::vector<String>& log = combo->Log;
+  EXPECT_NE(std::find(log.begin(), log.end(), "edit"), log.end());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "button"), 2);
+}
 
 TEST_F(BarDateItemsTest, TextsCarryTheDayNameAndReadBackWithoutIt) {
   EXPECT_EQ(Combo->DateOnStart(), bdsToday);

@@ -493,6 +493,42 @@ TEST_F(BarItemsTest, StylesRegisterOnceAndReportTheStrongerChange) {
   EXPECT_EQ(style->ListenerCount(), 0);
 }
 
+// Styles data that notes what its styles tell it.
+class TNotedStylesData : public TdxBarItemStylesData {
+public:
+  using TdxBarItemStylesData::TdxBarItemStylesData;
+  void StyleChanged(TcxCustomStyle* AStyle) override {
+    Log.push_back("changed");
+    TdxBarItemStylesData::StyleChanged(AStyle);
+  }
+  void StyleRemoved(TcxCustomStyle* AStyle) override {
+    Log.push_back("removed");
+    TdxBarItemStylesData::StyleRemoved(AStyle);
+  }
+  std::vector<String> Log;
+};
+
+// A style's change and its end reach the data's own handlers, which refresh or empty every slot
+// holding it in one update.
+TEST_F(BarItemsTest, AStylesChangeAndEndReachTheStylesDataHandlers) {
+  TNotedStylesData data(2);
+  std::vector<Integer> kinds;
+  data.OnChange = [&](Integer k) { kinds.push_back(k); };
+  auto* style = new TcxStyle(Form);
+  data.SetStyle(0, style);
+  data.SetStyle(1, style);
+  kinds.clear();
+  style->SetColor(clRed);
+  EXPECT_EQ(data.Log, std::vector<String>{"changed"});
+  EXPECT_EQ(kinds, std::vector<Integer>{0});
+  kinds.clear();
+  delete style;
+  EXPECT_EQ(data.Log, (std::vector<String>{"changed", "removed"}));
+  EXPECT_EQ(data.GetStyle(0), nullptr);
+  EXPECT_EQ(data.GetStyle(1), nullptr);
+  EXPECT_LE(kinds.size(), 1u);
+}
+
 // A colour given another way but the same on screen (a system colour, then its RGB value) is no
 // change; another RGB value is one.
 TEST_F(BarItemsTest, AStyleColourOfTheSameRGBIsNoChange) {

@@ -386,6 +386,34 @@ TEST_F(BarOffice11BarsTest, TheMarkOfAnOutlinedBarRoundsItsInnerCornerIntoTheBar
       << Hex(ScreenAt(w, mark.left, mark.top));
 }
 
+// A look whose grip stands further in and whose grip dots are noted instead of drawn.
+class TNotedGripLook : public TdxBarOffice11Painter {
+public:
+  Integer GripIndentExtra() const override { return 6; }
+  void PaintGripDots(HDC, bool Horizontal, const TRect& R) const override { Grips.push_back({Horizontal, R}); }
+  mutable std::vector<std::pair<bool, TRect>> Grips;
+};
+
+// The docked bar's grip and a detachable menu's drag bar draw their dots through the look's grip
+// operation, the docked grip placed by the look's extra indent.
+TEST_F(BarOffice11BarsTest, GripsAndDragBarsTakeTheLooksGripDotsAndIndent) {
+  TNotedGripLook look;
+  EXPECT_EQ(look.BarCaptionLeftIndent(), TdxBarFlatPainter().BarCaptionLeftIndent() + 6);
+  auto b = Canvas(80, 30, clLime);
+  HDC dc = b->Canvas()->Handle();
+  look.PaintDockedBarFrame(dc, TRect{0, 0, 80, 26}, TRect{0, 0, 80, 26}, dsTop, false, true);
+  ASSERT_EQ(look.Grips.size(), 1u);
+  EXPECT_TRUE(look.Grips[0].first);
+  EXPECT_EQ(look.Grips[0].second.left, 2 + look.BarCaptionLeftIndent());
+  look.Grips.clear();
+  look.PaintDockedBarFrame(dc, TRect{0, 0, 80, 26}, TRect{0, 0, 80, 26}, dsTop, false, false);
+  EXPECT_TRUE(look.Grips.empty());
+  look.FillDragBarCaption(dc, TRect{0, 0, 80, 12}, true, false, TdxBarWindowMetrics{});
+  ASSERT_EQ(look.Grips.size(), 1u);
+  EXPECT_FALSE(look.Grips[0].first);
+  EXPECT_GT(look.Grips[0].second.left, 0);
+}
+
 // A docked toolbar's far lines stop before its mark, which is outlined in its state's edge colour
 // with cut outer corners; the frame leaves the mark's inside alone.
 TEST_F(BarOffice11BarsTest, TheDockedOutlineFramesTheMarkInItsStatesEdgeColour) {

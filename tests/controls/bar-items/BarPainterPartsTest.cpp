@@ -759,6 +759,40 @@ TEST_F(BarPainterPartsTest, SpinButtonArrowsAreEngravedTrianglesThatMoveWhenPres
   }
 }
 
+// A look that answers every spin button pressed and moves its arrow to the button's corner.
+class TMovedSpinLook : public TdxBarStandardPainter {
+public:
+  TPoint SpinArrowOrigin(const TdxBarItemControlDrawParams&, const TRect& R, Integer) const override {
+    ++Origins;
+    return TPoint{R.left + 3, R.top + 8};
+  }
+  Integer SpinButtonState(const TdxBarItemControlDrawParams&, Integer) const override { return 3; }
+  mutable Integer Origins = 0;
+};
+
+// A spin button is drawn in the state its look answers and with the arrow where the look puts it.
+TEST_F(BarPainterPartsTest, ASpinButtonTakesItsStateAndArrowOriginFromTheLook) {
+  TMovedSpinLook look;
+  TdxBarStandardPainter standard;
+  const TRect button{0, 0, 17, 10};
+  auto paint = [&](const TdxBarPainter& P) {
+    Resize(17, 10);
+    auto p = Params();
+    p.Enabled = true;
+    p.HotPartIndex = 1;
+    P.PaintSpinButton(p, button, 1);
+  };
+  paint(standard);
+  const COLORREF hotCorner = At(0, 0);
+  paint(look);
+  EXPECT_EQ(look.Origins, 1);
+  // The pressed frame's corner, not the hot one's.
+  EXPECT_NE(At(0, 0), hotCorner);
+  // The upward arrow's base starts at the origin.
+  EXPECT_EQ(At(3, 8), Sys(COLOR_BTNTEXT));
+  EXPECT_NE(At(2, 8), Sys(COLOR_BTNTEXT));
+}
+
 // The two spin buttons of a control show arrows of one size, also in the flat look whose upper
 // button reaches a pixel further down than half the control: a triangle w wide at its base,
 // ((w + 1) / 2)^2 pixels, w from the control's height.

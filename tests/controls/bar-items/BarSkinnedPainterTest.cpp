@@ -136,7 +136,7 @@ TEST_F(BarSkinnedPainterTest, StateRules) {
   for (const SpinCase& s : spins) {
     TdxBarItemControlDrawParams p;
     p.HotPartIndex = s.Hot, p.Pressed = s.Pressed, p.DrawSelected = s.Selected;
-    EXPECT_EQ(TdxBarSkinnedPainter::SpinButtonState(p, s.Button), s.Want) << &s - spins;
+    EXPECT_EQ(Painter.SpinButtonState(p, s.Button), s.Want) << &s - spins;
   }
 }
 
@@ -1111,7 +1111,7 @@ TEST_F(BarSkinnedPainterTest, MetricsFillsAndSmallGlyphsFromTheSkin) {
   Painter.DrawEngravedGlyph(spin, TPoint{40, 40}, 5, true);
   ASSERT_EQ(Skin.Calls.size(), 1u);
   EXPECT_EQ(Skin.Calls[0].Part, 360);
-  EXPECT_EQ(Skin.Calls[0].State, TdxBarSkinnedPainter::SpinButtonState(spin, 1));
+  EXPECT_EQ(Skin.Calls[0].State, Painter.SpinButtonState(spin, 1));
   Integer inked = 0;
   for (Integer y = 38; y < 46; ++y)
     for (Integer x = 38; x < 48; ++x) inked += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;

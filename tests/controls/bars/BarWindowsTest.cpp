@@ -494,6 +494,53 @@ TEST_F(BarWindowsTest, AWindowKindOfASiteHearsOfEachResize) {
   EXPECT_GT(w->Resizes, before);
 }
 
+// A window kind with a group gap and selection brushes of its own.
+class TOwnBrushBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  Integer BeginGroupSize() const override { return 17; }
+  HBRUSH SelectedItemBrush() const override { return Selected; }
+  HBRUSH DownedSelectedItemBrush() const override { return Downed; }
+  static inline HBRUSH Selected = nullptr, Downed = nullptr;
+};
+
+TEST_F(BarWindowsTest, AWindowKindsGroupGapAndSelectionBrushesReachItsItems) {
+  Manager->SetStyle(bmsFlat);
+  BarOf("EditBar")->ItemLinks()->GetLink(1)->SetBeginGroup(true);
+  Pump();
+  auto gap = [&] {
+    TdxBarControl* w = Window("EditBar");
+    return w->GetItemRect(ControlOf("EditBar", 1)).left - w->GetItemRect(ControlOf("EditBar", 0)).right;
+  };
+  const Integer plainGap = gap();
+  const Integer plainSize = Window("EditBar")->BeginGroupSize();
+  EXPECT_EQ(plainSize, Window("EditBar")->Painter()->ToolbarGroupSeparatorSize());
+  TOwnBrushBarControl::Selected = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+  TOwnBrushBarControl::Downed = CreateSolidBrush(RGB(0x65, 0x43, 0x21));
+  auto* site = new TDockControlOf<TOwnBrushBarControl>(Form);
+  site->SetParent(Form);
+  site->SetBarManager(Manager);
+  BarOf("EditBar")->SetDockControl(site);
+  Pump();
+  auto* w = dynamic_cast<TOwnBrushBarControl*>(Window("EditBar"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(gap() - plainGap, 17 - plainSize);
+  // A selected button of the window takes the window's selected brush, a pressed one its
+  // down-selected brush.
+  TdxBarItemControl* cut = ControlOf("EditBar", 0);
+  TdxBarButtonLikeControlDrawParams p;
+  p.Window = cut->WindowMetrics();
+  p.DrawSelected = true;
+  TdxBarPainter* painter = w->Painter();
+  EXPECT_EQ(painter->ItemBackgroundBrush(p), TOwnBrushBarControl::Selected);
+  p.Pressed = true;
+  EXPECT_EQ(painter->ItemBackgroundBrush(p), TOwnBrushBarControl::Downed);
+  BarOf("EditBar")->SetDockControl(nullptr);
+  Pump();
+  DeleteObject(TOwnBrushBarControl::Selected);
+  DeleteObject(TOwnBrushBarControl::Downed);
+}
+
 TEST_F(BarWindowsTest, AFloatingBarsShadowFollowsItAsItMovesSizesAndHides) {
   TdxBarControl* tools = Window("ToolsBar");
   ASSERT_EQ(tools->DockingStyle(), dsNone);
