@@ -347,6 +347,9 @@ public:
   }
   // The link list the owner holds; null when it holds none.
   virtual TdxBarItemLinks* OwnedItemLinks() { return nullptr; }
+  // A new window for the owner's links (a sub-item's menu); null for an owner that places its
+  // window itself.
+  virtual TCustomdxBarControl* CreateLinksBarControl() { return nullptr; }
 };
 
 enum TdxBarItemOptionValue { ioShowDescriptions, ioShowShortCuts, ioSize };
@@ -562,6 +565,8 @@ public:
   // The window that shows the list; null when none does.
   TCustomdxBarControl* BarControl() const { return FBarControl; }
   void SetBarControl(TCustomdxBarControl* Value) { FBarControl = Value; }
+  // The owner makes the list's window, which then shows the list; null when the owner makes none.
+  TCustomdxBarControl* CreateBarControl();
 
   TdxBarItemLink* GetLink(Integer Index) const;
   // Every linked item takes the state of its action now (the idle update of the links' window).

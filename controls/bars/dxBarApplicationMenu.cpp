@@ -448,9 +448,9 @@ Word TdxBarExtraPaneControl::BehaviorOptions() const {
   return m ? m->BehaviorOptions() : TdxBarControl::BehaviorOptions();
 }
 
-TdxBarPainter* TdxBarExtraPaneControl::Painter() const {
+TdxBarPainter* TdxBarExtraPaneControl::ActivePainter() const {
   TdxBarApplicationMenuControl* m = MenuControl();
-  return m ? m->Painter() : TdxBarControl::Painter();
+  return m ? m->Painter() : TdxBarControl::ActivePainter();
 }
 
 bool TdxBarExtraPaneControl::IsInActiveChain() const {
@@ -749,10 +749,10 @@ TdxBarExtraPaneDockControl* TdxBarApplicationMenuControl::CreateExtraPaneDockCon
   return new TdxBarExtraPaneDockControl(BarManager());
 }
 
-void TdxBarApplicationMenuControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarApplicationMenuControl::ShowWithAnimation(TPoint ScreenPoint) {
   TObjectLinkGuard self(this);
   if (!IsCustomizingManager(BarManager())) FillPane();
-  TdxBarSubMenuControl::ShowAt(ScreenPoint);
+  TdxBarSubMenuControl::ShowWithAnimation(ScreenPoint);
   if (!self.Alive() || !FDockControl || !FPaneBar || !Visible()) return;
   // The pane's bar goes into its site, which stands over the pane's rectangle.
   const TRect& r = FExtraPaneRect;

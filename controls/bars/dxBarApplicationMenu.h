@@ -278,7 +278,7 @@ public:
   Word BehaviorOptions() const override;
   bool IsWindowChainEnabled() const override { return true; }
   TRect BorderSizes(TdxBarDockingStyle Style) const override;
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   bool IsInActiveChain() const override;
   void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;
   TdxBarItemLink* LinkByAccelerator(Word Key, TShiftState Shift, bool& Ambiguous,
@@ -312,7 +312,7 @@ public:
   TCustomdxBarControlViewInfo* CreateViewInfo() override;
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   bool ExtraPaneScreenRect(TRect& R) const override;
-  void ShowAt(TPoint ScreenPoint) override;
+  void ShowWithAnimation(TPoint ScreenPoint) override;
   bool ContainsItemControl(TdxBarItemControl* AControl) const override;
   void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;
   TdxBarItemLink* FindAccelLink(Word Key, TShiftState Shift, TdxBarItemLink* StartLink) const override;

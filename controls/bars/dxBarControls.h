@@ -304,6 +304,8 @@ public:
   void SetItemsRect(const TRect& Value) { FItemsRect = Value; }
   // Kind 0 or 2 toolbar, 1 list.
   virtual Integer ArrangeKind() const { return 0; }
+  // The gap a link that begins a group leaves before it: a list's or a toolbar's, as the look says.
+  virtual Integer BeginGroupSize() const;
   // The first shown link a list lays out (a scrolled menu starts further down).
   virtual Integer ListFirstIndex() const { return 0; }
   void ArrangeItems();
@@ -551,7 +553,11 @@ public:
   virtual TFont* EditorFont() const;
 
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
-  virtual TdxBarPainter* Painter() const;
+  virtual TdxBarPainter* ActivePainter() const;
+  TdxBarPainter* Painter() const { return ActivePainter(); }
+  // The canvas its controls draw on: the window's own once it has a handle, else one off the
+  // window in the window's font.
+  TCanvas* GetDrawCanvas();
 
   // The window's part in keyboard navigation, made on first use.
   TdxBarAccessibilityHelper* AccessibilityHelper();
@@ -663,6 +669,7 @@ protected:
   TdxDockControl* FDockControl = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
   std::unique_ptr<TBitmap> FBackgroundCache = std::make_unique<TBitmap>();
+  std::unique_ptr<TBitmap> FOffWindowCanvas;  // GetDrawCanvas's before the handle exists
   TRect FItemsRect{};
   TPoint FLastMousePos{-1, -1};
   Integer FMarkState = 0;
@@ -1354,7 +1361,7 @@ public:
   TSize CalcSize();
   // Shows the menu with its top-left at the point, placed on the work area; with AnimateOnShow
   // it opens with the manager's menu animation.
-  virtual void ShowAt(TPoint ScreenPoint);
+  virtual void ShowWithAnimation(TPoint ScreenPoint);
   // Fired first when the menu is about to show (the window not yet visible), so the opener can
   // change the links that show; a handler that closes the menu ends the showing.
   TNotifyEvent OnPopupNotification;
@@ -1471,6 +1478,9 @@ public:
   // The brush pale entries stand on: the button face lightened by 20 per channel; with the
   // recent-first style on a screen of 8 bits or fewer, index 0 of PalePalette, which holds it.
   HBRUSH PaleBrush() const { return FPaleBrush; }
+  // Set while a pale entry draws: the entry stands on the pale brush.
+  bool DrawingPale() const { return FDrawingPale; }
+  void SetDrawingPale(bool Value) { FDrawingPale = Value; }
   HPALETTE PalePalette() const { return FPalePalette; }
 
   // Tearing off: the menu of a Detachable sub-item (with behaviour bit 0) shows a caption above
@@ -1538,6 +1548,7 @@ private:
   void CreatePaleBrush();
   void FreePaleBrush();
   HBRUSH FPaleBrush = nullptr;
+  bool FDrawingPale = false;
   HPALETTE FPalePalette = nullptr;
   bool FReplacing = false;
   Integer FScrollIndex = 0;

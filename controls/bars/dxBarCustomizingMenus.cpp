@@ -33,16 +33,16 @@ TPoint CursorPoint() {
 VC_IMPLEMENT_CLASS(TdxBarCustomizingPopup) {}
 VC_IMPLEMENT_CLASS(TdxBarCustomizingPopupControl) {}
 
-TdxBarPainter* TdxBarCustomizingPopupControl::Painter() const {
+TdxBarPainter* TdxBarCustomizingPopupControl::ActivePainter() const {
   auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(PopupMenu());
   if (!ParentBar() && popup && popup->Painter()) return popup->Painter();
-  return TdxBarSubMenuControl::Painter();
+  return TdxBarSubMenuControl::ActivePainter();
 }
 
-void TdxBarCustomizingPopupControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarCustomizingPopupControl::ShowWithAnimation(TPoint ScreenPoint) {
   if (auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(PopupMenu()); popup && !popup->OpensAnimated())
     SetAnimateOnShow(false);
-  TdxBarSubMenuControl::ShowAt(ScreenPoint);
+  TdxBarSubMenuControl::ShowWithAnimation(ScreenPoint);
 }
 
 TdxBarSubMenuControl* TdxBarCustomizingPopup::CreateSubMenuControl() {

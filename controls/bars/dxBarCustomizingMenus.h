@@ -29,11 +29,11 @@ class TdxBarCustomizingPopupControl : public TdxBarSubMenuControl {
   VC_DECLARE_CLASS(TdxBarCustomizingPopupControl, TdxBarSubMenuControl)
 public:
   using TdxBarSubMenuControl::TdxBarSubMenuControl;
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   // The library's own menu: it runs its entries while the manager customizes, and so do the
   // menus opened from it.
   bool IsInTemporaryBar() const override { return true; }
-  void ShowAt(TPoint ScreenPoint) override;
+  void ShowWithAnimation(TPoint ScreenPoint) override;
 };
 
 // The list of toolbars with "&Customize...", drawn like the site or bar it opens from; it opens

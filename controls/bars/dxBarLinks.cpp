@@ -749,6 +749,12 @@ void TdxBarItemLinks::MoveLink(Integer From, Integer To) {
   }
 }
 
+TCustomdxBarControl* TdxBarItemLinks::CreateBarControl() {
+  TCustomdxBarControl* w = FOwner ? FOwner->CreateLinksBarControl() : nullptr;
+  if (w) w->AssignItemLinks(this);
+  return w;
+}
+
 bool TdxBarItemLinks::CanContainItem(TdxBarItem* AItem, String& ErrorText) const {
   ErrorText.clear();
   return !FOwner || FOwner->CanContainItem(AItem, ErrorText);

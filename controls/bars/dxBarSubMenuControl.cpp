@@ -236,7 +236,7 @@ void TdxBarSubMenuControl::ExpandToFullMenu() {
   // Shown again from the point asked for, with every link, animating again.
   FAnimateOnShow = true;
   FShadow->UpdateVisible(false);
-  ShowAt(FRequested);
+  ShowWithAnimation(FRequested);
 }
 
 void TdxBarSubMenuControl::Notification(TComponent* AComponent, TOperation Operation) {
@@ -372,7 +372,7 @@ void TdxBarSubMenuControl::PlaceFrom(TPoint At, TSize Size, bool& FlippedX, bool
   SetBounds(l, t, w, h);
 }
 
-void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
+void TdxBarSubMenuControl::ShowWithAnimation(TPoint ScreenPoint) {
   FClosedByEscape = false;
   if (OnPopupNotification.Assigned()) {
     TObjectLinkGuard self(this);
@@ -1275,7 +1275,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   };
   TObjectLinkGuard self(this);
   try {
-    w->ShowAt(TPoint{X, Y});
+    w->ShowWithAnimation(TPoint{X, Y});
   } catch (...) {
     // A menu that failed to show does not stay open behind the error.
     if (self.Alive()) ClosePopup();

@@ -91,7 +91,7 @@ void TdxBarSubMenuEditor::FormActivate() {
   }
   if (!FSubMenu->HandleAllocated() || !IsWindowVisible(FSubMenu->Handle())) {
     FSubMenu->SetOwnerSpanY(Height());
-    FSubMenu->ShowAt(TPoint{Left(), Top() + Height()});
+    FSubMenu->ShowWithAnimation(TPoint{Left(), Top() + Height()});
   }
   FSubMenuWidth = FSubMenu->Width();
   if (Width() != FSubMenuWidth) SetWidth(FSubMenuWidth);

@@ -14,11 +14,11 @@ TdxRibbonPopupMenu* TdxRibbonPopupMenuControl::RibbonPopupMenu() const {
   return dynamic_cast<TdxRibbonPopupMenu*>(PopupMenu());
 }
 
-TdxBarPainter* TdxRibbonPopupMenuControl::Painter() const {
+TdxBarPainter* TdxRibbonPopupMenuControl::ActivePainter() const {
   // With a ribbon the menu draws in its scheme, also when it opens from a bar drawn otherwise.
   if (TdxRibbonPopupMenu* menu = RibbonPopupMenu(); menu && menu->Ribbon() && menu->Ribbon()->BarPainter())
     return menu->Ribbon()->BarPainter();
-  return TdxBarSubMenuControl::Painter();
+  return TdxBarSubMenuControl::ActivePainter();
 }
 
 VC_IMPLEMENT_CLASS(TdxRibbonPopupMenu) {
@@ -67,9 +67,9 @@ TdxCustomRibbon* TdxRibbonApplicationMenuControl::RibbonOwner() const {
   return dynamic_cast<TdxCustomRibbon*>(BoundOwnerControl());
 }
 
-TdxBarPainter* TdxRibbonApplicationMenuControl::Painter() const {
+TdxBarPainter* TdxRibbonApplicationMenuControl::ActivePainter() const {
   if (TdxCustomRibbon* ribbon = RibbonOwner(); ribbon && ribbon->BarPainter()) return ribbon->BarPainter();
-  return TdxBarApplicationMenuControl::Painter();
+  return TdxBarApplicationMenuControl::ActivePainter();
 }
 
 void TdxRibbonApplicationMenuControl::AfterDesignLinkMenu(TdxBarItemLinks* Links) {

@@ -13,7 +13,7 @@ class TdxRibbonPopupMenuControl : public TdxBarSubMenuControl {
 public:
   using TdxBarSubMenuControl::TdxBarSubMenuControl;
   Word BehaviorOptions() const override { return 0x19E; }
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   TdxRibbonPopupMenu* RibbonPopupMenu() const;
 };
 
@@ -42,7 +42,7 @@ class TdxRibbonApplicationMenuControl : public TdxBarApplicationMenuControl {
 public:
   using TdxBarApplicationMenuControl::TdxBarApplicationMenuControl;
   Word BehaviorOptions() const override { return 0x9E | 0x100; }
-  TdxBarPainter* Painter() const override;
+  TdxBarPainter* ActivePainter() const override;
   // The ribbon the menu was opened for; nil otherwise.
   TdxCustomRibbon* RibbonOwner() const;
   void AfterDesignLinkMenu(TdxBarItemLinks* Links) override;

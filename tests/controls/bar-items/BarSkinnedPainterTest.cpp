@@ -834,7 +834,7 @@ TEST_F(BarSkinnedPainterTest, MenuEntriesMakeRoomForTheSkinsCaptionGapAndRowPadd
     auto* menu = new TdxBarSubMenuControl(manager);
     bar->GetBarControl()->SetChildBar(menu);
     menu->AssignItemLinks(bar->ItemLinks());
-    menu->ShowAt(TPoint{20, 60});
+    menu->ShowWithAnimation(TPoint{20, 60});
     TdxBarItemControl* entry = bar->ItemLinks()->GetLink(0)->Control();
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->Parent(), menu);

@@ -224,7 +224,7 @@ void OpenMenu(TLook& Look) {
   toolbar->SetChildBar(w);
   w->AssignItemLinks(Look.PopupMenu->ItemLinks());
   TRect r = toolbar->GetItemScreenRect(moreControl);
-  w->ShowAt(TPoint{r.left, r.bottom});
+  w->ShowWithAnimation(TPoint{r.left, r.bottom});
   if (PaleScene()) w->ExpandToFullMenu();
   moreControl->SetDroppedDown(true);
   toolbar->HotTrackItemControl(moreControl);

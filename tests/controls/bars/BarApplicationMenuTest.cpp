@@ -39,7 +39,7 @@ TButtonRowPainter* RowPainter() {
 class TRowMenuControl : public TdxBarApplicationMenuControl {
 public:
   using TdxBarApplicationMenuControl::TdxBarApplicationMenuControl;
-  TdxBarPainter* Painter() const override { return RowPainter(); }
+  TdxBarPainter* ActivePainter() const override { return RowPainter(); }
 };
 
 class TRowMenu : public TdxBarCustomApplicationMenu {

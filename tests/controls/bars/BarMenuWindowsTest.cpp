@@ -527,7 +527,7 @@ TEST_F(BarWindowsTest, MenusTakeTheWorkAreaOfTheScreenTheyOpenOn) {
       {{1000, 100}, {880, 100, 1000, 300}, true, false},
   };
   for (const TCase& c : cases) {
-    w->ShowAt(c.At);
+    w->ShowWithAnimation(c.At);
     bool fx = false, fy = false;
     w->PlaceOnScreen(TSize{120, 200}, fx, fy);
     EXPECT_EQ(w->BoundsRect(), c.Want) << c.At.x << "," << c.At.y;
@@ -582,7 +582,7 @@ TEST_F(BarWindowsTest, MenusStayOnTheWorkAreaAndFlipAroundTheirOwnerOnlyForMoreR
   for (const TCase& c : cases) {
     w->SetOwnerSpanX(c.SpanX);
     w->SetOwnerSpanY(c.SpanY);
-    w->ShowAt(c.At);
+    w->ShowWithAnimation(c.At);
     bool fx = false, fy = false;
     w->PlaceOnScreen(TSize{120, 200}, fx, fy);
     EXPECT_EQ(w->BoundsRect(), c.Want) << c.At.x << "," << c.At.y;
