@@ -327,17 +327,15 @@ bool TdxBarWinControl::EditKeyDown(Word& Key, TShiftState Shift) {
   return Key == 0;
 }
 
-void TdxBarWinControl::EditKeyPress(char& Key) {
+void TdxBarWinControl::KeyPress(char& Key) {
   if (TdxBarWindowItem* item = WindowItem()) item->KeyPress(Key);
 }
 
-bool TdxBarWinControl::EditKeyUp(Word& Key, TShiftState Shift) {
-  if (Key == VK_MENU || Shift.Contains(ssAlt)) {
+void TdxBarWinControl::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_MENU || Shift.Contains(ssAlt))
     BarKeyUp(Key, Shift);
-    return Key == 0;
-  }
-  if (TdxBarWindowItem* item = WindowItem()) item->KeyUp(Key, Shift);
-  return Key == 0;
+  else if (TdxBarWindowItem* item = WindowItem())
+    item->KeyUp(Key, Shift);
 }
 
 void TdxBarWinControl::EditWindowProc(TMessage& Message) {
@@ -387,14 +385,15 @@ void TdxBarWinControl::EditWindowProc(TMessage& Message) {
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       Word key = static_cast<Word>(Message.WParam);
-      bool handled = EditKeyUp(key, KeyDataToShiftState(Message.LParam));
+      KeyUp(key, KeyDataToShiftState(Message.LParam));
+      bool handled = key == 0;
       if (!self.Alive() || handled) return;
       Message.WParam = key;
       break;
     }
     case WM_CHAR: {
       char key = static_cast<char>(Message.WParam);
-      EditKeyPress(key);
+      KeyPress(key);
       if (!self.Alive() || key == 0) return;
       Message.WParam = static_cast<unsigned char>(key);
       break;
@@ -467,7 +466,7 @@ Integer TdxBarCustomEditControl::EditTextHeight() {
 void TdxBarCustomEditControl::CalcDrawParams(bool Full) {
   TdxBarWinControl::CalcDrawParams(Full);
   TdxBarEditLikeControlDrawParams& p = EditParams();
-  p.EditActive = Editing() || IsDroppedDown();
+  p.EditActive = DrawsEditAsActive();
   TdxBarItemStyleValues style = Item() ? Item()->GetStyleValues(1) : TdxBarItemStyleValues();
   p.StyleColor = style.Color;
   if (style.TextColor != clDefault) p.StyleTextColor = style.TextColor;
@@ -477,11 +476,11 @@ void TdxBarCustomEditControl::CalcDrawParams(bool Full) {
   p.IconPartWidth = (p.ViewStructure & 1) ? p.GlyphSize.cx : 0;
   if (p.IconPartWidth) {
     p.Parts[1] = TRect{0, 0, p.IconPartWidth, 0};
-    TRect in = Painter()->EditPartIndents(p, false);
+    TRect in = CaptionMargins(0);
     p.IconPartWidth += in.left + in.right;
   }
   if (p.ViewStructure & 2) {
-    TRect in = Painter()->EditPartIndents(p, true);
+    TRect in = CaptionMargins(1);
     p.TextPartWidth = TextWidth() + in.left + in.right;
   } else {
     p.TextPartWidth = 0;
@@ -517,7 +516,6 @@ Integer TdxBarCustomEditControl::IconPartWidth() {
 
 Integer TdxBarCustomEditControl::ExtraPartWidth() const { return ItemLink() ? ItemLink()->GetEffectiveWidth() : 0; }
 
-Integer TdxBarCustomEditControl::MenuItemWidth() { return IconPartWidth() + TextPartWidth() + ExtraPartWidth(); }
 Integer TdxBarCustomEditControl::ControlWidth() { return MenuItemWidth(); }
 
 Integer TdxBarCustomEditControl::ControlHeight() {
@@ -577,6 +575,10 @@ bool TdxBarCustomEditControl::IsSelected() const {
   return TdxBarWinControl::IsSelected() && !(m && m->IsCustomizing());
 }
 
+bool TdxBarCustomEditControl::DrawsEditAsActive() const { return Editing() || IsDroppedDown(); }
+
+TRect TdxBarCustomEditControl::CaptionMargins(Integer Kind) { return Painter()->EditPartIndents(EditParams(), Kind == 1); }
+
 bool TdxBarCustomEditControl::CanActivate() const {
   TdxBarManager* m = BarManager();
   if ((m && m->IsCustomizing()) || PaintType() == 1) return true;
@@ -586,7 +588,7 @@ bool TdxBarCustomEditControl::CanActivate() const {
 }
 
 void TdxBarCustomEditControl::ControlEnter(bool ByMouse, Word Key) {
-  if (ByMouse && !const_cast<TdxBarCustomEditControl*>(this)->CanActivate()) return;
+  if (ByMouse && !CanActivate()) return;
   TdxBarWinControl::ControlEnter(ByMouse, Key);
 }
 

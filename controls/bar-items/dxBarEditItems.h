@@ -252,8 +252,9 @@ public:
   virtual void EditFocusLost(HWND NewFocus) { (void)NewFocus; }
   // Keys from the edit window: true when the key ends as 0 (handled).
   virtual bool EditKeyDown(Word& Key, TShiftState Shift);
-  virtual void EditKeyPress(char& Key);
-  virtual bool EditKeyUp(Word& Key, TShiftState Shift);
+  // A character goes to the item's OnKeyPress; a released key to the bar (Alt) or OnKeyUp.
+  void KeyPress(char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   TdxBarWindowItem* WindowItem() const;
 
 protected:
@@ -288,17 +289,21 @@ public:
   void CalcDrawParams(bool Full = true) override;
   void DrawContent(const TRect& R) override;
   bool IsSelected() const override;
-  bool CanActivate() const;
+  // Outside customizing and menus only a press on the value area starts editing.
+  bool CanActivate() const override;
+  // The edit's frame and parts show active while it edits or its list is open.
+  bool DrawsEditAsActive() const override;
+  // Kind 0 the icon part's indents, 1 the caption part's, as the look gives them for edits.
+  TRect CaptionMargins(Integer Kind) override;
   void ControlEnter(bool ByMouse, Word Key) override;
   TdxBarItemViewLevels GetPossibleViewLevels() const override;
   Byte CustomLevelViewStructure() override;
   Integer TextPartWidth() override;
-  Integer IconPartWidth();
-  Integer ExtraPartWidth() const;
+  Integer IconPartWidth() override;
+  Integer ExtraPartWidth() const override;
   Integer ControlWidth() override;
   Integer ControlHeight() override;
   Integer MinimumWidth() override;
-  Integer MenuItemWidth() override;
   Integer MenuItemHeight() override { return ControlHeight(); }
   void ShowEditWindow() override;
   bool AnswerEditColor(HWND Wnd, HDC DC, LRESULT& Result) override;
@@ -355,7 +360,8 @@ public:
   void BarMovingChanged(bool Moving) override;
   virtual bool DrawsValue() const;
   void DrawEditValue() override;
-  TRect EditAreaRect() const;
+  TRect EditAreaRect() const override;
+  bool HasNoEditWindow() const override { return false; }
   Integer MinEditWidth() const override { return 20; }
   void RefreshEdit() override { CalcDrawParams(true); }
 

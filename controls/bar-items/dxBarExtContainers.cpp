@@ -140,7 +140,7 @@ void TdxBarControlContainerControl::DetachHostedControl() {
   TCustomdxBarControl* bar = Parent();
   if (!item || !bar || !bar->HandleAllocated() || !item->PlaceForm()->HandleAllocated()) return;
   if (::GetParent(item->PlaceForm()->Handle()) != bar->Handle()) return;
-  auto* control = dynamic_cast<TWinControl*>(item->Control());
+  auto* control = dynamic_cast<TWinControl*>(HostedControl());
   if (!control) return;
   // The window goes before the bar window takes it along; it is made again where it shows next.
   if (control->HandleAllocated()) control->DestroyHandle();
@@ -157,10 +157,11 @@ TdxBarControlContainerItem* TdxBarControlContainerControl::Container() const {
   return dynamic_cast<TdxBarControlContainerItem*>(Item());
 }
 
+TControl* TdxBarControlContainerControl::HostedControl() const { return Container() ? Container()->Control() : nullptr; }
+
 bool TdxBarControlContainerControl::HostsControl() const {
-  TdxBarControlContainerItem* item = Container();
   TdxBarManager* m = BarManager();
-  return BarControlKind() != 1 && item && item->Control() && !(m && m->IsDesigning());
+  return BarControlKind() != 1 && HostedControl() && !(m && m->IsDesigning());
 }
 
 void TdxBarControlContainerControl::PlaceHostedControl() {
@@ -169,7 +170,7 @@ void TdxBarControlContainerControl::PlaceHostedControl() {
   FPlacing = true;
   TdxBarFinally done{[this] { FPlacing = false; }};
   TPlaceForm* host = item->PlaceForm();
-  TControl* control = item->Control();
+  TControl* control = HostedControl();
   TCustomdxBarControl* bar = Parent();
   if (!bar || !bar->HandleAllocated()) return;
   TRect r = Bounds();
@@ -510,7 +511,7 @@ TdxBarInPlaceSubItem* TdxBarInPlaceSubItemControl::InPlaceSubItem() const {
 }
 
 void TdxBarInPlaceSubItemControl::ControlEnter(bool ByMouse, Word Key) {
-  if (!InSubMenu()) {
+  if (!IsInSubMenu()) {
     TdxBarContainerItemControl::ControlEnter(ByMouse, Key);
     return;
   }
@@ -536,14 +537,14 @@ void TdxBarInPlaceSubItemControl::ControlEnter(bool ByMouse, Word Key) {
 }
 
 bool TdxBarInPlaceSubItemControl::IsDropDownKey(Word Key) const {
-  if (!InSubMenu()) return TdxBarContainerItemControl::IsDropDownKey(Key);
+  if (!IsInSubMenu()) return TdxBarContainerItemControl::IsDropDownKey(Key);
   TdxBarInPlaceSubItem* item = InPlaceSubItem();
   bool expanded = item && item->Expanded();
   return (Key == VK_LEFT && expanded) || (Key == VK_RIGHT && !expanded);
 }
 
 void TdxBarInPlaceSubItemControl::KeyDown(Word& Key) {
-  if (InSubMenu() && (Key == VK_LEFT || Key == VK_RIGHT)) {
+  if (IsInSubMenu() && (Key == VK_LEFT || Key == VK_RIGHT)) {
     ControlEnter(false, Key);
     return;
   }
@@ -563,7 +564,7 @@ void TdxBarInPlaceSubItemControl::CalcDrawParams(bool Full) {
   TdxBarInPlaceSubItemControlDrawParams& p = InPlaceParams();
   TdxBarInPlaceSubItem* item = InPlaceSubItem();
   p.Expanded = item && item->Expanded();
-  p.ArrowWidth = InSubMenu() && Painter() ? Painter()->InPlaceSubItemArrowWidth(p) : 0;
+  p.ArrowWidth = IsInSubMenu() && Painter() ? Painter()->InPlaceSubItemArrowWidth(p) : 0;
 }
 
 TdxBarItemControlAccessibilityHelper* TdxBarInPlaceSubItemControl::CreateAccessibilityHelper() {
@@ -572,11 +573,11 @@ TdxBarItemControlAccessibilityHelper* TdxBarInPlaceSubItemControl::CreateAccessi
 
 bool TdxBarInPlaceSubItemControlAccessibilityHelper::OpensDropDownFromKeyTip() {
   auto* c = dynamic_cast<TdxBarInPlaceSubItemControl*>(ItemControl());
-  return TdxBarSubItemControlAccessibilityHelper::OpensDropDownFromKeyTip() || (c && c->InSubMenu());
+  return TdxBarSubItemControlAccessibilityHelper::OpensDropDownFromKeyTip() || (c && c->IsInSubMenu());
 }
 
 void TdxBarInPlaceSubItemControl::DrawContent(const TRect& R) {
-  if (!InSubMenu() || !InPlaceSubItem()) {
+  if (!IsInSubMenu() || !InPlaceSubItem()) {
     TdxBarContainerItemControl::DrawContent(R);
     return;
   }
@@ -584,12 +585,12 @@ void TdxBarInPlaceSubItemControl::DrawContent(const TRect& R) {
 }
 
 Integer TdxBarInPlaceSubItemControl::MenuItemWidth() {
-  if (!InSubMenu()) return TdxBarContainerItemControl::MenuItemWidth();
+  if (!IsInSubMenu()) return TdxBarContainerItemControl::MenuItemWidth();
   CalcDrawParams(false);
   return TdxBarPainter::InPlaceSubItemTextIndent + TextWidth() + InPlaceParams().ArrowWidth;
 }
 
 Integer TdxBarInPlaceSubItemControl::MenuItemHeight() {
   Integer h = TdxBarContainerItemControl::MenuItemHeight();
-  return InSubMenu() ? h + 1 : h;
+  return IsInSubMenu() ? h + 1 : h;
 }

@@ -1017,12 +1017,12 @@ void TdxBarDateComboControl::SetEditedDate(TDateTime Value) {
   if (TdxBarDateCombo* c = DateCombo()) SetEditText(c->FormatComboDate(c->ClampDate(Value)));
 }
 
-void TdxBarDateComboControl::EditKeyPress(char& Key) {
+void TdxBarDateComboControl::KeyPress(char& Key) {
   if (Key == '+' || Key == '-') {
     TDateTime d = EditedDate();
     if (d != NullDate) SetEditedDate(d + (Key == '+' ? 1 : -1));
     Key = 0;
     return;
   }
-  TCustomdxBarComboControl::EditKeyPress(Key);
+  TCustomdxBarComboControl::KeyPress(Key);
 }

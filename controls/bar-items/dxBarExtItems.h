@@ -625,7 +625,7 @@ public:
   TdxBarDateCombo* DateCombo() const;
   TDateTime EditedDate() const;
   void SetEditedDate(TDateTime Value);
-  void EditKeyPress(char& Key) override;
+  void KeyPress(char& Key) override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -675,6 +675,7 @@ public:
   bool OwnsPlaceForm() const;
   void DetachHostedControl() override;
   void HostedVisibilityChanged(bool Value) override;
+  TControl* HostedControl() const override;
   // Once the control shows on the bar, the points there are its own.
   bool IsHitTestVisible() const override { return !FShown; }
   void PlaceHostedControl();
@@ -796,13 +797,13 @@ class TdxBarInPlaceSubItemControl : public TdxBarContainerItemControl {
 public:
   using TdxBarContainerItemControl::TdxBarContainerItemControl;
   TdxBarInPlaceSubItem* InPlaceSubItem() const;
-  bool InSubMenu() const { return BarControlKind() == 2; }
+  bool IsInSubMenu() const override { return BarControlKind() == 2; }
   TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   TdxBarInPlaceSubItemControlDrawParams& InPlaceParams();
   void CalcDrawParams(bool Full = true) override;
-  bool ActivationTogglesSubMenu() const override { return !InSubMenu(); }
-  bool IsDropDown() const override { return !InSubMenu(); }
-  bool OpensSubMenu() const override { return !InSubMenu() && TdxBarContainerItemControl::OpensSubMenu(); }
+  bool ActivationTogglesSubMenu() const override { return !IsInSubMenu(); }
+  bool IsDropDown() const override { return !IsInSubMenu(); }
+  bool OpensSubMenu() const override { return !IsInSubMenu() && TdxBarContainerItemControl::OpensSubMenu(); }
   // In a menu: entering unfolds or folds the item's links in place, the row staying selected.
   void ControlEnter(bool ByMouse, Word Key) override;
   // While customizing, a double click on an enabled row enters it as a click does.

@@ -458,8 +458,7 @@ TdxBarItemStyleValues TdxBarItem::GetStyleValues(Integer StyleSlot) const {
 TCustomImageList* TdxBarItem::ManagerImages() const { return FBarManager ? FBarManager->Images() : nullptr; }
 
 bool TdxBarItem::HasListImage() const {
-  TCustomImageList* l = ManagerImages();
-  return l && FImageIndex >= 0 && FImageIndex < l->Count();
+  return ImageIndexValid(ManagerImages(), FImageIndex);
 }
 
 // Kinds' answers
@@ -758,6 +757,16 @@ void TdxBarButton::SetDropDownEnabled(bool Value) {
 void TdxBarButton::SetLowered(bool Value) {
   FLowered = Value;
   if (!IsLoading()) RefreshBarsOfKinds(AllBarKinds);
+}
+
+TdxBarSubMenuControl* TdxBarButton::DropDownSubMenuControl() const {
+  auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FDropDownMenu);
+  return menu ? menu->SubMenuControl() : nullptr;
+}
+
+bool TdxBarButton::DropDownMenuAccepts(TdxBarItem* AItem, String& ErrorText) const {
+  auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FDropDownMenu);
+  return menu && menu->CanContainItem(AItem, ErrorText);
 }
 
 void TdxBarButton::SetDropDownMenu(TComponent* Value) {

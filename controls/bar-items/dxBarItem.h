@@ -360,6 +360,10 @@ public:
   // recursive menus" and keeps the old menu.
   TComponent* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TComponent* Value);
+  // The drop-down menu's window (null without menu or window), and whether the menu takes AItem
+  // (ErrorText says why not).
+  TdxBarSubMenuControl* DropDownSubMenuControl() const;
+  bool DropDownMenuAccepts(TdxBarItem* AItem, String& ErrorText) const;
   Integer GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(Integer Value);
   bool Lowered() const { return FLowered; }

@@ -5,6 +5,7 @@
 #include "dxBarItemControl.h"
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
+#include "dxBarFinally.h"
 
 TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink)
     : FItemLink(ALink), FParent(ALink ? ALink->BarControl() : nullptr) {
@@ -22,9 +23,70 @@ TdxBarItemControl::~TdxBarItemControl() {
   InvalidateObjectLinks(this);
 }
 
-TdxBarItem* TdxBarItemControl::Item() const { return FItemLink ? FItemLink->Item() : nullptr; }
+TdxBarItem* TdxBarItemControl::LinkedItem() const { return FItemLink ? FItemLink->Item() : nullptr; }
 
-TdxBarManager* TdxBarItemControl::BarManager() const { return FItemLink ? FItemLink->GetBarManager() : nullptr; }
+TdxBarManager* TdxBarItemControl::LinkBarManager() const { return FItemLink ? FItemLink->GetBarManager() : nullptr; }
+
+bool TdxBarItemControl::UnclickAfterClick() const {
+  auto* button = dynamic_cast<TdxBarButton*>(Item());
+  return !button || button->UnclickAfterDoing();
+}
+
+TdxBarSubMenuControl* TdxBarItemControl::SubMenuBar() const { return dynamic_cast<TdxBarSubMenuControl*>(FParent); }
+
+TCanvas* TdxBarItemControl::PaintCanvas() const {
+  if (FPaintCanvas) return FPaintCanvas;
+  return FParent ? FParent->GetDrawCanvas() : nullptr;
+}
+
+void TdxBarItemControl::PaintTo(TCanvas* ACanvas, const TRect& ARect, Integer Kind) {
+  (void)Kind;
+  if (!ACanvas || IsRectEmpty(&ARect)) return;
+  const Integer saved = SaveDC(ACanvas->Handle());
+  if (TCanvas* own = PaintCanvas(); own && own != ACanvas) ACanvas->Font()->Assign(own->Font());
+  FPaintCanvas = ACanvas;
+  // The control's parts and parameters are its window's again afterwards.
+  TdxBarFinally restore{[&] {
+    FPaintCanvas = nullptr;
+    RecalculateParts();
+    RestoreDC(ACanvas->Handle(), saved);
+  }};
+  DrawOn(ACanvas, ARect);
+}
+
+void TdxBarItemControl::DrawGraphicAt(TGraphic* AGraphic) {
+  TCanvas* c = PaintCanvas();
+  if (!c || !AGraphic) return;
+  TRect r = LinkItemRect();
+  c->Draw(r.left, r.top, AGraphic);
+}
+
+void TdxBarItemControl::ApplyPaleState() {
+  if (TdxBarSubMenuControl* menu = SubMenuBar()) menu->SetDrawingPale(FPale);
+}
+
+void TdxBarItemControl::RestorePaleState() {
+  if (TdxBarSubMenuControl* menu = SubMenuBar()) menu->SetDrawingPale(false);
+}
+
+// A bar window's hint comes from its own painter, with the item's screen tip.
+TdxBarCustomHintViewInfo* TdxBarItemControl::CreateHintViewInfo(const String& AHintText, const String& AShortCutText) {
+  TdxBarScreenTip* tip = Item() ? Item()->ScreenTip() : nullptr;
+  if (TdxBarPainter* painter = Painter())
+    return painter->CreateHintViewInfo(BarManager(), AHintText, AShortCutText, tip);
+  return CreateBarHintViewInfo(BarManager(), AHintText, AShortCutText, tip, nullptr);
+}
+
+// The window's painter places the hint around the control's rectangle on the screen.
+TPoint TdxBarItemControl::HintPosition(TPoint ACursor, Integer AHeight) {
+  TRect item{};
+  if (FParent && FParent->HandleAllocated()) {
+    item = LinkItemRect();
+    MapWindowPoints(FParent->Handle(), nullptr, reinterpret_cast<POINT*>(&item), 2);
+  }
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->HintWindowPosition(FParent, item, AHeight, ACursor) : TPoint{ACursor.x, ACursor.y + 20};
+}
 
 TdxBarItemAlign TdxBarItemControl::EffectiveAlign() const {
   TdxBarItem* item = Item();

@@ -7,6 +7,7 @@
 #include "dxFading.h"
 
 class TCustomdxBarControl;
+class TdxBarSubMenuControl;
 class TdxBarItemControl;
 class TdxBarItemControlAccessibilityHelper;
 
@@ -118,11 +119,15 @@ public:
                        Integer& AFadeOutFrameCount, Integer& AFadeOutInterval) override;
 
   TdxBarItemLink* ItemLink() const { return FItemLink; }
-  TdxBarItem* Item() const;
+  // The link's item and manager (null without link) and its rectangle, set by the window's layout.
+  TdxBarItem* LinkedItem() const;
+  TdxBarItem* Item() const { return LinkedItem(); }
+  TdxBarManager* LinkBarManager() const;
+  TdxBarManager* BarManager() const { return LinkBarManager(); }
+  TRect LinkItemRect() const;
   // The control's part in keyboard navigation, made on first use and told when the control goes.
   TdxBarItemControlAccessibilityHelper* AccessibilityHelper();
   virtual TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper();
-  TdxBarManager* BarManager() const;
 
   // What the item tells its controls.
   // A rebuild makes every control of the bar anew (an open drop-down closes with its control), so
@@ -137,9 +142,14 @@ public:
   virtual void LargeGlyphChanged();
   virtual void PaintStyleChanged() { RebuildOwnerBar(); }
   virtual void WidthChanged() { RebuildOwnerBar(); }
-  // The parts are placed on every paint, and what changes here keeps the control's size.
-  virtual void ItemChanged() { RepaintControl(); }
+  // What changes here keeps the control's size: its parts are placed anew, then it repaints.
+  virtual void ItemChanged() {
+    RecalculateParts();
+    RepaintControl();
+  }
   virtual void VisibilityChanged() {}
+  // The bar window showing the control hides (Flag) or shows again.
+  virtual void OwnerBarHidden(bool Flag) { (void)Flag; }
   // Takes the item's style: the background brush of its colour and the row text height of its
   // font. The item repaints its controls after; the link has it taken once the control is made.
   virtual void ApplyItemStyle();
@@ -157,6 +167,12 @@ public:
   // The bar window showing the control (the link's list's window when the control was made).
   TCustomdxBarControl* Parent() const { return FParent; }
   TCustomdxBarControl* BarControl() const { return FParent; }
+  // The window as a sub-menu, null on toolbars.
+  TdxBarSubMenuControl* SubMenuBar() const;
+  // Whether the window is a sub-menu of an in-place sub-item, and whether it is its manager's main
+  // menu bar.
+  virtual bool IsInSubMenu() const { return false; }
+  virtual bool IsOnMainMenu() const { return false; }
   // The item's alignment where the window lets the control take the rest of its row, else iaLeft.
   TdxBarItemAlign EffectiveAlign() const;
   // Sizes in the window (Part of the layout's questions): the control's width and height for its
@@ -166,6 +182,16 @@ public:
   // Draws the control through the painter: fills the draw parameters, divides the parts and
   // draws the content.
   virtual void Draw(TCanvas* ACanvas, const TRect& ARect, Integer APaintType);
+  // Paints the control on another canvas (a drag picture, a dialog's list): the control's own
+  // state is left as it was.
+  void PaintTo(TCanvas* ACanvas, const TRect& ARect, Integer Kind);
+  // The canvas the control paints on: PaintTo's while it runs, else the window's.
+  TCanvas* PaintCanvas() const;
+  // Draws a picture at the top left corner of the link's rectangle on the paint canvas.
+  void DrawGraphicAt(TGraphic* AGraphic);
+  // A pale menu entry puts the menu's pale brush under it while it draws.
+  void ApplyPaleState();
+  void RestorePaleState();
   virtual String CaptionText() const;
   virtual bool IsItemEnabled() const;
   // Only an item of another manager cannot be chosen while its window customizes.
@@ -193,6 +219,13 @@ public:
   virtual bool ClickFiresItem() const { return true; }
   virtual bool ClickClosesBar() const { return true; }
   bool CanBeActivated() const { return CanSelect() || ClickFiresItem(); }
+  // The pause of the hover timers that open and close drop-downs.
+  static constexpr UINT DropDownInterval = 400;
+  virtual bool CanActivate() const { return CanBeActivated(); }
+  // Button-like controls press and open drop-downs.
+  virtual bool IsButtonLike() const { return false; }
+  // Whether a click shows the control pressed while the item runs it: a button's UnclickAfterDoing.
+  virtual bool UnclickAfterClick() const;
   virtual void ControlActivate(bool) { FActive = true; }
   virtual void ControlInactivate(bool) { FActive = false; }
   virtual void ControlEnter(bool, Word) {}
@@ -219,6 +252,7 @@ public:
   // A window of the application placed on the bar (a control container's): it leaves the bar
   // window before that window goes, and shows or hides as it is told.
   virtual void DetachHostedControl() {}
+  virtual TControl* HostedControl() const { return nullptr; }
   virtual void HostedVisibilityChanged(bool Value) { (void)Value; }
   // Whether a point on the control finds it in the bar window.
   virtual bool IsHitTestVisible() const { return true; }
@@ -266,7 +300,7 @@ public:
   bool RowStart = false;
   bool RowEnd = false;
   // The link's rectangle in the window.
-  TRect Bounds() const;
+  TRect Bounds() const { return LinkItemRect(); }
 
   // Caches the painter fills: the drawn image and the widths per view level.
   virtual void DropCachedImage() { FImageCache.Invalidate(); }
@@ -282,6 +316,9 @@ public:
     return false;
   }
   virtual void KeyDown(Word& Key) { (void)Key; }
+  // Keys released and characters typed in the control's own window.
+  virtual void KeyUp(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  virtual void KeyPress(char& Key) { (void)Key; }
   virtual bool IsDroppedDown() const { return false; }
   // The bar window of the menu the control drops down, null without one.
   virtual TCustomdxBarControl* DropDownMenuControl() const { return nullptr; }
@@ -291,9 +328,17 @@ public:
   virtual Integer PartCount() const { return 1; }
   virtual void CalcPartRects(const TRect& R);
   virtual Integer HotPartAt(TPoint P);
+  // Places the parts in the link's rectangle again (run after the window laid the link out).
+  void RecalculateParts();
+  // Controls with an edit of their own: whether they lack an edit window, where its area is, and
+  // whether the edit shows active although the item is disabled.
+  virtual bool HasNoEditWindow() const { return true; }
+  virtual TRect EditAreaRect() const { return TRect{}; }
+  virtual bool DrawsEditAsActive() const { return false; }
 
-  // Drawing through the active painter (the manager's; every look answers every question).
-  TdxBarPainter* Painter() const;
+  // Drawing through the active painter: the window's, else the manager's.
+  virtual TdxBarPainter* ActivePainter() const;
+  TdxBarPainter* Painter() const { return ActivePainter(); }
   // 0 horizontal toolbar, 1 menu, 2 vertical toolbar.
   virtual Integer PaintType() const;
   TdxBarItemControlDrawParams* DrawParams();
@@ -307,12 +352,28 @@ public:
   // The possible levels, narrowed to the link's when they share one.
   TdxBarItemViewLevels AllowedViewLevels() const;
   TdxBarItemControlViewInfo* ViewInfo();
+  virtual std::unique_ptr<TdxBarItemControlViewInfo> CreateViewInfo();
   virtual Byte DefaultViewSize() const;
   Byte ViewSize();
   // Bit 0 icon, bit 1 text, by the view level or, without one, by the kind's own rule.
   virtual Byte CalcViewStructure();
   virtual Byte CustomLevelViewStructure() { return 0; }
+  // The manager asks for large icons and the painter allows them.
+  virtual bool UsesLargeIcons() const;
   bool UsesLargeImages(Byte AViewSize) const;
+  bool UsesLargeGlyph(Byte AViewSize) const;
+  bool HasLargeListImage(Byte AViewSize) const;
+  // The image's list and index for a view size, and the pieces they are chosen from.
+  virtual TCustomImageList* ImageListFor(Byte AViewSize) const;
+  virtual Integer ImageIndexFor(Byte AViewSize) const;
+  virtual TCustomImageList* SmallImageList() const;
+  virtual TCustomImageList* LargeImageList() const;
+  virtual TCustomImageList* HotImageList() const;
+  virtual Integer SmallImageIndex() const;
+  virtual Integer ItemLargeImageIndex() const;
+  virtual TBitmap* ItemLargeGlyph() const;
+  // Whether the image can be drawn as it is: enabled, or a disabled list image from a disabled list.
+  virtual bool HasReadyImage() const;
   virtual bool ImageSource(Byte AViewSize, bool PreferHot, Integer& Index, TCustomImageList*& List,
                            TBitmap*& Glyph) const;
   bool HasImageFor(Byte AViewSize) const;
@@ -346,6 +407,13 @@ public:
   Integer LargeViewHeight();
   virtual Integer NormalViewHeight();
   virtual Integer TextPartWidth();
+  // The caption's margins (Kind 0 the icon part, 1 the caption part), the icon part and the
+  // extra part (an edit's value area) of a row.
+  virtual TRect CaptionMargins(Integer Kind);
+  virtual Integer IconPartWidth();
+  virtual Integer ExtraPartWidth() const { return 0; }
+  // Large menu rows show descriptions under their captions.
+  bool ShowsLargeDescriptions() const;
   virtual Integer MenuItemWidth();
   // The width a menu row asks for: the look may widen it.
   virtual Integer AdjustedMenuItemWidth();
@@ -369,6 +437,10 @@ public:
   // The texts of the hint for this control while the pointer rests on it in a window that shows
   // hints now; the action's hint handler may change the hint or refuse it (Suppressed).
   bool QueryHintTexts(String& AHintText, String& AShortCutText, bool& Suppressed);
+  // The hint's view info with the item's screen tip, and where it shows for the pointer at ACursor
+  // once its height is known.
+  virtual TdxBarCustomHintViewInfo* CreateHintViewInfo(const String& AHintText, const String& AShortCutText);
+  virtual TPoint HintPosition(TPoint ACursor, Integer AHeight);
   // Hints: the item's whole hint (the shown hint is its short part, a status line takes its long
   // part) and its shortcut; menus show none.
   virtual String HintText() const;
@@ -397,11 +469,14 @@ private:
   // The row text height in the style's font (read while the style sets a font).
   Integer FRowTextHeight = 0;
   Integer MeasureRowTextHeight(HDC DC) const;
+  // The drawing itself, in the item font, on any canvas.
+  void DrawOn(TCanvas* ACanvas, const TRect& ARect);
   // A picture of the control in one state, over the window's background.
   TBitmap* RenderState(bool Hot);
   TdxFadePictures FFade;  // the running fade's pictures
   Integer FForcedState = -1;  // 0 normal, 1 hot while a picture is made
   TdxBarItemControlAccessibilityHelper* FAccessibilityHelper = nullptr;
+  TCanvas* FPaintCanvas = nullptr;  // PaintTo's canvas while it runs
 };
 
 // The control classes of the item kinds, each a registry record that makes one for a link.
@@ -417,7 +492,7 @@ public:
   using TdxBarItemControl::TdxBarItemControl;
   ~TdxBarButtonLikeControl() override;
   TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
-  static constexpr UINT DropDownInterval = 400;
+  bool IsButtonLike() const override { return true; }
   virtual Integer DropDownArrowWidth() const;
   virtual bool CanOpenDropDown() const { return IsItemEnabled() || (BarManager() && BarManager()->IsDesigning()); }
   void CalcDrawParams(bool Full = true) override;

@@ -147,7 +147,7 @@ bool TdxBarItemControlViewInfo::GetBeginGroup() const {
 }
 
 TdxBarButtonGroupPosition TdxBarItemControlViewInfo::GetButtonGroup() const {
-  if (!dynamic_cast<TdxBarButtonLikeControl*>(FControl) || !FControl->ItemLink()) return bgpNone;
+  if (!FControl->IsButtonLike() || !FControl->ItemLink()) return bgpNone;
   return FControl->ItemLink()->ButtonGroup();
 }
 
@@ -166,7 +166,7 @@ TdxBarItemViewLevel TdxBarItemControlViewInfo::GetViewLevelForButtonGroup() cons
 // ---------------------------------------------------------------------------------------------
 // Item control base: painter, draw parameters
 
-TdxBarPainter* TdxBarItemControl::Painter() const {
+TdxBarPainter* TdxBarItemControl::ActivePainter() const {
   if (Parent())
     if (TdxBarPainter* p = Parent()->Painter()) return p;
   TdxBarManager* m = BarManager();
@@ -186,9 +186,13 @@ TdxBarItemControlDrawParams* TdxBarItemControl::DrawParams() {
   return FDrawParams.get();
 }
 
+std::unique_ptr<TdxBarItemControlViewInfo> TdxBarItemControl::CreateViewInfo() {
+  return std::make_unique<TdxBarItemControlViewInfo>(this);
+}
+
 TdxBarItemControlViewInfo* TdxBarItemControl::ViewInfo() {
   if (!FViewInfo) {
-    FViewInfo = std::make_unique<TdxBarItemControlViewInfo>(this);
+    FViewInfo = CreateViewInfo();
     // The window may give the control a level to start at; otherwise the kind's own look holds.
     Integer level = FParent ? FParent->ItemViewLevel(this) : 4;
     if (level >= ivlLargeIconWithText && level <= ivlControlOnly)
@@ -232,10 +236,10 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
       m.BackgroundBrush = painter->SubMenuBackgroundBrush();
       // Entries shown only in the full menu stand on the menu's pale brush (the Office 11 look
       // marks them in its icon column instead).
-      if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(bar);
-          menu && FPale && menu->PaleBrush() && !dynamic_cast<TdxBarOffice11Painter*>(painter))
+      auto* menu = SubMenuBar();
+      bool pale = menu ? menu->DrawingPale() : FPale;
+      if (menu && pale && menu->PaleBrush() && !dynamic_cast<TdxBarOffice11Painter*>(painter))
         m.BackgroundBrush = menu->PaleBrush();
-      bool pale = FPale;
       m.DrawBackground = [painter, client, column, large, pale](HDC DC, const TRect& R) {
         Integer saved = SaveDC(DC);
         IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
@@ -301,7 +305,7 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
   p.Images = list;
   p.ImageIndex = index;
   TdxBarManager* m = BarManager();
-  p.HasReadyImage = p.Enabled || (!glyph && m && (UsesLargeImages(size) ? m->DisabledLargeImages() : m->DisabledImages()));
+  p.HasReadyImage = HasReadyImage();
   p.ImageCache = m && m->ImageOptions()->CacheGlyphs() ? &FImageCache : nullptr;
   p.GlyphLayout = item ? item->GlyphLayout() : glTop;
   p.Window = WindowMetrics();
@@ -324,6 +328,10 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
       return;
     }
   }
+  DrawOn(ACanvas, ARect);
+}
+
+void TdxBarItemControl::DrawOn(TCanvas* ACanvas, const TRect& ARect) {
   TdxBarItemControlDrawParams& p = *DrawParams();
   TFont* font = ItemControlFont(this);
   if (font) ACanvas->Font()->Assign(font);
@@ -335,8 +343,10 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   }
   TItemFontData itemFont;
   SelectItemFont(ACanvas, nullptr, ItemStyle(), itemFont);
+  ApplyPaleState();
   // The next control finds the bar's font on the canvas again.
   TdxBarFinally restore{[&] {
+    RestorePaleState();
     RestoreItemFont(ACanvas, itemFont);
     if (turned) ACanvas->Font()->Assign(font);
   }};
@@ -394,18 +404,21 @@ void TdxBarItemControl::CalcPartRects(const TRect& R) {
   p.PartRects[0] = p.PartRects[1] = R;
 }
 
+void TdxBarItemControl::RecalculateParts() {
+  CalcDrawParams(false);
+  // The parts are measured in the item's font; the DC of the last paint is gone by now.
+  TItemFontCanvas dc(this);
+  TdxBarItemControlDrawParams& p = *DrawParams();
+  HDC old = p.DC;
+  p.DC = dc.Handle();
+  TdxBarFinally restore{[&] { p.DC = old; }};
+  CalcPartRects(LinkItemRect());
+}
+
 Integer TdxBarItemControl::HotPartAt(TPoint P) {
   TRect r = Bounds();
   if (!PtInRect(&r, P)) return -1;
-  // The parts are measured in the item's font; the DC of the last paint is gone by now.
-  {
-    TItemFontCanvas dc(this);
-    TdxBarItemControlDrawParams& p = *DrawParams();
-    HDC old = p.DC;
-    p.DC = dc.Handle();
-    TdxBarFinally restore{[&] { p.DC = old; }};
-    CalcPartRects(r);
-  }
+  RecalculateParts();
   for (Integer i = 0; i < PartCount(); ++i)
     if (PtInRect(&DrawParams()->PartRects[i], P)) return i;
   return 100;
@@ -431,8 +444,12 @@ TdxBarItemViewLevels TdxBarItemControl::AllowedViewLevels() const {
 
 Byte TdxBarItemControl::DefaultViewSize() const {
   if (LinksKind() == 1) return 2;  // large menu rows show large images
+  return UsesLargeIcons() && PaintType() != 1 ? 1 : 0;
+}
+
+bool TdxBarItemControl::UsesLargeIcons() const {
   TdxBarManager* m = BarManager();
-  return m && m->LargeIcons() && Painter()->AllowsLargeIcons() && PaintType() != 1 ? 1 : 0;
+  return m && m->LargeIcons() && Painter()->AllowsLargeIcons();
 }
 
 Byte TdxBarItemControl::ViewSize() {
@@ -462,37 +479,74 @@ Byte TdxBarItemControl::CalcViewStructure() {
 
 bool TdxBarItemControl::UsesLargeImages(Byte AViewSize) const {
   TdxBarManager* m = BarManager();
-  return AViewSize == 2 || (PaintType() != 1 && m && m->LargeIcons() && Painter()->AllowsLargeIcons() &&
-                            m->UseLargeImagesForLargeIcons());
+  return AViewSize == 2 || (PaintType() != 1 && UsesLargeIcons() && m && m->UseLargeImagesForLargeIcons());
+}
+
+bool TdxBarItemControl::UsesLargeGlyph(Byte AViewSize) const {
+  TBitmap* g = ItemLargeGlyph();
+  return g && !g->Empty() && UsesLargeImages(AViewSize);
+}
+
+bool TdxBarItemControl::HasLargeListImage(Byte AViewSize) const {
+  return UsesLargeImages(AViewSize) && ImageIndexValid(LargeImageList(), ImageIndexFor(AViewSize));
+}
+
+TCustomImageList* TdxBarItemControl::ImageListFor(Byte AViewSize) const {
+  return HasLargeListImage(AViewSize) ? LargeImageList() : SmallImageList();
+}
+
+Integer TdxBarItemControl::ImageIndexFor(Byte AViewSize) const {
+  if (UsesLargeImages(AViewSize) && LargeImageList() && ItemLargeImageIndex() != -1) return ItemLargeImageIndex();
+  return SmallImageIndex();
+}
+
+// A disabled control takes the disabled lists where the manager has them.
+TCustomImageList* TdxBarItemControl::SmallImageList() const {
+  TdxBarManager* m = BarManager();
+  if (!m) return nullptr;
+  return !IsItemEnabled() && m->DisabledImages() ? m->DisabledImages() : m->Images();
+}
+
+TCustomImageList* TdxBarItemControl::LargeImageList() const {
+  TdxBarManager* m = BarManager();
+  if (!m) return nullptr;
+  return !IsItemEnabled() && m->DisabledLargeImages() ? m->DisabledLargeImages() : m->LargeImages();
+}
+
+TCustomImageList* TdxBarItemControl::HotImageList() const { return BarManager() ? BarManager()->HotImages() : nullptr; }
+
+Integer TdxBarItemControl::SmallImageIndex() const { return Item() ? Item()->ImageIndex() : -1; }
+
+Integer TdxBarItemControl::ItemLargeImageIndex() const { return Item() ? Item()->LargeImageIndex() : -1; }
+
+TBitmap* TdxBarItemControl::ItemLargeGlyph() const { return Item() ? Item()->LargeGlyph() : nullptr; }
+
+bool TdxBarItemControl::HasReadyImage() const {
+  if (IsItemEnabled()) return true;
+  Byte size = const_cast<TdxBarItemControl*>(this)->ViewSize();
+  Integer index;
+  TCustomImageList* list;
+  TBitmap* glyph;
+  ImageSource(size, false, index, list, glyph);
+  TdxBarManager* m = BarManager();
+  return !glyph && m && (UsesLargeImages(size) ? m->DisabledLargeImages() : m->DisabledImages());
 }
 
 bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCustomImageList*& List,
                                     TBitmap*& Glyph) const {
-  TdxBarItem* item = Item();
-  TdxBarManager* m = BarManager();
   Index = -1;
   List = nullptr;
   Glyph = nullptr;
-  if (!item) return false;
-  bool large = UsesLargeImages(AViewSize);
-  // A disabled control takes the disabled lists where the manager has them.
-  const bool disabled = !item->Enabled();
-  TCustomImageList* largeList = m ? (disabled && m->DisabledLargeImages() ? m->DisabledLargeImages() : m->LargeImages()) : nullptr;
-  bool largeListImage = large && largeList && item->LargeImageIndex() >= 0 &&
-                        item->LargeImageIndex() < largeList->Count();
-  if (large && !item->LargeGlyph()->Empty()) {
-    Glyph = item->LargeGlyph();
-  } else if (largeListImage) {
-    List = largeList;
-    Index = item->LargeImageIndex();
-    return true;
-  } else if (TBitmap* own = LinkGlyph(); own && !own->Empty()) {
-    Glyph = own;
-  }
+  if (!Item()) return false;
+  if (UsesLargeGlyph(AViewSize))
+    Glyph = ItemLargeGlyph();
+  else if (!HasLargeListImage(AViewSize))
+    Glyph = LinkGlyph();
+  if (Glyph && Glyph->Empty()) Glyph = nullptr;
   if (Glyph) return true;
-  List = m ? (disabled && m->DisabledImages() ? m->DisabledImages() : m->Images()) : nullptr;
-  Index = item->ImageIndex();
-  if (List && Index >= 0 && Index < List->Count()) return true;
+  List = ImageListFor(AViewSize);
+  Index = ImageIndexFor(AViewSize);
+  if (ImageIndexValid(List, Index)) return true;
   // Without an image of its own the item shows its window's picture, when the window has one.
   TBitmap* fallback = Parent() ? Parent()->CachedImage() : nullptr;
   if (!fallback || fallback->Empty()) return false;
@@ -646,11 +700,11 @@ Integer TdxBarItemControl::TextPartWidth() {
     }
     // Large rows show the description in two lines under the caption, in the item's font: the
     // menu is as wide as they need.
-    if (p.Window.LargeItems && p.ShowDescriptions && Item() && !Item()->Description().empty()) {
+    if (ShowsLargeDescriptions() && Item() && !Item()->Description().empty()) {
       TItemFontCanvas dc(this);
       w = std::max(w, TwoLineTextWidth(dc.Handle(), Item()->Description()));
     }
-    TRect m = Painter()->ItemCaptionMargins();
+    TRect m = CaptionMargins(1);
     // The icon column's width again after the caption: room for the sub-menu arrow.
     return w + m.left + m.right + Painter()->ItemIconColumnWidth(p);
   }
@@ -658,17 +712,25 @@ Integer TdxBarItemControl::TextPartWidth() {
   return TextWidth() + Painter()->CaptionTextOffsets().left;
 }
 
-Integer TdxBarItemControl::MenuItemWidth() {
-  CalcDrawParams(false);
-  Integer icon = (DrawParams()->ViewStructure & 1) ? DrawParams()->GlyphSize.cx : 0;
+TRect TdxBarItemControl::CaptionMargins(Integer) { return Painter()->ItemCaptionMargins(); }
+
+Integer TdxBarItemControl::IconPartWidth() {
   if (PaintType() == 1) {
     // The icon column and the look's gap before the caption (3 pixels in the plain looks).
     TdxBarItemControlDrawParams p;
     p.Window = WindowMetrics();
-    icon = Painter()->MenuCaptionLeftOffset(p) - 3;
+    return Painter()->MenuCaptionLeftOffset(p) - 3;
   }
-  return icon + TextPartWidth();
+  CalcDrawParams(false);
+  return (DrawParams()->ViewStructure & 1) ? DrawParams()->GlyphSize.cx : 0;
 }
+
+bool TdxBarItemControl::ShowsLargeDescriptions() const {
+  TdxBarItemLinks* links = ItemLink() ? ItemLink()->GetItemLinks() : nullptr;
+  return links && links->GetEffectiveShowDescriptions() && LinksKind() == 1 && BarControlKind() == 2;
+}
+
+Integer TdxBarItemControl::MenuItemWidth() { return IconPartWidth() + TextPartWidth() + ExtraPartWidth(); }
 
 Integer TdxBarItemControl::AdjustedMenuItemWidth() {
   Integer w = MenuItemWidth();
@@ -1195,8 +1257,7 @@ bool TdxBarButtonControl::UsesFlatTextColors() {
 }
 
 TCustomdxBarControl* TdxBarButtonControl::DropDownMenuControl() const {
-  auto* menu = Button() ? dynamic_cast<TdxBarCustomPopupMenu*>(Button()->DropDownMenu()) : nullptr;
-  return menu ? menu->SubMenuControl() : nullptr;
+  return Button() ? Button()->DropDownSubMenuControl() : nullptr;
 }
 
 bool TdxBarButtonControl::IsDroppedDown() const {
@@ -1263,6 +1324,7 @@ Integer TdxBarSeparatorControl::MenuItemHeight() {
 }
 
 Integer TdxBarSeparatorControl::GroupSeparatorSize() {
+  if (Parent()) return Parent()->BeginGroupSize();
   return PaintType() == 1 ? Painter()->MenuGroupSeparatorHeight() : Painter()->ToolbarGroupSeparatorSize();
 }
 

@@ -479,7 +479,7 @@ void TdxBarSubItemControl::CalcDrawParams(bool Full) {
   p.ShownPressed = dropped;
   p.DroppedDown = dropped;
   p.FlatDropped = Painter()->IsFlatStyle() && dropped;
-  p.OnMainMenu = Parent() && Parent()->IsMainMenuBar();
+  p.OnMainMenu = IsOnMainMenu();
   p.FlatTextColors = UsesFlatTextColors();
 }
 
@@ -507,7 +507,7 @@ Integer TdxBarSubItemControl::TextSpacing() const {
 Integer TdxBarSubItemControl::TextPartWidth() {
   Integer w = TdxBarButtonLikeControl::TextPartWidth();
   TdxBarButtonLikeControlDrawParams& p = ButtonParams();
-  p.OnMainMenu = Parent() && Parent()->IsMainMenuBar();
+  p.OnMainMenu = IsOnMainMenu();
   Painter()->AdjustItemWidth(p, w);
   return w;
 }
@@ -526,8 +526,7 @@ Byte TdxBarSubItemControl::CustomLevelViewStructure() {
 void TdxBarSubItemControl::CreateSubMenuControl() {
   TCustomdxBarSubItem* s = SubItem();
   if (!s || SubMenuControl()) return;
-  FSubMenu = s->CreateSubMenuBarControl();
-  if (FSubMenu) FSubMenu->AssignItemLinks(s->ItemLinks());
+  FSubMenu = static_cast<TdxBarSubMenuControl*>(s->ItemLinks()->CreateBarControl());
 }
 
 void TdxBarSubItemControl::SubMenuPosition(TPoint& Point, Integer& OwnerWidth, Integer& OwnerHeight) {
@@ -661,3 +660,5 @@ void InitializeDxBarSubItems() {
   RegisterBarItemClass(TdxBarContainerItem::StaticClass(), &TdxBarContainerItemControlClass, true);
   RegisterClasses({TdxBarSubItem::StaticClass(), TdxBarContainerItem::StaticClass(), TdxBarListItem::StaticClass()});
 }
+
+bool TdxBarSubItemControl::IsOnMainMenu() const { return Parent() && Parent()->IsMainMenuBar(); }

@@ -54,6 +54,7 @@ public:
 
   // A new sub-menu window for the links, owned by the manager of the item's active link.
   virtual TdxBarSubMenuControl* CreateSubMenuBarControl();
+  TCustomdxBarControl* CreateBarControl() override { return CreateSubMenuBarControl(); }
   virtual void DoPaintBar(TCanvas* ACanvas, const TRect& R);
   virtual void CloseUp();
   virtual void Detaching();
@@ -224,6 +225,8 @@ public:
 
   // The sub-menu window of the item's links (null when none).
   TdxBarSubMenuControl* SubMenuControl() const;
+  // Its window is its manager's main menu bar.
+  bool IsOnMainMenu() const override;
   TCustomdxBarControl* DropDownMenuControl() const override;
   TCustomdxBarControl* DropDownBarControl() const override { return DropDownMenuControl(); }
   // Only while selected: on a white button face in the flat looks while the menu is closed, else

@@ -149,7 +149,7 @@ bool TdxBarItemControl::IsSelected() const {
   return FParent && FParent->SelectedControl() == this && !(FHotByMouse && !IsItemEnabled());
 }
 
-TRect TdxBarItemControl::Bounds() const { return ItemLink() ? ItemLink()->ItemRect() : TRect{}; }
+TRect TdxBarItemControl::LinkItemRect() const { return ItemLink() ? ItemLink()->ItemRect() : TRect{}; }
 
 void TdxBarItemControl::UpdateHotPart(TPoint P) {
   if (!IsItemEnabled()) {
@@ -184,8 +184,7 @@ void TdxBarItemControl::ControlClick(bool) {
     } catch (...) {
     }
   TObjectLinkGuard self(this);
-  auto* button = dynamic_cast<TdxBarButton*>(item);
-  bool pressed = (!button || button->UnclickAfterDoing()) && (!closes || !bar->IsPopupLike());
+  bool pressed = UnclickAfterClick() && (!closes || !bar->IsPopupLike());
   if (pressed) SetPressed(true);
   if (closes && self.Alive() && IsBarControlAlive(bar))
     bar->CloseBar();
@@ -622,6 +621,12 @@ void TCustomdxBarControl::ArrangeItems() {
   }
 }
 
+Integer TCustomdxBarControl::BeginGroupSize() const {
+  TdxBarPainter* painter = Painter();
+  if (ArrangeKind() != 1) return painter ? painter->ToolbarGroupSeparatorSize() : 6;
+  return painter ? painter->MenuGroupSeparatorHeight() : 10;
+}
+
 Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   TdxBarPainter* painter = Painter();
   if (ArrangeKind() != 1) return ALink->BeginGroup() ? BeginGroupSize() : 0;
@@ -629,12 +634,6 @@ Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   if (painter && painter->GapBeforeLightItemRuns() && ALink->Control() && ALink->Control()->PaleRunStart()) gap = 1;
   if (ALink->BeginGroup() && !DropsGroupGap(ALink)) gap += BeginGroupSize();
   return gap;
-}
-
-Integer TCustomdxBarControl::BeginGroupSize() const {
-  TdxBarPainter* painter = Painter();
-  if (ArrangeKind() != 1) return painter ? painter->ToolbarGroupSeparatorSize() : 6;
-  return painter ? painter->MenuGroupSeparatorHeight() : 10;
 }
 
 HBRUSH TCustomdxBarControl::GetOwnerConnectorBrush() const {
@@ -1120,6 +1119,19 @@ void TCustomdxBarControl::UpdateDoubleBuffering() {
 }
 
 // ---- painting ----
+
+TCanvas* TCustomdxBarControl::GetDrawCanvas() {
+  if (HandleAllocated()) {
+    FOffWindowCanvas.reset();
+    return Canvas();
+  }
+  if (!FOffWindowCanvas) {
+    FOffWindowCanvas = std::make_unique<TBitmap>();
+    FOffWindowCanvas->SetSize(1, 1);
+    FOffWindowCanvas->Canvas()->Font()->Assign(Font());
+  }
+  return FOffWindowCanvas->Canvas();
+}
 
 TdxBarPainter* TCustomdxBarControl::ActivePainter() const {
   if (FParentBar && FParentBar != this) return FParentBar->Painter();
@@ -2013,7 +2025,7 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       // Windows placed on the controls show and hide with the bar window.
       for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
         if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control(); c && c->Parent() == this)
-          c->HostedVisibilityChanged(Visible());
+          c->HostedVisibilityChanged(Visible()), c->OwnerBarHidden(!Visible());
       // A floating or popup bar window is a top-level window of its own: it shows without
       // taking the activation.
       if (!Parent() && !ComponentState().Contains(csDestroying)) {

@@ -323,6 +323,8 @@ public:
   void SetItemsRect(const TRect& Value) { FItemsRect = Value; }
   // Kind 0 or 2 toolbar, 1 list.
   virtual Integer ArrangeKind() const { return 0; }
+  // The gap a link that begins a group leaves before it: a list's or a toolbar's, as the look says.
+  virtual Integer BeginGroupSize() const;
   // The first shown link a list lays out (a scrolled menu starts further down).
   virtual Integer ListFirstIndex() const { return 0; }
   void ArrangeItems();
@@ -330,9 +332,6 @@ public:
   virtual void ArrangeItemsAsToolbar() {}
   virtual bool IsOutOfView(const TRect&) const { return false; }
   Integer GroupGapBefore(TdxBarItemLink* ALink) const;
-  // The gap a link that begins a group keeps before it: the look's toolbar separator, or its
-  // menu group gap in a list.
-  virtual Integer BeginGroupSize() const;
   // Whether a list row that begins a group goes without its gap: the first row laid out and, when
   // scrolled, the one after it.
   bool DropsGroupGap(TdxBarItemLink* ALink) const;
@@ -584,6 +583,9 @@ public:
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
   virtual TdxBarPainter* ActivePainter() const;
   TdxBarPainter* Painter() const { return ActivePainter(); }
+  // The canvas its controls draw on: the window's own once it has a handle, else one off the
+  // window in the window's font.
+  TCanvas* GetDrawCanvas();
 
   // The window's part in keyboard navigation, made on first use.
   TdxBarAccessibilityHelper* AccessibilityHelper();
@@ -695,6 +697,7 @@ protected:
   TdxDockControl* FDockControl = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
   std::unique_ptr<TBitmap> FBackgroundCache = std::make_unique<TBitmap>();
+  std::unique_ptr<TBitmap> FOffWindowCanvas;  // GetDrawCanvas's before the handle exists
   TRect FItemsRect{};
   TPoint FLastMousePos{-1, -1};
   Integer FMarkState = 0;
@@ -1508,6 +1511,9 @@ public:
   // The brush pale entries stand on: the button face lightened by 20 per channel; with the
   // recent-first style on a screen of 8 bits or fewer, index 0 of PalePalette, which holds it.
   HBRUSH PaleBrush() const { return FPaleBrush; }
+  // Set while a pale entry draws: the entry stands on the pale brush.
+  bool DrawingPale() const { return FDrawingPale; }
+  void SetDrawingPale(bool Value) { FDrawingPale = Value; }
   HPALETTE PalePalette() const { return FPalePalette; }
 
   // Tearing off: the menu of a Detachable sub-item (with behaviour bit 0) shows a caption above
@@ -1575,6 +1581,7 @@ private:
   void CreatePaleBrush();
   void FreePaleBrush();
   HBRUSH FPaleBrush = nullptr;
+  bool FDrawingPale = false;
   HPALETTE FPalePalette = nullptr;
   bool FReplacing = false;
   Integer FScrollIndex = 0;

@@ -128,24 +128,28 @@ void ShowHintNow() {
   }
   if (!m->ShowShortCutInHint() && !(Application && Application->HintShortCuts())) shortcut.clear();
   TdxBarHintWindow* w = BarHintWindow();
-  // The hint of a bar window's own part (a mark, a menu's detach caption) is the window's.
-  auto* window = !control ? dynamic_cast<TCustomdxBarControl*>(object) : nullptr;
-  if (window && !IsBarControlAlive(window)) window = nullptr;
-  // A bar window's hint comes from its own painter, with the item's screen tip.
-  TCustomdxBarControl* bar = control ? control->Parent() : window;
-  TdxBarPainter* painter = bar ? bar->Painter() : m->Painter();
-  TdxBarScreenTip* tip = control && control->Item() ? control->Item()->ScreenTip() : nullptr;
   TPoint cursor{};
   GetCursorPos(&cursor);
+  // An item control makes its hint and places it itself, once the hint's height is known.
+  if (control) {
+    if (!w || !w->ShowHintFor(control->CreateHintViewInfo(hint, shortcut),
+                              [control, cursor](Integer Height) { return control->HintPosition(cursor, Height); })) {
+      m->HideHint();
+      return;
+    }
+    HintShown(m, w);
+    return;
+  }
+  // The hint of a bar window's own part (a mark, a menu's detach caption) is the window's.
+  auto* window = dynamic_cast<TCustomdxBarControl*>(object);
+  if (window && !IsBarControlAlive(window)) window = nullptr;
+  TCustomdxBarControl* bar = window;
+  TdxBarPainter* painter = bar ? bar->Painter() : m->Painter();
   TdxBarCustomHintViewInfo* info =
-      painter ? painter->CreateHintViewInfo(m, hint, shortcut, tip) : CreateBarHintViewInfo(m, hint, shortcut, tip, nullptr);
-  // The bar window may place the hint anew around its item, or its mark, once the hint's height
-  // is known.
+      painter ? painter->CreateHintViewInfo(m, hint, shortcut, nullptr) : CreateBarHintViewInfo(m, hint, shortcut, nullptr, nullptr);
+  // The bar window may place the hint anew around its mark once the hint's height is known.
   TRect item{};
-  if (control && bar && bar->HandleAllocated()) {
-    item = control->Bounds();
-    MapWindowPoints(bar->Handle(), nullptr, reinterpret_cast<POINT*>(&item), 2);
-  } else if (window) {
+  if (window) {
     item = window->MarkScreenRect();
     // Without a mark on the screen there is nothing to place it by but the pointer.
     if (IsRectEmpty(&item)) bar = nullptr;

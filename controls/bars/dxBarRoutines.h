@@ -14,7 +14,6 @@
 class TdxBarManager;
 class TdxBarItemControl;
 class TCustomdxBarControl;
-
 // ---------------------------------------------------------------------------------------------
 // Managers, forms and windows
 

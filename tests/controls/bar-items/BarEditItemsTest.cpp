@@ -871,7 +871,19 @@ public:
     Forwarded += ByMouse ? "mouse " : "keys ";
     TdxBarEditControl::ForwardMouseDown(ByMouse);
   }
-  String Forwarded;
+  // Typed characters come upper case; released keys are noted.
+  void KeyPress(char& Key) override {
+    Key = static_cast<char>(toupper(static_cast<unsigned char>(Key)));
+    TdxBarEditControl::KeyPress(Key);
+  }
+  void KeyUp(Word& Key, TShiftState Shift) override {
+    Released += static_cast<char>(Key);
+    TdxBarEditControl::KeyUp(Key, Shift);
+  }
+  bool CanActivate() const override { return Activates && TdxBarEditControl::CanActivate(); }
+  bool DrawsEditAsActive() const override { return ShowsActive || TdxBarEditControl::DrawsEditAsActive(); }
+  String Forwarded, Released;
+  bool Activates = true, ShowsActive = false;
 
 private:
   HBRUSH FBrush;
@@ -909,6 +921,38 @@ TEST_F(BarEditItemsTest, AUserKindOfEditControlAnswersThroughItsOwnSlots) {
       {"GetEditBrush", painted, "3080c0"},
   };
   for (const TCase& k : cases) EXPECT_EQ(k.Got, k.Want) << k.Slot;
+}
+
+// The edit's typed characters and released keys go through the kind's KeyPress and KeyUp; a kind
+// that refuses activation is not entered by a click on its value, and one that shows its edit
+// active lays its parts out so.
+TEST_F(BarEditItemsTest, AUserKindOfEditControlDecidesActivationAndItsActiveLook) {
+  RegisterBarItemClass(TOwnEdit::StaticClass(), &OwnEditControlRec, true);
+  auto* own = Add<TOwnEdit>("Own");
+  Bar->ItemLinks()->AddItemLink(own);
+  Pump();
+  auto* c = dynamic_cast<TOwnEditControl*>(ControlOf(own));
+  ASSERT_NE(c, nullptr);
+  c->Activates = false;
+  ClickValue(own);
+  EXPECT_FALSE(c->Editing());
+  c->CalcDrawParams(true);
+  EXPECT_FALSE(c->EditParams().EditActive);
+  c->ShowsActive = true;
+  c->CalcDrawParams(true);
+  EXPECT_TRUE(c->EditParams().EditActive);
+  c->ShowsActive = false;
+  c->Activates = true;
+  ClickValue(own);
+  ASSERT_TRUE(c->Editing());
+  FDisplay.Type("xy");
+  Pump();
+  EXPECT_EQ(c->TdxBarEditControl::GetEditText(), "XY");
+  FDisplay.Key(VK_HOME);
+  Pump();
+  EXPECT_NE(c->Released.find(static_cast<char>(VK_HOME)), String::npos);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
 }
 
 }  // namespace

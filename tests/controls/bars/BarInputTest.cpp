@@ -852,6 +852,46 @@ TEST_F(BarInputTest, AButtonsHintShowsItsShortPartAndTheBarKeepsItsLongPart) {
   }
 }
 
+class TPlacedHintButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TPlacedHintButton, TdxBarButton)
+public:
+  explicit TPlacedHintButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TPlacedHintButton) {}
+
+// A control that makes its hint's view info and places the hint itself.
+class TPlacedHintControl : public TdxBarButtonControl {
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(const String& AHintText, const String& AShortCutText) override {
+    return new TdxBarHintViewInfo(nullptr, "Made: " + AHintText, AShortCutText);
+  }
+  TPoint HintPosition(TPoint, Integer) override { return TPoint{37, 41}; }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TPlacedHintControl(L); }
+};
+const TdxBarItemControlClassRec PlacedHintControlRec{"TPlacedHintControl", &TPlacedHintControl::Make};
+
+// The hint of a control under the pointer is the one its CreateHintViewInfo makes, shown where
+// its HintPosition says.
+TEST_F(BarInputTest, AControlMakesAndPlacesItsOwnHint) {
+  RegisterBarItemClass(TPlacedHintButton::StaticClass(), &PlacedHintControlRec, true);
+  TdxBarItem* own = Manager->AddItem(TPlacedHintButton::StaticClass());
+  own->SetCaption("Placed");
+  own->SetHint("Placed|Placed long hint");
+  FileBar->ItemLinks()->AddItemLink(own);
+  Pump();
+  TPoint p = Centre(FileBar->ItemLinks()->GetLink(2));
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  AdvanceClock(1000);
+  Pump();
+  EXPECT_EQ(ShownHintText(), "Made: Placed");
+  RECT r{};
+  GetWindowRect(BarHintWindow()->Handle(), &r);
+  EXPECT_EQ(r.left, 37);
+  EXPECT_EQ(r.top, 41);
+}
+
 // Asked for a hint without text or object, the manager shows the hot button's hint after the
 // pause; with no hot button it shows none.
 TEST_F(BarInputTest, AHintAskedWithoutObjectIsTheHotButtonsHint) {
