@@ -63,6 +63,22 @@ bool Excluded(TClass cls, const String& path) {
   return false;
 }
 
+// What a component made with new answers otherwise by its class's own rule, each with its reason.
+const std::vector<TExclusion>& ConstructionExclusions() {
+  static const std::vector<TExclusion> table = {
+  };
+  return table;
+}
+
+bool ConstructionExcluded(TClass cls, const String& path) {
+  for (const TExclusion& e : ConstructionExclusions()) {
+    bool matches = false;
+    for (TClass c = cls; c && !matches; c = c->Parent) matches = c->ClassName == e.Class;
+    if (matches && (String(e.Path) == "*" || SameText(e.Path, path))) return true;
+  }
+  return false;
+}
+
 // Classes that a layout names only on a form that already holds a partner of another class.
 struct TPartner {
   const char* Class;
@@ -563,6 +579,62 @@ TEST_P(RegistrySweepTest, AssignCopiesEveryValueOfAnOwnedObject) {
     }
   }
   EXPECT_GT(tried, 10) << "the shard assigned almost nothing";
+}
+
+// Each published value of a component, by its path; an owned object also by its class, which the
+// component's class slots choose.
+std::map<String, String> PublishedValues(TComponent* c) {
+  std::map<String, String> values;
+  std::set<TObject*> seen;
+  WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
+    if (p->Kind == tkClass) {
+      if (TPersistent* obj = OwnedObject(owner, p)) values[path] = "a " + ClassTypeOf(obj)->ClassName;
+      return;
+    }
+    if (Changeable(p) || (p->Kind != tkClass && p->GetOrd)) values[path] = ValueText(owner, p);
+  });
+  return values;
+}
+
+// A component made with new and then given its parent, as a program makes one, answers each
+// published value as one made through its class: what a class finishes once it is whole is
+// finished on either path.
+TEST_P(RegistrySweepTest, ANewObjectGivenAParentAnswersAsOneMadeThroughItsClass) {
+  int compared = 0;
+  for (TClass cls : ShardClasses()) {
+    if (!cls->NewComponentPlain) continue;
+    auto formA = NewForm();
+    auto formB = NewForm();
+    std::map<String, String> throughClass, withNew;
+    try {
+      throughClass = PublishedValues(Make(formA.get(), cls));
+    } catch (const Exception&) {
+      continue;  // the defaults sweep reports a class that cannot be made
+    }
+    try {
+      MakePartners(formB.get(), cls);
+      TComponent* c = cls->NewComponentPlain(formB.get());
+      c->SetName("Swept");
+      if (c->HasParent()) c->SetParentComponent(formB.get());
+      withNew = PublishedValues(c);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << cls->ClassName << " made with new cannot be given a parent: " << e.Message();
+      continue;
+    }
+    ++compared;
+    for (const auto& [path, value] : throughClass) {
+      if (Excluded(cls, path) || ConstructionExcluded(cls, path)) continue;
+      auto it = withNew.find(path);
+      if (it == withNew.end())
+        ADD_FAILURE() << cls->ClassName << "." << path << ": through its class " << value << ", with new it has none";
+      else if (it->second != value)
+        ADD_FAILURE() << cls->ClassName << "." << path << ": through its class " << value << ", with new " << it->second;
+    }
+    for (const auto& [path, value] : withNew)
+      if (!throughClass.count(path) && !Excluded(cls, path) && !ConstructionExcluded(cls, path))
+        ADD_FAILURE() << cls->ClassName << "." << path << ": with new " << value << ", through its class it has none";
+  }
+  EXPECT_GT(compared, 10) << "the shard compared almost no class";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
