@@ -10,6 +10,12 @@
 #include "Forms.h"
 #include "Streaming.h"
 #include "TypInfo.h"
+#include "cxCheckBox.h"
+#include "cxDropDownEdit.h"
+#include "cxListView.h"
+#include "cxMemo.h"
+#include "cxSpinEdit.h"
+#include "cxTextEdit.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -635,6 +641,100 @@ TEST_P(RegistrySweepTest, ANewObjectGivenAParentAnswersAsOneMadeThroughItsClass)
         ADD_FAILURE() << cls->ClassName << "." << path << ": with new " << value << ", through its class it has none";
   }
   EXPECT_GT(compared, 10) << "the shard compared almost no class";
+}
+
+// An editor of a program's own kind: its properties slot counts the asks and keeps what it made.
+template <class E>
+class TOwnPropertiesEdit : public E {
+public:
+  using E::E;
+  int Asked = 0;
+  TcxCustomEditProperties* Made = nullptr;
+
+protected:
+  TcxCustomEditProperties* CreateProperties() override {
+    ++Asked;
+    return Made = E::CreateProperties();
+  }
+};
+
+// A list view of a program's own kind: its inner list's class slot counts the asks.
+class TOwnInnerListView : public TcxListView {
+public:
+  using TcxListView::TcxListView;
+  int Asked = 0;
+  TClass InnerListViewClass() override {
+    ++Asked;
+    return TcxListView::InnerListViewClass();
+  }
+};
+
+class ConstructionSlotTest : public TAppTest {};
+
+// A descendant overriding a slot its construction asks has its override reached once, by the
+// whole object, however it is made; what the slot made is what the control works with.
+TEST_F(ConstructionSlotTest, ADescendantsSlotIsAskedOnceWholeHoweverItIsMade) {
+  using TCheck = std::function<void(TForm* form, bool withNew)>;
+  auto edit = [](auto* e, TForm* form, bool withNew) {
+    if (!withNew) e->AfterConstruction();
+    e->SetParent(form);
+    e->SetParent(nullptr);
+    e->SetParent(form);  // a second parent asks nothing again
+    EXPECT_EQ(1, e->Asked);
+    EXPECT_EQ(e->Made, e->Properties());
+    EXPECT_GT(e->Width(), 0);
+    EXPECT_GT(e->Height(), 0);
+  };
+  struct TCase {
+    const char* Name;
+    TCheck Check;
+  } cases[] = {
+      {"text edit", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxTextEdit>(f), f, n); }},
+      {"memo", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxMemo>(f), f, n); }},
+      {"combo box", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxComboBox>(f), f, n); }},
+      {"spin edit", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxSpinEdit>(f), f, n); }},
+      {"check box", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxCheckBox>(f), f, n); }},
+      {"list view",
+       [](TForm* f, bool n) {
+         auto* lv = new TOwnInnerListView(f);
+         if (!n) lv->AfterConstruction();
+         lv->SetAllocBy(7);  // used before it has a parent
+         lv->SetParent(f);
+         lv->SetParent(nullptr);
+         lv->SetParent(f);
+         EXPECT_EQ(1, lv->Asked);
+         ASSERT_NE(nullptr, lv->InnerListView());
+         EXPECT_EQ(lv, lv->InnerListView()->Parent());
+         EXPECT_EQ(7, lv->AllocBy());
+       }},
+  };
+  for (const TCase& c : cases)
+    for (bool withNew : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (withNew ? ", with new and a parent" : ", through construction"));
+      auto form = std::make_unique<TForm>(nullptr);
+      c.Check(form.get(), withNew);
+    }
+}
+
+// A program that sizes an editor made with new before giving it a parent keeps that size, as
+// one made through its class and then sized does; one that does not gets the editor's own.
+TEST_F(ConstructionSlotTest, ASizeGivenBeforeTheFirstParentStays) {
+  auto form = std::make_unique<TForm>(nullptr);
+  auto* made = new TcxTextEdit(form.get());
+  made->AfterConstruction();
+  auto* plain = new TcxTextEdit(form.get());
+  plain->SetParent(form.get());
+  EXPECT_EQ(made->Width(), plain->Width());
+  EXPECT_EQ(made->Height(), plain->Height());
+  made->SetParent(form.get());
+  made->SetBounds(5, 6, 200, 30);
+  auto* sized = new TcxTextEdit(form.get());
+  sized->SetBounds(5, 6, 200, 30);
+  sized->SetParent(form.get());
+  EXPECT_EQ(200, sized->Width());
+  EXPECT_EQ(made->Height(), sized->Height());
+  EXPECT_EQ(5, sized->Left());
+  EXPECT_EQ(6, sized->Top());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
