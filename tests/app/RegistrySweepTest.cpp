@@ -69,22 +69,6 @@ bool Excluded(TClass cls, const String& path) {
   return false;
 }
 
-// What a component made with new answers otherwise by its class's own rule, each with its reason.
-const std::vector<TExclusion>& ConstructionExclusions() {
-  static const std::vector<TExclusion> table = {
-  };
-  return table;
-}
-
-bool ConstructionExcluded(TClass cls, const String& path) {
-  for (const TExclusion& e : ConstructionExclusions()) {
-    bool matches = false;
-    for (TClass c = cls; c && !matches; c = c->Parent) matches = c->ClassName == e.Class;
-    if (matches && (String(e.Path) == "*" || SameText(e.Path, path))) return true;
-  }
-  return false;
-}
-
 // Classes that a layout names only on a form that already holds a partner of another class.
 struct TPartner {
   const char* Class;
@@ -597,7 +581,8 @@ std::map<String, String> PublishedValues(TComponent* c) {
       if (TPersistent* obj = OwnedObject(owner, p)) values[path] = "a " + ClassTypeOf(obj)->ClassName;
       return;
     }
-    if (Changeable(p) || (p->Kind != tkClass && p->GetOrd)) values[path] = ValueText(owner, p);
+    const bool readable = p->Kind == tkFloat ? p->GetFloat != nullptr : p->Kind == tkString ? p->GetStr != nullptr : p->GetOrd != nullptr;
+    if (readable) values[path] = ValueText(owner, p);
   });
   return values;
 }
@@ -629,7 +614,7 @@ TEST_P(RegistrySweepTest, ANewObjectGivenAParentAnswersAsOneMadeThroughItsClass)
     }
     ++compared;
     for (const auto& [path, value] : throughClass) {
-      if (Excluded(cls, path) || ConstructionExcluded(cls, path)) continue;
+      if (Excluded(cls, path)) continue;
       auto it = withNew.find(path);
       if (it == withNew.end())
         ADD_FAILURE() << cls->ClassName << "." << path << ": through its class " << value << ", with new it has none";
@@ -637,7 +622,7 @@ TEST_P(RegistrySweepTest, ANewObjectGivenAParentAnswersAsOneMadeThroughItsClass)
         ADD_FAILURE() << cls->ClassName << "." << path << ": through its class " << value << ", with new " << it->second;
     }
     for (const auto& [path, value] : withNew)
-      if (!throughClass.count(path) && !Excluded(cls, path) && !ConstructionExcluded(cls, path))
+      if (!throughClass.count(path) && !Excluded(cls, path))
         ADD_FAILURE() << cls->ClassName << "." << path << ": with new " << value << ", through its class it has none";
   }
   EXPECT_GT(compared, 10) << "the shard compared almost no class";
