@@ -595,6 +595,11 @@ void TcxCustomListView::AfterConstruction() {
   SetBounds(Left(), Top(), 121, 97);
 }
 
+TcxCustomInnerListView* TcxCustomListView::Inner() const {
+  if (!FInnerListView) const_cast<TcxCustomListView*>(this)->FinishConstruction();
+  return FInnerListView;
+}
+
 TcxCustomListView::~TcxCustomListView() {
   if (FInnerListView) FInnerListView->SetContainer(nullptr);
   delete FInnerListView;

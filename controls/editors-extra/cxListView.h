@@ -145,65 +145,65 @@ public:
   TcxCustomInnerListView* InnerListView() const { return FInnerListView; }
 
   // Forwarded to the inner control
-  TListColumns* Columns() const { return FInnerListView->Columns(); }
-  void SetColumns(TListColumns* Value) { FInnerListView->SetColumns(Value); }
-  TListItems* Items() const { return FInnerListView->Items(); }
-  void SetItems(TListItems* Value) { FInnerListView->SetItems(Value); }
-  TViewStyle ViewStyle() const { return FInnerListView->ViewStyle(); }
+  TListColumns* Columns() const { return Inner()->Columns(); }
+  void SetColumns(TListColumns* Value) { Inner()->SetColumns(Value); }
+  TListItems* Items() const { return Inner()->Items(); }
+  void SetItems(TListItems* Value) { Inner()->SetItems(Value); }
+  TViewStyle ViewStyle() const { return Inner()->ViewStyle(); }
   void SetViewStyle(TViewStyle Value) { ChangeViewStyle(Value); }
-  bool ReadOnly() const { return FInnerListView->ReadOnly(); }
+  bool ReadOnly() const { return Inner()->ReadOnly(); }
   void SetReadOnly(bool Value);
-  bool RowSelect() const { return FInnerListView->RowSelect(); }
-  void SetRowSelect(bool Value) { FInnerListView->SetRowSelect(Value); }
-  void SetGridLines(bool Value) { FInnerListView->SetGridLines(Value); }
-  bool ColumnClick() const { return FInnerListView->ColumnClick(); }
-  void SetColumnClick(bool Value) { FInnerListView->SetColumnClick(Value); }
-  bool ShowColumnHeaders() const { return FInnerListView->ShowColumnHeaders(); }
-  void SetShowColumnHeaders(bool Value) { FInnerListView->SetShowColumnHeaders(Value); }
-  bool HideSelection() const { return FInnerListView->HideSelection(); }
-  void SetHideSelection(bool Value) { FInnerListView->SetHideSelection(Value); }
-  bool HotTrack() const { return FInnerListView->HotTrack(); }
-  void SetHotTrack(bool Value) { FInnerListView->SetHotTrack(Value); }
-  bool MultiSelect() const { return FInnerListView->MultiSelect(); }
-  void SetMultiSelect(bool Value) { FInnerListView->SetMultiSelect(Value); }
-  bool OwnerData() const { return FInnerListView->OwnerData(); }
-  void SetOwnerData(bool Value) { FInnerListView->SetOwnerData(Value); }
-  bool OwnerDraw() const { return FInnerListView->OwnerDraw(); }
+  bool RowSelect() const { return Inner()->RowSelect(); }
+  void SetRowSelect(bool Value) { Inner()->SetRowSelect(Value); }
+  void SetGridLines(bool Value) { Inner()->SetGridLines(Value); }
+  bool ColumnClick() const { return Inner()->ColumnClick(); }
+  void SetColumnClick(bool Value) { Inner()->SetColumnClick(Value); }
+  bool ShowColumnHeaders() const { return Inner()->ShowColumnHeaders(); }
+  void SetShowColumnHeaders(bool Value) { Inner()->SetShowColumnHeaders(Value); }
+  bool HideSelection() const { return Inner()->HideSelection(); }
+  void SetHideSelection(bool Value) { Inner()->SetHideSelection(Value); }
+  bool HotTrack() const { return Inner()->HotTrack(); }
+  void SetHotTrack(bool Value) { Inner()->SetHotTrack(Value); }
+  bool MultiSelect() const { return Inner()->MultiSelect(); }
+  void SetMultiSelect(bool Value) { Inner()->SetMultiSelect(Value); }
+  bool OwnerData() const { return Inner()->OwnerData(); }
+  void SetOwnerData(bool Value) { Inner()->SetOwnerData(Value); }
+  bool OwnerDraw() const { return Inner()->OwnerDraw(); }
   void SetOwnerDraw(bool Value);
-  bool Checkboxes() const { return FInnerListView->Checkboxes(); }
-  void SetCheckboxes(bool Value) { FInnerListView->SetCheckboxes(Value); }
-  TSortType SortType() const { return FInnerListView->SortType(); }
-  void SetSortType(TSortType Value) { FInnerListView->SetSortType(Value); }
-  Integer AllocBy() const { return FInnerListView->AllocBy(); }
-  void SetAllocBy(Integer Value) { FInnerListView->SetAllocBy(Value); }
-  Integer HoverTime() const { return FInnerListView->HoverTime(); }
-  void SetHoverTime(Integer Value) { FInnerListView->SetHoverTime(Value); }
-  bool ShowWorkAreas() const { return FInnerListView->ShowWorkAreas(); }
-  void SetShowWorkAreas(bool Value) { FInnerListView->SetShowWorkAreas(Value); }
+  bool Checkboxes() const { return Inner()->Checkboxes(); }
+  void SetCheckboxes(bool Value) { Inner()->SetCheckboxes(Value); }
+  TSortType SortType() const { return Inner()->SortType(); }
+  void SetSortType(TSortType Value) { Inner()->SetSortType(Value); }
+  Integer AllocBy() const { return Inner()->AllocBy(); }
+  void SetAllocBy(Integer Value) { Inner()->SetAllocBy(Value); }
+  Integer HoverTime() const { return Inner()->HoverTime(); }
+  void SetHoverTime(Integer Value) { Inner()->SetHoverTime(Value); }
+  bool ShowWorkAreas() const { return Inner()->ShowWorkAreas(); }
+  void SetShowWorkAreas(bool Value) { Inner()->SetShowWorkAreas(Value); }
   // Read while the list loads, the value waits for the items and is applied in Loaded.
   Integer ItemIndex() const;
   void SetItemIndex(Integer Value);
-  TCustomImageList* SmallImages() const { return FInnerListView->SmallImages(); }
-  void SetSmallImages(TCustomImageList* Value) { FInnerListView->SetSmallImages(Value); }
-  TCustomImageList* LargeImages() const { return FInnerListView->LargeImages(); }
-  void SetLargeImages(TCustomImageList* Value) { FInnerListView->SetLargeImages(Value); }
-  TCustomImageList* StateImages() const { return FInnerListView->StateImages(); }
-  void SetStateImages(TCustomImageList* Value) { FInnerListView->SetStateImages(Value); }
+  TCustomImageList* SmallImages() const { return Inner()->SmallImages(); }
+  void SetSmallImages(TCustomImageList* Value) { Inner()->SetSmallImages(Value); }
+  TCustomImageList* LargeImages() const { return Inner()->LargeImages(); }
+  void SetLargeImages(TCustomImageList* Value) { Inner()->SetLargeImages(Value); }
+  TCustomImageList* StateImages() const { return Inner()->StateImages(); }
+  void SetStateImages(TCustomImageList* Value) { Inner()->SetStateImages(Value); }
   TcxIconOptions* IconOptions() const { return FIconOptions.get(); }
   void SetIconOptions(TcxIconOptions* Value) { FIconOptions->Assign(Value); }
 
   // Public operations: coordinates are the container's client coordinates, like its mouse events.
   TListItem* ItemAtPos(Integer X, Integer Y) const;
-  TListColumn* Column(Integer Index) const { return FInnerListView->Column(Index); }
+  TListColumn* Column(Integer Index) const { return Inner()->Column(Index); }
   TListItem* Selected() const;
-  void Clear() { FInnerListView->Items()->Clear(); }
+  void Clear() { Inner()->Items()->Clear(); }
 
   TNotifyEvent OnCancelEdit;
 
   // The list's own events live in the inner control and are raised with it as Sender.
 #define VC_CXLV_EVENT(Type, Name)                                                  \
-  const Type& On##Name() const { return FInnerListView->On##Name(); }             \
-  void SetOn##Name(const Type& Value) { FInnerListView->SetOn##Name(Value); }
+  const Type& On##Name() const { return Inner()->On##Name(); }             \
+  void SetOn##Name(const Type& Value) { Inner()->SetOn##Name(Value); }
   VC_CXLV_EVENT(TLVChangeEvent, Change)
   VC_CXLV_EVENT(TLVChangingEvent, Changing)
   VC_CXLV_EVENT(TLVSelectItemEvent, SelectItem)
@@ -258,6 +258,8 @@ private:
   void IconArrangementChanged(TObject*);
   void IconAutoArrangeChanged(TObject*);
   void IconWrapTextChanged(TObject*);
+  // The inner list, made on first use for a list view a program made with new.
+  TcxCustomInnerListView* Inner() const;
   TcxCustomInnerListView* FInnerListView = nullptr;
   std::unique_ptr<TcxIconOptions> FIconOptions;
   bool FOwnerDraw = false;

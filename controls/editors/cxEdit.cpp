@@ -1613,6 +1613,8 @@ void TcxCustomEdit::MakeReplicatable(TControl* AControl) {
 }
 
 void TcxCustomEdit::SetParent(TWinControl* AParent) {
+  // Made with plain new, the editor is made whole before its first parent sees it.
+  if (AParent) FinishConstruction();
   if (FJustCreated && AParent && !Parent()) {
     FJustCreated = false;
     FDataBinding->UpdateBindingState();

@@ -1050,8 +1050,16 @@ TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TcxControl::AfterConstruction() {
+  FConstructionFinished = true;
   TCustomControl::AfterConstruction();
   TakeClassAnswers();
+}
+
+void TcxControl::FinishConstruction() {
+  if (FConstructionFinished || ComponentState().Contains(csDestroying)) return;
+  const Integer width = Width(), height = Height();
+  AfterConstruction();
+  if (width > 0 || height > 0) SetBounds(Left(), Top(), width > 0 ? width : Width(), height > 0 ? height : Height());
 }
 
 // Runs once. A descendant's constructor that cleared TabStop keeps it cleared.
@@ -1068,6 +1076,7 @@ void TcxControl::TakeClassAnswers() {
 }
 
 void TcxControl::SetParent(TWinControl* AParent) {
+  if (AParent) FinishConstruction();
   if (AParent) TakeClassAnswers();
   TCustomControl::SetParent(AParent);
 }

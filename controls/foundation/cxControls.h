@@ -501,6 +501,10 @@ public:
   // scroll bars and whether Tab stops on it. A control made with plain new is asked when it
   // is first parented or gets its window.
   void AfterConstruction() override;
+  // Runs AfterConstruction, whole, for a control a program made with plain new; nothing for one
+  // whose AfterConstruction has run. A first parent calls it, so the control answers as one made
+  // through its class. A size the program gave it before stays.
+  void FinishConstruction();
   void BeforeDestruction() override;
   void SetParent(TWinControl* AParent) override;
 
@@ -746,6 +750,7 @@ private:
   bool FPanning = false;
   bool FLastParentBackground = true;
   bool FClassAnswersTaken = false;
+  bool FConstructionFinished = false;
   TNotifyEvent FOnFocusChanged;
   TRect FAreaRect{0, 0, 0, 0};
 };

@@ -15,13 +15,19 @@
 #include "StdCtrls.h"
 #include "Streaming.h"
 #include "TypInfo.h"
+#include "cxCheckBox.h"
+#include "cxDropDownEdit.h"
 #include "cxEdit.h"
-#include "Variants.h"
 #include "cxGraphics.h"
+#include "cxListView.h"
 #include "cxLookAndFeelPainters.h"
+#include "cxMemo.h"
+#include "cxSpinEdit.h"
+#include "cxTextEdit.h"
 #include "dxBar.h"
 #include "dxBarExtItems.h"
 #include "dxBarItem.h"
+#include "Variants.h"
 
 #include <cxxabi.h>
 
@@ -912,5 +918,158 @@ TEST_F(EditorKindsTest, EveryEditorsPropertiesNameItsEditorClass) {
   }
   EXPECT_GT(editors, 20);
 }
+
+// Each published value of a component, by its path; an owned object also by its class, which the
+// component's class slots choose.
+std::map<String, String> PublishedValues(TComponent* c) {
+  std::map<String, String> values;
+  std::set<TObject*> seen;
+  WalkProps(c, String(), 0, seen, [&](TObject* owner, PPropInfo p, const String& path) {
+    if (p->Kind == tkClass) {
+      if (TPersistent* obj = OwnedObject(owner, p)) values[path] = "a " + ClassTypeOf(obj)->ClassName;
+      return;
+    }
+    const bool readable = p->Kind == tkFloat ? p->GetFloat != nullptr : p->Kind == tkString ? p->GetStr != nullptr : p->GetOrd != nullptr;
+    if (readable) values[path] = ValueText(owner, p);
+  });
+  return values;
+}
+
+// A component made with new and then given its parent, as a program makes one, answers each
+// published value as one made through its class: what a class finishes once it is whole is
+// finished on either path.
+TEST_P(RegistrySweepTest, ANewObjectGivenAParentAnswersAsOneMadeThroughItsClass) {
+  int compared = 0;
+  for (TClass cls : ShardClasses()) {
+    if (!cls->NewComponentPlain) continue;
+    auto formA = NewForm();
+    auto formB = NewForm();
+    std::map<String, String> throughClass, withNew;
+    try {
+      throughClass = PublishedValues(Make(formA.get(), cls));
+    } catch (const Exception&) {
+      continue;  // the defaults sweep reports a class that cannot be made
+    }
+    try {
+      MakePartners(formB.get(), cls);
+      TComponent* c = cls->NewComponentPlain(formB.get());
+      c->SetName("Swept");
+      if (c->HasParent()) c->SetParentComponent(formB.get());
+      withNew = PublishedValues(c);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << cls->ClassName << " made with new cannot be given a parent: " << e.Message();
+      continue;
+    }
+    ++compared;
+    for (const auto& [path, value] : throughClass) {
+      if (Excluded(cls, path)) continue;
+      auto it = withNew.find(path);
+      if (it == withNew.end())
+        ADD_FAILURE() << cls->ClassName << "." << path << ": through its class " << value << ", with new it has none";
+      else if (it->second != value)
+        ADD_FAILURE() << cls->ClassName << "." << path << ": through its class " << value << ", with new " << it->second;
+    }
+    for (const auto& [path, value] : withNew)
+      if (!throughClass.count(path) && !Excluded(cls, path))
+        ADD_FAILURE() << cls->ClassName << "." << path << ": with new " << value << ", through its class it has none";
+  }
+  EXPECT_GT(compared, 10) << "the shard compared almost no class";
+}
+
+// An editor of a program's own kind: its properties slot counts the asks and keeps what it made.
+template <class E>
+class TOwnPropertiesEdit : public E {
+public:
+  using E::E;
+  int Asked = 0;
+  TcxCustomEditProperties* Made = nullptr;
+
+protected:
+  TcxCustomEditProperties* CreateProperties() override {
+    ++Asked;
+    return Made = E::CreateProperties();
+  }
+};
+
+// A list view of a program's own kind: its inner list's class slot counts the asks.
+class TOwnInnerListView : public TcxListView {
+public:
+  using TcxListView::TcxListView;
+  int Asked = 0;
+  TClass InnerListViewClass() override {
+    ++Asked;
+    return TcxListView::InnerListViewClass();
+  }
+};
+
+class ConstructionSlotTest : public TAppTest {};
+
+// A descendant overriding a slot its construction asks has its override reached once, by the
+// whole object, however it is made; what the slot made is what the control works with.
+TEST_F(ConstructionSlotTest, ADescendantsSlotIsAskedOnceWholeHoweverItIsMade) {
+  using TCheck = std::function<void(TForm* form, bool withNew)>;
+  auto edit = [](auto* e, TForm* form, bool withNew) {
+    if (!withNew) e->AfterConstruction();
+    e->SetParent(form);
+    e->SetParent(nullptr);
+    e->SetParent(form);  // a second parent asks nothing again
+    EXPECT_EQ(1, e->Asked);
+    EXPECT_EQ(e->Made, e->Properties());
+    EXPECT_GT(e->Width(), 0);
+    EXPECT_GT(e->Height(), 0);
+  };
+  struct TCase {
+    const char* Name;
+    TCheck Check;
+  } cases[] = {
+      {"text edit", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxTextEdit>(f), f, n); }},
+      {"memo", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxMemo>(f), f, n); }},
+      {"combo box", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxComboBox>(f), f, n); }},
+      {"spin edit", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxSpinEdit>(f), f, n); }},
+      {"check box", [&](TForm* f, bool n) { edit(new TOwnPropertiesEdit<TcxCheckBox>(f), f, n); }},
+      {"list view",
+       [](TForm* f, bool n) {
+         auto* lv = new TOwnInnerListView(f);
+         if (!n) lv->AfterConstruction();
+         lv->SetAllocBy(7);  // used before it has a parent
+         lv->SetParent(f);
+         lv->SetParent(nullptr);
+         lv->SetParent(f);
+         EXPECT_EQ(1, lv->Asked);
+         ASSERT_NE(nullptr, lv->InnerListView());
+         EXPECT_EQ(lv, lv->InnerListView()->Parent());
+         EXPECT_EQ(7, lv->AllocBy());
+       }},
+  };
+  for (const TCase& c : cases)
+    for (bool withNew : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (withNew ? ", with new and a parent" : ", through construction"));
+      auto form = std::make_unique<TForm>(nullptr);
+      c.Check(form.get(), withNew);
+    }
+}
+
+// A program that sizes an editor made with new before giving it a parent keeps that size, as
+// one made through its class and then sized does; one that does not gets the editor's own.
+TEST_F(ConstructionSlotTest, ASizeGivenBeforeTheFirstParentStays) {
+  auto form = std::make_unique<TForm>(nullptr);
+  auto* made = new TcxTextEdit(form.get());
+  made->AfterConstruction();
+  auto* plain = new TcxTextEdit(form.get());
+  plain->SetParent(form.get());
+  EXPECT_EQ(made->Width(), plain->Width());
+  EXPECT_EQ(made->Height(), plain->Height());
+  made->SetParent(form.get());
+  made->SetBounds(5, 6, 200, 30);
+  auto* sized = new TcxTextEdit(form.get());
+  sized->SetBounds(5, 6, 200, 30);
+  sized->SetParent(form.get());
+  EXPECT_EQ(200, sized->Width());
+  EXPECT_EQ(made->Height(), sized->Height());
+  EXPECT_EQ(5, sized->Left());
+  EXPECT_EQ(6, sized->Top());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
 
 }  // namespace
