@@ -2,6 +2,7 @@
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarItem.h"
+#include "dxBarItemControl.h"
 #include "dxBarPainters.h"
 #include "dxBarControls.h"
 #include "dxBarPainterUtils.h"
@@ -170,6 +171,24 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
   FillJoinedEdge(DC, edge, MenuSide, OwnerLink);
 }
 
+namespace {
+// The side of an element its open popup lies against, Usual while no open popup of it is known:
+// a popup that found no room on the usual side opens on another.
+TdxBarDockingStyle OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDockingStyle Usual) {
+  if (!Popup || !Popup->HandleAllocated() || !Popup->TouchesOwnerBounds()) return Usual;
+  const TRect& o = Popup->OwnerBounds();
+  if (Popup->Top() == o.bottom) return dsBottom;
+  if (Popup->Top() + Popup->Height() == o.top) return dsTop;
+  return Popup->Left() == o.right ? dsRight : dsLeft;
+}
+
+// The menu a dropped-down button or sub-item has open, null when the painter draws without one.
+const TCustomdxBarControl* OpenMenuOf(const TdxBarItemControlDrawParams& P) {
+  auto* c = dynamic_cast<TdxBarButtonLikeControl*>(P.ItemControl);
+  return c ? c->DropDownBarControl() : nullptr;
+}
+}  // namespace
+
 void TdxBarFlatPainter::PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide) const {
   PaintOwnerJoinedFrame(DC, R, PopupSide);
   TRect inner = R;
@@ -188,7 +207,7 @@ void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams&
   TdxBarPainter::PaintButtonItem(plain, R);
   TRect frame = R;
   if (P.Lowered) InflateRect(&frame, -1, -1);
-  PaintOwnerJoinedFrame(P.DC, frame, P.PaintType == 0 ? dsBottom : dsRight);
+  PaintOwnerJoinedFrame(P.DC, frame, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight));
 }
 
 // An unselected row's square gets a ring of the window's own background.
@@ -211,7 +230,7 @@ void TdxBarFlatPainter::FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC D
 void TdxBarFlatPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                                            HBRUSH Brush) const {
   if (P.DroppedDown && P.IsDropDown && !P.SplitDropDown()) {
-    PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight);
+    PaintOwnerJoinedFrame(DC, R, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight));
   } else if (P.Down || (P.DrawSelected && P.PaintType != 1)) {
     FrameSelectedRect(DC, R);
   } else if (HasRoomForGlyphFrame(R)) {
@@ -442,7 +461,7 @@ void TdxBarOffice11Painter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDraw
   }
   if (P.Down || open || (P.DrawSelected && P.PaintType != 1)) {
     if (open) {
-      PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight, true);
+      PaintOwnerJoinedFrame(DC, R, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight), true);
     } else if (P.DrawSelected || IsDownButton(P)) {
       FrameSelectedRect(DC, R);
     } else {

@@ -1491,6 +1491,70 @@ TEST_F(BarItemControlsTest, AnotherManagersItemIsNotChosenWhileTheBarCustomizes)
   Manager->SwitchCustomizing(false);
 }
 
+// In the flat looks a dropped-down button or sub-item on a toolbar is framed and open on the side
+// its menu lies against: below it when there is room, above it at the foot of the screen.
+TEST_F(BarDropDownPressTest, AnOpenDropDownIsJoinedOnTheSideItsMenuLiesAgainst) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  auto* sub = Add<TdxBarSubItem>("Files");
+  for (int i = 0; i < 6; ++i) {
+    menu->ItemLinks()->AddItemLink(Add("Inner " + IntToStr(i)));
+    sub->ItemLinks()->AddItemLink(Add("Recent " + IntToStr(i)));
+  }
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  struct Case {
+    TdxBarManagerStyle Style;
+    bool SubItem;
+    bool AtFoot;
+  } cases[] = {{bmsFlat, false, false},    {bmsFlat, false, true},    {bmsFlat, true, false},
+               {bmsFlat, true, true},      {bmsOffice11, true, false}, {bmsOffice11, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(c.Style) << " sub-item " << c.SubItem << " at foot " << c.AtFoot);
+    Manager->SetStyle(c.Style);
+    Bar->ItemLinks()->Clear();
+    if (c.SubItem)
+      Show(sub);
+    else
+      Show(AddMenuButton(menu));
+    Form->SetBounds(100, c.AtFoot ? work.bottom - 80 : 100, 400, 80);
+    Pump();
+    TdxBarControl* bar = Bar->GetBarControl();
+    auto* ctl = ControlAt<TdxBarButtonLikeControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const TRect r = bar->GetItemRect(ctl);
+    if (c.SubItem)
+      ClickAt(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    else
+      ClickFirstArrow();
+    TCustomdxBarControl* open = ctl->DropDownBarControl();
+    ASSERT_NE(open, nullptr);
+    const TPoint at = bar->ClientToScreen(TPoint{r.left, r.top});
+    const TRect button{at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
+    if (c.AtFoot)
+      ASSERT_EQ(open->Top() + open->Height(), button.top) << "the menu opens above";
+    else
+      ASSERT_EQ(open->Top(), button.bottom) << "the menu opens below";
+    // The left side is framed; across the middle the side toward the menu is open, the other framed.
+    const Integer mid = (button.left + button.right) / 2;
+    const uint32_t border = FDisplay.ScreenPixel(button.left, (button.top + button.bottom) / 2);
+    const uint32_t top = FDisplay.ScreenPixel(mid, button.top), bottom = FDisplay.ScreenPixel(mid, button.bottom - 1);
+    EXPECT_EQ(c.AtFoot ? bottom : top, border);
+    EXPECT_NE(c.AtFoot ? top : bottom, border);
+    SaveScreen(TRect{button.left - 4, std::min<Integer>(button.top, open->Top()) - 4, button.right + 40,
+                     std::max<Integer>(button.bottom, open->Top() + open->Height()) + 4},
+               std::string("joined-") + (c.Style == bmsFlat ? "flat" : "office11") + (c.SubItem ? "-sub" : "-button") +
+                   (c.AtFoot ? "-above" : "-below"));
+    if (c.SubItem) {
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.Key(VK_ESCAPE);
+      Pump();
+      AdvanceClock(GetDoubleClickTime() + 1);
+    } else {
+      EndMenuHold(menu);
+    }
+  }
+}
+
 }  // namespace
 
 // A rebuild makes every control of the bar anew, closing a menu open from it: a change that leaves
