@@ -424,15 +424,21 @@ private:
   TcxContainer* FContainer;
 };
 
-TEST_F(ContainerTest, MirroredBarsFollowTheInnerMemoAndTheGripRepaintsOnlyWhenItMoves) {
-  TForm* F = NewForm();
-  auto* C = Add<TMemoContainer>(F, 10, 10, 160, 100);
+// A memo with lines long and many enough for both bars, attached to its container.
+TInnerMemo* LongLinedMemoIn(TcxContainer* C) {
   auto* M = new TInnerMemo(C);
   M->SetParent(C);
   M->SetScrollBars(ssBoth);
   M->SetWordWrap(false);
   for (int I = 0; I < 40; ++I) M->Lines()->Add("a long line of the conversion log, number " + std::to_string(I));
   C->AttachInnerControl(M);
+  return M;
+}
+
+TEST_F(ContainerTest, MirroredBarsFollowTheInnerMemoAndTheGripRepaintsOnlyWhenItMoves) {
+  TForm* F = NewForm();
+  auto* C = Add<TMemoContainer>(F, 10, 10, 160, 100);
+  TInnerMemo* M = LongLinedMemoIn(C);
   C->RefreshAtCursor(false);
   C->UpdateScrollBarsAndSizeGrip(false);
   Pump();
@@ -534,12 +540,7 @@ TEST_F(ContainerTest, AKindsOwnViewInfoStylesAndBarStepsTakePart) {
   C->Style()->SetColor(clYellow);
   C->SetParent(F);
   C->SetBounds(10, 10, 160, 100);
-  auto* M = new TInnerMemo(C);
-  M->SetParent(C);
-  M->SetScrollBars(ssBoth);
-  M->SetWordWrap(false);
-  for (int I = 0; I < 40; ++I) M->Lines()->Add("a long line of the conversion log, number " + std::to_string(I));
-  C->AttachInnerControl(M);
+  TInnerMemo* M = LongLinedMemoIn(C);
   C->HandleNeeded();
   C->RefreshAtCursor(false);
   C->UpdateScrollBarsAndSizeGrip(false);
