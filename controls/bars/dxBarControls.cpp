@@ -1336,23 +1336,6 @@ void TCustomdxBarControl::DrawDockBackground(HDC DC, const TRect& R) {
   SetViewportOrgEx(DC, old.x, old.y, nullptr);
 }
 
-TPoint TCustomdxBarControl::GetClientOffsetInWindow() const {
-  if (!HandleAllocated()) return TPoint{0, 0};
-  HWND wnd = const_cast<TCustomdxBarControl*>(this)->Handle();
-  RECT w{};
-  GetWindowRect(wnd, &w);
-  POINT o{0, 0};
-  ::ClientToScreen(wnd, &o);
-  return TPoint{o.x - w.left, o.y - w.top};
-}
-
-TRect TCustomdxBarControl::GetClientRectInWindow() const {
-  TRect r = ClientRect();
-  const TPoint o = GetClientOffsetInWindow();
-  OffsetRect(&r, o.x, o.y);
-  return r;
-}
-
 TRect TCustomdxBarControl::WindowRectInClient() const {
   if (!HandleAllocated()) return ClientRect();
   TRect r = GetLocalWindowRect();

@@ -553,10 +553,6 @@ public:
   // The whole window in client coordinates: a skin draws the bar's part over it, frame included,
   // so the client shows the middle of the same picture.
   TRect WindowRectInClient() const;
-  // The whole window at (0, 0), and where its client area lies in it.
-  TRect GetLocalWindowRect() const { return TRect{0, 0, Width(), Height()}; }
-  TPoint GetClientOffsetInWindow() const;
-  TRect GetClientRectInWindow() const;
   // The window takes its font again and lays its links out in it.
   void RefreshFont();
 

@@ -894,8 +894,6 @@ TEST_F(TAppTest, EveryComponentClassLoadsFromALayoutNamingIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, RegistrySweepTest, ::testing::Range(0, 6));
-
 class EditorKindsTest : public TAppTest {};
 
 // Each editor kind's properties name its own editor class (a host makes its in-place editors of

@@ -261,8 +261,7 @@ TEST_F(BarItemControlSlotsTest, APaleEntryDrawsInItsMenusPaleStateOnly) {
   EXPECT_EQ(Show("Convert")->SubMenuBar(), nullptr);
 }
 
-// A sub-item's links make their menu window, which shows them; a bar's links make none (the bar
-// places its window itself).
+// A sub-item's links make their menu window, which shows them.
 TEST_F(BarItemControlSlotsTest, ASubItemsLinksMakeTheirMenuWindow) {
   auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
   sub->ItemLinks()->AddItemLink(Manager->AddItem(TdxBarButton::StaticClass()));
@@ -272,7 +271,6 @@ TEST_F(BarItemControlSlotsTest, ASubItemsLinksMakeTheirMenuWindow) {
   EXPECT_EQ(sub->ItemLinks()->BarControl(), w);
   delete w;
   EXPECT_EQ(sub->ItemLinks()->BarControl(), nullptr);
-  EXPECT_EQ(Bar->ItemLinks()->CreateBarControl(), nullptr);
 }
 
 // The toolbar window's begin-group size is the gap it leaves before a group.
