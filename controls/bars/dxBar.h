@@ -568,8 +568,7 @@ public:
   // The window that shows the list; null when none does.
   TCustomdxBarControl* BarControl() const { return FBarControl; }
   void SetBarControl(TCustomdxBarControl* Value) { FBarControl = Value; }
-  // The owner makes the window, which then shows this list; freeing it leaves the list without one
-  // (a window already going is left to finish).
+  // The owner makes the window, which then shows this list; freeing it leaves the list without one.
   TCustomdxBarControl* CreateBarControl();
   void FreeBarControl();
 

@@ -829,7 +829,9 @@ TCustomdxBarControl* TdxBarItemLinks::CreateBarControl() {
 
 void TdxBarItemLinks::FreeBarControl() {
   TCustomdxBarControl* w = FBarControl;
-  if (!w || w->ComponentState().Contains(csDestroying)) return;
+  // A window its manager's end has already marked as going is freed here all the same: it must
+  // not outlive the bar it shows.
+  if (!w) return;
   delete w;
   if (FBarControl == w) FBarControl = nullptr;
 }
