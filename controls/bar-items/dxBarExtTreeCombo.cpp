@@ -476,7 +476,8 @@ void TdxBarTreeViewCombo::ChooseNode(TdxBarTreeView* Sender) {
   }
   TObjectLinkGuard self(this);
   if (TdxBarItemControl* c = ActiveControl())
-    if (TdxBarItemLink* l = c->ItemLink()) l->UpdateRecentUsage(true);
+    // A copy shown in a mark's popup goes with the popup: the use is the toolbar link's.
+    if (TdxBarItemLink* l = c->ItemLink()) l->GetSourceLink()->UpdateRecentUsage(true);
   CloseDropDown();
   if (self.Alive()) SetSelectedNode(node);
 }

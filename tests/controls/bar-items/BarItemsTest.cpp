@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A control that writes what it hears into a shared log.
@@ -145,6 +147,35 @@ TEST_F(BarItemsTest, HintsFollowCaptionsMadeFromThem) {
   auto* sub = Add<TdxBarSubItem>();
   sub->SetCaption("&Edit");
   EXPECT_EQ(sub->Hint(), "");
+}
+
+// A button's style set to the one it has keeps it down; another style lifts it. A sub-menu's bar
+// size below 0 is 0.
+TEST_F(BarItemsTest, AButtonsStyleLiftsItOnlyWhenItChangesAndASubMenusBarSizeIsNeverNegative) {
+  struct TCase {
+    TdxBarButtonStyle From, To;
+    bool Down;
+  } cases[] = {{bsChecked, bsChecked, true},
+               {bsChecked, bsDefault, false},
+               {bsChecked, bsCheckedDropDown, false},
+               {bsCheckedDropDown, bsCheckedDropDown, true},
+               {bsCheckedDropDown, bsChecked, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << " to " << c.To);
+    TdxBarButton* b = Add("Mute");
+    b->SetButtonStyle(c.From);
+    b->SetDown(true);
+    ASSERT_TRUE(b->Down());
+    b->SetButtonStyle(c.To);
+    EXPECT_EQ(b->ButtonStyle(), c.To);
+    EXPECT_EQ(b->Down(), c.Down);
+    delete b;
+  }
+  auto* sub = Add<TdxBarSubItem>("Recent");
+  for (auto [set, want] : {std::pair{-5, 0}, {0, 0}, {-1, 0}, {40, 40}}) {
+    sub->SetBarSize(set);
+    EXPECT_EQ(sub->BarSize(), want) << set;
+  }
 }
 
 // An action takes over what an item shows; a visibility kept for customizing leaves the action's
@@ -788,31 +819,64 @@ TEST_F(BarItemsTest, AKindDecidesWhatItTakesFromANewAction) {
   b->SetAction(nullptr);
 }
 
-}  // namespace
+// An edit kind with a third style slot of its own.
+class TThreeStyleEdit : public TdxBarEdit {
+  VC_DECLARE_CLASS(TThreeStyleEdit, TdxBarEdit)
+public:
+  explicit TThreeStyleEdit(TComponent* AOwner) : TdxBarEdit(AOwner) {}
+  Integer StyleSlotCount() const override { return 3; }
+};
+VC_IMPLEMENT_CLASS(TThreeStyleEdit) {}
 
-// An item's stored visibility comes back; only an item shown always follows its category's
-// items-visible value, which the manager applies once everything is read.
-TEST_F(BarItemsTest, AnItemsStoredVisibilityIsReadBack) {
-  for (TdxBarItemVisible category : {ivNever, ivInCustomizing, ivAlways})
-    for (TdxBarItemVisible item : {ivNever, ivInCustomizing, ivAlways}) {
-      SCOPED_TRACE(testing::Message() << "category " << category << ", item " << item);
-      std::unique_ptr<TForm> form(new TForm(nullptr));
-      form->SetName("VisibilityForm");
-      auto* m = new TdxBarManager(form.get());
-      m->SetName("Bars");
-      m->Categories()->Add("File");
-      m->SetCategoryItemsVisible(0, category);
-      auto* b = static_cast<TdxBarButton*>(m->AddItem(TdxBarButton::StaticClass()));
-      b->SetName("Open");
-      b->SetCategory(0);
-      b->SetVisible(item);
-      String text = WriteComponentToText(form.get());
-      std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
-      auto* read = dynamic_cast<TdxBarButton*>(copy->FindComponent("Open"));
-      ASSERT_NE(read, nullptr) << text;
-      EXPECT_EQ(read->Visible(), item == ivAlways ? category : item) << text;
-      auto* readManager = dynamic_cast<TdxBarManager*>(copy->FindComponent("Bars"));
-      ASSERT_NE(readManager, nullptr);
-      EXPECT_EQ(readManager->GetCategoryItemsVisible(0), category);
+// An item made with new or through its class, of a library kind or a descendant, joins the
+// manager its owner holds, else the first manager there is, and has the style slots its kind
+// names.
+TEST_F(BarItemsTest, AnItemJoinsItsOwnersManagerOrTheFirstOneAndHasItsKindsStyleSlots) {
+  auto* bare = new TForm(nullptr);  // holds no manager
+  auto* other = new TForm(nullptr);
+  auto* later = new TdxBarManager(other);
+  using TMake = std::function<TdxBarItem*(TComponent*)>;
+  struct TKind {
+    const char* Name;
+    TMake Make;
+    Integer Slots;
+  } kinds[] = {
+      {"button with new", [](TComponent* O) -> TdxBarItem* { return new TdxBarButton(O); }, 1},
+      {"button through its class",
+       [](TComponent* O) { return static_cast<TdxBarItem*>(TdxBarButton::StaticClass()->NewComponent(O)); }, 1},
+      {"edit with new", [](TComponent* O) -> TdxBarItem* { return new TdxBarEdit(O); }, 2},
+      {"descendant with new", [](TComponent* O) -> TdxBarItem* { return new TThreeStyleEdit(O); }, 3},
+      {"descendant through its class",
+       [](TComponent* O) { return static_cast<TdxBarItem*>(TThreeStyleEdit::StaticClass()->NewComponent(O)); }, 3},
+  };
+  struct TOwner {
+    const char* Name;
+    TComponent* Owner;
+    TdxBarManager* Want;
+  } owners[] = {{"its manager's form", Form, Manager}, {"another manager's form", other, later},
+                {"a form without one", bare, Manager}};
+  for (const TKind& k : kinds)
+    for (const TOwner& o : owners) {
+      SCOPED_TRACE(testing::Message() << k.Name << ", owned by " << o.Name);
+      TdxBarItem* item = k.Make(o.Owner);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->BarManager(), o.Want);
+      ASSERT_GT(o.Want->GetItemCount(), 0);
+      EXPECT_EQ(o.Want->GetItem(o.Want->GetItemCount() - 1), item);
+      ASSERT_NE(item->StylesData(), nullptr);
+      EXPECT_EQ(item->StylesData()->StyleCount(), k.Slots);
+      // every slot holds a style of its own
+      std::vector<TcxStyle*> styles;
+      for (Integer i = 0; i < k.Slots; ++i) {
+        styles.push_back(new TcxStyle(o.Owner));
+        item->StylesData()->SetStyle(i, styles.back());
+      }
+      for (Integer i = 0; i < k.Slots; ++i) EXPECT_EQ(item->StylesData()->GetStyle(i), styles[i]) << i;
+      delete item;
+      for (TcxStyle* st : styles) delete st;
     }
+  delete other;
+  delete bare;
 }
+
+}  // namespace

@@ -4,7 +4,9 @@
 #include "BarFormTest.h"
 #include "ImgList.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarExtItems.h"
+#include "dxBarQuickControl.h"
 #include "Streaming.h"
 
 #include <gtest/gtest.h>
@@ -473,6 +475,47 @@ TEST_F(BarTreeComboTest, TheTextFollowsTheChosenNodeAlsoAcrossANewDropDownWindow
     ASSERT_NE(combo->SelectedNode(), nullptr);
     EXPECT_EQ(combo->SelectedNode(), Node(combo, s.Text));
   }
+}
+
+// A node chosen from the copy the toolbar's mark popup shows counts a use of the toolbar's own
+// link: the copy goes with the popup, so a use counted on it would be lost.
+TEST_F(BarTreeComboTest, ANodeChosenInTheMarksPopupCountsAUseOfTheToolbarsLink) {
+  auto* button = Add<TdxBarButton>("Play");
+  button->SetCaption("Play");
+  button->SetPaintStyle(psCaption);
+  auto* combo = Formats();
+  combo->SetCaption("Format");
+  combo->SetFullExpand(true);
+  ShowBar({button, combo});
+  // Narrowed, the bar keeps the button and leaves the combo to its mark.
+  Bar->ItemLinks()->GetLink(0)->UpdateRecentUsage(true);
+  Form->SetClientWidth(110);
+  Pump();
+  TdxBarItemLink* source = Bar->ItemLinks()->GetLink(1);
+  TRect shown = source->ItemRect();
+  ASSERT_TRUE(Bar->ItemLinks()->GetShownIndex(source) < 0 || IsRectEmpty(&shown));
+  const Integer uses = source->UseCount();
+  TRect mark = Window()->MarkRect();
+  FreshClick(Window()->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}));
+  TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
+  ASSERT_NE(quick, nullptr);
+  TdxBarItemLink* copy = nullptr;
+  for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
+    if (quick->ItemLinks()->GetLink(i)->Item() == combo) copy = quick->ItemLinks()->GetLink(i);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->GetSourceLink(), source);
+  auto* c = dynamic_cast<TdxBarCustomEditControl*>(copy->Control());
+  ASSERT_NE(c, nullptr);
+  c->CalcDrawParams(true);
+  c->CalcPartRects(c->Bounds());
+  TRect b = c->EditParams().Parts[3];
+  FreshClick(quick->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2}));
+  ASSERT_TRUE(TreeShown(combo));
+  DoubleClick(LabelPoint(combo->TreeView(), Node(combo, "FLAC")));
+  EXPECT_EQ(combo->Text(), "FLAC");
+  EXPECT_EQ(source->UseCount(), uses + 1);
+  if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+  Pump();
 }
 
 }  // namespace

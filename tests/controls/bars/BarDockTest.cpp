@@ -512,6 +512,87 @@ TEST_F(BarDockTest, ABarMovedAFewPixelsAcrossTheRowsKeepsItsRow) {
   }
 }
 
+// A bar placed by the program takes the row its Row names, with bars in one, two and three rows:
+// a negative row is the first, a row past the last adds one row (alone or not), a bar alone in
+// its row opens a new row before the one named, one that is not joins it at the place its
+// DockedLeft gives; a shown bar moved to another row leaves its emptied row behind.
+TEST_F(BarDockTest, ABarPlacedByTheProgramTakesTheRowItsRowNames) {
+  struct TCase {
+    Integer Rows;
+    Integer Row;     // set on the hidden bar, then shown
+    bool Alone;      // its OneOnRow
+    Integer Left;    // its DockedLeft
+    Integer WantRows, WantRow, WantCol, WantCols;
+  };
+  const TCase cases[] = {
+      // one row
+      {1, -3, false, 300, 1, 0, 1, 2}, {1, 0, false, 0, 1, 0, 0, 2},   {1, 0, true, 0, 2, 0, 0, 1},
+      {1, 1, false, 0, 2, 1, 0, 1},    {1, 6, true, 0, 2, 1, 0, 1},
+      // two rows
+      {2, 1, false, 300, 2, 1, 1, 2},  {2, 1, true, 0, 3, 1, 0, 1},   {2, 2, false, 0, 3, 2, 0, 1},
+      {2, 9, false, 0, 3, 2, 0, 1},
+      // three rows
+      {3, 1, false, 0, 3, 1, 0, 2},    {3, 2, true, 300, 4, 2, 0, 1}, {3, 3, true, 0, 4, 3, 0, 1},
+      {3, -1, true, 0, 4, 0, 0, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Rows << " rows, Row " << c.Row << (c.Alone ? " alone" : "") << " at "
+                                    << c.Left);
+    delete Form;
+    Form = nullptr;
+    String text = "object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 520\n  Height = 260\n"
+                  "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+                  "    DockControlHeights = (0 0 0 0)\n"
+                  "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n";
+    for (Integer i = 0; i < c.Rows; ++i)
+      text += DockBar("Bar" + std::to_string(i), "dsTop", i, 0, "      OneOnRow = True\n", {"Open"});
+    text += DockBar("Mover", "dsTop", 0, 0, "", {"Open"});
+    OpenForm(text + "  end\nend\n");
+    TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+    TdxBar* mover = BarOf("Mover");
+    mover->SetVisible(false);
+    Pump();
+    ASSERT_EQ(top->GetRowCount(), c.Rows);
+    mover->SetOneOnRow(c.Alone);
+    mover->SetDockedLeft(c.Left);
+    mover->SetRow(c.Row);
+    mover->SetVisible(true);
+    Pump();
+    ASSERT_EQ(mover->DockingStyle(), dsTop);
+    EXPECT_EQ(top->GetRowCount(), c.WantRows);
+    EXPECT_EQ(mover->Row(), c.WantRow);
+    TdxDockRow* row = top->GetRow(mover->Row());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->IndexOfWindow(mover->GetBarControl()), c.WantCol);
+    EXPECT_EQ(row->GetColCount(), c.WantCols);
+    EXPECT_EQ(mover->OneOnRow(), c.WantCols == 1);
+    for (Integer i = 0; i < top->GetRowCount(); ++i) EXPECT_GT(top->GetRow(i)->GetColCount(), 0) << i;
+    // Each other bar keeps its order down the site.
+    for (Integer i = 1; i < c.Rows; ++i)
+      EXPECT_LT(BarOf("Bar" + std::to_string(i - 1))->Row(), BarOf("Bar" + std::to_string(i))->Row()) << i;
+
+    // Shown, moved by the program: the same row does nothing, another row takes it and frees the
+    // row it leaves empty; past the last row one row is added, inside an update as many as named.
+    const Integer rows = top->GetRowCount(), at = mover->Row();
+    mover->SetRow(at);
+    EXPECT_EQ(top->GetRowCount(), rows);
+    EXPECT_EQ(row->IndexOfWindow(mover->GetBarControl()), c.WantCol);
+    const bool alone = row->GetColCount() == 1;
+    mover->SetRow(rows + 4);
+    Pump();
+    EXPECT_EQ(top->GetRowCount(), alone ? rows : rows + 1);
+    EXPECT_EQ(mover->Row(), top->GetRowCount() - 1);
+    EXPECT_EQ(top->GetRow(mover->Row())->IndexOfWindow(mover->GetBarControl()), 0);
+    const Integer before = top->GetRowCount();
+    Manager->BeginUpdate();
+    mover->SetRow(before + 2);
+    EXPECT_EQ(top->GetRowCount(), before + 2);  // its own row freed, three added
+    EXPECT_EQ(mover->Row(), before + 1);
+    Manager->EndUpdate();
+    Pump();
+  }
+}
+
 // A bar hidden from a row it shares leaves the other bar as it was: not alone in the row, which
 // is what the layout then stores for it.
 TEST_F(BarDockTest, HidingOneOfTwoBarsInARowLeavesTheOtherNotAloneInIt) {
@@ -531,6 +612,55 @@ TEST_F(BarDockTest, HidingOneOfTwoBarsInARowLeavesTheOtherNotAloneInIt) {
   Pump();
   EXPECT_EQ(edit->Row(), file->Row());
   EXPECT_EQ(Manager->Bars()->GetDockControl(dsTop)->GetRowCount(), 1);
+}
+
+// A placed site's Align turns every bar docked in it to the matching side, one row or several;
+// the same Align again leaves the bars and their controls alone.
+TEST_F(BarDockTest, APlacedSitesAlignTurnsItsBarsAndTheSameAlignDoesNothing) {
+  for (Integer rows : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << rows << " rows");
+    auto* site = new TdxBarDockControl(Form);
+    site->SetBarManager(Manager);
+    site->SetParent(Form);
+    std::vector<TdxBar*> bars;
+    for (Integer i = 0; i < rows + 1; ++i) {
+      TdxBar* b = Manager->Bars()->Add();
+      b->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+      b->SetDockControl(site);
+      b->SetRow(std::min(i, rows - 1));
+      b->SetVisible(true);
+      bars.push_back(b);
+    }
+    Pump();
+    ASSERT_EQ(site->GetRowCount(), rows);
+    struct TStep {
+      TdxBarDockAlign Align;
+      TAlign Platform;
+      TdxBarDockingStyle Style;
+    } steps[] = {{dalLeft, alLeft, dsLeft},     {dalLeft, alLeft, dsLeft},     {dalBottom, alBottom, dsBottom},
+                 {dalNone, alNone, dsTop},      {dalRight, alRight, dsRight}, {dalTop, alTop, dsTop},
+                 {dalTop, alTop, dsTop}};
+    TdxBarDockAlign was = site->DockAlign();
+    for (const TStep& st : steps) {
+      SCOPED_TRACE(st.Align);
+      std::vector<TdxBarItemControl*> controls;
+      for (TdxBar* b : bars) controls.push_back(b->ItemLinks()->GetLink(0)->Control());
+      site->SetDockAlign(st.Align);
+      Pump();
+      EXPECT_EQ(site->Align(), st.Platform);
+      EXPECT_EQ(site->GetRowCount(), rows);
+      for (size_t i = 0; i < bars.size(); ++i) {
+        ASSERT_NE(bars[i]->GetBarControl(), nullptr);
+        EXPECT_EQ(bars[i]->GetBarControl()->DockingStyle(), st.Style) << i;
+        EXPECT_EQ(bars[i]->GetBarControl()->DockControl(), site) << i;
+        if (st.Align == was) EXPECT_EQ(bars[i]->ItemLinks()->GetLink(0)->Control(), controls[i]) << i;
+      }
+      was = st.Align;
+    }
+    for (TdxBar* b : bars) delete b;
+    delete site;
+    Pump();
+  }
 }
 
 // A site placed on a form serves no manager until its BarManager names one, made at run time or

@@ -952,10 +952,13 @@ TEST_F(PageTest, ClosingMovingAndSavingResources) {
   auto* p = NewPages({"A", "B", "C"});
   ShowAndPaint(FForm);
   p->SetActivePage(FSheets[0]);
+  FLog.clear();
   p->RemoveCurrentTab();
   EXPECT_EQ(p->PageCount(), 2);
   EXPECT_EQ(p->TabIndex(), 0);
   EXPECT_EQ(p->ActivePage(), FSheets[1]);
+  // the closed page leaves no page shown, then the tab before it is selected as a click would
+  EXPECT_EQ(FLog, (std::vector<std::string>{"page", "changing 0 from -1", "change", "page"}));
   FLog.clear();
   FSheets[1]->SetPageIndex(1);
   EXPECT_EQ(p->ActivePage(), FSheets[1]);
