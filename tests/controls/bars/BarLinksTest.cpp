@@ -193,6 +193,29 @@ TEST_F(BarLinksTest, RecentModeShowsTheLinksAboveTheThreshold) {
   EXPECT_EQ(l->AddItemLink(Button("E"))->UseCount(), 0);
 }
 
+// A recent place past the last is the last, one below 0 the first; a saved place comes back.
+TEST_F(BarLinksTest, ARecentPlaceIsClippedToTheListAndASavedOneComesBack) {
+  TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLink* links[4];
+  const char* names[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i) links[i] = l->AddItemLink(Button(names[i]));
+  struct TCase {
+    Integer Link, Set, Want;
+  } cases[] = {{0, 9, 3}, {1, 4, 3}, {2, 3, 3}, {3, -5, 0}, {2, 0, 0}, {0, 1, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << names[c.Link] << " to " << c.Set);
+    links[c.Link]->SetRecentIndex(c.Set);
+    EXPECT_EQ(links[c.Link]->GetRecentIndex(), c.Want);
+    EXPECT_EQ(l->RecentLink(c.Want), links[c.Link]);
+    for (TdxBarItemLink* k : links) EXPECT_GE(k->GetRecentIndex(), 0);
+  }
+  links[1]->SaveRecentIndex();
+  const Integer saved = links[1]->GetRecentIndex();
+  links[1]->SetRecentIndex(saved == 0 ? 3 : 0);
+  links[1]->RestoreRecentIndex();
+  EXPECT_EQ(links[1]->GetRecentIndex(), saved);
+}
+
 TEST_F(BarLinksTest, NilItemFreesTheLinkAndClosesTheListUpdate) {
   TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
   l->AddItemLink(Button("A"));

@@ -220,6 +220,29 @@ TEST_F(BarMenuScrollTest, AScrolledMenusTopRowsTakeNoGroupGap) {
   }
 }
 
+// A scroll index below 0 shows the menu from its first row, as 0 does.
+TEST_F(BarMenuScrollTest, ANegativeScrollIndexShowsTheMenuFromItsFirstRow) {
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  Pump();
+  const TRect first = Link(0)->ItemRect();
+  ASSERT_FALSE(IsRectEmpty(&first));
+  for (Integer set : {-3, -1}) {
+    SCOPED_TRACE(set);
+    w->SetScrollIndex(5);
+    Pump();
+    ASSERT_EQ(w->ScrollIndex(), 5);
+    TRect gone = Link(0)->ItemRect();
+    ASSERT_TRUE(IsRectEmpty(&gone));
+    w->SetScrollIndex(set);
+    Pump();
+    EXPECT_EQ(w->ScrollIndex(), 0);
+    EXPECT_EQ(Link(0)->ItemRect(), first);
+  }
+  Menu->ClosePopup();
+}
+
 // The window an entry hosts goes out of sight with the entry's row and comes back with it.
 TEST_F(BarMenuScrollTest, AHostedWindowHidesWhileItsRowIsScrolledOut) {
   auto* box = new TdxBarControlContainerItem(Form);

@@ -230,6 +230,66 @@ TEST_F(TrackBarTest, HoldingOnTheTrackPagesThenPicksUpTheThumb) {
   EXPECT_FALSE(t->Sliding());
 }
 
+// A bar that takes even positions only: every key and a press on the track ask it before the
+// position moves, and the position setter then asks and tells as usual.
+class TEvenTrackBar : public TRzTrackBar {
+public:
+  using TRzTrackBar::TRzTrackBar;
+  std::vector<Integer> Asked;
+  bool PositionAllowed(Integer Value) override {
+    Asked.push_back(Value);
+    return Value % 2 == 0;
+  }
+};
+
+TEST_F(TrackBarTest, KeysAndPagingGoThroughTheAllowedPositionsAndThePositionSetter) {
+  FForm = NewForm(400, 200);
+  auto* t = Add<TEvenTrackBar>(FForm, 10, 10, 212, 35);
+  CustomThumb(t);
+  t->SetMax(10);
+  t->SetPageSize(4);
+  t->SetOnChanging([this](TObject*, Integer v, bool&) { FLog.push_back("changing " + std::to_string(v)); });
+  t->SetOnChange([this, t](TObject*) { FLog.push_back("change " + std::to_string(t->Position())); });
+  ShowAndPaint(FForm);
+  t->SetFocus();
+  Pump();
+  struct TCase {
+    Integer From;
+    Word Key;
+    Integer Asked, Position;
+  } cases[] = {{4, VK_PRIOR, 8, 8},   {4, VK_NEXT, 0, 0},     {4, VK_END, 10, 10},   {4, VK_HOME, 0, 0},
+               {4, VK_RIGHT, 5, 4},   {4, VK_LEFT, 3, 4},     {4, VK_ADD, 5, 4},     {4, VK_SUBTRACT, 3, 4},
+               {10, VK_UP, 10, 10},   {0, VK_DOWN, 0, 0},     {9, VK_PRIOR, 13, 9}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.Key << " from " << c.From);
+    t->SetPosition(c.From);
+    ASSERT_EQ(t->Position(), c.From);
+    t->Asked.clear();
+    FLog.clear();
+    FDisplay.Key(c.Key);
+    Pump();
+    EXPECT_EQ(t->Asked, std::vector<Integer>{c.Asked});
+    EXPECT_EQ(t->Position(), c.Position);
+    // a refused or unchanged position says nothing; an allowed one is asked and told
+    std::vector<std::string> told;
+    if (c.Position != c.From) told = {"changing " + std::to_string(c.Position), "change " + std::to_string(c.Position)};
+    EXPECT_EQ(FLog, told);
+  }
+  // A press on the track toward the end pages through the same question.
+  t->SetPosition(4);
+  t->UpdateGeometry();
+  t->Asked.clear();
+  TPoint p = t->ClientToScreen(TPoint{200, t->TrackRect().top + 2});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.Release();
+  Pump();
+  ASSERT_FALSE(t->Asked.empty());
+  EXPECT_EQ(t->Asked[0], 8);
+  EXPECT_EQ(t->Position(), 8);
+}
+
 TEST_F(TrackBarTest, DraggingOnATrackShorterThanTheThumbKeepsThePosition) {
   struct Case {
     int Width;
