@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class BarExtEditItemsTest : public TBarFormTest {
@@ -314,6 +316,49 @@ TEST_F(BarExtEditItemsTest, SpinButtonRepeatsAfterTheDoubleClickTimeThenEvery100
   FDisplay.Type("x-");
   Pump();
   EXPECT_EQ(spin->CurrentValue(), 5);
+}
+
+// A limit changed while the spin edit is being edited clamps the value being typed too, and the
+// other limit follows when they would cross; the same limit again leaves both alone.
+TEST_F(BarExtEditItemsTest, ALimitChangedWhileEditingClampsTheTypedValue) {
+  auto* spin = Add<TdxBarSpinEdit>("Count");
+  spin->SetWidth(120);
+  spin->SetMaxValue(100);
+  ShowBar({spin});
+  TPoint v = PartPoint(spin, 0);
+  FDisplay.Click(v.x, v.y);
+  Pump();
+  auto* e = dynamic_cast<TdxBarSpinEditControl*>(ControlOf(spin));
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->Editing());
+  struct TCase {
+    const char* Name;
+    double Typed;
+    std::function<void()> Set;
+    double Min, Max, Current, Value;
+  } cases[] = {
+      {"max below the typed value", 50, [&] { spin->SetMaxValue(20); }, 0, 20, 20, 0},
+      {"the same max", 50, [&] { spin->SetMaxValue(20); }, 0, 20, 50, 0},
+      {"min above the typed value", 5, [&] { spin->SetMinValue(10); }, 10, 20, 10, 10},
+      {"min above max", 15, [&] { spin->SetMinValue(30); }, 30, 30, 30, 30},
+      {"max below min", 30, [&] { spin->SetMaxValue(25); }, 25, 25, 25, 25},
+      {"limits opened", 25, [&] { spin->SetMaxValue(100), spin->SetMinValue(0); }, 0, 100, 25, 25},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SendMessage(e->EditWindowHandle(), EM_SETSEL, 0, -1);
+    FDisplay.Type(std::to_string(static_cast<int>(c.Typed)));
+    Pump();
+    ASSERT_EQ(spin->CurrentValue(), c.Typed);
+    c.Set();
+    EXPECT_EQ(spin->MinValue(), c.Min);
+    EXPECT_EQ(spin->MaxValue(), c.Max);
+    EXPECT_EQ(spin->CurrentValue(), c.Current);
+    EXPECT_EQ(spin->Value(), c.Value);
+    ASSERT_TRUE(e->Editing());
+  }
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
 }
 
 TEST_F(BarExtEditItemsTest, ProgressKeepsPositionInItsRange) {
