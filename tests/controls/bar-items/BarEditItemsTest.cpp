@@ -436,6 +436,27 @@ TEST_F(BarEditItemsTest, MenuKeysLeaveTheEditForTheBarKeyboard) {
   }
 }
 
+// Editing starts read-only exactly when the item is read-only: its edit window takes no typing,
+// and one made writable again takes it the next time.
+TEST_F(BarEditItemsTest, EditingStartsReadOnlyExactlyWhenTheItemIs) {
+  for (bool readOnly : {true, false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    Edit->SetText("abc");
+    Edit->SetReadOnly(readOnly);
+    ClickValue(Edit);
+    ASSERT_TRUE(EditControl()->Editing());
+    const HWND w = EditControl()->EditWindowHandle();
+    EXPECT_EQ((GetWindowLong(w, GWL_STYLE) & ES_READONLY) != 0, readOnly);
+    SendMessage(w, EM_SETSEL, 0, -1);
+    FDisplay.Type("xyz");
+    FDisplay.Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Edit->Text(), readOnly ? "abc" : "xyz");
+    Box->SetFocus();
+    Pump();
+  }
+}
+
 // A read-only combo never drops down, by its button or by F4.
 TEST_F(BarEditItemsTest, ReadOnlyComboNeverDropsDown) {
   Combo->SetReadOnly(true);
