@@ -198,10 +198,32 @@ TEST_F(RibbonControllerTest, TheApplicationAndHelpButtonsShowTheirScreenTips) {
       const TPoint corner = r->ClientToScreen(TPoint{c.Bounds.left, c.Bounds.bottom});
       EXPECT_EQ(corner.x, tip.left);
       EXPECT_EQ(corner.y, tip.top);
+    } else {
+      // Other parts: 20 pixels below the cursor.
+      const TPoint cursor = r->ClientToScreen(p);
+      EXPECT_EQ(cursor.y + 20, tip.top);
     }
     SaveScreen(TRect{tip.left - 80, tip.top - 60, tip.right + 10, tip.bottom + 10},
                std::string("ribbon-screentip-") + (c.Header == "Help" ? "help" : "appbutton"));
   }
+  // Near the bottom of the work area the application button's tip goes above the ribbon instead.
+  MoveTo(r, 1, r->Height() - 2);
+  Wait(1000);
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const TRect button = r->ViewInfo()->ApplicationButtonBounds();
+  Form->SetTop(work.bottom - (r->ClientToScreen(TPoint{0, button.bottom}).y - Form->Top()) - 10);
+  Pump();
+  const TPoint p = Centre(button);
+  MoveTo(r, p.x, p.y);
+  Wait(1000);
+  TdxBarHintWindow* w = BarHintWindow();
+  ASSERT_TRUE(IsWindowVisible(w->Handle()));
+  RECT tip{};
+  GetWindowRect(w->Handle(), &tip);
+  const TPoint top = r->ClientToScreen(TPoint{button.left, 0});
+  EXPECT_EQ(top.x, tip.left);
+  EXPECT_EQ(top.y - (tip.bottom - tip.top), tip.top);
 }
 
 TEST_F(RibbonControllerTest, AHelpPressReleasedOutsideFiresNothing) {
