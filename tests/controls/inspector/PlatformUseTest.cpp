@@ -185,8 +185,25 @@ TEST_F(InspectorPlatform, RowHintAfterThePause) {
   ASSERT_TRUE(insp->HintWindow()->HandleAllocated());
   EXPECT_TRUE(IsWindowVisible(insp->HintWindow()->Handle()));
   EXPECT_EQ(insp->HintWindow()->Item, a);
+  // placed at the cursor, no wider than the inspector's client area
+  RECT r{};
+  GetWindowRect(insp->HintWindow()->Handle(), &r);
+  const TPoint cursor = insp->ClientToScreen(TPoint{40, a->RowTop() + 5});
+  EXPECT_EQ(r.left, cursor.x);
+  EXPECT_EQ(r.top, cursor.y);
+  EXPECT_LE(r.right - r.left, insp->ClientWidth());
   Advance(Application->HintHidePause());
   EXPECT_FALSE(IsWindowVisible(insp->HintWindow()->Handle()));
+  // a hint longer than the client area wraps inside its width
+  a->SetHint("What this row sets, told at such length that the words go on well past the inspector's width");
+  MoveTo(insp, 40, cat->RowTop() + 5);
+  MoveTo(insp, 41, a->RowTop() + 5);
+  Advance(Application->HintPause());
+  ASSERT_TRUE(IsWindowVisible(insp->HintWindow()->Handle()));
+  GetWindowRect(insp->HintWindow()->Handle(), &r);
+  EXPECT_LE(r.right - r.left, insp->ClientWidth());
+  EXPECT_GT(r.bottom - r.top, 2 * insp->Canvas()->TextHeight("Wg"));
+  Advance(Application->HintHidePause());
   MoveTo(insp, 40, cat->RowTop() + 5);  // a row without a hint cancels
   EXPECT_FALSE(insp->HintShowTimer()->Enabled());
 }
