@@ -593,6 +593,76 @@ TEST_F(BarDockTest, ABarPlacedByTheProgramTakesTheRowItsRowNames) {
   }
 }
 
+// A docked bar hidden and shown again comes back where it lay, alone in its row or beside another,
+// with bars in one, two and three rows.
+TEST_F(BarDockTest, AHiddenBarShownAgainComesBackWhereItLay) {
+  struct TPlaced {
+    const char* Name;
+    int Row, Left;
+    bool Alone;
+  };
+  struct TCase {
+    std::vector<TPlaced> Bars;
+    const char* Hidden;
+  };
+  const TCase cases[] = {
+      {{{"FileBar", 0, 0, false}, {"EditBar", 0, 160, false}}, "EditBar"},
+      {{{"FileBar", 0, 0, false}, {"EditBar", 0, 160, false}}, "FileBar"},
+      {{{"FileBar", 0, 0, true}, {"EditBar", 1, 0, true}}, "EditBar"},
+      {{{"FileBar", 0, 0, true}, {"EditBar", 1, 0, true}}, "FileBar"},
+      {{{"FileBar", 0, 0, true}, {"EditBar", 1, 0, true}, {"ViewBar", 2, 0, true}}, "EditBar"},
+      {{{"FileBar", 0, 0, true}, {"EditBar", 1, 0, false}, {"ViewBar", 1, 200, false}}, "ViewBar"},
+      {{{"FileBar", 0, 0, true}, {"EditBar", 1, 0, false}, {"ViewBar", 1, 200, false}}, "EditBar"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Bars.size() << " bars, " << c.Hidden << " hidden");
+    delete Form;
+    Form = nullptr;
+    String text = "object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 520\n  Height = 260\n"
+                  "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+                  "    DockControlHeights = (0 0 0 0)\n"
+                  "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n";
+    for (const TPlaced& b : c.Bars)
+      text += DockBar(b.Name, "dsTop", b.Row, b.Left, b.Alone ? "      OneOnRow = True\n" : "", {"Open"});
+    OpenForm(text + "  end\nend\n");
+    TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+    struct TWhere {
+      Integer Row, Col, Left, Top, Rows;
+      bool Alone;
+      bool operator==(const TWhere&) const = default;
+    };
+    auto where = [&](const char* Name) {
+      TdxBar* b = BarOf(Name);
+      TdxDockRow* r = top->GetRow(b->Row());
+      return TWhere{b->Row(), r ? r->IndexOfWindow(b->GetBarControl()) : -2, Window(Name)->Left(),
+                    Window(Name)->Top(), top->GetRowCount(), b->OneOnRow()};
+    };
+    std::vector<TWhere> before;
+    for (const TPlaced& b : c.Bars) before.push_back(where(b.Name));
+    TdxBar* hidden = BarOf(c.Hidden);
+    hidden->SetVisible(false);
+    Pump();
+    // Hidden, it keeps where its window lay.
+    for (size_t i = 0; i < c.Bars.size(); ++i)
+      if (String(c.Bars[i].Name) == c.Hidden) {
+        EXPECT_EQ(hidden->DockedLeft(), before[i].Left);
+        EXPECT_EQ(hidden->OneOnRow(), before[i].Alone);
+      }
+    hidden->SetVisible(true);
+    Pump();
+    for (size_t i = 0; i < c.Bars.size(); ++i) {
+      SCOPED_TRACE(c.Bars[i].Name);
+      const TWhere now = where(c.Bars[i].Name);
+      EXPECT_EQ(now.Row, before[i].Row);
+      EXPECT_EQ(now.Col, before[i].Col);
+      EXPECT_EQ(now.Left, before[i].Left);
+      EXPECT_EQ(now.Top, before[i].Top);
+      EXPECT_EQ(now.Rows, before[i].Rows);
+      EXPECT_EQ(now.Alone, before[i].Alone);
+    }
+  }
+}
+
 // A bar hidden from a row it shares leaves the other bar as it was: not alone in the row, which
 // is what the layout then stores for it.
 TEST_F(BarDockTest, HidingOneOfTwoBarsInARowLeavesTheOtherNotAloneInIt) {
