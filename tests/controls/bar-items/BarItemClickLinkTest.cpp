@@ -1,6 +1,8 @@
 // A click on one of an item's links tells the item's handlers which link it came through, for the
 // duration of the click only, whichever toolbar or menu holds the link.
 #include "controls/bars/BarsTestUtil.h"
+#include "dxBarDesignController.h"
+#include "dxBarQuickControl.h"
 #include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,61 @@ TEST_F(BarItemClickLinkTest, TheClickedLinkIsKnownWhileTheClickRuns) {
   order.push_back(inMenu);
   EXPECT_EQ(Clicked, order);
   EXPECT_EQ(Save->ClickItemLink(), nullptr);
+}
+
+// A click on a copy in a toolbar mark's popup reports, and counts a use of, the toolbar's own
+// link; a command chosen in a sub-menu opened from such a copy counts for the toolbar's link of
+// the sub-item too.
+TEST_F(BarItemClickLinkTest, ACopyInTheMarksPopupClicksAsTheToolbarsLink) {
+  TdxBar* bar = Bars[0];
+  bar->ItemLinks()->AddItemLink(Save);  // File, Save, Save
+  bar->ItemLinks()->AddItemLink(File);
+  Pump();
+  struct TCase {
+    const char* Name;
+    Integer Source;  // the toolbar link whose copy is clicked
+    bool InSubMenu;
+  } cases[] = {{"a button", 2, false}, {"a sub-menu's command", 3, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Narrowed, the bar keeps its first link and leaves the others to its mark.
+    bar->ItemLinks()->GetLink(0)->UpdateRecentUsage(true);
+    Form->SetClientWidth(60);
+    Pump();
+    TdxBarItemLink* source = bar->ItemLinks()->GetLink(c.Source);
+    TRect shown = source->ItemRect();
+    ASSERT_TRUE(bar->ItemLinks()->GetShownIndex(source) < 0 || IsRectEmpty(&shown));
+    const Integer uses = source->UseCount();
+    auto* w = static_cast<TdxBarControl*>(bar->GetBarControl());
+    TRect mark = w->MarkRect();
+    TPoint m = w->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
+    FDisplay.MoveMouse(m.x, m.y);
+    Pump();
+    FDisplay.Click(m.x, m.y);
+    Pump();
+    TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
+    ASSERT_NE(quick, nullptr);
+    TdxBarItemLink* copy = nullptr;
+    for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
+      if (quick->ItemLinks()->GetLink(i)->GetSourceLink() == source) copy = quick->ItemLinks()->GetLink(i);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Control(), nullptr);
+    Clicked.clear();
+    Click(copy);
+    if (c.InSubMenu) {
+      TdxBarItemLink* inMenu = File->ItemLinks()->GetLink(0);
+      ASSERT_NE(inMenu->Control(), nullptr);
+      Click(inMenu);
+      EXPECT_EQ(Clicked, std::vector<TdxBarItemLink*>{inMenu});
+    } else {
+      EXPECT_EQ(Clicked, std::vector<TdxBarItemLink*>{source});
+    }
+    EXPECT_EQ(source->UseCount(), uses + 1);
+    EXPECT_EQ(Save->ClickItemLink(), nullptr);
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Form->SetClientWidth(500);
+    Pump();
+  }
 }
 
 }  // namespace
