@@ -2,6 +2,8 @@
 // with its auto-repeat on the driven clock, and the progress item's range and drawing.
 #include "BarFormTest.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
+#include "dxBarQuickControl.h"
 #include "dxBarExtItems.h"
 #include "dxBarPainters.h"
 #include "DateUtils.h"
@@ -89,6 +91,56 @@ TEST_F(BarExtEditItemsTest, ColorComboFiresChangeForTheSameColourAndKeepsItsDrop
   text = WriteComponentToText(combo);
   EXPECT_NE(text.find("DropDownCount = 8"), String::npos);
   EXPECT_NE(text.find("AutoColorText = 'Auto'"), String::npos);
+}
+
+// The custom colour button of the copy a toolbar mark's popup shows counts a use of the toolbar's
+// own link before the item's click runs.
+TEST_F(BarExtEditItemsTest, TheCustomColourButtonInTheMarksPopupCountsAUseOfTheToolbarsLink) {
+  auto* play = Add<TdxBarButton>("Play");
+  play->SetCaption("Play");
+  play->SetPaintStyle(psCaption);
+  auto* combo = Add<TdxBarColorCombo>("Fill");
+  combo->SetWidth(150);
+  combo->SetShowCustomColorButton(true);
+  Integer clicks = 0;
+  combo->SetOnClick([&](TObject*) { ++clicks; });  // stands in for the colour dialog
+  ShowBar({play, combo});
+  Bar->ItemLinks()->GetLink(0)->UpdateRecentUsage(true);
+  Form->SetClientWidth(110);
+  Pump();
+  TdxBarItemLink* source = Bar->ItemLinks()->GetLink(1);
+  TRect shown = source->ItemRect();
+  ASSERT_TRUE(Bar->ItemLinks()->GetShownIndex(source) < 0 || IsRectEmpty(&shown));
+  const Integer uses = source->UseCount();
+  TRect mark = Window()->MarkRect();
+  TPoint m = Window()->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
+  FDisplay.MoveMouse(m.x, m.y);
+  Pump();
+  FDisplay.Click(m.x, m.y);
+  Pump();
+  TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
+  ASSERT_NE(quick, nullptr);
+  TdxBarItemLink* copy = nullptr;
+  for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
+    if (quick->ItemLinks()->GetLink(i)->GetSourceLink() == source) copy = quick->ItemLinks()->GetLink(i);
+  ASSERT_NE(copy, nullptr);
+  auto* c = dynamic_cast<TdxBarColorComboControl*>(copy->Control());
+  ASSERT_NE(c, nullptr);
+  c->CalcDrawParams(true);
+  c->CalcPartRects(c->Bounds());
+  TRect b = c->EditParams().Parts[4];
+  ASSERT_FALSE(IsRectEmpty(&b));
+  TPoint p = quick->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  FDisplay.MoveMouse(p.x - 1, p.y);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  AdvanceClock(GetDoubleClickTime() + 1);
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(source->UseCount(), uses + 1);
+  if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+  Pump();
 }
 
 TEST_F(BarExtEditItemsTest, ColorComboDrawsItsSampleAndCustomButton) {
