@@ -361,6 +361,54 @@ TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
   EXPECT_FALSE(IsWindowVisible(w->Handle()));
 }
 
+// A hot caption button with a screen tip shows what its window's painter makes of it: the
+// standard look's painter makes a plain hint of the button's hint text, below the cursor, and
+// nothing of a tip without a hint text.
+TEST_F(BarWindowsTest, ACaptionButtonsScreenTipShowsAsItsWindowsPainterMakesIt) {
+  auto* site = new TCaptionDockControl(Form);
+  site->SetParent(Form);
+  site->SetBarManager(Manager);
+  TdxBar* bar = BarOf("HelpBar");
+  bar->SetDockControl(site);
+  auto* repository = new TdxBarScreenTipRepository(Form);
+  TdxBarScreenTip* tip = repository->Items()->Add();
+  tip->Header()->SetText("Pin the bar");
+  tip->Description()->SetText("Keeps the bar where it is.");
+  TdxBarCaptionButton* pin = bar->CaptionButtons()->AddButton();
+  pin->SetRect(TRect{10, 0, 20, 10});
+  pin->SetScreenTip(tip);
+  for (const char* hint : {"Pin", ""}) {
+    SCOPED_TRACE(*hint ? "with a hint text" : "without");
+    pin->SetHint(hint);
+    MoveOver(TPoint{300, 200});
+    AdvanceClock(400);  // past the quick reshow
+    Pump();
+    bar->CaptionButtons()->UpdateStates(TPoint{15, 5}, false);
+    ASSERT_EQ(pin->State(), cbsHot);
+    AdvanceClock(BarHintWindow()->ShowDelay());
+    Pump();
+    TdxBarHintWindow* w = BarHintWindow();
+    if (!*hint) {
+      EXPECT_FALSE(w->HandleAllocated() && IsWindowVisible(w->Handle()));
+      bar->CaptionButtons()->UpdateStates(TPoint{50, 5}, false);
+      continue;
+    }
+    ASSERT_TRUE(IsWindowVisible(w->Handle()));
+    EXPECT_FALSE(w->ScreenTipMode());
+    auto* plain = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Text(), "Pin");
+    RECT r{};
+    GetWindowRect(w->Handle(), &r);
+    EXPECT_EQ(r.top, 220);
+    // Hot again with the pointer still on it: nothing changes, the hint stays.
+    bar->CaptionButtons()->UpdateStates(TPoint{16, 5}, false);
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    bar->CaptionButtons()->UpdateStates(TPoint{50, 5}, false);
+    EXPECT_FALSE(IsWindowVisible(w->Handle()));
+  }
+}
+
 // The pointer going straight from one caption button to its neighbour, either way, ends with the
 // neighbour's hint up: the button that cools hides only a hint of its own.
 TEST_F(BarWindowsTest, AHintMovesWithThePointerBetweenNeighbouringCaptionButtons) {
