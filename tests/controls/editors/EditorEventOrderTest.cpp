@@ -1,0 +1,226 @@
+// The order in which an editor's handlers fire: every event of an editor's properties runs the
+// editor's own handler first and then, when the editor uses a repository item, the item's; each
+// event is raised by what a user or a program does (keys, clicks, values).
+
+#include "TextEditTestUtil.h"
+#include "cxCheckBox.h"
+#include "cxDropDownEdit.h"
+#include "cxMaskEdit.h"
+#include "cxMemo.h"
+
+#include <functional>
+
+namespace {
+
+// A repository item whose properties are of the kind the editor under test takes.
+class TKindItem : public TcxEditRepositoryItem {
+public:
+  explicit TKindItem(std::function<TcxCustomEditProperties*(TcxEditRepositoryItem*)> AMake)
+      : TcxEditRepositoryItem(nullptr), FMake(std::move(AMake)) {}
+  TcxCustomEditProperties* CreateProperties() override { return FMake(this); }
+
+private:
+  std::function<TcxCustomEditProperties*(TcxEditRepositoryItem*)> FMake;
+};
+
+template <class TProps>
+TcxCustomEditProperties* MakeProperties(TcxEditRepositoryItem* AOwner) {
+  return new TProps(AOwner);
+}
+
+class EditorEventOrderTest : public TTextEditTest {
+public:
+  void SetUp() override {
+    TTextEditTest::SetUp();
+    InitializecxMaskEdit();
+    InitializecxMemo();
+    InitializecxDropDownEdit();
+    InitializecxCheckBox();
+    panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(150, 60, 150, 100);
+    panel->SetVisible(false);
+  }
+  void TearDown() override {
+    delete form;
+    form = nullptr;
+    Pump();
+    FinalizecxCheckBox();
+    FinalizecxDropDownEdit();
+    FinalizecxMemo();
+    FinalizecxMaskEdit();
+    TTextEditTest::TearDown();
+  }
+  void Focus(TWinControl* c) {
+    c->SetFocus();
+    Pump();
+  }
+  // Presses and releases the mouse over the middle of an editor's button.
+  void ClickButton(TcxCustomEdit* e, Integer AIndex) {
+    Pump();
+    ASSERT_GT(e->ViewInfo()->ButtonCount(), AIndex);
+    const TRect r = e->ViewInfo()->Button(AIndex)->Bounds;
+    ClickAt(e, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  }
+  TPanel* panel = nullptr;
+};
+
+// One kind of editor: how it is made and the properties its items hold.
+struct TEditorKind {
+  const char* name;
+  std::function<TcxCustomEdit*(EditorEventOrderTest&)> make;
+  TcxCustomEditProperties* (*itemProperties)(TcxEditRepositoryItem*);
+  bool text;      // takes typed text (a popup edit sends typing to its popup)
+  bool dropDown;  // opens a popup
+  // Fills the properties in use with what the kind needs to open (items, the popup's control).
+  void (*prepare)(EditorEventOrderTest&, TcxCustomEdit*) = nullptr;
+};
+
+std::vector<TEditorKind> EditorKinds() {
+  auto combo = [](EditorEventOrderTest& t) -> TcxCustomEdit* { return t.Add<TcxComboBox>(10, 10); };
+  auto comboItems = [](EditorEventOrderTest&, TcxCustomEdit* e) {
+    auto* p = static_cast<TcxComboBoxProperties*>(e->ActiveProperties());
+    p->Items()->Add("first");
+    p->Items()->Add("second");
+  };
+  auto popup = [](EditorEventOrderTest& t) -> TcxCustomEdit* {
+    auto* e = t.Add<TcxPopupEdit>(10, 10);
+    e->PopupWindow()->SetRunsOwnLoop(false);
+    return e;
+  };
+  auto popupControl = [](EditorEventOrderTest& t, TcxCustomEdit* e) {
+    static_cast<TcxPopupEditProperties*>(e->ActiveProperties())->SetPopupControl(t.panel);
+  };
+  auto box = [](EditorEventOrderTest& t) -> TcxCustomEdit* {
+    auto* b = new TcxCheckBox(t.form);
+    b->AfterConstruction();
+    b->SetParent(t.form);
+    b->SetBounds(10, 10, 150, 21);
+    b->SetCaption("Show Preview");
+    return b;
+  };
+  return {
+      {"text", [](EditorEventOrderTest& t) -> TcxCustomEdit* { return t.Add<TcxTextEdit>(10, 10); },
+       &MakeProperties<TcxTextEditProperties>, true, false},
+      {"mask", [](EditorEventOrderTest& t) -> TcxCustomEdit* { return t.Add<TcxMaskEdit>(10, 10); },
+       &MakeProperties<TcxMaskEditProperties>, true, false},
+      {"memo", [](EditorEventOrderTest& t) -> TcxCustomEdit* { return t.Add<TcxMemo>(10, 10); },
+       &MakeProperties<TcxMemoProperties>, true, false},
+      {"combo box", combo, &MakeProperties<TcxComboBoxProperties>, true, true, comboItems},
+      {"popup edit", popup, &MakeProperties<TcxPopupEditProperties>, false, true, popupControl},
+      {"check box", box, &MakeProperties<TcxCheckBoxProperties>, false, false},
+  };
+}
+
+// Who heard an event, in order.
+using TLog = std::vector<std::string>;
+
+// The log an event raised n times leaves: the own handler, then the item's when there is one.
+TLog Expected(size_t ATimes, bool AWithItem) {
+  TLog r;
+  for (size_t i = 0; i < ATimes; ++i) {
+    r.push_back("own");
+    if (AWithItem) r.push_back("item");
+  }
+  return r;
+}
+
+size_t OwnCount(const TLog& ALog) { return size_t(std::count(ALog.begin(), ALog.end(), "own")); }
+
+// One event of the base properties: how a handler is set on a properties object, and what raises it.
+struct TBaseEvent {
+  const char* name;
+  void (*listen)(TcxCustomEditProperties*, TLog&, const char*);
+  std::function<void(EditorEventOrderTest&, TcxCustomEdit*, const TEditorKind&)> raise;
+  bool (*applies)(const TEditorKind&);
+};
+
+void UserChange(EditorEventOrderTest& t, TcxCustomEdit* e, const TEditorKind& k) {
+  t.Focus(e);
+  if (k.text) {
+    t.Type("z");
+  } else if (k.dropDown) {
+    e->SetEditValue(Variant("z"));
+  } else {
+    t.Key(VK_SPACE);
+  }
+  t.Focus(t.other);
+}
+
+std::vector<TBaseEvent> BaseEvents() {
+  auto all = [](const TEditorKind&) { return true; };
+  return {
+      {"OnChange",
+       [](TcxCustomEditProperties* p, TLog& log, const char* who) {
+         p->OnChange = [&log, who](TObject*) { log.push_back(who); };
+       },
+       UserChange, all},
+      {"OnEditValueChanged",
+       [](TcxCustomEditProperties* p, TLog& log, const char* who) {
+         p->OnEditValueChanged = [&log, who](TObject*) { log.push_back(who); };
+       },
+       UserChange, all},
+      {"OnValidate",
+       [](TcxCustomEditProperties* p, TLog& log, const char* who) {
+         p->OnValidate = [&log, who](TObject*, Variant&, String&, bool&) { log.push_back(who); };
+       },
+       UserChange, [](const TEditorKind& k) { return k.text; }},
+      {"OnButtonClick",
+       [](TcxCustomEditProperties* p, TLog& log, const char* who) {
+         p->OnButtonClick = [&log, who](TObject*, Integer) { log.push_back(who); };
+       },
+       [](EditorEventOrderTest& t, TcxCustomEdit* e, const TEditorKind& k) {
+         if (!k.dropDown) {
+           TcxEditButton* b = e->ActiveProperties()->Buttons()->Add();
+           b->SetKind(bkEllipsis);
+         }
+         t.Focus(e);
+         t.ClickButton(e, 0);
+         if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(e)) d->SetPopupOpened(false);
+         t.Pump();
+       },
+       [](const TEditorKind& k) { return k.text && !k.dropDown; }},
+      {"OnPopupClosed",
+       [](TcxCustomEditProperties* p, TLog& log, const char* who) {
+         p->OnPopupClosed = [&log, who](TObject*, TcxEditClosePopupReason) { log.push_back(who); };
+       },
+       [](EditorEventOrderTest& t, TcxCustomEdit* e, const TEditorKind&) {
+         auto* d = static_cast<TcxCustomDropDownEdit*>(e);
+         t.Focus(e);
+         t.Key(VK_F4);
+         ASSERT_TRUE(d->IsPopupOpen());
+         d->CloseUp(ccrCancel);
+         t.Pump();
+         ASSERT_FALSE(d->IsPopupOpen());
+       },
+       [](const TEditorKind& k) { return k.dropDown; }},
+  };
+}
+
+// Every event of the base properties, on every editor kind, with and without a repository item.
+TEST_F(EditorEventOrderTest, EveryEditorKindFiresItsOwnHandlerThenTheItems) {
+  for (const TEditorKind& kind : EditorKinds()) {
+    for (const TBaseEvent& event : BaseEvents()) {
+      if (!event.applies(kind)) continue;
+      for (const bool withItem : {false, true}) {
+        SCOPED_TRACE(std::string(kind.name) + ", " + event.name + (withItem ? ", with an item" : ", without an item"));
+        TKindItem item(kind.itemProperties);
+        TcxCustomEdit* e = kind.make(*this);
+        TLog log;
+        event.listen(e->Properties(), log, "own");
+        event.listen(item.Properties(), log, "item");
+        if (withItem) e->SetRepositoryItem(&item);
+        if (kind.prepare) kind.prepare(*this, e);
+        event.raise(*this, e, kind);
+        const size_t times = OwnCount(log);
+        EXPECT_GE(times, 1u) << "the event was not raised";
+        EXPECT_EQ(log, Expected(times, withItem));
+        delete e;
+        Pump();
+      }
+    }
+  }
+}
+
+}  // namespace
