@@ -223,4 +223,172 @@ TEST_F(EditorEventOrderTest, EveryEditorKindFiresItsOwnHandlerThenTheItems) {
   }
 }
 
+// An observer of an item that records what it is told.
+class TItemWatcher : public IcxRepositoryItemObserver {
+public:
+  void ObservedItemChanged(TcxEditRepositoryItem*) override { ++changed; }
+  void ObservedItemFreed(TcxEditRepositoryItem*) override {}
+  int changed = 0;
+};
+
+class EditorEventPairsTest : public EditorEventOrderTest {
+public:
+  void SetUp() override {
+    EditorEventOrderTest::SetUp();
+    combo = Add<TcxComboBox>(10, 10);
+    item = std::make_unique<TKindItem>(&MakeProperties<TcxComboBoxProperties>);
+    shared = static_cast<TcxComboBoxProperties*>(item->Properties());
+    shared->Items()->Add("first");
+    shared->Items()->Add("second");
+    own = combo->Properties();
+  }
+  void TearDown() override {
+    delete combo;
+    item.reset();
+    EditorEventOrderTest::TearDown();
+  }
+  TcxComboBox* combo = nullptr;
+  std::unique_ptr<TKindItem> item;
+  TcxComboBoxProperties* shared = nullptr;
+  TcxComboBoxProperties* own = nullptr;
+  TLog log;
+};
+
+// Closing the list tells of the closing (with its reason) and then of the close-up, each to the
+// editor's handler and then to the item's.
+TEST_F(EditorEventPairsTest, TheClosingIsToldBeforeTheCloseUp) {
+  for (const auto& [props, who] : {std::pair{own, std::string("own")}, std::pair{shared, std::string("item")}}) {
+    TcxComboBoxProperties* p = props;
+    const std::string name = who;
+    p->OnPopupClosed = [this, name](TObject*, TcxEditClosePopupReason r) {
+      log.push_back(name + " closed " + std::to_string(int(r)));
+    };
+    p->OnCloseUp = [this, name](TObject*) { log.push_back(name + " closeup"); };
+  }
+  for (const bool withItem : {false, true}) {
+    SCOPED_TRACE(withItem ? "with an item" : "without an item");
+    log.clear();
+    combo->SetRepositoryItem(withItem ? item.get() : nullptr);
+    if (!withItem) combo->Properties()->Items()->Add("mine");
+    Focus(combo);
+    Key(VK_F4);
+    ASSERT_TRUE(combo->IsPopupOpen());
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    const TLog expected = withItem ? TLog{"own closed 3", "item closed 3", "own closeup", "item closeup"}
+                                   : TLog{"own closed 3", "own closeup"};
+    EXPECT_EQ(log, expected);
+  }
+}
+
+// The list's item painters and measurers: the editor's, then the item's, for every item drawn.
+TEST_F(EditorEventPairsTest, TheListsItemsAreMeasuredAndDrawnByTheEditorsHandlerThenTheItems) {
+  for (const auto& [props, who] : {std::pair{own, std::string("own")}, std::pair{shared, std::string("item")}}) {
+    TcxComboBoxProperties* p = props;
+    const std::string name = who;
+    p->OnDrawItem = [this, name](TcxCustomComboBox*, TcxCanvas*, Integer i, const TRect&, TOwnerDrawState) {
+      log.push_back(name + " draw " + std::to_string(i));
+    };
+    p->OnMeasureItem = [this, name](TcxCustomComboBox*, Integer i, TcxCanvas*, Integer& h) {
+      log.push_back(name + " measure " + std::to_string(i));
+      h = 18;
+    };
+  }
+  combo->SetRepositoryItem(item.get());
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  Pump();
+  combo->CloseUp(ccrCancel);
+  Pump();
+  size_t drawn = 0, measured = 0;
+  for (size_t i = 0; i < log.size(); ++i) {
+    const std::string& entry = log[i];
+    if (entry.rfind("own ", 0) == 0) {
+      ASSERT_LT(i + 1, log.size()) << entry;
+      EXPECT_EQ(log[i + 1], "item " + entry.substr(4)) << "the item's handler did not follow at " << i;
+      (entry.find("draw") != std::string::npos ? drawn : measured) += 1;
+    } else {
+      ASSERT_GT(i, 0u) << entry;
+      EXPECT_EQ(log[i - 1], "own " + entry.substr(5)) << "the item's handler ran alone at " << i;
+    }
+  }
+  EXPECT_GE(drawn, 2u) << "both items are drawn";
+  EXPECT_GE(measured, 2u) << "both items are measured";
+}
+
+// Text the user leaves in the box that no list item holds is announced to both handlers.
+TEST_F(EditorEventPairsTest, NewTextIsAnnouncedToTheEditorsHandlerThenTheItems) {
+  for (const auto& [props, who] : {std::pair{own, std::string("own")}, std::pair{shared, std::string("item")}}) {
+    TcxComboBoxProperties* p = props;
+    const std::string name = who;
+    p->OnNewLookupDisplayText = [this, name](TObject*, const String& text) { log.push_back(name + " " + text); };
+  }
+  for (const bool withItem : {false, true}) {
+    SCOPED_TRACE(withItem ? "with an item" : "without an item");
+    log.clear();
+    combo->SetRepositoryItem(withItem ? item.get() : nullptr);
+    Focus(combo);
+    Type("zq");
+    Focus(other);
+    EXPECT_EQ(log, (withItem ? TLog{"own zq", "item zq"} : TLog{"own zq"}));
+    combo->SetEditValue(Variant());
+  }
+}
+
+// New answers of an editor's default values reach that editor only, not the item's other editors.
+TEST_F(EditorEventPairsTest, NewDefaultValuesReachOnlyTheEditorThatAsked) {
+  TcxComboBox* second = Add<TcxComboBox>(10, 60);
+  combo->SetRepositoryItem(item.get());
+  second->SetRepositoryItem(item.get());
+  TItemWatcher watcher;
+  item->AddListener(&watcher);
+  // A setting the editors have not heard of yet; the inner edit shows whether an editor took it.
+  shared->BeginUpdate();
+  shared->SetReadOnly(true);
+  shared->EndUpdate(false);
+  Pump();
+  ASSERT_FALSE(Inner(combo)->ReadOnly());
+  ASSERT_FALSE(Inner(second)->ReadOnly());
+  combo->DataBinding()->DefaultValuesChanged();
+  Pump();
+  EXPECT_TRUE(Inner(combo)->ReadOnly()) << "the editor that asked did not take the settings again";
+  EXPECT_FALSE(Inner(second)->ReadOnly()) << "another editor of the item was told";
+  EXPECT_EQ(watcher.changed, 0);
+  item->RemoveListener(&watcher);
+  // Without an item the editor's own properties signal their change.
+  combo->SetRepositoryItem(nullptr);
+  Pump();
+  own->BeginUpdate();
+  own->SetReadOnly(true);
+  own->EndUpdate(false);
+  ASSERT_FALSE(Inner(combo)->ReadOnly());
+  combo->DataBinding()->DefaultValuesChanged();
+  Pump();
+  EXPECT_TRUE(Inner(combo)->ReadOnly());
+  delete second;
+}
+
+// A box the user toggles reports the click, then the change, then the new value, each once.
+TEST_F(EditorEventOrderTest, ACheckBoxToggledByTheUserReportsClickThenChangeThenValue) {
+  auto* box = new TcxCheckBox(form);
+  box->AfterConstruction();
+  box->SetParent(form);
+  box->SetBounds(10, 10, 150, 21);
+  box->SetCaption("Show Preview");
+  TLog log;
+  box->SetOnClick([&](TObject*) { log.push_back("click"); });
+  box->Properties()->OnChange = [&](TObject*) { log.push_back("change"); };
+  box->Properties()->OnEditValueChanged = [&](TObject*) { log.push_back("value"); };
+  Focus(box);
+  Key(VK_SPACE);
+  EXPECT_EQ(log, (TLog{"click", "change", "value"}));
+  log.clear();
+  const TRect r = box->CheckViewInfo()->BoxRect;
+  ClickAt(box, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  EXPECT_EQ(log, (TLog{"click", "change", "value"}));
+  delete box;
+}
+
 }  // namespace
