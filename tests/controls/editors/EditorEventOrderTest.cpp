@@ -391,4 +391,39 @@ TEST_F(EditorEventOrderTest, ACheckBoxToggledByTheUserReportsClickThenChangeThen
   delete box;
 }
 
+// A selection set on the inner edit is announced after the edit has taken it, once per setting.
+TEST_F(EditorEventOrderTest, TheInnerEditAnnouncesASelectionItHasTaken) {
+  for (const bool memo : {false, true}) {
+    SCOPED_TRACE(memo ? "memo" : "text");
+    TcxCustomTextEdit* e = memo ? static_cast<TcxCustomTextEdit*>(Add<TcxMemo>(10, 10)) : Add<TcxTextEdit>(10, 10);
+    e->SetEditValue(Variant("abcdef"));
+    Pump();
+    std::vector<std::pair<Integer, Integer>> seen;
+    TcxCustomInnerTextEdit* inner = Inner(e);
+    inner->OnSelectionChanged = [&](TObject*) { seen.emplace_back(inner->SelStart(), inner->SelLength()); };
+    SendMessage(inner->Handle(), EM_SETSEL, 1, 3);
+    EXPECT_EQ(seen, (std::vector<std::pair<Integer, Integer>>{{1, 2}}));
+    delete e;
+  }
+}
+
+// When a popup edit closes, its control is back on its own parent before the close-up is told.
+TEST_F(EditorEventOrderTest, APopupEditsControlIsBackHomeBeforeTheCloseUp) {
+  auto* e = Add<TcxPopupEdit>(10, 10);
+  e->PopupWindow()->SetRunsOwnLoop(false);
+  e->Properties()->SetPopupControl(panel);
+  TLog log;
+  e->Properties()->OnPopup = [&](TObject*) { log.push_back(panel->Parent() == form ? "popup at home" : "popup away"); };
+  e->Properties()->OnCloseUp = [&](TObject*) {
+    log.push_back(panel->Parent() == form ? "closeup at home" : "closeup away");
+  };
+  Focus(e);
+  Key(VK_F4);
+  ASSERT_TRUE(e->IsPopupOpen());
+  e->CloseUp(ccrCancel);
+  Pump();
+  EXPECT_EQ(log, (TLog{"popup away", "closeup at home"}));
+  delete e;
+}
+
 }  // namespace
