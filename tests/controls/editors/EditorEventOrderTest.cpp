@@ -426,4 +426,47 @@ TEST_F(EditorEventOrderTest, APopupEditsControlIsBackHomeBeforeTheCloseUp) {
   delete e;
 }
 
+// A style controller tells its own handler of a change first, then the styles that use it.
+TEST_F(EditorEventOrderTest, AControllersHandlerHearsOfAChangeBeforeItsStyles) {
+  auto* controller = new TcxEditStyleController(form);
+  auto* e = Add<TcxTextEdit>(10, 10);
+  e->Style()->SetStyleController(controller);
+  const Integer before = e->Style()->ActualFont()->Size();
+  std::vector<Integer> seen;
+  controller->SetOnStyleChanged([&](TObject*) { seen.push_back(e->Style()->ActualFont()->Size()); });
+  controller->NormalStyle()->Font()->SetSize(before + 5);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), before) << "the style took the change before the controller's handler ran";
+  EXPECT_EQ(e->Style()->ActualFont()->Size(), before + 5);
+  delete e;
+  delete controller;
+}
+
+// The paint notification comes before the editor paints: what a handler draws there is covered.
+TEST_F(EditorEventOrderTest, ThePaintNotificationComesBeforeTheEditorPaints) {
+  auto* e = Add<TcxTextEdit>(10, 10);
+  Pump();
+  int told = 0;
+  e->ViewInfo()->OnPaintNotify = [&](TcxCustomEditViewInfo*, TcxCanvas* c) {
+    ++told;
+    c->FillRectWithColor(TRect{0, 0, 400, 400}, clRed);
+  };
+  e->Invalidate();
+  Pump();
+  ASSERT_GT(told, 0);
+  // The frame, beside the inner edit that covers the middle.
+  const TPoint p = e->ClientToScreen(TPoint{1, e->Height() / 2});
+  EXPECT_NE(FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF, 0xFF0000u) << "the editor painted before the notification";
+  delete e;
+}
+
+// A new alignment is in effect when the properties signal their change.
+TEST_F(EditorEventOrderTest, ANewAlignmentIsInEffectWhenTheChangeIsSignalled) {
+  TcxTextEditProperties p(nullptr);
+  std::vector<TAlignment> seen;
+  p.OnPropertiesChanged = [&](TObject*) { seen.push_back(p.EffectiveAlignment()->Horz()); };
+  p.Alignment()->SetHorz(taRightJustify);
+  EXPECT_EQ(seen, std::vector<TAlignment>{taRightJustify});
+}
+
 }  // namespace
