@@ -469,4 +469,26 @@ TEST_F(EditorEventOrderTest, ANewAlignmentIsInEffectWhenTheChangeIsSignalled) {
   EXPECT_EQ(seen, std::vector<TAlignment>{taRightJustify});
 }
 
+// A press on the inner edit runs its own handler first, then the editor's with the point in the
+// editor's coordinates; the editor hears of the focus once the inner edit holds it.
+TEST_F(EditorEventOrderTest, TheInnerEditHandlesMouseAndFocusBeforeTheEditor) {
+  auto* e = Add<TcxTextEdit>(10, 10);
+  Pump();
+  TcxCustomInnerTextEdit* inner = Inner(e);
+  TLog log;
+  auto at = [](const char* who, Integer x, Integer y) {
+    return std::string(who) + " " + std::to_string(x) + "," + std::to_string(y);
+  };
+  inner->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) { log.push_back(at("inner", x, y)); });
+  e->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) { log.push_back(at("editor", x, y)); });
+  e->SetOnFocusChanged([&](TObject*) { log.push_back(GetFocus() == inner->Handle() ? "focus held" : "focus not yet held"); });
+  Focus(other);
+  log.clear();
+  ClickAt(inner, 5, 4);
+  Pump();
+  const TLog expected{"focus held", at("inner", 5, 4), at("editor", 5 + inner->Left(), 4 + inner->Top())};
+  EXPECT_EQ(log, expected);
+  delete e;
+}
+
 }  // namespace
