@@ -369,6 +369,22 @@ TEST_F(EditorEventPairsTest, NewDefaultValuesReachOnlyTheEditorThatAsked) {
   delete second;
 }
 
+// An editor that leaves its item hands its provider back to its own properties and hears them again.
+TEST_F(EditorEventPairsTest, LeavingTheItemGivesTheOwnPropertiesTheProviderAndTheChangeHandlerBack) {
+  combo->SetRepositoryItem(item.get());
+  combo->ActiveProperties();
+  ASSERT_NE(shared->DefaultValuesProvider(), nullptr);
+  own->SetReadOnly(true);
+  Pump();
+  EXPECT_FALSE(Inner(combo)->ReadOnly()) << "the own properties were heard while the item was in use";
+  own->SetReadOnly(false);
+  combo->SetRepositoryItem(nullptr);
+  EXPECT_NE(own->DefaultValuesProvider(), nullptr);
+  own->SetReadOnly(true);
+  Pump();
+  EXPECT_TRUE(Inner(combo)->ReadOnly()) << "the own properties are not heard again";
+}
+
 // A box the user toggles reports the click, then the change, then the new value, each once.
 TEST_F(EditorEventOrderTest, ACheckBoxToggledByTheUserReportsClickThenChangeThenValue) {
   auto* box = new TcxCheckBox(form);
