@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -187,6 +188,12 @@ TEST_F(VideoEditTest, OpeningPlaysSeeksTheTrimRangeAndFillsThePages) {
   ASSERT_GE(Engines->Calls.size(), 2u);
   EXPECT_EQ(Engines->CallsOf("MediaPlayer_Play").size(), 1u);
   EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(20000000,30000000)"}));
+  // The clip is loaded before the range is sought in it.
+  const auto at = [&](const char* prefix) {
+    return std::find_if(Engines->Calls.begin(), Engines->Calls.end(),
+                        [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_LT(at("MediaPlayer_Play"), at("MediaPlayer_Seek"));
   EXPECT_EQ(Editor->edtStart->Text(), "00:00:02.000");
   EXPECT_EQ(Editor->edtEnd->Text(), "00:00:05.000");
   EXPECT_EQ(Editor->edtLength->Text(), "00:00:03.000");

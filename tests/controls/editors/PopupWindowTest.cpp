@@ -90,6 +90,28 @@ public:
   std::vector<TTestPopup*> Popups;
 };
 
+// The four events in the order they come, each with what the window shows at that moment.
+TEST_F(PopupWindowTest, TheEventsComeInTheirOrderEachAtItsMomentOfTheWindow) {
+  TTestPopup* P = NewPopup(Owner);
+  std::vector<std::string> log;
+  auto note = [&](const char* event) {
+    std::string s = event;
+    s += IsPopupWindowOpen(P) ? " listed" : " unlisted";
+    s += P->HandleAllocated() && IsWindowVisible(P->Handle()) ? " shown" : " hidden";
+    s += P->Focused() ? " focused" : "";
+    log.push_back(s);
+  };
+  P->SetOnBeforeShow([&](TObject*) { note("before-show"); });
+  P->SetOnShowing([&](TObject*) { note("showing"); });
+  P->SetOnClosing([&](TObject*) { note("closing"); });
+  P->SetOnClosed([&](TObject*) { note("closed"); });
+  Open(P);
+  P->ClosePopup();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"before-show listed hidden", "showing listed shown focused",
+                                           "closing unlisted shown", "closed unlisted hidden"}));
+}
+
 TEST_F(PopupWindowTest, OpensBelowTheOwnerListedAndFocusedAndClosesUnlisted) {
   TTestPopup* P = NewPopup(Owner);
   int BeforeShow = 0, Showing = 0, Closing = 0, Closed = 0;

@@ -160,6 +160,22 @@ TEST(ClassesTest, EventHandlerCollection) {
   EXPECT_EQ(0, c.Count());
 }
 
+// The walk covers the handlers there were when it began: one added meanwhile waits for the next.
+TEST(ClassesTest, AHandlerAddedWhileTheHandlersRunWaitsForTheNextCall) {
+  std::vector<String> calls;
+  Recorder late(&calls, "late");
+  TcxEventHandlerCollection c;
+  c.AddHandler([&](TObject*, void*) {
+    calls.push_back("first");
+    c.AddHandler(TcxEventHandler(&late, &Recorder::Handle));
+  });
+  c.InvokeHandlers(nullptr, nullptr);
+  EXPECT_EQ((std::vector<String>{"first"}), calls);
+  calls.clear();
+  c.InvokeHandlers(nullptr, nullptr);
+  EXPECT_EQ((std::vector<String>{"first", "late"}), calls);
+}
+
 TEST(ClassesTest, RegisteredClassListKeepsAncestorsFirst) {
   for (bool ancestorFirst : {true, false}) {
     TcxRegisteredClassList list;

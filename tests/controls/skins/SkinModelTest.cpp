@@ -86,6 +86,21 @@ TEST_F(SkinModelTest, AddingAndDeletingPropertiesColoursAndElements) {
   EXPECT_THROW(FindSkinPropertyClass("TdxSkinPointProperty"), EClassNotFound);
 }
 
+// The skin's listeners hear of a change before the skin's own change event.
+TEST_F(SkinModelTest, ListenersHearAChangeBeforeTheSkinsOwnEvent) {
+  TdxSkin skin("S");
+  auto* prop = static_cast<TdxSkinIntegerProperty*>(
+      skin.AddGroup("G")->AddElement("E")->AddProperty("I", TdxSkinIntegerProperty::ClassInfo()));
+  std::vector<std::string> log;
+  Listener listener;
+  listener.OnChanged = [&](TdxSkin*) { log.push_back("listener"); };
+  skin.AddListener(&listener);
+  skin.SetOnChange([&](TObject*) { log.push_back("event"); });
+  prop->SetValue(7);
+  EXPECT_EQ(log, (std::vector<std::string>{"listener", "event"}));
+  skin.RemoveListener(&listener);
+}
+
 TEST_F(SkinModelTest, ChangesClimbToTheSkinAndItsListeners) {
   TdxSkin skin("S");
   TdxSkinElement* e = skin.AddGroup("G")->AddElement("E");
