@@ -329,9 +329,8 @@ void TdxBarColorComboControl::PressCustomColorButton() {
   if (TdxBarItemLink* l = ItemLink()) (l->GetSourceLink() ? l->GetSourceLink() : l)->UpdateRecentUsage(true);
   TCustomdxBarControl* bar = Parent();
   // A menu or any other popup closes under the dialog; a toolbar keeps the button pressed.
-  bool popup = bar && bar->IsPopupLike();
   TObjectLinkGuard self(this);
-  if (!popup)
+  if (IsNotPopupBar())
     SetPressed(true);
   else if (bar)
     bar->CloseBar();

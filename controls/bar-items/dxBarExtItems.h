@@ -402,7 +402,7 @@ public:
   TColor ProgressColor() const;
   void InvalidateProgress();
   void CalcDrawParams(bool Full = true) override;
-  void DrawContent(const TRect& R) override;
+  void DrawStaticContent(const TRect& R) override;
   bool HasOwnContent() const override { return true; }
   TAlignment TextAlignment() const override { return taLeftJustify; }
   TdxBarItemViewLevels GetPossibleViewLevels() const override;

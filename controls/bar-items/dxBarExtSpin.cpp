@@ -467,7 +467,7 @@ void TdxBarProgressControl::CalcDrawParams(bool Full) {
   }
 }
 
-void TdxBarProgressControl::DrawContent(const TRect& R) {
+void TdxBarProgressControl::DrawStaticContent(const TRect& R) {
   auto& p = static_cast<TdxBarProgressControlDrawParams&>(*DrawParams());
   TRect bar = ProgressRect();
   Integer saved = SaveDC(p.DC);
@@ -479,7 +479,7 @@ void TdxBarProgressControl::DrawContent(const TRect& R) {
     Painter()->FillItemBackground(p, p.DC, true, Painter()->ItemBrush(p), strip);
     rest.left += indent;
   }
-  TdxBarStaticControl::DrawContent(rest);
+  TdxBarStaticControl::DrawStaticContent(rest);
   RestoreDC(p.DC, saved);
   if (!IsRectEmpty(&bar)) {
     p.BarColor = ProgressColor();

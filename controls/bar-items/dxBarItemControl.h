@@ -267,6 +267,9 @@ public:
   virtual void EndResize(bool Accept) { (void)Accept; }
   // Enabled, the pointer on the control and the left button down.
   bool IsPressedByMouse() const;
+  // Its bar window is none of the popup-like ones (a menu or another popup); so is a control
+  // without a window.
+  bool IsNotPopupBar() const;
   // Counts the use, closes the bar's chain when the click closes it, then clicks the item; a
   // handler that frees the control or the item ends the step silently.
   virtual void ControlClick(bool ByMouse);
@@ -593,6 +596,8 @@ public:
   bool ClickClosesBar() const override { return false; }
   Byte CustomLevelViewStructure() override;
   void DrawContent(const TRect& R) override;
+  // What lies inside the indents and the border: the icon and the caption here.
+  virtual void DrawStaticContent(const TRect& R);
 
 protected:
   std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;

@@ -1285,7 +1285,9 @@ Byte TdxBarCustomStaticControl::CustomLevelViewStructure() {
   return HasImageFor(ViewSize()) ? 3 : 2;
 }
 
-void TdxBarCustomStaticControl::DrawContent(const TRect& R) {
+void TdxBarCustomStaticControl::DrawContent(const TRect& R) { DrawStaticContent(R); }
+
+void TdxBarCustomStaticControl::DrawStaticContent(const TRect& R) {
   Painter()->PaintStaticItem(static_cast<TdxBarStaticLikeControlDrawParams&>(*DrawParams()), R);
 }
 

@@ -767,7 +767,11 @@ void TdxBarPainter::PaintStaticControl(const TdxBarStaticLikeControlDrawParams& 
   FillItemBackground(P, P.DC, false, nullptr, before);
   FillItemBackground(P, P.DC, false, nullptr, after);
   PaintStaticBorder(P, r);
-  PaintStaticItem(P, r);
+  // The control draws its own content (a progress control adds its bar).
+  if (auto* control = dynamic_cast<TdxBarCustomStaticControl*>(P.ItemControl))
+    control->DrawStaticContent(r);
+  else
+    PaintStaticItem(P, r);
 }
 
 void TdxBarPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const {

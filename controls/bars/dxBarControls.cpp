@@ -199,6 +199,8 @@ void TdxBarItemControl::ControlClick(bool) {
   if (pressed && self.Alive()) SetPressed(false);
 }
 
+bool TdxBarItemControl::IsNotPopupBar() const { return !FParent || !FParent->IsPopupLike(); }
+
 bool TdxBarItemControl::IsPressedByMouse() const {
   if (!IsItemEnabled() || !FParent || !FParent->HandleAllocated()) return false;
   TPoint p;

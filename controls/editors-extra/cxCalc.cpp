@@ -830,7 +830,6 @@ TcxCustomCalcEdit::~TcxCustomCalcEdit() {
 
 void TcxCustomCalcEdit::AfterConstruction() {
   TcxCustomPopupEdit::AfterConstruction();
-  if (PopupWindow()) PopupWindow()->SetRunsOwnLoop(false);
   SetValue(0);
   FCalculator = new TcxPopupCalculator(this);
   FCalculator->Edit = this;
@@ -914,6 +913,12 @@ void TcxCustomCalcEdit::DropDown() {
 void TcxCustomCalcEdit::InitializePopup() {
   TcxCustomPopupEdit::InitializePopup();
   if (FCalculator) PopupProperties()->SetPopupControl(FCalculator);
+}
+
+void TcxCustomCalcEdit::CreatePopupWindow() {
+  TcxCustomPopupEdit::CreatePopupWindow();
+  // The calculator answers its keys within the editor's loop: unhandled Alt keys are dropped.
+  PopupWindow()->SetRunsOwnLoop(false);
 }
 
 void TcxCustomCalcEdit::SetupPopupWindow() {

@@ -214,6 +214,7 @@ public:
   using TcxCustomPopupEdit::TcxCustomPopupEdit;
   ~TcxCustomCalcEdit() override;
   void AfterConstruction() override;
+  void CreatePopupWindow() override;
   TcxCustomEditProperties* CreateProperties() override { return new TcxCalcEditProperties(this); }
   TcxCustomCalcEditProperties* ActiveProperties() {
     return static_cast<TcxCustomCalcEditProperties*>(TcxCustomEdit::ActiveProperties());

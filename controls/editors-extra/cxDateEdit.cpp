@@ -535,7 +535,6 @@ void TcxCustomDateEdit::AfterConstruction() {
   style.Exclude(csSetCaption);
   SetControlStyle(style);
   FPopupDate = NullDate;
-  if (PopupWindow()) PopupWindow()->SetRunsOwnLoop(false);
 }
 
 TDateTime TcxCustomDateEdit::Date() {
@@ -667,6 +666,12 @@ void TcxCustomDateEdit::DropDown() {
   if (!FCalendar) CreateCalendar();
   PopupProperties()->SetPopupControl(FCalendar);
   TcxCustomPopupEdit::DropDown();
+}
+
+void TcxCustomDateEdit::CreatePopupWindow() {
+  TcxCustomPopupEdit::CreatePopupWindow();
+  // The calendar runs under the application's loop.
+  PopupWindow()->SetRunsOwnLoop(false);
 }
 
 void TcxCustomDateEdit::SetupPopupWindow() {

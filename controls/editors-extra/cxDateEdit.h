@@ -134,6 +134,7 @@ public:
   using TcxCustomPopupEdit::TcxCustomPopupEdit;
   ~TcxCustomDateEdit() override;
   void AfterConstruction() override;
+  void CreatePopupWindow() override;
   TcxCustomEditProperties* CreateProperties() override { return new TcxDateEditProperties(this); }
   TcxCustomDateEditProperties* ActiveProperties() {
     return static_cast<TcxCustomDateEditProperties*>(TcxCustomEdit::ActiveProperties());

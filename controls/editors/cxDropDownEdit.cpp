@@ -928,6 +928,13 @@ VC_IMPLEMENT_CLASS(TcxCustomDropDownEdit) {}
 
 void TcxCustomDropDownEdit::AfterConstruction() {
   TcxCustomMaskEdit::AfterConstruction();
+  CreatePopupWindow();
+  FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
+  FPopupLookAndFeel->NotifyAllValuesChanged();
+  FPopupLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::PopupLookAndFeelChanged));
+}
+
+void TcxCustomDropDownEdit::CreatePopupWindow() {
   TcxCustomDropDownEditProperties* p = DropDownProperties();
   FPopupWindow.reset(p->CreatePopupWindow(this));
   FPopupWindow->AfterConstruction();
@@ -938,9 +945,6 @@ void TcxCustomDropDownEdit::AfterConstruction() {
   FPopupWindow->SetOnClosed(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupClosed));
   FPopupWindow->SetOnShowing(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupShowing));
   FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
-  FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
-  FPopupLookAndFeel->NotifyAllValuesChanged();
-  FPopupLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::PopupLookAndFeelChanged));
 }
 
 // A show still on its way is dropped while the whole editor hears its closing.

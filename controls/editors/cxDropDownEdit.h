@@ -290,6 +290,8 @@ public:
   ~TcxCustomDropDownEdit() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
+  // Makes the popup window with its settings and handlers; run once the editor is whole.
+  virtual void CreatePopupWindow();
 
   TcxCustomDropDownEditProperties* DropDownProperties() {
     return static_cast<TcxCustomDropDownEditProperties*>(TcxCustomEdit::ActiveProperties());

@@ -1117,6 +1117,8 @@ public:
   virtual Variant EditValueFromDisplay() { return FEditValue; }
   virtual void DisplayToEditValue(const Variant&, Variant&, bool) {}
   virtual bool TryApplyDisplayText(const String&) { return false; }
+  // The edit value taken from the shown text; an editor without text keeps its value.
+  virtual void TakeEditValueFromText() {}
   virtual bool InnerEditShowsText() { return false; }
   // What a container reads while the editor is edited: the parsed display when changed.
   virtual Variant CurrentEditValue();
@@ -1249,7 +1251,8 @@ public:
   TcxCustomEditData* EditData() const { return FEditData; }
   void ForgetEditData() { FEditData = nullptr; }
   bool InplaceActivated() const { return FInplaceActivated; }
-  virtual void SynchronizeEditValue() {}
+  // The shown text becomes the edit value: the same step as TakeEditValueFromText.
+  void SynchronizeEditValue() { TakeEditValueFromText(); }
 
   // Size
   bool AutoSize() const { return FAutoSize; }

@@ -701,7 +701,7 @@ public:
   }
   bool TryApplyDisplayText(const String& AText) override;
   bool InnerEditShowsText() override;
-  virtual void TakeEditValueFromText();
+  void TakeEditValueFromText() override;
   void ApplyDisplayValueLocked(const Variant& Value) override;
   String GetDisplayText() override;
   void SynchronizeDisplayValue() override;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -464,6 +465,118 @@ TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFil
     TPoint from = Window()->ClientToScreen(TPoint{r.left - 4, r.top - 4});
     SaveScreen(TRect{from.x, from.y, from.x + (r.right - r.left) + 8, from.y + (r.bottom - r.top) + 8},
                item == p ? "progress-smooth" : "progress-empty");
+  }
+}
+
+// A user's static and progress kinds: their controls note the rectangles they were drawn in, and
+// the progress one may leave out what it inherits.
+struct TStaticDrawing {
+  std::vector<TRect> Whole, Content;
+};
+class TNotedStatic : public TdxBarStatic {
+  VC_DECLARE_CLASS(TNotedStatic, TdxBarStatic)
+public:
+  explicit TNotedStatic(TComponent* AOwner) : TdxBarStatic(AOwner) {}
+  TStaticDrawing Drawn;
+};
+VC_IMPLEMENT_CLASS(TNotedStatic) {}
+class TNotedProgress : public TdxBarProgressItem {
+  VC_DECLARE_CLASS(TNotedProgress, TdxBarProgressItem)
+public:
+  explicit TNotedProgress(TComponent* AOwner) : TdxBarProgressItem(AOwner) {}
+  TStaticDrawing Drawn;
+  bool Bare = false;
+};
+VC_IMPLEMENT_CLASS(TNotedProgress) {}
+
+class TNotedStaticControl : public TdxBarStaticControl {
+public:
+  using TdxBarStaticControl::TdxBarStaticControl;
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TNotedStaticControl(L); }
+  void DrawContent(const TRect& R) override {
+    static_cast<TNotedStatic*>(Item())->Drawn.Whole.push_back(R);
+    TdxBarStaticControl::DrawContent(R);
+  }
+  void DrawStaticContent(const TRect& R) override {
+    static_cast<TNotedStatic*>(Item())->Drawn.Content.push_back(R);
+    TdxBarStaticControl::DrawStaticContent(R);
+  }
+};
+const TdxBarItemControlClassRec NotedStaticControlRec{"TNotedStaticControl", &TNotedStaticControl::Make};
+
+class TNotedProgressControl : public TdxBarProgressControl {
+public:
+  using TdxBarProgressControl::TdxBarProgressControl;
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TNotedProgressControl(L); }
+  void DrawContent(const TRect& R) override {
+    static_cast<TNotedProgress*>(Item())->Drawn.Whole.push_back(R);
+    TdxBarProgressControl::DrawContent(R);
+  }
+  void DrawStaticContent(const TRect& R) override {
+    auto* item = static_cast<TNotedProgress*>(Item());
+    item->Drawn.Content.push_back(R);
+    if (!item->Bare) TdxBarProgressControl::DrawStaticContent(R);
+  }
+};
+const TdxBarItemControlClassRec NotedProgressControlRec{"TNotedProgressControl", &TNotedProgressControl::Make};
+
+// A static's content, and a progress item's bar with it, is drawn through the control's content
+// slot, inside the item's indents and border; a progress control that leaves out the inherited
+// content shows no bar.
+TEST_F(BarExtEditItemsTest, AStaticsContentIsDrawnThroughItsSlotInsideIndentsAndBorder) {
+  RegisterBarItemClass(TNotedStatic::StaticClass(), &NotedStaticControlRec, false);
+  RegisterBarItemClass(TNotedProgress::StaticClass(), &NotedProgressControlRec, false);
+  struct TUnregister {
+    ~TUnregister() {
+      UnregisterBarItemClass(TNotedStatic::StaticClass());
+      UnregisterBarItemClass(TNotedProgress::StaticClass());
+    }
+  } unregister;
+  auto* label = Add<TNotedStatic>("Info");
+  label->SetCaption("Info");
+  label->SetBorderStyle(sbsEtched);
+  label->SetLeftIndent(3);
+  label->SetRightIndent(4);
+  auto* shown = Add<TNotedProgress>("Shown");
+  auto* bare = Add<TNotedProgress>("Bare");
+  bare->Bare = true;
+  for (TNotedProgress* p : {shown, bare}) {
+    p->SetBorderStyle(sbsLowered);
+    p->SetColor(TColor(0x0000FF));
+    p->SetSmooth(true);
+    p->SetPosition(60);
+  }
+  ShowBar({label, shown, bare});
+  struct Case {
+    const char* Name;
+    TStaticDrawing* Drawn;
+    TRect Cut;  // indents along the bar plus the border
+    bool Bar;
+  } cases[] = {
+      {"static", &label->Drawn, TRect{3 + 2, 2, 4 + 2, 2}, false},
+      {"progress", &shown->Drawn, TRect{1, 1, 1, 1}, true},
+      {"progress without its content", &bare->Drawn, TRect{1, 1, 1, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(c.Drawn->Whole.empty());
+    ASSERT_EQ(c.Drawn->Content.size(), c.Drawn->Whole.size());
+    const TRect w = c.Drawn->Whole.back();
+    EXPECT_EQ(c.Drawn->Content.back(), (TRect{w.left + c.Cut.left, w.top + c.Cut.top, w.right - c.Cut.right,
+                                              w.bottom - c.Cut.bottom}));
+  }
+  for (TNotedProgress* p : {shown, bare}) {
+    SCOPED_TRACE(p->Name());
+    TRect r = static_cast<TdxBarProgressControl*>(ControlOf(p))->ProgressRect();
+    Integer red = 0;
+    for (Integer x = r.left; x < r.right; ++x) {
+      TPoint at = Window()->ClientToScreen(TPoint{x, (r.top + r.bottom) / 2});
+      red += ScreenAt(at.x, at.y) == COLORREF(0x0000FF);
+    }
+    if (p == shown)
+      EXPECT_GT(red, 60);
+    else
+      EXPECT_EQ(red, 0);
   }
 }
 

@@ -521,8 +521,8 @@ TEST_F(BarQuickControlTest, ChoosingALinkRunsItAndTheRightButtonDoesNothing) {
   ExpectClosed("after the click");
 }
 
-// The custom colour button of a colour combo runs the item's click: on a toolbar the button stays
-// pressed meanwhile; a popup bar window, closed like a menu, leaves it unpressed.
+// The custom colour button of a colour combo runs the item's click: on a toolbar (no popup bar)
+// the button stays pressed meanwhile; a popup bar window, closed like a menu, leaves it unpressed.
 TEST_F(BarQuickControlTest, TheCustomColourButtonClosesAPopupButPressesOnAToolbar) {
   auto* combo = static_cast<TdxBarColorCombo*>(Manager->AddItem(TdxBarColorCombo::StaticClass()));
   combo->SetShowCustomColorButton(true);
@@ -542,6 +542,7 @@ TEST_F(BarQuickControlTest, TheCustomColourButtonClosesAPopupButPressesOnAToolba
     }
     auto* control = dynamic_cast<TdxBarColorComboControl*>(link->Control());
     ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->IsNotPopupBar(), !inPopup);
     TObjectLinkGuard alive(control), popupAlive(popup);
     Integer clicks = 0;
     bool pressed = false;

@@ -9,6 +9,8 @@
 #include "cxFilterControlUtils.h"
 #include "cxTextEdit.h"
 
+#include <vector>
+
 namespace {
 
 // A calculator whose display is a string of its own, painted in its look and feel's painter.
@@ -128,6 +130,36 @@ public:
   TLocaleScope Scope{Locale};
   TForm* Form = nullptr;
 };
+
+// A calculator editor noting the popup windows its slot made.
+class TNotedCalcEdit : public TcxCalcEdit {
+public:
+  using TcxCalcEdit::TcxCalcEdit;
+  void CreatePopupWindow() override {
+    TcxCalcEdit::CreatePopupWindow();
+    Made.push_back(PopupWindow());
+  }
+  std::vector<TcxCustomEditPopupWindow*> Made;
+};
+
+// The editor makes its popup window through its slot once, when it is whole; the calculator sits
+// in that window, which leaves the keys to the editor's loop, and dropping down shows it.
+TEST_F(CxCalcEditTest, TheEditorMakesItsPopupWindowThroughItsSlot) {
+  auto* e = new TNotedCalcEdit(Form);
+  e->AfterConstruction();
+  e->SetParent(Form);
+  e->SetBounds(10, 10, 150, 21);
+  Pump();
+  ASSERT_EQ(e->Made.size(), 1u);
+  ASSERT_NE(e->Made[0], nullptr);
+  EXPECT_EQ(e->Made[0], e->PopupWindow());
+  EXPECT_EQ(e->Calculator()->Parent(), e->PopupWindow());
+  EXPECT_FALSE(e->PopupWindow()->RunsOwnLoop());
+  Open(e);
+  EXPECT_TRUE(e->PopupOpened());
+  EXPECT_TRUE(e->Made[0]->IsOpen());
+  EXPECT_EQ(e->Made.size(), 1u);
+}
 
 TEST_F(CxCalcEditTest, ButtonSequences) {
   struct Case {

@@ -13,6 +13,7 @@
 #include "dxSkinsUnits.h"
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -116,6 +117,44 @@ TEST_F(CxSpinEditTest, TypedValueBelowTheMinimumThenStepped) {
     EXPECT_EQ(e->Text(), c.text);
     delete e;
   }
+}
+
+// A spin edit noting the texts its value was taken from.
+class TNotedSpinEdit : public TcxSpinEdit {
+public:
+  using TcxSpinEdit::TcxSpinEdit;
+  void TakeEditValueFromText() override {
+    Taken.push_back(GetDisplayText());
+    TcxSpinEdit::TakeEditValueFromText();
+  }
+  std::vector<String> Taken;
+};
+
+// Typed text becomes the value through the editor's slot when the editor is left, and the editor
+// base's step that takes the shown text reaches the same slot.
+TEST_F(CxSpinEditTest, TypedTextBecomesTheValueThroughTheEditorsSlot) {
+  auto* e = new TNotedSpinEdit(Form);
+  e->AfterConstruction();
+  e->SetParent(Form);
+  e->SetBounds(10, 10, 120, 21);
+  e->Properties()->SetValueType(vtInt);
+  TcxSpinEdit* other = Spin(40);
+  Focus(e);
+  e->SelectAll();
+  FDisplay.Type("42");
+  Pump();
+  Focus(other);
+  ASSERT_FALSE(e->Taken.empty());
+  EXPECT_EQ(e->Taken.back(), "42");
+  EXPECT_EQ(VarToStr(e->EditValue()), "42");
+  EXPECT_EQ(VarToStr(e->Value()), "42");
+
+  e->Taken.clear();
+  e->PassValueToInnerEdit(Variant(String("17")));
+  static_cast<TcxCustomEdit*>(e)->SynchronizeEditValue();
+  EXPECT_EQ(e->Taken, std::vector<String>{"17"});
+  EXPECT_EQ(VarToStr(e->EditValue()), "17");
+  EXPECT_EQ(VarToStr(e->Value()), "17");
 }
 
 // Without bounds in force the value type's limits hold, and a step near them saturates.
