@@ -129,6 +129,37 @@ TEST_F(ContainerTest, KeyMessagesGoToTheInnerControl) {
   }
 }
 
+// An inner control freed by the program is forgotten: the container still takes the focus, keys,
+// the mouse, a new style and a new size on its own, and paints its whole client.
+TEST_F(ContainerTest, AFreedInnerControlIsForgottenAndTheContainerWorksOnAlone) {
+  TForm* F = NewForm();
+  auto [C, E] = WithEdit(F);
+  auto* Other = new TEdit(F);
+  Other->SetParent(F);
+  Other->SetBounds(10, 200, 80, 20);
+  C->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), E->Handle());
+  delete E;
+  Pump();
+  EXPECT_EQ(C->InnerControl(), nullptr);
+  C->SetFocus();
+  Pump();
+  EXPECT_EQ(GetFocus(), C->Handle()) << "the container keeps the focus itself";
+  EXPECT_TRUE(C->Focused());
+  for (UINT Msg : {WM_KEYDOWN, WM_CHAR, WM_KEYUP}) SendMessage(C->Handle(), Msg, 'Q', 0);
+  const TPoint At = C->ClientToScreen(TPoint{30, 20});
+  FDisplay.Click(At.x, At.y);
+  C->Style()->SetColor(clYellow);
+  C->SetBounds(20, 20, 150, 70);
+  C->Repaint();
+  Pump();
+  EXPECT_EQ(ScreenAt(C, 75, 35), ColorToRGB(clYellow) & 0xFFFFFF) << "the client where the edit stood";
+  Other->SetFocus();
+  Pump();
+  EXPECT_FALSE(C->Focused());
+}
+
 TEST_F(ContainerTest, ACancelledDragOfTheContainerReachesTheInnerControl) {
   TForm* F = NewForm();
   TcxContainer* C = NewContainer(F);
