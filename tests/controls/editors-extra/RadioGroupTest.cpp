@@ -4,6 +4,8 @@
 #include "cxRadioGroup.h"
 #include "Streaming.h"
 
+#include <map>
+
 #include "ExtCtrls.h"
 #include "Menus.h"
 #include "controls/editors/EditorsTestUtil.h"
@@ -691,6 +693,58 @@ TEST_F(RadioGroupTest, ActivationFocusesTheCheckedButton) {
 
 // Each look draws its marks; a skinned group draws them through the skin. Pixel probes: the
 // checked mark has a dark dot at its centre, an unchecked one does not.
+// A stand-alone group's border style picks the look its marks are drawn in: ultra-flat and
+// Office 11 borders their own look, single, thick and flat borders the flat look, no border and a
+// 3D border the standard look. The marks then match, pixel for pixel, those of a group in that look.
+TEST_F(RadioGroupTest, ABorderStyleDrawsTheMarksInTheLookItStandsFor) {
+  const struct {
+    TcxEditBorderStyle Border;
+    TcxLookAndFeelKind Kind;
+  } cases[] = {{ebsNone, lfStandard}, {ebsSingle, lfFlat},        {ebsThick, lfFlat},       {ebsFlat, lfFlat},
+               {ebs3D, lfStandard},   {ebsUltraFlat, lfUltraFlat}, {ebsOffice11, lfOffice11}};
+  auto make = [&](int y) {
+    TcxRadioGroup* g = Group({"Audio", "Video"}, 1, 10, y);
+    g->SetItemIndex(1);
+    return g;
+  };
+  auto marks = [&](TcxRadioGroup* g) {
+    std::vector<COLORREF> pixels;
+    for (int i = 0; i < 2; ++i) {
+      const TRect m = g->RadioButton(i)->ButtonRect();
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x) pixels.push_back(ScreenAt(g->RadioButton(i), x, y));
+    }
+    return pixels;
+  };
+  std::map<TcxLookAndFeelKind, std::vector<COLORREF>> byLook;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Border));
+    TcxRadioGroup* styled = make(10);
+    // A look of its own that differs from the one its border stands for.
+    styled->Style()->LookAndFeel()->SetKind(c.Kind == lfOffice11 ? lfStandard : lfOffice11);
+    styled->Style()->SetBorderStyle(c.Border);
+    TcxRadioGroup* looked = make(130);
+    looked->Style()->LookAndFeel()->SetKind(c.Kind);
+    Pump();
+    styled->Repaint();
+    looked->Repaint();
+    Pump();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(styled->RadioButton(i)->LookAndFeel()->Kind(), c.Kind) << i;
+    const std::vector<COLORREF> want = marks(looked);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(marks(styled), want);
+    byLook[c.Kind] = want;
+    delete styled;
+    delete looked;
+    Pump();
+  }
+  // The four looks draw different marks, so each comparison above tells them apart.
+  ASSERT_EQ(byLook.size(), 4u);
+  for (auto a = byLook.begin(); a != byLook.end(); ++a)
+    for (auto b = std::next(a); b != byLook.end(); ++b)
+      EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
+}
+
 TEST_F(RadioGroupTest, LooksAndStatesForReview) {
   struct {
     const char* caption;
