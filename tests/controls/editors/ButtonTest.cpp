@@ -505,3 +505,32 @@ TEST_F(ButtonTest, AMenuFreedBeforeOrByItsOwnCommandIsForgotten) {
     Pump();
   }
 }
+
+// Without visual styles an Office 11 push button is drawn by the standard painter: pixel for pixel
+// the standard button, up and held down; the flat look stays its own.
+TEST_F(ButtonTest, AnOffice11ButtonLooksLikeTheStandardOne) {
+  TForm* F = NewForm();
+  TcxButton* Office = NewButton(F, 10, 10, "Convert", 90, 25);
+  TcxButton* Standard = NewButton(F, 110, 10, "Convert", 90, 25);
+  TcxButton* Flat = NewButton(F, 210, 10, "Convert", 90, 25);
+  Office->LookAndFeel()->SetKind(lfOffice11);
+  Standard->LookAndFeel()->SetKind(lfStandard);
+  Flat->LookAndFeel()->SetKind(lfFlat);
+  Integer group = 0;
+  for (TcxButton* B : {Office, Standard, Flat}) {
+    B->SetGroupIndex(++group);  // a group of its own, so it can be held down and let up
+    B->SetAllowAllUp(true);
+  }
+  for (const bool down : {false, true}) {
+    SCOPED_TRACE(down ? "down" : "up");
+    for (TcxButton* B : {Office, Standard, Flat}) {
+      B->SetDown(down);
+      B->Repaint();
+    }
+    Pump();
+    const TRasterImage standard = Picture(Standard);
+    EXPECT_EQ(Picture(Office).Pixels, standard.Pixels);
+    EXPECT_NE(Picture(Flat).Pixels, standard.Pixels);
+    if (!down) Review(F, "button-office11-standard-flat");
+  }
+}
