@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -183,6 +184,62 @@ TEST_F(EditButtonSheetTest, UltraFlatAndOffice11ButtonsTakeTheirLooksColours) {
       for (Integer x = b.left + 2; x < b.right - 2; ++x)
         EXPECT_EQ(sheet.At(x, cy), wantFace) << "face at " << x;
       if (office11 == lit) Write(sheet, office11 ? "edit_button_office11" : "edit_button_ultraflat");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A skin whose edit button faces are left out, so what lies under them shows.
+class TFacelessSkin : public TcxOffice11LookAndFeelPainter {
+public:
+  void PaintEditButtonFace(TcxCanvas*, const TRect&, TcxEditBtnKind, TcxButtonState) override {}
+};
+
+// Office 11 buttons asking for gradients are filled top to bottom with the look's gradient, but
+// with a skin selected the fill under the skin's face is one solid colour.
+TEST_F(EditButtonSheetTest, Office11GradientButtonsAreSolidUnderASkin) {
+  TFacelessSkin skin;
+  // The blue scheme, whose gradient pairs are two colours in every state.
+  SetOffice11SchemeForTesting(1);
+  ReloadOffice11Palette();
+  struct TRestore {
+    ~TRestore() {
+      SetOffice11SchemeForTesting(-1);
+      ReloadOffice11Palette();
+    }
+  } restore;
+  ASSERT_TRUE(UsesThemedOffice11Colors());
+  for (const bool skinned : {false, true})
+    for (const Byte state : {ebsNormal, ebsPressed, ebsSelected}) {
+      SCOPED_TRACE(std::string(skinned ? "skinned, state " : "plain, state ") + std::to_string(state));
+      TPixelSheet sheet(80, 31, RGB(192, 192, 192));
+      TcxCustomEditProperties properties(nullptr);
+      properties.Buttons()->Add()->SetKind(bkText);
+      TcxEditStyle style(nullptr, false, nullptr, csNormalIndex);
+      style.SetTransparentBorder(false);
+      style.SetBorderStyle(ebsNone);
+      style.SetButtonStyle(btsOffice11);
+      style.SetGradientButtons(true);
+      style.SetColor(clWindow);
+      TcxCustomEditViewData data(&properties, &style, false);
+      TcxCustomEditViewInfo info;
+      data.Calculate(sheet.Canvas(), TRect{0, 0, 70, 21}, TPoint{-1, -1}, 0, {}, &info, false);
+      ASSERT_EQ(info.Buttons.size(), 1u);
+      info.Buttons[0]->Data.State = state;
+      if (skinned) info.SkinPainter = &skin;
+      info.Translate(5, 5);
+      info.DrawContent(sheet.Canvas());
+      const TRect b = info.Buttons[0]->Bounds;
+      const Integer cx = (b.left + b.right) / 2;
+      std::set<COLORREF> fill;
+      for (Integer y = b.top + 2; y < b.bottom - 2; ++y) fill.insert(sheet.At(cx, y));
+      if (skinned)
+        EXPECT_EQ(fill.size(), 1u) << "one solid colour";
+      else
+        EXPECT_GT(fill.size(), 2u) << "a gradient from top to bottom";
+      if (state == ebsSelected) Write(sheet, skinned ? "edit_button_office11_skinned" : "edit_button_office11_gradient");
     }
 }
 
