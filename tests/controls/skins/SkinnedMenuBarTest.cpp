@@ -161,6 +161,10 @@ TEST_F(TSkinFormTest, AMovedFormsFramePaintDrawsItsMenuBandWhereItIsNow) {
     for (int PY = FileRect.top; PY < FileRect.bottom; ++PY)
       for (int PX = FileRect.left; PX < FileRect.right; ++PX) Text += ScreenAt(PX, PY) == SysRGB(COLOR_MENUTEXT);
     EXPECT_GT(Text, 10) << "the items are drawn again";
+    // The skin's frame is drawn at the new size: its right and bottom borders match the left one.
+    const int Width = To.right - To.left, Height = To.bottom - To.top;
+    EXPECT_EQ(WindowAt(F, Width - 1 - I->BorderWidths.right / 2, Height / 2), WindowAt(F, I->BorderWidths.left / 2, Height / 2));
+    EXPECT_EQ(WindowAt(F, Width / 2, Height - 1 - I->BorderWidths.bottom / 2), WindowAt(F, I->BorderWidths.left / 2, Height / 2));
     RECT W{};
     GetWindowRect(F->Handle(), &W);
     SaveScreen(TRect{W.left, W.top, W.right, W.bottom}, "skinned-menu-bar-moved");
