@@ -777,6 +777,29 @@ TEST_F(CheckBoxTest, SkinsDrawTheBoxAtTheirOwnSize) {
   FinalizeSkinUnits();
 }
 
+// A disabled classic box gives its caption one more pixel right and down for the embossed text; a
+// skinned box draws its disabled caption flat and keeps the rectangle.
+TEST_F(CheckBoxTest, ADisabledClassicCaptionGetsRoomForItsEmbossingAndASkinnedOneDoesNot) {
+  InitializeSkinUnits();
+  for (const bool skinned : {false, true}) {
+    SCOPED_TRACE(skinned ? "skinned" : "classic");
+    box->Style()->LookAndFeel()->SetSkinName(skinned ? "Office2007Blue" : "");
+    box->SetEnabled(true);
+    Pump();
+    ASSERT_EQ(box->CheckViewInfo()->SkinPainter != nullptr, skinned);
+    const TRect enabled = box->CheckViewInfo()->TextBounds;
+    ASSERT_GT(enabled.right, enabled.left);
+    box->SetEnabled(false);
+    Pump();
+    const TRect disabled = box->CheckViewInfo()->TextBounds;
+    const Integer grow = skinned ? 0 : 1;
+    EXPECT_EQ(disabled, (TRect{enabled.left, enabled.top, enabled.right + grow, enabled.bottom + grow}));
+  }
+  box->SetEnabled(true);
+  box->Style()->LookAndFeel()->SetSkinName("");
+  FinalizeSkinUnits();
+}
+
 // A value source that stores the value apart from the editor.
 class TStorageProvider : public TcxCustomEditDefaultValuesProvider {
 public:
