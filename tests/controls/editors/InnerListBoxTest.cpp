@@ -145,6 +145,37 @@ TEST_F(InnerListBoxTest, TheCornerIsPaintedWhereTheListStandsAfterAMove) {
   }
 }
 
+// A bar the list shows may be freed by the program: the list forgets it and scrolls, sizes and
+// paints on with the other one, with no corner between them.
+TEST_F(InnerListBoxTest, AFreedBarIsForgottenAndTheListGoesOnWithTheOther) {
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "horizontal bar freed" : "vertical bar freed");
+    TForm* F = NewForm();
+    auto [C, L] = ListIn(F, 120, 70);
+    for (int I = 0; I < 30; ++I) L->Items()->Add("a rather long item name number " + std::to_string(I));
+    L->SetScrollWidth(400);
+    Pump();
+    ASSERT_TRUE(L->VScrollBar()->Visible() && L->HScrollBar()->Visible());
+    TcxScrollBar* Other = horizontal ? L->VScrollBar() : L->HScrollBar();
+    delete (horizontal ? L->HScrollBar() : L->VScrollBar());
+    EXPECT_EQ(horizontal ? L->HScrollBar() : L->VScrollBar(), nullptr);
+    EXPECT_EQ(horizontal ? L->VScrollBar() : L->HScrollBar(), Other);
+    const TRect Corner = L->CornerRect();
+    EXPECT_TRUE(IsRectEmpty(&Corner));
+    SendMessage(L->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessage(L->Handle(), WM_HSCROLL, SB_PAGERIGHT, 0);
+    L->SetTopIndex(12);
+    C->SetBounds(10, 10, 150, 90);
+    SendMessage(L->Handle(), WM_NCPAINT, 1, 0);
+    L->Repaint();
+    Pump();
+    EXPECT_EQ(L->TopIndex(), 12);
+    EXPECT_TRUE(Other->Visible());
+    delete F;
+    FForms.pop_back();
+  }
+}
+
 TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
   TForm* F = NewForm();
   auto [C, L] = ListIn(F);
