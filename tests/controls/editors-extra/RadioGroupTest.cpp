@@ -745,6 +745,36 @@ TEST_F(RadioGroupTest, ABorderStyleDrawsTheMarksInTheLookItStandsFor) {
       EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
 }
 
+// An in-place group's view info paints each mark as its look's own painter draws a radio glyph.
+TEST_F(RadioGroupTest, AnInPlaceGroupPaintsItsMarksWithItsLooksPainter) {
+  for (const TcxLookAndFeelKind kind : {lfFlat, lfStandard, lfUltraFlat, lfOffice11}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto* g = new TcxRadioGroup(Form, true);
+    g->AfterConstruction();
+    g->SetParent(Form);
+    g->SetBounds(20, 200, 160, 60);
+    g->Style()->LookAndFeel()->SetKind(kind);
+    for (const char* c : {"Low", "Mid"}) g->Properties()->Items()->Add()->SetCaption(c);
+    g->SetItemIndex(1);
+    Pump();
+    auto* v = static_cast<TcxCustomRadioGroupViewInfo*>(g->ViewInfo());
+    ASSERT_EQ(v->ButtonCount(), 2);
+    TcxBitmap painted(g->Width(), g->Height(), pf32bit), drawn(g->Width(), g->Height(), pf32bit);
+    for (TcxBitmap* b : {&painted, &drawn}) b->cxCanvas()->FillRectWithColor(TRect{0, 0, g->Width(), g->Height()}, clWhite);
+    v->PaintOn(painted.cxCanvas());
+    TcxCustomLookAndFeelPainter* painter = g->Style()->LookAndFeel()->ActivePainter();
+    for (int i = 0; i < 2; ++i) {
+      TRect m;
+      v->GroupButton(i)->GlyphRectFor(nullptr, v->GlyphSize, m, false, true);
+      painter->PaintRadioButtonGlyph(drawn.cxCanvas(), m.left, m.top, cxbsNormal, i == 1, false, v->BackgroundColor(), false);
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x)
+          ASSERT_EQ(painted.Canvas()->Pixels(x, y), drawn.Canvas()->Pixels(x, y)) << i << ": " << x << "," << y;
+    }
+    delete g;
+  }
+}
+
 TEST_F(RadioGroupTest, LooksAndStatesForReview) {
   struct {
     const char* caption;
