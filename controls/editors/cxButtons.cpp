@@ -1011,8 +1011,18 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       const TPopupAlignment Saved = Menu->Alignment();
       Menu->SetAlignment(At.x <= Work.left ? paRight : At.x >= Work.right ? paLeft : FPopupAlignment);
       Menu->SetPopupComponent(this);
+      // A command chosen in the menu may free the menu or this button.
+      bool MenuGone = false, SelfGone = false;
+      TcxFreeNotificator Watch(nullptr);
+      Watch.SetOnFreeNotification(TcxFreeNotificationEvent([&](TComponent* C) {
+        MenuGone = MenuGone || C == Menu;
+        SelfGone = SelfGone || C == this;
+      }));
+      Watch.WatchComponent(Menu);
+      Watch.WatchComponent(this);
       Menu->Popup(At.x, At.y);
-      Menu->SetAlignment(Saved);
+      if (!MenuGone) Menu->SetAlignment(Saved);
+      if (SelfGone) return;
       if (HandleAllocated()) PostMessage(Handle(), CM_CLOSEUPPOPUPMENU, 0, 0);
       return;
     }

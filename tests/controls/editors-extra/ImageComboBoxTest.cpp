@@ -114,6 +114,52 @@ TEST_F(CxImageComboBoxTest, WithoutDescriptionsOnlyTheCentredImageShows) {
   Review(e, "imagecombo-no-descriptions");
 }
 
+// An image list freed while the editor shows it is forgotten: the editor and its open list paint
+// on without images, and a new list is taken.
+TEST_F(CxImageComboBoxTest, AFreedImageListIsForgottenAndTheEditorPaintsWithoutIt) {
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large images" : "images");
+    TcxImageComboBox* e = Combo(10 + (large ? 40 : 0), 200);
+    auto* list = new TCustomImageList(16, 16);
+    TBitmap B(16, 16);
+    B.Canvas()->Brush()->SetColor(clFuchsia);
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    for (int I = 0; I < 3; ++I) list->AddMasked(&B, clNone);
+    auto set = [&](TCustomImageList* L) { large ? e->Properties()->SetLargeImages(L) : e->Properties()->SetImages(L); };
+    auto held = [&] { return large ? e->Properties()->LargeImages() : e->Properties()->Images(); };
+    set(list);
+    e->SetEditValue(Variant(1));
+    e->SetFocus();
+    e->DropDown();
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen());
+    delete list;
+    EXPECT_EQ(held(), nullptr);
+    e->PopupWindow()->Repaint();
+    e->CloseUp(ccrCancel);
+    e->SetEditValue(Variant(2));
+    e->Repaint();
+    Pump();
+    EXPECT_EQ(e->ViewInfo()->DisplayedText, "Green");
+    if (!large) {
+      EXPECT_TRUE(IsRectEmpty(&e->ViewInfo()->ImageRect)) << "no room is kept for an image";
+    } else {
+      EXPECT_EQ(ImageColour(e), ColorToRGB(clLime) & 0xFFFFFF) << "the small images still show";
+    }
+    e->DropDown();
+    Pump();
+    EXPECT_TRUE(e->IsPopupOpen());
+    e->CloseUp(ccrCancel);
+    set(Images);
+    Pump();
+    EXPECT_EQ(held(), Images);
+    e->Properties()->SetImages(Images);
+    e->Repaint();
+    Pump();
+    EXPECT_EQ(ImageColour(e), ColorToRGB(clLime) & 0xFFFFFF);
+  }
+}
+
 // Text shows beside the image only when the image is narrower than the area inside the editor.
 TEST_F(CxImageComboBoxTest, TheImageWidthRule) {
   TcxImageComboBox* e = Combo(10, 120);

@@ -4,6 +4,8 @@
 #include "cxRadioGroup.h"
 #include "Streaming.h"
 
+#include <map>
+
 #include "ExtCtrls.h"
 #include "Menus.h"
 #include "controls/editors/EditorsTestUtil.h"
@@ -691,6 +693,88 @@ TEST_F(RadioGroupTest, ActivationFocusesTheCheckedButton) {
 
 // Each look draws its marks; a skinned group draws them through the skin. Pixel probes: the
 // checked mark has a dark dot at its centre, an unchecked one does not.
+// A stand-alone group's border style picks the look its marks are drawn in: ultra-flat and
+// Office 11 borders their own look, single, thick and flat borders the flat look, no border and a
+// 3D border the standard look. The marks then match, pixel for pixel, those of a group in that look.
+TEST_F(RadioGroupTest, ABorderStyleDrawsTheMarksInTheLookItStandsFor) {
+  const struct {
+    TcxEditBorderStyle Border;
+    TcxLookAndFeelKind Kind;
+  } cases[] = {{ebsNone, lfStandard}, {ebsSingle, lfFlat},        {ebsThick, lfFlat},       {ebsFlat, lfFlat},
+               {ebs3D, lfStandard},   {ebsUltraFlat, lfUltraFlat}, {ebsOffice11, lfOffice11}};
+  auto make = [&](int y) {
+    TcxRadioGroup* g = Group({"Audio", "Video"}, 1, 10, y);
+    g->SetItemIndex(1);
+    return g;
+  };
+  auto marks = [&](TcxRadioGroup* g) {
+    std::vector<COLORREF> pixels;
+    for (int i = 0; i < 2; ++i) {
+      const TRect m = g->RadioButton(i)->ButtonRect();
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x) pixels.push_back(ScreenAt(g->RadioButton(i), x, y));
+    }
+    return pixels;
+  };
+  std::map<TcxLookAndFeelKind, std::vector<COLORREF>> byLook;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Border));
+    TcxRadioGroup* styled = make(10);
+    // A look of its own that differs from the one its border stands for.
+    styled->Style()->LookAndFeel()->SetKind(c.Kind == lfOffice11 ? lfStandard : lfOffice11);
+    styled->Style()->SetBorderStyle(c.Border);
+    TcxRadioGroup* looked = make(130);
+    looked->Style()->LookAndFeel()->SetKind(c.Kind);
+    Pump();
+    styled->Repaint();
+    looked->Repaint();
+    Pump();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(styled->RadioButton(i)->LookAndFeel()->Kind(), c.Kind) << i;
+    const std::vector<COLORREF> want = marks(looked);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(marks(styled), want);
+    byLook[c.Kind] = want;
+    delete styled;
+    delete looked;
+    Pump();
+  }
+  // The four looks draw different marks, so each comparison above tells them apart.
+  ASSERT_EQ(byLook.size(), 4u);
+  for (auto a = byLook.begin(); a != byLook.end(); ++a)
+    for (auto b = std::next(a); b != byLook.end(); ++b)
+      EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
+}
+
+// An in-place group's view info paints each mark as its look's own painter draws a radio glyph.
+TEST_F(RadioGroupTest, AnInPlaceGroupPaintsItsMarksWithItsLooksPainter) {
+  for (const TcxLookAndFeelKind kind : {lfFlat, lfStandard, lfUltraFlat, lfOffice11}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto* g = new TcxRadioGroup(Form, true);
+    g->AfterConstruction();
+    g->SetParent(Form);
+    g->SetBounds(20, 200, 160, 60);
+    g->Style()->LookAndFeel()->SetKind(kind);
+    for (const char* c : {"Low", "Mid"}) g->Properties()->Items()->Add()->SetCaption(c);
+    g->SetItemIndex(1);
+    Pump();
+    auto* v = static_cast<TcxCustomRadioGroupViewInfo*>(g->ViewInfo());
+    ASSERT_EQ(v->ButtonCount(), 2);
+    TcxBitmap painted(g->Width(), g->Height(), pf32bit), drawn(g->Width(), g->Height(), pf32bit);
+    for (TcxBitmap* b : {&painted, &drawn}) b->cxCanvas()->FillRectWithColor(TRect{0, 0, g->Width(), g->Height()}, clWhite);
+    v->PaintOn(painted.cxCanvas());
+    TcxCustomLookAndFeelPainter* painter = g->Style()->LookAndFeel()->ActivePainter();
+    for (int i = 0; i < 2; ++i) {
+      TRect m;
+      v->GroupButton(i)->GlyphRectFor(nullptr, v->GlyphSize, m, false, true);
+      painter->PaintRadioButtonGlyph(drawn.cxCanvas(), m.left, m.top, cxbsNormal, i == 1, false, v->BackgroundColor(), false);
+      for (int y = m.top; y < m.bottom; ++y)
+        for (int x = m.left; x < m.right; ++x)
+          ASSERT_EQ(painted.Canvas()->Pixels(x, y), drawn.Canvas()->Pixels(x, y)) << i << ": " << x << "," << y;
+    }
+    delete g;
+  }
+}
+
 TEST_F(RadioGroupTest, LooksAndStatesForReview) {
   struct {
     const char* caption;

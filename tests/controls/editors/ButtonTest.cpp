@@ -1,4 +1,5 @@
 #include "cxButtons.h"
+#include <functional>
 
 #include "EditorsTestUtil.h"
 
@@ -431,3 +432,105 @@ TEST_F(ButtonTest, TheContextMenuOfTheButtonOpensBeforeTheFormsMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu whose chosen command frees something as its menu closes: the menu itself, or the button
+// that opened it.
+class TFreeingMenu : public TPopupMenu {
+public:
+  explicit TFreeingMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
+  std::function<void(TFreeingMenu*)> Command;
+  int* Shown = nullptr;
+  void Popup(Integer, Integer) override {
+    ++*Shown;
+    ReleaseCapture();
+    if (Command) Command(this);  // last, as a chosen item's click runs
+  }
+};
+
+}  // namespace
+
+// A drop-down or right-click menu may go while the button keeps working: freed before, it is
+// forgotten; freed by a command chosen in it, or freeing the button, nothing is touched after.
+TEST_F(ButtonTest, AMenuFreedBeforeOrByItsOwnCommandIsForgotten) {
+  enum TWhat { MenuBefore, MenuByCommand, ButtonByCommand };
+  const struct {
+    const char* Name;
+    bool DropDown;
+    TWhat What;
+  } cases[] = {
+      {"drop-down menu freed before", true, MenuBefore},
+      {"drop-down menu freed by its command", true, MenuByCommand},
+      {"button freed by its drop-down menu", true, ButtonByCommand},
+      {"right-click menu freed before", false, MenuBefore},
+      {"right-click menu freed by its command", false, MenuByCommand},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* F = NewForm();
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    TcxButton* Other = NewButton(F, 120, 10, "Other", 90, 25);
+    int Shown = 0;
+    auto* Menu = new TFreeingMenu(F);
+    Menu->Shown = &Shown;
+    bool ButtonGone = false;
+    if (c.What == MenuByCommand) Menu->Command = [](TFreeingMenu* M) { delete M; };
+    if (c.What == ButtonByCommand) Menu->Command = [&](TFreeingMenu*) { delete B; ButtonGone = true; };
+    if (c.DropDown) {
+      B->SetKind(cxbkDropDown);
+      B->SetDropDownMenu(Menu);
+    } else {
+      B->SetPopupMenu(Menu);
+    }
+    if (c.What == MenuBefore) delete Menu;
+    Pump();
+    const TPoint At = B->ClientToScreen(TPoint{20, 10});
+    FDisplay.Click(At.x, At.y, c.DropDown ? VK_LBUTTON : VK_RBUTTON);
+    Pump();
+    EXPECT_EQ(Shown, c.What == MenuBefore ? 0 : 1);
+    if (ButtonGone) {
+      EXPECT_EQ(F->ControlCount(), 1);
+    } else {
+      EXPECT_EQ(B->DropDownMenu(), nullptr);
+      EXPECT_EQ(B->PopupMenu(), nullptr);
+      EXPECT_FALSE(B->IsMenuDropped()) << "the menu's close-up is not missed";
+      // The survivor still works: clicked again it shows nothing and paints.
+      FDisplay.Click(At.x, At.y, c.DropDown ? VK_LBUTTON : VK_RBUTTON);
+      Pump();
+      EXPECT_EQ(Shown, c.What == MenuBefore ? 0 : 1);
+      B->Repaint();
+    }
+    Other->SetFocus();
+    Pump();
+  }
+}
+
+// Without visual styles an Office 11 push button is drawn by the standard painter: pixel for pixel
+// the standard button, up and held down; the flat look stays its own.
+TEST_F(ButtonTest, AnOffice11ButtonLooksLikeTheStandardOne) {
+  TForm* F = NewForm();
+  TcxButton* Office = NewButton(F, 10, 10, "Convert", 90, 25);
+  TcxButton* Standard = NewButton(F, 110, 10, "Convert", 90, 25);
+  TcxButton* Flat = NewButton(F, 210, 10, "Convert", 90, 25);
+  Office->LookAndFeel()->SetKind(lfOffice11);
+  Standard->LookAndFeel()->SetKind(lfStandard);
+  Flat->LookAndFeel()->SetKind(lfFlat);
+  Integer group = 0;
+  for (TcxButton* B : {Office, Standard, Flat}) {
+    B->SetGroupIndex(++group);  // a group of its own, so it can be held down and let up
+    B->SetAllowAllUp(true);
+  }
+  for (const bool down : {false, true}) {
+    SCOPED_TRACE(down ? "down" : "up");
+    for (TcxButton* B : {Office, Standard, Flat}) {
+      B->SetDown(down);
+      B->Repaint();
+    }
+    Pump();
+    const TRasterImage standard = Picture(Standard);
+    EXPECT_EQ(Picture(Office).Pixels, standard.Pixels);
+    EXPECT_NE(Picture(Flat).Pixels, standard.Pixels);
+    if (!down) Review(F, "button-office11-standard-flat");
+  }
+}

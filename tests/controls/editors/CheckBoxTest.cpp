@@ -589,6 +589,35 @@ TEST_F(CheckBoxTest, TheRingAroundTheBoxTakesTheBackground) {
   EXPECT_TRUE(picture.Covered());
 }
 
+// An ultra-flat or Office 11 box fills its mark with the face of its own look while hot or
+// pressed, the button face when disabled or grayed inactive, and the window colour otherwise.
+TEST_F(CheckBoxTest, UltraFlatAndOffice11MarksTakeTheirLooksFace) {
+  for (const TcxEditBorderStyle border : {ebsUltraFlat, ebsOffice11}) {
+    TcxCustomLookAndFeelPainter* painter = border == ebsOffice11
+                                               ? static_cast<TcxCustomLookAndFeelPainter*>(TcxOffice11LookAndFeelPainter::Instance())
+                                               : TcxUltraFlatLookAndFeelPainter::Instance();
+    const struct {
+      TcxCheckBoxMouseState Mouse;
+      TcxCheckBoxState State;
+      TcxCheckBoxNullValueShowingStyle Null;
+      TColor Face;
+    } cases[] = {{cmsNormal, cbsUnchecked, nssGrayedChecked, clWindow},
+                 {cmsNormal, cbsGrayed, nssInactive, clBtnFace},
+                 {cmsDisabled, cbsUnchecked, nssGrayedChecked, clBtnFace},
+                 {cmsHot, cbsUnchecked, nssGrayedChecked, painter->ButtonFaceColor(cxbsHot)},
+                 {cmsPressed, cbsUnchecked, nssGrayedChecked, painter->ButtonFaceColor(cxbsPressed)}};
+    ASSERT_NE(ColorToRGB(painter->ButtonFaceColor(cxbsHot)), ColorToRGB(clWindow));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(border) + ", mouse " + std::to_string(c.Mouse) + ", state " + std::to_string(c.State));
+      TPixelSheet sheet(17, 17, RGB(1, 2, 3));
+      PaintCheckBoxImage(sheet.Canvas(), TRect{2, 2, 15, 15}, c.State, c.Null, nullptr, false, false, clBtnFace,
+                         clBtnShadow, false, border, nullptr, 0, c.Mouse, 1);
+      for (Integer y = 5; y < 12; ++y)
+        for (Integer x = 5; x < 12; ++x) ASSERT_EQ(sheet.At(x, y), ColorToRGB(c.Face) & 0xFFFFFF) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(CheckBoxTest, StatesSheet) {
   const TcxEditBorderStyle borders[] = {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11};
   const TcxCheckBoxMouseState mice[] = {cmsNormal, cmsHot, cmsPressed, cmsDisabled};
@@ -744,6 +773,29 @@ TEST_F(CheckBoxTest, SkinsDrawTheBoxAtTheirOwnSize) {
       for (int x = 0; x < size.cx; ++x) pictures[checked].push_back(sheet.At(x, y));
   }
   EXPECT_NE(pictures[0], pictures[1]) << "the skin's checked box differs from its unchecked one";
+  box->Style()->LookAndFeel()->SetSkinName("");
+  FinalizeSkinUnits();
+}
+
+// A disabled classic box gives its caption one more pixel right and down for the embossed text; a
+// skinned box draws its disabled caption flat and keeps the rectangle.
+TEST_F(CheckBoxTest, ADisabledClassicCaptionGetsRoomForItsEmbossingAndASkinnedOneDoesNot) {
+  InitializeSkinUnits();
+  for (const bool skinned : {false, true}) {
+    SCOPED_TRACE(skinned ? "skinned" : "classic");
+    box->Style()->LookAndFeel()->SetSkinName(skinned ? "Office2007Blue" : "");
+    box->SetEnabled(true);
+    Pump();
+    ASSERT_EQ(box->CheckViewInfo()->SkinPainter != nullptr, skinned);
+    const TRect enabled = box->CheckViewInfo()->TextBounds;
+    ASSERT_GT(enabled.right, enabled.left);
+    box->SetEnabled(false);
+    Pump();
+    const TRect disabled = box->CheckViewInfo()->TextBounds;
+    const Integer grow = skinned ? 0 : 1;
+    EXPECT_EQ(disabled, (TRect{enabled.left, enabled.top, enabled.right + grow, enabled.bottom + grow}));
+  }
+  box->SetEnabled(true);
   box->Style()->LookAndFeel()->SetSkinName("");
   FinalizeSkinUnits();
 }

@@ -1,6 +1,8 @@
 #include "cxButtons.h"
 #include "cxContainer.h"
 #include "cxTextEdit.h"
+#include "dxOffice11.h"
+#include "cxLookAndFeelPainters.h"
 
 #include "EditorsTestUtil.h"
 #include "controls/foundation/DrawingTestUtil.h"
@@ -127,6 +129,84 @@ TEST_F(ContainerTest, KeyMessagesGoToTheInnerControl) {
     EXPECT_EQ(SendMessage(C->Handle(), Msg, 'Q', 0), 100 + 'Q') << std::hex << Msg;
     EXPECT_EQ(E->Keys, (std::vector<std::pair<UINT, WPARAM>>{{Msg, 'Q'}})) << std::hex << Msg;
   }
+}
+
+// A skin whose container frame says whether it is highlighted.
+class TFrameSkin : public TcxStandardLookAndFeelPainter {
+public:
+  TColor ContainerFrameColor(bool AHighlighted) override { return AHighlighted ? clLime : clPurple; }
+};
+
+// The border's colour by look: a skin's frame colour, the style's own colour for the classic
+// single border, and for ultra-flat and Office 11 borders the shadow, lit in the look's highlight
+// while focused.
+TEST_F(ContainerTest, TheBorderTakesItsColourFromTheSkinOrTheLook) {
+  static TFrameSkin Skin;
+  ASSERT_TRUE(ExtendedStylePainterRegistry()->RegisterPainter("TestFrame", &Skin, nullptr));
+  const struct {
+    TcxContainerBorderStyle Border;
+    bool Skinned, Focused;
+    TColor Want;
+  } cases[] = {{cbsSingle, false, false, clRed},           {cbsSingle, false, true, clRed},
+               {cbsUltraFlat, false, false, clBtnShadow},  {cbsUltraFlat, false, true, clHighlight},
+               {cbsOffice11, false, false, clBtnShadow},   {cbsOffice11, false, true, Office11Color(21)},
+               {cbsSingle, true, false, clPurple},         {cbsUltraFlat, true, true, clLime}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Border) + (c.Skinned ? " skinned" : "") + (c.Focused ? " focused" : ""));
+    TForm* F = NewForm();
+    auto [C, E] = WithEdit(F);
+    auto* Other = new TEdit(F);
+    Other->SetParent(F);
+    Other->SetBounds(10, 200, 80, 20);
+    C->Style()->SetBorderStyle(c.Border);
+    C->Style()->SetBorderColor(clRed);
+    if (c.Skinned) C->Style()->LookAndFeel()->SetSkinName("TestFrame");
+    (c.Focused ? static_cast<TWinControl*>(C) : Other)->SetFocus();
+    Pump();
+    C->Repaint();
+    Pump();
+    const COLORREF Want = ColorToRGB(c.Want) & 0xFFFFFF;
+    EXPECT_EQ(C->ViewInfo()->BorderColor, c.Want);
+    // The ring just outside the border rectangle (a thicker state's room may lie beyond it).
+    const TRect B = C->ViewInfo()->BorderRect;
+    for (const TPoint P : {TPoint{B.left - 1, 30}, TPoint{60, B.top - 1}, TPoint{B.right, 30}, TPoint{60, B.bottom}})
+      EXPECT_EQ(ScreenAt(C, P.x, P.y), Want) << P.x << "," << P.y;
+    if (c.Skinned && !c.Focused) Review(C, "container-skinned-frame");
+    delete F;
+    FForms.pop_back();
+  }
+  ExtendedStylePainterRegistry()->UnregisterPainter("TestFrame");
+}
+
+// An inner control freed by the program is forgotten: the container still takes the focus, keys,
+// the mouse, a new style and a new size on its own, and paints its whole client.
+TEST_F(ContainerTest, AFreedInnerControlIsForgottenAndTheContainerWorksOnAlone) {
+  TForm* F = NewForm();
+  auto [C, E] = WithEdit(F);
+  auto* Other = new TEdit(F);
+  Other->SetParent(F);
+  Other->SetBounds(10, 200, 80, 20);
+  C->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), E->Handle());
+  delete E;
+  Pump();
+  EXPECT_EQ(C->InnerControl(), nullptr);
+  C->SetFocus();
+  Pump();
+  EXPECT_EQ(GetFocus(), C->Handle()) << "the container keeps the focus itself";
+  EXPECT_TRUE(C->Focused());
+  for (UINT Msg : {WM_KEYDOWN, WM_CHAR, WM_KEYUP}) SendMessage(C->Handle(), Msg, 'Q', 0);
+  const TPoint At = C->ClientToScreen(TPoint{30, 20});
+  FDisplay.Click(At.x, At.y);
+  C->Style()->SetColor(clYellow);
+  C->SetBounds(20, 20, 150, 70);
+  C->Repaint();
+  Pump();
+  EXPECT_EQ(ScreenAt(C, 75, 35), ColorToRGB(clYellow) & 0xFFFFFF) << "the client where the edit stood";
+  Other->SetFocus();
+  Pump();
+  EXPECT_FALSE(C->Focused());
 }
 
 TEST_F(ContainerTest, ACancelledDragOfTheContainerReachesTheInnerControl) {

@@ -5,6 +5,8 @@
 #include "ImageCodecs.h"
 #include "controls/foundation/DrawingTestUtil.h"
 #include "cxFoundationUnits.h"
+#include "cxLookAndFeelPainters.h"
+#include "dxOffice11.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -134,6 +137,110 @@ TEST_F(EditButtonSheetTest, FramesByStyle) {
   EXPECT_EQ(normal.At(left + 1, 10), ColorToRGB(clBtnHighlight));
   EXPECT_EQ(normal.At(39, 10), ColorToRGB(cl3DDkShadow));
   EXPECT_EQ(normal.At(38, 10), ColorToRGB(clBtnShadow));
+}
+
+}  // namespace
+
+namespace {
+
+// Ultra-flat and Office 11 buttons of an editor without a border: a ring in the look's highlight
+// colour round the look's own pressed or hot face; a normal button shows the look's plain face in a
+// ring of that face, a disabled one the button face colour.
+TEST_F(EditButtonSheetTest, UltraFlatAndOffice11ButtonsTakeTheirLooksColours) {
+  for (const bool office11 : {false, true})
+    for (const Byte state : {ebsDisabled, ebsNormal, ebsPressed, ebsSelected}) {
+      SCOPED_TRACE(std::string(office11 ? "Office 11, state " : "ultra-flat, state ") + std::to_string(state));
+      TPixelSheet sheet(80, 31, RGB(192, 192, 192));
+      TcxCustomEditProperties properties(nullptr);
+      properties.Buttons()->Add()->SetKind(bkText);  // no caption: the face alone
+      TcxEditStyle style(nullptr, false, nullptr, csNormalIndex);
+      style.SetTransparentBorder(false);
+      style.SetBorderStyle(ebsNone);
+      style.SetButtonStyle(office11 ? btsOffice11 : btsUltraFlat);
+      style.SetColor(clWindow);
+      TcxCustomEditViewData data(&properties, &style, false);
+      TcxCustomEditViewInfo info;
+      data.Calculate(sheet.Canvas(), TRect{0, 0, 70, 21}, TPoint{-1, -1}, 0, {}, &info, false);
+      ASSERT_EQ(info.Buttons.size(), 1u);
+      info.Buttons[0]->Data.State = state;
+      info.Translate(5, 5);
+      info.DrawContent(sheet.Canvas());
+      const TRect b = info.Buttons[0]->Bounds;
+      ASSERT_GT(b.right - b.left, 6);
+      const bool lit = state == ebsPressed || state == ebsSelected;
+      TColor face = clBtnFace;
+      if (lit)
+        face = (office11 ? static_cast<TcxCustomLookAndFeelPainter*>(TcxOffice11LookAndFeelPainter::Instance())
+                         : TcxUltraFlatLookAndFeelPainter::Instance())
+                   ->ButtonFaceColor(state == ebsPressed ? cxbsPressed : cxbsHot);
+      else if (state == ebsNormal && office11)
+        face = TcxOffice11LookAndFeelPainter::Instance()->ButtonFaceColor(cxbsNormal);
+      const TColor ring = lit ? (office11 ? Office11Color(21) : clHighlight) : face;
+      EXPECT_EQ(ring, lit ? HighlightBorderColor(office11) : face);
+      const COLORREF wantFace = ColorToRGB(face) & 0xFFFFFF, wantRing = ColorToRGB(ring) & 0xFFFFFF;
+      const Integer cy = (b.top + b.bottom) / 2, cx = (b.left + b.right) / 2;
+      for (const TPoint p : {TPoint{b.left, cy}, TPoint{b.right - 1, cy}, TPoint{cx, b.top}, TPoint{cx, b.bottom - 1}})
+        EXPECT_EQ(sheet.At(p.x, p.y), wantRing) << "ring at " << p.x << "," << p.y;
+      for (Integer x = b.left + 2; x < b.right - 2; ++x)
+        EXPECT_EQ(sheet.At(x, cy), wantFace) << "face at " << x;
+      if (office11 == lit) Write(sheet, office11 ? "edit_button_office11" : "edit_button_ultraflat");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A skin whose edit button faces are left out, so what lies under them shows.
+class TFacelessSkin : public TcxOffice11LookAndFeelPainter {
+public:
+  void PaintEditButtonFace(TcxCanvas*, const TRect&, TcxEditBtnKind, TcxButtonState) override {}
+};
+
+// Office 11 buttons asking for gradients are filled top to bottom with the look's gradient, but
+// with a skin selected the fill under the skin's face is one solid colour.
+TEST_F(EditButtonSheetTest, Office11GradientButtonsAreSolidUnderASkin) {
+  TFacelessSkin skin;
+  // The blue scheme, whose gradient pairs are two colours in every state.
+  SetOffice11SchemeForTesting(1);
+  ReloadOffice11Palette();
+  struct TRestore {
+    ~TRestore() {
+      SetOffice11SchemeForTesting(-1);
+      ReloadOffice11Palette();
+    }
+  } restore;
+  ASSERT_TRUE(UsesThemedOffice11Colors());
+  for (const bool skinned : {false, true})
+    for (const Byte state : {ebsNormal, ebsPressed, ebsSelected}) {
+      SCOPED_TRACE(std::string(skinned ? "skinned, state " : "plain, state ") + std::to_string(state));
+      TPixelSheet sheet(80, 31, RGB(192, 192, 192));
+      TcxCustomEditProperties properties(nullptr);
+      properties.Buttons()->Add()->SetKind(bkText);
+      TcxEditStyle style(nullptr, false, nullptr, csNormalIndex);
+      style.SetTransparentBorder(false);
+      style.SetBorderStyle(ebsNone);
+      style.SetButtonStyle(btsOffice11);
+      style.SetGradientButtons(true);
+      style.SetColor(clWindow);
+      TcxCustomEditViewData data(&properties, &style, false);
+      TcxCustomEditViewInfo info;
+      data.Calculate(sheet.Canvas(), TRect{0, 0, 70, 21}, TPoint{-1, -1}, 0, {}, &info, false);
+      ASSERT_EQ(info.Buttons.size(), 1u);
+      info.Buttons[0]->Data.State = state;
+      if (skinned) info.SkinPainter = &skin;
+      info.Translate(5, 5);
+      info.DrawContent(sheet.Canvas());
+      const TRect b = info.Buttons[0]->Bounds;
+      const Integer cx = (b.left + b.right) / 2;
+      std::set<COLORREF> fill;
+      for (Integer y = b.top + 2; y < b.bottom - 2; ++y) fill.insert(sheet.At(cx, y));
+      if (skinned)
+        EXPECT_EQ(fill.size(), 1u) << "one solid colour";
+      else
+        EXPECT_GT(fill.size(), 2u) << "a gradient from top to bottom";
+      if (state == ebsSelected) Write(sheet, skinned ? "edit_button_office11_skinned" : "edit_button_office11_gradient");
+    }
 }
 
 }  // namespace

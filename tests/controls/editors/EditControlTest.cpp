@@ -527,6 +527,35 @@ TEST_F(EditControlTest, AKindsOwnAnswersTakePartWhileItsPartsAreMade) {
   }
 }
 
+// The data an in-place editor keeps between activations and its editor may go in either order:
+// data freed first is forgotten by the editor, and an editor freed first is forgotten by its data.
+TEST_F(EditControlTest, EditDataAndItsEditorForgetWhicheverGoesFirst) {
+  for (const bool editorFirst : {false, true}) {
+    SCOPED_TRACE(editorFirst ? "editor first" : "data first");
+    auto* e = new TOwnAnswersEdit(form, true);
+    e->AfterConstruction();
+    e->SetParent(form);
+    e->SetBounds(10, 90, 150, 21);
+    TcxCustomEditData* data = nullptr;
+    e->Activate(data);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->Edit(), e);
+    ASSERT_EQ(e->EditData(), data);
+    if (editorFirst) {
+      delete e;
+      EXPECT_EQ(data->Edit(), nullptr);
+      delete data;
+    } else {
+      delete data;
+      EXPECT_EQ(e->EditData(), nullptr);
+      e->SetEditValue(Variant("after"));
+      e->Repaint();
+      Pump();
+      delete e;
+    }
+  }
+}
+
 // The names every editor kind takes from the base are in its class's table, and the value and the
 // size, stored through defined properties, read back from a layout.
 TEST_F(EditControlTest, EveryEditorKindOffersTheBaseNamesToLayouts) {

@@ -115,6 +115,67 @@ TEST_F(InnerListBoxTest, LookAndFeelBarsLieOverTheNativeOnesWithTheCorner) {
   EXPECT_EQ(ScreenAt(W.left + Corner.left + 2, W.top + Corner.top + 2), ColorToRGB(Want));
 }
 
+// The corner between the bars is found from the list's live window: after its form is moved, or
+// the container resized, without a redraw, a frame paint fills it where the list stands now.
+TEST_F(InnerListBoxTest, TheCornerIsPaintedWhereTheListStandsAfterAMove) {
+  TForm* F = NewForm();
+  auto [C, L] = ListIn(F, 120, 70);
+  for (int I = 0; I < 30; ++I) L->Items()->Add("a rather long item name number " + std::to_string(I));
+  L->SetScrollWidth(400);
+  Pump();
+  const TColor Want = C->Style()->LookAndFeel()->ActivePainter()->FormContentColor();
+  const struct {
+    const char* Name;
+    bool MoveForm;
+    TRect To;
+  } moves[] = {{"form moved", true, {170, 140, 570, 440}}, {"container resized", false, {20, 30, 180, 130}}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.Name);
+    HWND h = m.MoveForm ? F->Handle() : C->Handle();
+    SetWindowPos(h, nullptr, m.To.left, m.To.top, m.To.right - m.To.left, m.To.bottom - m.To.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ASSERT_TRUE(L->VScrollBar()->Visible() && L->HScrollBar()->Visible());
+    const TRect Corner = L->CornerRect();
+    RECT W{};
+    GetWindowRect(L->Handle(), &W);
+    const TPoint VP = L->VScrollBar()->ClientToScreen(TPoint{0, 0}), HP = L->HScrollBar()->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(TPoint(W.left + Corner.left, W.top + Corner.top), TPoint(VP.x, HP.y));
+    SendMessage(L->Handle(), WM_NCPAINT, 1, 0);
+    EXPECT_EQ(ScreenAt(VP.x + 2, HP.y + 2), ColorToRGB(Want));
+  }
+}
+
+// A bar the list shows may be freed by the program: the list forgets it and scrolls, sizes and
+// paints on with the other one, with no corner between them.
+TEST_F(InnerListBoxTest, AFreedBarIsForgottenAndTheListGoesOnWithTheOther) {
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "horizontal bar freed" : "vertical bar freed");
+    TForm* F = NewForm();
+    auto [C, L] = ListIn(F, 120, 70);
+    for (int I = 0; I < 30; ++I) L->Items()->Add("a rather long item name number " + std::to_string(I));
+    L->SetScrollWidth(400);
+    Pump();
+    ASSERT_TRUE(L->VScrollBar()->Visible() && L->HScrollBar()->Visible());
+    TcxScrollBar* Other = horizontal ? L->VScrollBar() : L->HScrollBar();
+    delete (horizontal ? L->HScrollBar() : L->VScrollBar());
+    EXPECT_EQ(horizontal ? L->HScrollBar() : L->VScrollBar(), nullptr);
+    EXPECT_EQ(horizontal ? L->VScrollBar() : L->HScrollBar(), Other);
+    const TRect Corner = L->CornerRect();
+    EXPECT_TRUE(IsRectEmpty(&Corner));
+    SendMessage(L->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessage(L->Handle(), WM_HSCROLL, SB_PAGERIGHT, 0);
+    L->SetTopIndex(12);
+    C->SetBounds(10, 10, 150, 90);
+    SendMessage(L->Handle(), WM_NCPAINT, 1, 0);
+    L->Repaint();
+    Pump();
+    EXPECT_EQ(L->TopIndex(), 12);
+    EXPECT_TRUE(Other->Visible());
+    delete F;
+    FForms.pop_back();
+  }
+}
+
 TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
   TForm* F = NewForm();
   auto [C, L] = ListIn(F);

@@ -255,6 +255,48 @@ TEST_F(TSkinFormTest, AMovedFormAnswersThePointerWhereItIsNow) {
   }
 }
 
+// Moved or resized without a new frame, the form's frame geometry and a skinned button's bounds
+// are those of the live window: the frame's bounds and client rectangle in window coordinates,
+// the client area inset by the skin's borders, and the button's own size.
+TEST_F(TSkinFormTest, FrameAndControlGeometryFollowTheLiveWindowAfterAMove) {
+  MakeController();
+  const struct {
+    const char* Name;
+    TRect To, Button;
+  } Moves[] = {{"moved", {160, 110, 460, 310}, {20, 20, 110, 50}},
+               {"moved and resized", {140, 90, 520, 350}, {30, 40, 170, 90}},
+               {"shrunk in place", {20, 20, 260, 180}, {20, 20, 80, 44}}};
+  for (const auto& M : Moves) {
+    SCOPED_TRACE(M.Name);
+    TForm* F = NewForm(20, 20, 300, 200);
+    auto* Button = Add<TButton>(F, 20, 20, 90, 30, "Go");
+    ShowAndPaint(F);
+    TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+    auto* B = dynamic_cast<TdxSkinButtonController*>(FindWinController(Button->Handle()));
+    ASSERT_NE(B, nullptr);
+    const int W = M.To.right - M.To.left, H = M.To.bottom - M.To.top;
+    SetWindowPos(F->Handle(), nullptr, M.To.left, M.To.top, W, H, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    SetWindowPos(Button->Handle(), nullptr, M.Button.left, M.Button.top, M.Button.right - M.Button.left,
+                 M.Button.bottom - M.Button.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    HitAt(F, TPoint{W / 2, H / 2});
+    RECT Wnd{}, Client{};
+    GetWindowRect(F->Handle(), &Wnd);
+    GetClientRect(F->Handle(), &Client);
+    POINT Origin{0, 0};
+    ClientToScreen(F->Handle(), &Origin);
+    const TRect LiveClient{Origin.x - Wnd.left, Origin.y - Wnd.top, Origin.x - Wnd.left + Client.right,
+                           Origin.y - Wnd.top + Client.bottom};
+    EXPECT_EQ(I->Bounds, (TRect{0, 0, W, H}));
+    EXPECT_EQ(I->ClientRect, LiveClient);
+    EXPECT_EQ(LiveClient, (TRect{I->BorderWidths.left, I->BorderWidths.top, W - I->BorderWidths.right,
+                                 H - I->BorderWidths.bottom}))
+        << "the client area is the new window rectangle inset by the skin's borders";
+    EXPECT_EQ(B->ViewInfo()->Bounds(), (TRect{0, 0, M.Button.right - M.Button.left, M.Button.bottom - M.Button.top}));
+    F->Hide();
+    Pump();
+  }
+}
+
 // Help keeps the platform's own press handling, which holds the mouse until release; while it is
 // held the skinned button shows pressed, and once released hot tracking goes on.
 TEST_F(TSkinFormTest, HeldHelpButtonShowsPressed) {

@@ -127,3 +127,46 @@ TEST_F(TSkinFormTest, AMenuBarIsDrawnBetweenTheSkinsCaptionAndTheClientInEverySk
     Pump();
   }
 }
+
+// Moved without a redraw, a frame paint still leaves the menu band to the default drawing where the
+// window stands now: the band drawn over on the window comes back in the menu colour with its items.
+TEST_F(TSkinFormTest, AMovedFormsFramePaintDrawsItsMenuBandWhereItIsNow) {
+  MakeController();
+  auto* F = CreateForm<TMenuForm>(nullptr);
+  F->SetPosition(poDesigned);
+  F->SetBounds(30, 30, 340, 220);
+  F->SetCaption("Menus");
+  FForms.push_back(F);
+  ShowAndPaint(F);
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  ASSERT_TRUE(I->HasMenu);
+  for (const TRect To : {TRect{400, 300, 740, 520}, TRect{60, 330, 460, 580}}) {
+    SCOPED_TRACE(To.left);
+    SetWindowPos(F->Handle(), nullptr, To.left, To.top, To.right - To.left, To.bottom - To.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    const TRect Band = I->MenuBand;
+    HDC DC = GetWindowDC(F->Handle());
+    HBRUSH Magenta = CreateSolidBrush(RGB(255, 0, 255));
+    const RECT Over{Band.left + 1, Band.top + 1, Band.right - 1, Band.bottom - 2};
+    FillRect(DC, &Over, Magenta);
+    DeleteObject(Magenta);
+    ReleaseDC(F->Handle(), DC);
+    const TPoint Probe{Band.right - 3, Band.top + 3};
+    ASSERT_EQ(WindowAt(F, Probe.x, Probe.y), RGB(255, 0, 255));
+    SendMessage(F->Handle(), WM_NCPAINT, 1, 0);
+    EXPECT_EQ(WindowAt(F, Probe.x, Probe.y), SysRGB(COLOR_MENU));
+    RECT FileRect{};
+    ASSERT_TRUE(GetMenuItemRect(F->Handle(), GetMenu(F->Handle()), 0, &FileRect));
+    int Text = 0;
+    for (int PY = FileRect.top; PY < FileRect.bottom; ++PY)
+      for (int PX = FileRect.left; PX < FileRect.right; ++PX) Text += ScreenAt(PX, PY) == SysRGB(COLOR_MENUTEXT);
+    EXPECT_GT(Text, 10) << "the items are drawn again";
+    // The skin's frame is drawn at the new size: its right and bottom borders match the left one.
+    const int Width = To.right - To.left, Height = To.bottom - To.top;
+    EXPECT_EQ(WindowAt(F, Width - 1 - I->BorderWidths.right / 2, Height / 2), WindowAt(F, I->BorderWidths.left / 2, Height / 2));
+    EXPECT_EQ(WindowAt(F, Width / 2, Height - 1 - I->BorderWidths.bottom / 2), WindowAt(F, I->BorderWidths.left / 2, Height / 2));
+    RECT W{};
+    GetWindowRect(F->Handle(), &W);
+    SaveScreen(TRect{W.left, W.top, W.right, W.bottom}, "skinned-menu-bar-moved");
+  }
+}
