@@ -413,7 +413,6 @@ TcxCustomBlobEdit::~TcxCustomBlobEdit() { DestroyPopupControls(); }
 
 void TcxCustomBlobEdit::AfterConstruction() {
   TcxCustomPopupEdit::AfterConstruction();
-  SetTabStop(true);
   if (PopupWindow()) PopupWindow()->SetRunsOwnLoop(false);
 }
 

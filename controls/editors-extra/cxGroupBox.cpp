@@ -506,7 +506,6 @@ void TcxCustomGroupBox::AfterConstruction() {
   SetBounds(Left(), Top(), 185, 105);
   FHeadingFont = std::make_unique<TFont>();
   AdjustHeadingFont();
-  SetTabStop(false);
   TakeDefaultParentColor();
   FPanelStyle.reset(CreatePanelStyle());
 }
@@ -1109,7 +1108,6 @@ VC_IMPLEMENT_CLASS(TcxCustomButtonGroup) {
 void TcxCustomButtonGroup::AfterConstruction() {
   TcxCustomGroupBox::AfterConstruction();
   SetAutoSize(false);
-  SetTabStop(true);
   FConstructed = true;
 }
 

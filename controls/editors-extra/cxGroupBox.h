@@ -103,8 +103,9 @@ private:
 class TcxCustomGroupBox : public TcxCustomEdit {
   VC_DECLARE_CLASS(TcxCustomGroupBox, TcxCustomEdit)
 public:
-  explicit TcxCustomGroupBox(TComponent* AOwner) : TcxCustomEdit(AOwner) {}
-  TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {}
+  // Tab passes a box by; a program may turn that before the box has a parent.
+  explicit TcxCustomGroupBox(TComponent* AOwner) : TcxCustomEdit(AOwner) { SetTabStop(false); }
+  TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) { SetTabStop(false); }
   ~TcxCustomGroupBox() override;
   void AfterConstruction() override;
   TcxCustomEditProperties* CreateProperties() override { return new TcxCustomGroupBoxProperties(this); }
@@ -330,8 +331,8 @@ private:
 class TcxCustomButtonGroup : public TcxCustomGroupBox {
   VC_DECLARE_CLASS(TcxCustomButtonGroup, TcxCustomGroupBox)
 public:
-  explicit TcxCustomButtonGroup(TComponent* AOwner) : TcxCustomGroupBox(AOwner) {}
-  TcxCustomButtonGroup(TComponent* AOwner, bool AIsInplace) : TcxCustomGroupBox(AOwner, AIsInplace) {}
+  explicit TcxCustomButtonGroup(TComponent* AOwner) : TcxCustomGroupBox(AOwner) { SetTabStop(true); }
+  TcxCustomButtonGroup(TComponent* AOwner, bool AIsInplace) : TcxCustomGroupBox(AOwner, AIsInplace) { SetTabStop(true); }
   ~TcxCustomButtonGroup() override;
   void AfterConstruction() override;
   TcxCustomEditProperties* CreateProperties() override { return new TcxCustomButtonGroupProperties(this); }

@@ -633,7 +633,7 @@ void TcxCustomListView::WriteState(TWriter& Writer) {
 
 Integer TcxCustomListView::ItemIndex() const {
   if (FItemIndexLoaded) return FLoadedItemIndex;
-  return FInnerListView->ItemIndex();
+  return Inner()->ItemIndex();
 }
 
 void TcxCustomListView::SetItemIndex(Integer Value) {
@@ -644,7 +644,7 @@ void TcxCustomListView::SetItemIndex(Integer Value) {
     return;
   }
   FItemIndexLoaded = false;
-  FInnerListView->SetItemIndex(Value);
+  Inner()->SetItemIndex(Value);
 }
 
 void TcxCustomListView::IconArrangementChanged(TObject*) {
@@ -659,27 +659,27 @@ void TcxCustomListView::IconWrapTextChanged(TObject*) {
 
 void TcxCustomListView::SetOwnerDraw(bool Value) {
   FOwnerDraw = Value;
-  FInnerListView->SetOwnerDraw(Value);
+  Inner()->SetOwnerDraw(Value);
 }
 
 void TcxCustomListView::SetReadOnly(bool Value) {
   if (Value == ReadOnly()) return;
-  FInnerListView->SetReadOnly(Value);
+  Inner()->SetReadOnly(Value);
   RefreshContainerState();
 }
 
 void TcxCustomListView::ChangeViewStyle(TViewStyle Value) {
-  FInnerListView->SetViewStyle(Value);
+  Inner()->SetViewStyle(Value);
   UpdateScrollBarsAndSizeGrip(false);
 }
 
 TListItem* TcxCustomListView::ItemAtPos(Integer X, Integer Y) const {
-  return FInnerListView->GetItemAt(X - FInnerListView->Left(), Y - FInnerListView->Top());
+  return Inner()->GetItemAt(X - Inner()->Left(), Y - Inner()->Top());
 }
 
 TListItem* TcxCustomListView::Selected() const {
-  for (Integer i = 0; i < FInnerListView->Items()->Count(); ++i) {
-    TListItem* item = FInnerListView->Items()->Item(i);
+  for (Integer i = 0; i < Inner()->Items()->Count(); ++i) {
+    TListItem* item = Inner()->Items()->Item(i);
     if (item && item->Selected()) return item;
   }
   return nullptr;

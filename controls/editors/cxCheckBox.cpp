@@ -723,7 +723,9 @@ void TcxCustomCheckBox::InitializeCheckBox() {
   style.Exclude(csDoubleClicks);  // two quick clicks are two clicks
   SetControlStyle(style);
   SetWidth(121);
-  SetParentColor(DefaultParentColor());
+  // A colour the program gave one made with new, before its first parent, stays.
+  if (!(Style()->AssignedValues() & StyleValueBit(csvColor)) && (ParentColor() || Color() == clWindow))
+    SetParentColor(DefaultParentColor());
   Variant value;
   DisplayToEditValue(Variant(Integer(cbsUnchecked)), value, false);
   LockChangeEvents(true);

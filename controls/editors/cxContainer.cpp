@@ -910,7 +910,12 @@ void TcxContainer::TakeDefaultParentColor() {
 
 void TcxContainer::ReplaceStylesAndViewInfo() {
   FOwnClassesTaken = true;
-  FStyles.reset(CreateStyles());
+  // A program styles an editor made with new before its first parent: the editor's own styles
+  // take over what it gave.
+  std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
+  for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
+  FStyles->SetChangeHandler(TNotifyEvent());
+  FStyles = std::move(styles);
   FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
   FCachedState = csNormal;
   FCachedStyle = FStyles->NormalStyle();

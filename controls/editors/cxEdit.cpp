@@ -1613,8 +1613,18 @@ void TcxCustomEdit::MakeReplicatable(TControl* AControl) {
 }
 
 void TcxCustomEdit::SetParent(TWinControl* AParent) {
-  // Made with plain new, the editor is made whole before its first parent sees it.
-  if (AParent) FinishConstruction();
+  // Made with plain new, the editor is made whole before its first parent sees it; a value the
+  // program gave it meanwhile outlives the kind's own starting value.
+  if (AParent && !ConstructionFinished()) {
+    const bool given = FInitialized && !VarIsNull(FEditValue);
+    const Variant value = FEditValue;
+    FinishConstruction();
+    if (given) {
+      LockChangeEvents(true);
+      InternalAssignEditValue(value);
+      LockChangeEvents(false, false);
+    }
+  }
   if (FJustCreated && AParent && !Parent()) {
     FJustCreated = false;
     FDataBinding->UpdateBindingState();

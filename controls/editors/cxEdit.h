@@ -1047,15 +1047,15 @@ public:
   virtual bool CanAcceptRepositoryItem(TcxEditRepositoryItem* AItem);
   virtual void PropertiesChanged(TObject* Sender);
   TcxEditDataBinding* DataBinding() { return FDataBinding.get(); }
-  TcxCustomEditViewInfo* ViewInfo() const { return static_cast<TcxCustomEditViewInfo*>(TcxContainer::ViewInfo()); }
+  TcxCustomEditViewInfo* ViewInfo() const { return static_cast<TcxCustomEditViewInfo*>(MadeWhole()->TcxContainer::ViewInfo()); }
   TcxCustomEditStyle* CurrentEditStyle() { return dynamic_cast<TcxCustomEditStyle*>(CurrentStyle()); }
-  TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxContainer::Style()); }
+  TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(MadeWhole()->TcxContainer::Style()); }
   void SetStyle(TcxEditStyle* Value) { TcxContainer::SetStyle(Value); }
-  TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleDisabled()); }
+  TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(MadeWhole()->TcxContainer::StyleDisabled()); }
   void SetStyleDisabled(TcxEditStyle* Value) { TcxContainer::SetStyleDisabled(Value); }
-  TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleFocused()); }
+  TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(MadeWhole()->TcxContainer::StyleFocused()); }
   void SetStyleFocused(TcxEditStyle* Value) { TcxContainer::SetStyleFocused(Value); }
-  TcxEditStyle* StyleHot() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleHot()); }
+  TcxEditStyle* StyleHot() const { return static_cast<TcxEditStyle*>(MadeWhole()->TcxContainer::StyleHot()); }
   void SetStyleHot(TcxEditStyle* Value) { TcxContainer::SetStyleHot(Value); }
   IcxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
   bool HasInnerEdit() const { return FInnerEdit != nullptr; }
@@ -1303,6 +1303,12 @@ protected:
 
 private:
   void EnsureEditInitialized();
+  // The editor's own view info and styles exist only once it is whole: an accessor used before
+  // (by a program that made it with new) makes it whole first.
+  const TcxCustomEdit* MadeWhole() const {
+    const_cast<TcxCustomEdit*>(this)->EnsureEditInitialized();
+    return this;
+  }
   void ReturnToOwnProperties();
   static void MakeReplicatable(TControl* AControl);
   void InitializeEdit();

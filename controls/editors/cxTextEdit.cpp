@@ -1356,7 +1356,6 @@ void TcxCustomTextEdit::AfterConstruction() {
 void TcxCustomTextEdit::InitializeTextEdit() {
   if (FTextInitialized) return;
   FTextInitialized = true;
-  FBeepOnEnter = true;
   FAutoCompleteSelected = false;
   if (IcxInnerTextEdit* inner = InnerTextEdit()) {
     inner->InnerWinControl()->SetColor(clWindow);

@@ -505,6 +505,7 @@ public:
   // whose AfterConstruction has run. A first parent calls it, so the control answers as one made
   // through its class. A size the program gave it before stays.
   void FinishConstruction();
+  bool ConstructionFinished() const { return FConstructionFinished; }
   void BeforeDestruction() override;
   void SetParent(TWinControl* AParent) override;
 

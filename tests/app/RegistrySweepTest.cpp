@@ -974,6 +974,84 @@ TEST_P(RegistrySweepTest, ANewObjectGivenAParentAnswersAsOneMadeThroughItsClass)
   EXPECT_GT(compared, 10) << "the shard compared almost no class";
 }
 
+// A value as the property holds it, to give another object the same.
+struct TRawValue {
+  Int64 Ord = 0;
+  long double Float = 0;
+  String Str;
+};
+
+TRawValue RawValueOf(TObject* owner, PPropInfo p) {
+  TRawValue v;
+  if (p->Kind == tkFloat)
+    v.Float = p->GetFloat(owner);
+  else if (p->Kind == tkString)
+    v.Str = p->GetStr(owner);
+  else
+    v.Ord = p->GetOrd(owner);
+  return v;
+}
+
+void SetRawValue(TObject* owner, PPropInfo p, const TRawValue& v) {
+  if (p->Kind == tkFloat)
+    p->SetFloat(owner, v.Float);
+  else if (p->Kind == tkString)
+    p->SetStr(owner, v.Str);
+  else
+    p->SetOrd(owner, v.Ord);
+}
+
+// A program that makes a component with new sets its values before giving it a parent; the
+// first parent finishes the object and keeps each of them, as one made whole and then given the
+// same value holds it (an aligned or self-sizing control moves and sizes itself either way).
+TEST_P(RegistrySweepTest, AValueSetBeforeTheFirstParentStays) {
+  int tried = 0;
+  for (TClass cls : ShardClasses()) {
+    if (!cls->NewComponentPlain) continue;
+    std::vector<String> paths;
+    WalkNew(cls, [&](TComponent*, TObject*, PPropInfo p, const String& path) {
+      if (!p->ReadOnly && Changeable(p) && !Excluded(cls, path)) paths.push_back(path);
+    });
+    for (const String& path : paths) {
+      auto form = NewForm();
+      TComponent* c = nullptr;
+      try {
+        MakePartners(form.get(), cls);
+        c = cls->NewComponentPlain(form.get());
+        c->SetName("Swept");
+      } catch (const Exception&) {
+        break;  // the construction sweep reports a class that cannot be made with new
+      }
+      auto [owner, p] = Resolve(c, path);
+      if (!owner || !p) continue;
+      const String changed = ChangeValue(owner, p);
+      if (changed.empty()) continue;
+      const TRawValue given = RawValueOf(owner, p);
+      ++tried;
+      if (c->HasParent()) c->SetParentComponent(form.get());
+      auto [owner2, p2] = Resolve(c, path);
+      if (!owner2 || !p2) {
+        ADD_FAILURE() << cls->ClassName << "." << path << ": the path is gone once it has a parent";
+        continue;
+      }
+      auto whole = NewForm();
+      auto [wholeOwner, wholeProp] = Resolve(Make(whole.get(), cls), path);
+      if (!wholeOwner || !wholeProp) continue;
+      try {
+        SetRawValue(wholeOwner, wholeProp, given);
+      } catch (const Exception&) {
+        continue;
+      }
+      const String expected = ValueText(wholeOwner, wholeProp);
+      const String got = ValueText(owner2, p2);
+      if (got != expected)
+        ADD_FAILURE() << cls->ClassName << "." << path << ": set " << changed << " before the parent, then " << got
+                      << "; one made whole and given it holds " << expected;
+    }
+  }
+  EXPECT_GT(tried, 100) << "the shard changed almost no value";
+}
+
 // An editor of a program's own kind: its properties slot counts the asks and keeps what it made.
 template <class E>
 class TOwnPropertiesEdit : public E {
