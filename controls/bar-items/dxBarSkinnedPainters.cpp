@@ -171,10 +171,8 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
   FillJoinedEdge(DC, edge, MenuSide, OwnerLink);
 }
 
-namespace {
-// The side of an element its open popup lies against, Usual while no open popup of it is known:
-// a popup that found no room on the usual side opens on another.
-TdxBarDockingStyle OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDockingStyle Usual) {
+// A popup that found no room on the usual side opens on another.
+TdxBarDockingStyle TdxBarFlatPainter::OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDockingStyle Usual) {
   if (!Popup || !Popup->HandleAllocated() || !Popup->TouchesOwnerBounds()) return Usual;
   const TRect& o = Popup->OwnerBounds();
   if (Popup->Top() == o.bottom) return dsBottom;
@@ -182,6 +180,7 @@ TdxBarDockingStyle OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDocking
   return Popup->Left() == o.right ? dsRight : dsLeft;
 }
 
+namespace {
 // The menu a dropped-down button or sub-item has open, null when the painter draws without one.
 const TCustomdxBarControl* OpenMenuOf(const TdxBarItemControlDrawParams& P) {
   auto* c = dynamic_cast<TdxBarButtonLikeControl*>(P.ItemControl);
@@ -1421,8 +1420,9 @@ void TdxBarFlatPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Wi
   TRect inner = R;
   InflateRect(&inner, -1, -1);
   if (State == 2) {
-    // The quick popup opens below a horizontal bar's mark and beside a vertical one's.
-    PaintOpenMarkFrame(DC, R, Horizontal ? dsBottom : dsRight);
+    // The quick popup opens below a horizontal bar's mark and beside a vertical one's, unless
+    // there is no room there.
+    PaintOpenMarkFrame(DC, R, OpenPopupSide(Window.MarkPopup, Horizontal ? dsBottom : dsRight));
   } else if (State == 1) {
     FrameSelectedRect(DC, R);
     FillRect(DC, &inner, SelectedItemBrush());
