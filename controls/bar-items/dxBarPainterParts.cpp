@@ -841,7 +841,7 @@ void TdxBarFlatPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRe
   }
   // The caption's popup opens below the mark, above it when there is no room below.
   if (State == 2)
-    PaintOpenMarkFrame(DC, R, OpenPopupSide(Popup, dsBottom));
+    PaintOpenMarkFrame(DC, R, OpenPopupSide(Popup, dsBottom), Popup);
   else
     PaintFlatCaptionButtonFace(DC, State, R);
   DrawDropDownArrowGlyph(DC, R, CaptionButtonColor(State));

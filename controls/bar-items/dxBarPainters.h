@@ -1140,14 +1140,17 @@ public:
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
                                const TCustomdxBarControl* SubMenu = nullptr) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
-  // The frame of a dropped-down button joined to its open menu: open on the menu's side.
+  // The frame of a dropped-down button joined to its open menu: open on the menu's side, only
+  // where the menu (Popup, when given) touches it.
   // OwnerLink: the item itself opens the menu (not the arrow half of a split button).
-  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide, bool OwnerLink = false) const;
+  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide, bool OwnerLink = false,
+                             const TCustomdxBarControl* Popup = nullptr) const;
   // The joined frame's parts: its outline, and the side it shares with the open menu.
   virtual void FrameWithBorderBrush(HDC DC, const TRect& R) const;
   virtual void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide, bool OwnerLink) const;
   // A mark whose popup is open: the joined frame, its inside in the connector colour.
-  virtual void PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide) const;
+  virtual void PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide,
+                                  const TCustomdxBarControl* Popup = nullptr) const;
   // The side of an element its open popup lies against; Usual while none is known to touch it.
   static TdxBarDockingStyle OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDockingStyle Usual);
   // The ring of a static item's border.
