@@ -828,7 +828,7 @@ void TdxBarStandardPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer
 // Floating caption marks in the flat looks
 
 void TdxBarFlatPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
-                                                 bool ShowClose) const {
+                                                 bool ShowClose, const TCustomdxBarControl* Popup) const {
   if (ShowClose) {
     HBRUSH caption = CreateSolidBrush(ColorToRGB(FloatingCaptionColor(Active)));
     TRect gap{R.right, R.top, R.right + 1, R.bottom};
@@ -839,9 +839,9 @@ void TdxBarFlatPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRe
     TdxBarPainter::PaintFloatingCaptionMark(DC, Brush, R, Active, State);
     return;
   }
-  // The caption's popup opens below the mark.
+  // The caption's popup opens below the mark, above it when there is no room below.
   if (State == 2)
-    PaintOpenMarkFrame(DC, R, dsBottom);
+    PaintOpenMarkFrame(DC, R, OpenPopupSide(Popup, dsBottom), Popup);
   else
     PaintFlatCaptionButtonFace(DC, State, R);
   DrawDropDownArrowGlyph(DC, R, CaptionButtonColor(State));

@@ -1143,7 +1143,7 @@ void TdxBarFlatPainter::FloatingCaptionTextLeft(const TRect& Mark, Integer& X, T
 }
 
 void TdxBarPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
-                                             bool) const {
+                                             bool, const TCustomdxBarControl*) const {
   if (FillsFloatingCaptionBackground()) {
     PaintFloatingCaptionBackground(DC, R, Brush);
   } else {

@@ -31,6 +31,8 @@ struct TdxBarWindowMetrics {
   // Draws the window's own background into a part of the DC (under an item that is not opaque);
   // without it the background brush fills the part.
   std::function<void(HDC, const TRect&)> DrawBackground;
+  // The popup open from the window's mark (null when none): an open mark is joined to it.
+  const TCustomdxBarControl* MarkPopup = nullptr;
 };
 
 // The last composed image of an item control's glyph: repeated paints in the same state copy it
@@ -653,9 +655,9 @@ public:
     (void)Caption;
     X = Mark.right + 3;
   }
-  // ShowClose: the caption shows its close button beside the mark.
+  // ShowClose: the caption shows its close button beside the mark; Popup: the one open from it.
   virtual void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
-                                        bool ShowClose = false) const;
+                                        bool ShowClose = false, const TCustomdxBarControl* Popup = nullptr) const;
   // State 0 normal, 1 selected, 2 pressed; the window gives its brush and draws its own background.
   // PlainBorder as for DrawMarkGlyph.
   virtual void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
@@ -1138,14 +1140,19 @@ public:
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
                                const TCustomdxBarControl* SubMenu = nullptr) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
-  // The frame of a dropped-down button joined to its open menu: open on the menu's side.
+  // The frame of a dropped-down button joined to its open menu: open on the menu's side, only
+  // where the menu (Popup, when given) touches it.
   // OwnerLink: the item itself opens the menu (not the arrow half of a split button).
-  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide, bool OwnerLink = false) const;
+  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide, bool OwnerLink = false,
+                             const TCustomdxBarControl* Popup = nullptr) const;
   // The joined frame's parts: its outline, and the side it shares with the open menu.
   virtual void FrameWithBorderBrush(HDC DC, const TRect& R) const;
   virtual void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide, bool OwnerLink) const;
   // A mark whose popup is open: the joined frame, its inside in the connector colour.
-  virtual void PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide) const;
+  virtual void PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide,
+                                  const TCustomdxBarControl* Popup = nullptr) const;
+  // The side of an element its open popup lies against; Usual while none is known to touch it.
+  static TdxBarDockingStyle OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDockingStyle Usual);
   // The ring of a static item's border.
   virtual HBRUSH StaticBorderBrush() const;
   // The frame round the drop-down half of a split button (R already joined to the button half).
@@ -1165,7 +1172,7 @@ public:
   // The caption mark on the face of its state: hot and pressed in a selection frame.
   // With a close button the column between the mark and the button takes the caption colour.
   void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
-                                bool ShowClose = false) const override;
+                                bool ShowClose = false, const TCustomdxBarControl* Popup = nullptr) const override;
   void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
   TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const override;
   HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;

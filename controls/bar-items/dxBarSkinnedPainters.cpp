@@ -154,7 +154,7 @@ void TdxBarFlatPainter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingS
 HBRUSH TdxBarFlatPainter::StaticBorderBrush() const { return GetSysColorBrush(COLOR_BTNSHADOW); }
 
 void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide,
-                                              bool OwnerLink) const {
+                                              bool OwnerLink, const TCustomdxBarControl* Popup) const {
   FrameWithBorderBrush(DC, R);
   // The side that touches the open menu stays open: the connector colour fills it.
   TRect edge = R;
@@ -164,17 +164,36 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
     case dsRight: edge.left = edge.right - 1; break;
     default: edge.top = edge.bottom - 1; break;
   }
-  if (MenuSide == dsTop || MenuSide == dsBottom || MenuSide == dsNone)
+  const bool across = MenuSide == dsTop || MenuSide == dsBottom || MenuSide == dsNone;
+  if (across)
     InflateRect(&edge, -1, 0);
   else
     InflateRect(&edge, 0, -1);
+  // A menu narrower than the element, or set off along it, leaves the rest of that side framed.
+  // R is then the element's screen rect (the popup's owner bounds), or that rect lowered by a
+  // pixel on each side; a part of the element keeps its whole side open.
+  if (Popup && Popup->HandleAllocated() && Popup->TouchesOwnerBounds()) {
+    const TRect& o = Popup->OwnerBounds();
+    const Integer own = across ? o.right - o.left : o.bottom - o.top;
+    const Integer drawn = across ? R.right - R.left : R.bottom - R.top;
+    if (own - drawn == 0 || own - drawn == 2) {
+      if (across) {
+        const Integer shift = R.left - o.left - (own - drawn) / 2;
+        edge.left = std::max<Integer>(edge.left, Popup->Left() + 1 + shift);
+        edge.right = std::min<Integer>(edge.right, Popup->Left() + Popup->Width() - 1 + shift);
+      } else {
+        const Integer shift = R.top - o.top - (own - drawn) / 2;
+        edge.top = std::max<Integer>(edge.top, Popup->Top() + 1 + shift);
+        edge.bottom = std::min<Integer>(edge.bottom, Popup->Top() + Popup->Height() - 1 + shift);
+      }
+      if (IsRectEmpty(&edge)) return;
+    }
+  }
   FillJoinedEdge(DC, edge, MenuSide, OwnerLink);
 }
 
-namespace {
-// The side of an element its open popup lies against, Usual while no open popup of it is known:
-// a popup that found no room on the usual side opens on another.
-TdxBarDockingStyle OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDockingStyle Usual) {
+// A popup that found no room on the usual side opens on another.
+TdxBarDockingStyle TdxBarFlatPainter::OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDockingStyle Usual) {
   if (!Popup || !Popup->HandleAllocated() || !Popup->TouchesOwnerBounds()) return Usual;
   const TRect& o = Popup->OwnerBounds();
   if (Popup->Top() == o.bottom) return dsBottom;
@@ -182,6 +201,7 @@ TdxBarDockingStyle OpenPopupSide(const TCustomdxBarControl* Popup, TdxBarDocking
   return Popup->Left() == o.right ? dsRight : dsLeft;
 }
 
+namespace {
 // The menu a dropped-down button or sub-item has open, null when the painter draws without one.
 const TCustomdxBarControl* OpenMenuOf(const TdxBarItemControlDrawParams& P) {
   auto* c = dynamic_cast<TdxBarButtonLikeControl*>(P.ItemControl);
@@ -189,8 +209,9 @@ const TCustomdxBarControl* OpenMenuOf(const TdxBarItemControlDrawParams& P) {
 }
 }  // namespace
 
-void TdxBarFlatPainter::PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide) const {
-  PaintOwnerJoinedFrame(DC, R, PopupSide);
+void TdxBarFlatPainter::PaintOpenMarkFrame(HDC DC, const TRect& R, TdxBarDockingStyle PopupSide,
+                                           const TCustomdxBarControl* Popup) const {
+  PaintOwnerJoinedFrame(DC, R, PopupSide, false, Popup);
   TRect inner = R;
   InflateRect(&inner, -1, -1);
   if (!IsRectEmpty(&inner)) FillRect(DC, &inner, OwnerConnectorBrush(nullptr));
@@ -207,7 +228,8 @@ void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams&
   TdxBarPainter::PaintButtonItem(plain, R);
   TRect frame = R;
   if (P.Lowered) InflateRect(&frame, -1, -1);
-  PaintOwnerJoinedFrame(P.DC, frame, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight));
+  PaintOwnerJoinedFrame(P.DC, frame, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight), false,
+                        OpenMenuOf(P));
 }
 
 // An unselected row's square gets a ring of the window's own background.
@@ -230,7 +252,8 @@ void TdxBarFlatPainter::FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC D
 void TdxBarFlatPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                                            HBRUSH Brush) const {
   if (P.DroppedDown && P.IsDropDown && !P.SplitDropDown()) {
-    PaintOwnerJoinedFrame(DC, R, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight));
+    PaintOwnerJoinedFrame(DC, R, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight), false,
+                          OpenMenuOf(P));
   } else if (P.Down || (P.DrawSelected && P.PaintType != 1)) {
     FrameSelectedRect(DC, R);
   } else if (HasRoomForGlyphFrame(R)) {
@@ -461,7 +484,8 @@ void TdxBarOffice11Painter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDraw
   }
   if (P.Down || open || (P.DrawSelected && P.PaintType != 1)) {
     if (open) {
-      PaintOwnerJoinedFrame(DC, R, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight), true);
+      PaintOwnerJoinedFrame(DC, R, OpenPopupSide(OpenMenuOf(P), P.PaintType == 0 ? dsBottom : dsRight), true,
+                            OpenMenuOf(P));
     } else if (P.DrawSelected || IsDownButton(P)) {
       FrameSelectedRect(DC, R);
     } else {
@@ -1421,8 +1445,9 @@ void TdxBarFlatPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Wi
   TRect inner = R;
   InflateRect(&inner, -1, -1);
   if (State == 2) {
-    // The quick popup opens below a horizontal bar's mark and beside a vertical one's.
-    PaintOpenMarkFrame(DC, R, Horizontal ? dsBottom : dsRight);
+    // The quick popup opens below a horizontal bar's mark and beside a vertical one's, unless
+    // there is no room there.
+    PaintOpenMarkFrame(DC, R, OpenPopupSide(Window.MarkPopup, Horizontal ? dsBottom : dsRight), Window.MarkPopup);
   } else if (State == 1) {
     FrameSelectedRect(DC, R);
     FillRect(DC, &inner, SelectedItemBrush());

@@ -717,7 +717,7 @@ void TdxBarControl::PaintCaptionMark(HDC DC) {
   if (!p || IsRectEmpty(&mark)) return;
   HWND owner = GetParent(Handle());
   bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
-  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState(), HasCloseButton());
+  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState(), HasCloseButton(), FQuickPopup);
 }
 
 void TdxBarControl::RepaintMark() {
@@ -764,6 +764,7 @@ void TdxBarControl::PaintBar() {
     TdxBarWindowMetrics window;
     window.BackgroundBrush = BackgroundBrush();
     window.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
+    window.MarkPopup = FQuickPopup;
     p->PaintToolbarMark(Canvas()->Handle(), window, MarkRect(), !IsVertical(), FTruncated, CurrentMarkState(),
                         PlainBorderForMark());
   }
@@ -1560,7 +1561,7 @@ void TdxBarControl::PaintNonClient(HDC DC) {
                                        mark);
       RestoreDC(DC, saved);
     }
-    if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, CurrentMarkState(), close);
+    if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, CurrentMarkState(), close, FQuickPopup);
     return;
   }
   if (FDockingStyle == dsNone) {
@@ -1654,6 +1655,7 @@ void TdxBarControl::PaintNonClient(HDC DC) {
       TdxBarWindowMetrics window;
       window.BackgroundBrush = BackgroundBrush();
       window.DrawBackground = [this](HDC ADC, const TRect& R) { DrawBackground(ADC, R); };
+      window.MarkPopup = FQuickPopup;
       painter->PaintToolbarMark(DC, window, mark, !IsVertical(), FTruncated, CurrentMarkState(), PlainBorderForMark());
       SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
       TRect markInFrame = mark;

@@ -168,6 +168,9 @@ void TdxBarControl::ChangeMarkState(Integer State) {
   FQuickPopup = popup;
   // Nothing to show: the mark is not left pressed.
   if (!popup) TCustomdxBarControl::ChangeMarkState(0);
+  // Drawn pressed before the popup was placed: now it can join the side the popup took.
+  else
+    RepaintMark();
 }
 
 TRect TdxBarControl::ParentMarkScreenRect() const {

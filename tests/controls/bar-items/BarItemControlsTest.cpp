@@ -1555,6 +1555,67 @@ TEST_F(BarDropDownPressTest, AnOpenDropDownIsJoinedOnTheSideItsMenuLiesAgainst) 
   }
 }
 
+// A menu narrower than its open sub-item or drop-down button meets only part of the item's side:
+// the frame is open there and closed along the rest of that side.
+TEST_F(BarDropDownPressTest, AnOpenDropDownIsOpenOnlyWhereItsMenuTouches) {
+  auto* sub = Add<TdxBarSubItem>("A rather long caption for this sub-item entry");
+  sub->ItemLinks()->AddItemLink(Add("X"));
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Y"));
+  TdxBarButton* button = AddMenuButton(menu);
+  button->SetCaption("A rather long caption for this drop-down button");
+  button->SetPaintStyle(psCaption);
+  struct Case {
+    TdxBarManagerStyle Style;
+    bool SubItem;
+  } cases[] = {{bmsFlat, true}, {bmsFlat, false}, {bmsOffice11, true}, {bmsOffice11, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(c.Style) << " sub-item " << c.SubItem);
+    Manager->SetStyle(c.Style);
+    Bar->ItemLinks()->Clear();
+    if (c.SubItem)
+      Show(sub);
+    else
+      Show(button);
+    Form->SetBounds(100, 100, 500, 80);
+    Pump();
+    TdxBarControl* bar = Bar->GetBarControl();
+    auto* ctl = ControlAt<TdxBarButtonLikeControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const TRect r = bar->GetItemRect(ctl);
+    if (c.SubItem)
+      ClickAt(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    else
+      ClickFirstArrow();
+    TCustomdxBarControl* open = ctl->DropDownBarControl();
+    ASSERT_NE(open, nullptr);
+    const TPoint at = bar->ClientToScreen(TPoint{r.left, r.top});
+    const TRect item{at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
+    ASSERT_EQ(open->Top(), item.bottom) << "the menu opens below";
+    const Integer menuRight = open->Left() + open->Width();
+    ASSERT_LT(menuRight + 4, item.right) << "the menu is narrower than the item";
+    SaveScreen(TRect{item.left - 4, item.top - 4, item.right + 4, open->Top() + open->Height() + 4},
+               std::string("joined-narrow-") + (c.Style == bmsFlat ? "flat" : "office11") +
+                   (c.SubItem ? "-sub" : "-button"));
+    const uint32_t border = FDisplay.ScreenPixel(item.left, (item.top + item.bottom) / 2);
+    const Integer y = item.bottom - 1;
+    int open_ = 0, framed = 0, overlap = 0, rest = 0;
+    for (Integer x = std::max<Integer>(item.left, open->Left()) + 1; x < menuRight - 1; ++x, ++overlap)
+      open_ += FDisplay.ScreenPixel(x, y) != border;
+    for (Integer x = menuRight + 1; x < item.right - 1; ++x, ++rest) framed += FDisplay.ScreenPixel(x, y) == border;
+    EXPECT_EQ(open_, overlap) << "open where the menu touches";
+    EXPECT_EQ(framed, rest) << "framed beyond the menu";
+    if (c.SubItem) {
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.Key(VK_ESCAPE);
+      Pump();
+      AdvanceClock(GetDoubleClickTime() + 1);
+    } else {
+      EndMenuHold(menu);
+    }
+  }
+}
+
 }  // namespace
 
 // A rebuild makes every control of the bar anew, closing a menu open from it: a change that leaves

@@ -369,6 +369,85 @@ TEST_F(BarQuickControlTest, BesideTheMarkOfAVerticalBarAndKeptOnTheScreen) {
   EXPECT_LE(w.bottom, work.bottom);
 }
 
+// In the flat looks an open mark is joined to its popup: the mark's frame is open on the side the
+// popup lies against (below or beside the mark where there is room, above it at the foot of the
+// screen, left of it at the screen's right edge) and framed on the opposite side, on a docked
+// toolbar and on a floating one's caption.
+TEST_F(BarQuickControlTest, AnOpenMarkIsJoinedOnTheSideItsPopupLiesAgainst) {
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  Tools->SetVisible(false);
+  struct Case {
+    TdxBarManagerStyle Style;
+    TdxBarDockingStyle Dock;
+    bool AtEdge;
+    TdxBarDockingStyle PopupSide;
+  } cases[] = {{bmsFlat, dsTop, false, dsBottom},      {bmsFlat, dsTop, true, dsTop},
+               {bmsFlat, dsRight, false, dsRight},     {bmsFlat, dsRight, true, dsLeft},
+               {bmsFlat, dsNone, false, dsBottom},     {bmsFlat, dsNone, true, dsTop},
+               {bmsOffice11, dsNone, false, dsBottom}, {bmsOffice11, dsNone, true, dsTop}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(c.Style) << " dock " << int(c.Dock) << " at edge " << c.AtEdge);
+    Manager->SetStyle(c.Style);
+    if (c.Dock == dsNone) {
+      Bar->SetFloatLeft(40);
+      Bar->SetFloatTop(60);
+      Bar->SetDockingStyle(dsNone);
+      Pump();
+      // At the foot only the caption stays above the work area's bottom.
+      if (c.AtEdge) Bar->SetFloatTop(work.bottom - 24);
+    } else {
+      Bar->SetDockingStyle(c.Dock);
+      if (c.Dock == dsTop)
+        Form->SetBounds(20, c.AtEdge ? work.bottom - 90 : 60, 240, 90);
+      else
+        Form->SetBounds(c.AtEdge ? work.right - 160 : 60, 20, 160, 200);
+    }
+    Pump();
+    const TRect mark = Toolbar()->MarkScreenRect();
+    ASSERT_FALSE(IsRectEmpty(&mark));
+    const TPoint centre{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+    FDisplay.MoveMouse(centre.x, centre.y);
+    Pump();
+    FDisplay.Click(centre.x, centre.y);
+    Pump();
+    ASSERT_TRUE(Quick());
+    ASSERT_EQ(Toolbar()->MarkState(), 2);
+    const TRect w = ScreenBounds(Quick());
+    const bool placed = c.PopupSide == dsBottom ? w.top == mark.bottom
+                        : c.PopupSide == dsTop  ? w.bottom == mark.top
+                        : c.PopupSide == dsLeft ? w.right == mark.left
+                                                : w.left == mark.right;
+    ASSERT_TRUE(placed) << "popup " << w.left << "," << w.top << "," << w.right << "," << w.bottom;
+    // The corner is framed; along the middle of each side the one toward the popup is open, the
+    // opposite one framed.
+    const uint32_t corner = FDisplay.ScreenPixel(mark.left, mark.top);
+    const Integer mx = (mark.left + mark.right) / 2, my = (mark.top + mark.bottom) / 2;
+    auto side = [&](TdxBarDockingStyle S) {
+      switch (S) {
+        case dsTop: return FDisplay.ScreenPixel(mx, mark.top);
+        case dsBottom: return FDisplay.ScreenPixel(mx, mark.bottom - 1);
+        case dsLeft: return FDisplay.ScreenPixel(mark.left, my);
+        default: return FDisplay.ScreenPixel(mark.right - 1, my);
+      }
+    };
+    const TdxBarDockingStyle opposite = c.PopupSide == dsTop    ? dsBottom
+                                        : c.PopupSide == dsBottom ? dsTop
+                                        : c.PopupSide == dsLeft   ? dsRight
+                                                                  : dsLeft;
+    EXPECT_NE(side(c.PopupSide), corner);
+    EXPECT_EQ(side(opposite), corner);
+    SaveScreen(TRect{std::min<Integer>(mark.left, w.left) - 4, std::min<Integer>(mark.top, w.top) - 4,
+                     std::max<Integer>(mark.right, w.right) + 4, std::max<Integer>(mark.bottom, w.bottom) + 4},
+               std::string("open-mark-") + (c.Style == bmsFlat ? "flat" : "office11") + "-dock" +
+                   std::to_string(int(c.Dock)) + "-side" + std::to_string(int(c.PopupSide)));
+    Controller->ClosePopups();
+    ExpectClosed("closed");
+    FDisplay.MoveMouse(5, 5);
+    Pump();
+  }
+}
+
 // Every way the popup closes leaves nothing behind: a press outside (left or right), the mark
 // again, Escape, the selection moving to another toolbar (on the close timer), the controller
 // closing its popups and the form losing the activation. Moving over the popup's own links keeps it open.
