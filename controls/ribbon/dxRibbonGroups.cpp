@@ -673,11 +673,17 @@ void TdxRibbonGroupBarControl::PaintClientArea(TCanvas* ACanvas) {
   if (TdxBarManager* m = BarManager()) ACanvas->Font()->Assign(m->Font());
   if (ribbon) ACanvas->Font()->Assign(ribbon->Fonts()->GetGroupFont());
   if (ribbon) {
-    DrawShownBody(dc);
-    if (Collapsed() && Bar() && ribbon->BarPainter()) {
-      ribbon->BarPainter()->DrawCollapsedGroup(this, dc, ClientRect());
+    // The body and, collapsed, the button and caption over it: the bar painter's layer.
+    TdxRibbonBarPainter* layer = ribbon->BarPainter();
+    if (layer && Collapsed() && Bar()) {
+      DrawShownBody(dc);
+      layer->DrawBarBackgroundLayer(this, dc, ClientRect());
       return;
     }
+    if (layer && !Collapsed())
+      layer->DrawBarBackgroundLayer(this, dc, ClientRect());
+    else
+      DrawShownBody(dc);
   } else {
     FillBackground(ACanvas, ClientRect());
   }
