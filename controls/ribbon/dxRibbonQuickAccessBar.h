@@ -74,6 +74,8 @@ public:
   void CalculateLayout() override;
   Integer ItemViewLevel(TdxBarItemControl* AControl) const override;
   bool WrapsItems() const override { return false; }
+  // Its one row leaves out even the first link when that does not fit before the mark.
+  bool HidesFirstItemOverflow() const override { return true; }
   // The mark, the links that fit and the margins for a width of ALimit.
   TSize GetSizeForWidth(Integer ALimit);
   // Its one row takes no length of its own in the bar's sizes.
