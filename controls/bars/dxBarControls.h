@@ -1030,6 +1030,10 @@ public:
   // for AParentBarControl and freed with its bar when it closes.
   TdxBarControl(TdxBarControl* AParentBarControl, TdxBar* ASourceBar);
   TdxBar* SourceBar() const { return FSourceBar; }
+  // The caption buttons the window shows: its bar's, for a popup copy the bar it was made from.
+  TdxBarCaptionButtons* GetCaptionButtons() const;
+  // A point of the client area on the screen.
+  TPoint ClientPointToScreen(TPoint P) { return ClientToScreen(P); }
   // The mark: pressed opens the quick customization popup, which the bar owns until the mark
   // leaves that state.
   void ChangeMarkState(Integer State) override;
@@ -1665,7 +1669,9 @@ public:
   }
   // The window the menu shows in, made anew for each showing.
   virtual TdxBarSubMenuControl* CreateMenuControl();
-  TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
+  // The menu's window while it shows; null otherwise.
+  TdxBarSubMenuControl* GetBarControl() const { return FSubMenuControl; }
+  TdxBarSubMenuControl* SubMenuControl() const { return GetBarControl(); }
   bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
   void ClosePopup();
   // The menu's own loop waits for messages: a close made inside a hook, which swallows the message

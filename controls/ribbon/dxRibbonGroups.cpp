@@ -504,7 +504,7 @@ Integer TdxRibbonGroupBarControl::CollapsedWidth() const {
 void TdxRibbonGroupBarControl::AfterResize(TdxBarCaptionButton* Button) {
   (void)Button;
   FCaptionButtonsBounds = TRect{};
-  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  TdxBarCaptionButtons* buttons = GetCaptionButtons();
   if (!buttons || buttons->Count() == 0) return;
   const TRect text = CaptionTextRect();
   const Integer h = text.bottom - text.top;
@@ -533,7 +533,7 @@ void TdxRibbonGroupBarControl::AdjustPopupPosition(TPoint& Pos, Integer AHeight)
 }
 
 TdxBarCaptionButtons* TdxRibbonGroupBarControl::ShownCaptionButtons() const {
-  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  TdxBarCaptionButtons* buttons = GetCaptionButtons();
   if (!buttons || buttons->Count() == 0 || Collapsed() || IsRectEmpty(&FCaptionButtonsBounds)) return nullptr;
   return buttons;
 }
@@ -629,7 +629,7 @@ void TdxRibbonGroupBarControl::PaintNonClientArea(HDC DC) {
 
 void TdxRibbonGroupBarControl::PaintCaptionButtons(HDC DC) {
   TdxCustomRibbon* ribbon = Ribbon();
-  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  TdxBarCaptionButtons* buttons = GetCaptionButtons();
   if (!ribbon || !buttons || buttons->Count() == 0 || IsRectEmpty(&FCaptionButtonsBounds)) return;
   const Integer saved = SaveDC(DC);
   IntersectClipRect(DC, FCaptionButtonsBounds.left, FCaptionButtonsBounds.top, FCaptionButtonsBounds.right,

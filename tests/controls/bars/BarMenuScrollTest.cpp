@@ -357,6 +357,19 @@ TEST_F(BarMenuScrollTest, AMenusViewInfoHoldsALineAboveEachGroupItShowsTheGapOf)
   Pump();
 }
 
+// The menu's window is there while the menu shows, and only then.
+TEST_F(BarMenuScrollTest, APopupMenusWindowIsThereWhileItShows) {
+  EXPECT_EQ(Menu->GetBarControl(), nullptr);
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  EXPECT_EQ(w->ItemLinks(), Menu->ItemLinks());
+  Menu->ClosePopup();
+  Pump();
+  EXPECT_EQ(Menu->GetBarControl(), nullptr);
+}
+
 // A look whose scroll strips are three times the usual height.
 class TTallStripLook : public TdxBarEnhancedPainter {
 public:

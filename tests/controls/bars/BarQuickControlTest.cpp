@@ -1434,6 +1434,26 @@ TEST_F(BarQuickControlSizedTest, AToolbarKindMayLeaveOutAFirstLinkThatDoesNotFit
   }
 }
 
+// A popup copy shows the caption buttons of the bar it was made from; every window tells where
+// a client point lies on the screen, frame counted.
+TEST_F(BarQuickControlSizedTest, APopupCopyShowsItsSourceBarsCaptionButtons) {
+  Sized->CaptionButtons()->Add();
+  TSizedToolbar* w = Window();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->GetCaptionButtons(), Sized->CaptionButtons());
+  auto* copy = new TSizedPopup(w, Sized);
+  EXPECT_NE(copy->Bar(), Sized);
+  EXPECT_EQ(copy->GetCaptionButtons(), Sized->CaptionButtons());
+  delete copy;
+  Pump();
+  POINT p{3, 4};
+  ::ClientToScreen(w->Handle(), &p);
+  EXPECT_EQ(w->ClientPointToScreen(TPoint{3, 4}), (TPoint{p.x, p.y}));
+  RECT r{};
+  GetWindowRect(w->Handle(), &r);
+  EXPECT_GT(p.x, r.left);
+}
+
 // A popup copy of the window floats with the caption its kind answers for.
 TEST_F(BarQuickControlSizedTest, AFloatingToolbarKindShowsTheCaptionItAnswersFor) {
   for (bool caption : {true, false}) {
