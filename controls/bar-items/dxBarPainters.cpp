@@ -1089,6 +1089,17 @@ void TdxBarPainter::SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& 
 
 Integer TdxBarPainter::DropDownPanelHeight() const { return GetSizeGripPanelHeight(); }
 
+TRect TdxBarPainter::ScrollButtonRect(const TdxBarSubMenuControl* SubMenu, bool Top) const {
+  if (!SubMenu) return TRect{};
+  TRect items = SubMenu->ItemsRect();
+  Integer h = SubMenu->ScrollStripHeight();
+  if (UsesSkinScrollButtons())
+    return Top ? TRect{items.left, items.top - h, items.right, items.top}
+               : TRect{items.left, items.bottom, items.right, items.bottom + h};
+  return Top ? TRect{items.left, items.top, items.right, std::min(items.bottom, items.top + h)}
+             : TRect{items.left, std::max(items.top, items.bottom - h), items.right, items.bottom};
+}
+
 void TdxBarPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
   TdxBar* bar = BarControl->Bar();
   if (bar && !bar->BackgroundBitmap()->Empty()) {
@@ -1107,7 +1118,15 @@ void TdxBarPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC,
   if (BarControl->DockingStyle() != dsNone)
     DrawDockedBarBackground(BarControl, DC, R);
   else
-    BarControl->DrawBackgroundLayer(DC, R);
+    DrawBarBitmapBackground(BarControl, DC, R);
+}
+
+void TdxBarPainter::DrawBarBitmapBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  DrawBarBackgroundLayer(BarControl, DC, R);
+}
+
+void TdxBarPainter::DrawBarBackgroundLayer(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  BarControl->DrawBackgroundLayer(DC, R);
 }
 
 void TdxBarPainter::DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {

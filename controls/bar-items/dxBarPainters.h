@@ -12,6 +12,7 @@
 class TdxBarItemControl;
 class TCustomdxBarControl;
 class TdxBarControl;
+class TdxBarSubMenuControl;
 class TdxBarPainter;
 class TdxBarCustomHintViewInfo;
 class TdxBarScreenTip;
@@ -395,6 +396,11 @@ public:
   virtual void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
   // A docked bar without a picture or colour of its own goes on with its dock's background.
   virtual void DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
+  // A floating one: the window's picture (its bar's, else the manager's for bars), else the
+  // look's layer.
+  virtual void DrawBarBitmapBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
+  // The window's own layer: its picture, else the look's layer drawn through the window.
+  virtual void DrawBarBackgroundLayer(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
   // A docked bar that shows its dock's background, frame included, in this look.
   virtual bool ShowsDockBackground(const TdxBarControl* BarControl) const;
   // The icon column of the item's window.
@@ -498,6 +504,9 @@ public:
   virtual Integer SubMenuColumnPadding() const { return 0; }
   virtual Integer SubMenuRowPadding() const { return 0; }
   virtual Integer ScrollButtonHeight(Integer TextSize) const { return TextSize; }
+  // A menu's top or bottom scroll strip: over its first or last rows, or, with skin scroll
+  // buttons, just outside its item area, which gives them room.
+  virtual TRect ScrollButtonRect(const TdxBarSubMenuControl* SubMenu, bool Top) const;
   Integer ToolbarMarkSize() const { return 11; }
   // Border width of a static item on all four sides per border style: 0, 1, 1, 2, 2.
   TRect StaticBorderWidths(Integer BorderStyle) const;
@@ -1081,6 +1090,11 @@ public:
   HBRUSH SelectedItemBrush() const override;
   HBRUSH ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
   HBRUSH ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
+  // What an item at rest in a menu stands on behind its glyph: the look's toolbar brush.
+  virtual HBRUSH MenuGlyphBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const {
+    (void)P;
+    return ToolbarBrush();
+  }
   void FrameSelectedRect(HDC DC, const TRect& R) const override;
   Integer QuickCustomizationCheckRect(TdxBarItemControl* C, HDC DC, bool Selected, TRect& R) const override;
   void FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected, const TRect& R,
@@ -1275,6 +1289,9 @@ public:
   // A docked bar with a single border shows its own gradient, any other docked bar the dock's
   // background; a floating bar a gradient from top to bottom.
   void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
+  // Floating: a gradient from bar light to bar dark down the client area, unless the window is a
+  // popup copy or the manager gives bars a picture.
+  void DrawBarBitmapBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
   bool ShowsDockBackground(const TdxBarControl* BarControl) const override;
   void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const override;
   // The outline of a docked toolbar: cut corners for ordinary bars, none for the main menu.
@@ -1437,6 +1454,14 @@ public:
   }
   // A skin draws a docked bar's own layer.
   void DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
+  // And a floating one's.
+  void DrawBarBitmapBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override {
+    if (Skin())
+      TdxBarPainter::DrawBarBitmapBackground(BarControl, DC, R);
+    else
+      TdxBarOffice11Painter::DrawBarBitmapBackground(BarControl, DC, R);
+  }
+  using TdxBarOffice11Painter::DrawBarBackgroundLayer;
   // Skin part 1, hot (state 2) while the mouse is over the bar.
   void DrawBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
                               Integer ViewState) const override;

@@ -133,7 +133,7 @@ HBRUSH TdxBarFlatPainter::ItemPartBrush(const TdxBarButtonLikeControlDrawParams&
 
 HBRUSH TdxBarFlatPainter::ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const {
   if (P.DroppedDown) return P.Down ? DownedSelectedItemBrush() : BarBrush(P);
-  if (!P.DrawSelected) return P.Down ? DownedItemBrush() : P.PaintType == 1 ? ToolbarBrush() : ItemBrush(P);
+  if (!P.DrawSelected) return P.Down ? DownedItemBrush() : P.PaintType == 1 ? MenuGlyphBackgroundBrush(P) : ItemBrush(P);
   return P.Pressed || P.Down ? WindowDownedSelectedBrush(P) : WindowSelectedBrush(P);
 }
 
@@ -604,8 +604,6 @@ bool TdxBarOffice11Painter::ShowsDockBackground(const TdxBarControl* BarControl)
 }
 
 void TdxBarOffice11Painter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
-  TdxBarManager* m = BarControl->BarManager();
-  bool managerBitmap = m && !m->Backgrounds()->Bar()->Empty();
   if (HasOwnBackground(BarControl)) {
     TdxBarFlatPainter::PaintBarControlBackground(BarControl, DC, R);
     return;
@@ -614,11 +612,17 @@ void TdxBarOffice11Painter::PaintBarControlBackground(TdxBarControl* BarControl,
     if (ShowsDockBackground(BarControl))
       BarControl->DrawDockBackground(DC, R);
     else
-      BarControl->DrawBackgroundLayer(DC, R);
+      DrawBarBackgroundLayer(BarControl, DC, R);
     return;
   }
-  if (BarControl->IsInTemporaryBar() || managerBitmap) {
-    TdxBarFlatPainter::PaintBarControlBackground(BarControl, DC, R);
+  DrawBarBitmapBackground(BarControl, DC, R);
+}
+
+void TdxBarOffice11Painter::DrawBarBitmapBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  TdxBarManager* m = BarControl->BarManager();
+  bool managerBitmap = m && !m->Backgrounds()->Bar()->Empty();
+  if (!BarControl->Bar() || BarControl->IsInTemporaryBar() || managerBitmap) {
+    TdxBarFlatPainter::DrawBarBitmapBackground(BarControl, DC, R);
     return;
   }
   Integer saved = SaveDC(DC);
@@ -1206,7 +1210,7 @@ void TdxBarSkinnedPainter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDock
 
 void TdxBarSkinnedPainter::DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
   if (Skin())
-    BarControl->DrawBackgroundLayer(DC, R);
+    DrawBarBackgroundLayer(BarControl, DC, R);
   else
     TdxBarOffice11Painter::DrawDockedBarBackground(BarControl, DC, R);
 }

@@ -1413,29 +1413,34 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
     if (!c || IsRectEmpty(&r) || !l->Item() || l->Item()->ComponentState().Contains(csDestroying) ||
         !FViewInfo || !FViewInfo->HoldsItemControl(c))
       continue;
-    HDC dc = ACanvas->Handle();
     // Toolbars paint the begin-group lines their view info records, for the whole bar.
     auto* records = dynamic_cast<TdxBarControlViewInfo*>(FViewInfo.get());
     if (l->BeginGroup() && !(records && records->UsesSeparators()) && (i > 0 || ItemDrawDirection() == ptMenu))
       DrawGroupSeparator(ACanvas, i > 0 ? FItemLinks->GetShownLink(i - 1) : nullptr, l);
-    // The shared bar canvas draws on this canvas, clipped to the item, until the item is done.
-    TdxBarCanvas* shared = GetBarCanvas();
-    if (shared) shared->PushCanvas(ACanvas);
-    Integer saved = shared ? 0 : SaveDC(dc);
-    TdxBarFinally pop{[shared, dc, saved] { shared ? shared->PopState() : (void)RestoreDC(dc, saved); }};
-    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-    // A pale entry's brush may name an entry of the menu's own palette.
-    HPALETTE palette = nullptr;
-    if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this); menu && menu->PalePalette() && c->Pale()) {
-      palette = SelectPalette(dc, menu->PalePalette(), FALSE);
-      RealizePalette(dc);
-    }
-    TdxBarFinally unselect{[dc, palette] {
-      if (palette) SelectPalette(dc, palette, FALSE);
-    }};
-    c->Draw(ACanvas, r, ItemDrawDirection());
-    DrawItemSelectionFrame(dc, c, r);
+    DrawItemControl(c, ACanvas, r);
   }
+}
+
+void TCustomdxBarControl::DrawItemControl(TdxBarItemControl* AControl, TCanvas* ACanvas, const TRect& R) {
+  if (!AControl || !ACanvas) return;
+  HDC dc = ACanvas->Handle();
+  // The shared bar canvas draws on this canvas, clipped to the item, until the item is done.
+  TdxBarCanvas* shared = GetBarCanvas();
+  if (shared) shared->PushCanvas(ACanvas);
+  Integer saved = shared ? 0 : SaveDC(dc);
+  TdxBarFinally pop{[shared, dc, saved] { shared ? shared->PopState() : (void)RestoreDC(dc, saved); }};
+  IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
+  // A pale entry's brush may name an entry of the menu's own palette.
+  HPALETTE palette = nullptr;
+  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this); menu && menu->PalePalette() && AControl->Pale()) {
+    palette = SelectPalette(dc, menu->PalePalette(), FALSE);
+    RealizePalette(dc);
+  }
+  TdxBarFinally unselect{[dc, palette] {
+    if (palette) SelectPalette(dc, palette, FALSE);
+  }};
+  AControl->Draw(ACanvas, R, ItemDrawDirection());
+  DrawItemSelectionFrame(dc, AControl, R);
 }
 
 void TCustomdxBarControl::DrawItemSelectionFrame(HDC DC, TdxBarItemControl* AControl, const TRect& R) {

@@ -630,6 +630,8 @@ protected:
   virtual TColor BackgroundColor() const { return clBtnFace; }
   virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
   virtual void DrawItemControls(TCanvas* ACanvas);
+  // One control in R (client coordinates), clipped to R, with its design selection frame.
+  virtual void DrawItemControl(TdxBarItemControl* AControl, TCanvas* ACanvas, const TRect& R);
   // While customizing, the link chosen in the design selection is framed (the ribbon draws it too).
   void DrawItemSelectionFrame(HDC DC, TdxBarItemControl* AControl, const TRect& R);
   // The begin-group separator in the gap between two shown links.
@@ -810,6 +812,9 @@ struct TdxBarQuickControlClassRec {
   TdxBarControl* (*Create)(TdxBarControl* AParentBarControl, TdxBar* ASourceBar);
 };
 
+// The size a toolbar window measures for a docking style.
+enum TdxBarSizeKind : Integer { skMinWidth, skMinHeight, skMaxWidth, skMaxHeight };
+
 class TdxBarControl : public TCustomdxBarControl {
   VC_DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
 public:
@@ -935,6 +940,8 @@ public:
   bool PlainBorderForMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
   virtual bool WrapsItems() const;
+  // A single-line bar leaves out even its first link when that does not fit; toolbars show it clipped.
+  virtual bool HidesFirstItemOverflow() const { return false; }
   bool Truncated() const { return FTruncated; }
   void SetTruncated(bool Value) { FTruncated = Value; }
 
@@ -942,6 +949,8 @@ public:
   virtual TRect BorderSizes(TdxBarDockingStyle Style) const;
   // A floating window with the caption and the look's extra room round its links.
   virtual bool HasFloatingExtraBorders() const { return true; }
+  // Floating with a caption strip in the frame; popup copies show none.
+  virtual bool ShowsFloatingCaption() const { return DockingStyle() == dsNone && HasFloatingExtraBorders(); }
   Integer BorderWidth(TdxBarDockingStyle Style) const;
   Integer BorderHeight(TdxBarDockingStyle Style) const;
   // The status-bar form's size grip in window coordinates; empty while it is not shown.
@@ -950,6 +959,11 @@ public:
   // The floating caption strip in window coordinates (the look's).
   TRect FloatingCaptionRect() const;
 
+  // The links' part of a size of a kind (TdxBarSizeKind): the length of the row of its links
+  // along the size's axis, and the thickness of one row of them across it. Minimum and maximum
+  // sizes take one or the other as the style lays the rows.
+  virtual Integer ItemsExtentForKind(Integer AKind);
+  virtual Integer RowHeightForKind(Integer AKind);
   // Sizes for a docking style (client sizes).
   Integer MinimumWidth(TdxBarDockingStyle Style);
   Integer MinimumHeight(TdxBarDockingStyle Style);
@@ -1016,6 +1030,10 @@ public:
   // for AParentBarControl and freed with its bar when it closes.
   TdxBarControl(TdxBarControl* AParentBarControl, TdxBar* ASourceBar);
   TdxBar* SourceBar() const { return FSourceBar; }
+  // The caption buttons the window shows: its bar's, for a popup copy the bar it was made from.
+  TdxBarCaptionButtons* GetCaptionButtons() const;
+  // A point of the client area on the screen.
+  TPoint ClientPointToScreen(TPoint P) { return ClientToScreen(P); }
   // The mark: pressed opens the quick customization popup, which the bar owns until the mark
   // leaves that state.
   void ChangeMarkState(Integer State) override;
@@ -1332,9 +1350,18 @@ protected:
 // Menus
 
 // The window of a popup menu or sub-menu: its links one under another.
+// A menu's view info: the controls of its shown links, cut to the visible item area, and a line
+// across the menu above each link that begins a group where the menu shows the gap.
+class TdxBarSubMenuControlViewInfo : public TdxBarControlViewInfo {
+public:
+  using TdxBarControlViewInfo::TdxBarControlViewInfo;
+  void Recalculate() override;
+};
+
 class TdxBarSubMenuControl : public TCustomdxBarControl {
   VC_DECLARE_CLASS(TdxBarSubMenuControl, TCustomdxBarControl)
 public:
+  TCustomdxBarControlViewInfo* CreateViewInfo() override { return new TdxBarSubMenuControlViewInfo(this); }
   // Under the manager's update lock the manager remembers the outermost locked menu of the chain.
   bool IsUpdateLocked() const override;
   explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
@@ -1455,10 +1482,11 @@ public:
   bool CanScrollUp() const { return FCanScrollUp; }
   bool CanScrollDown() const { return FCanScrollDown; }
   bool IsScrolling() const { return FScrollTimer != 0; }
-  // The strips lie over the first and last rows, or, with a look's skin scroll buttons, outside
-  // the item area, which gives them room.
+  // The strips, as the menu's look places them (TdxBarPainter::ScrollButtonRect).
   TRect ScrollButtonRect(bool Top) const;
   bool UsesSkinScrollButtons() const;
+  // The look's strip height for a text row of the menu.
+  Integer ScrollStripHeight() const;
   // 80 ms between steps of a scroll, 200 ms with a painter's skin scroll buttons.
   static constexpr Integer ScrollInterval = 80;
   static constexpr Integer SkinScrollInterval = 200;
@@ -1587,7 +1615,6 @@ private:
   bool FReserveBottomStrip = false;
   // The rows hidden under the top and bottom strips next to the shown ones.
   TRect FScrollNeighbours[2]{};
-  Integer ScrollStripHeight() const;
   bool FDetachCaptionHot = false;
   bool IsOverDetachCaption(TPoint ClientPoint) const;
   void RepaintDetachCaption();
@@ -1642,7 +1669,9 @@ public:
   }
   // The window the menu shows in, made anew for each showing.
   virtual TdxBarSubMenuControl* CreateMenuControl();
-  TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
+  // The menu's window while it shows; null otherwise.
+  TdxBarSubMenuControl* GetBarControl() const { return FSubMenuControl; }
+  TdxBarSubMenuControl* SubMenuControl() const { return GetBarControl(); }
   bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
   void ClosePopup();
   // The menu's own loop waits for messages: a close made inside a hook, which swallows the message

@@ -234,21 +234,44 @@ struct TShownLimitKeeper {
   }
 };
 
-// The widest (or tallest) showable control, or the first one alone (with recent use the most
-// recently used one); Empty without controls.
-static Integer MinimumExtent(TdxBarControl* W, bool Width, bool Largest, Integer Empty) {
-  if (!Largest && UsesRecentLimit(W)) {
-    TShownLimitKeeper keep(W->ItemLinks());
-    W->ItemLinks()->SetShownLimit(1);
-    std::vector<TLinkSize> ls = MeasureLinks(W, false, false);
-    if (!ls.empty()) return Width ? ls.front().Along : ls.front().Across;
+static bool IsWidthKind(Integer AKind) { return AKind == skMinWidth || AKind == skMaxWidth; }
+
+// The first showable control alone (with recent use the most recently used one) for a minimum,
+// all shown links with their group gaps for a maximum, along the size's axis.
+Integer TdxBarControl::ItemsExtentForKind(Integer AKind) {
+  const bool width = IsWidthKind(AKind);
+  auto extent = [width](const TLinkSize& L) { return width ? L.Along : L.Across; };
+  if (AKind == skMinWidth || AKind == skMinHeight) {
+    if (UsesRecentLimit(this)) {
+      TShownLimitKeeper keep(ItemLinks());
+      ItemLinks()->SetShownLimit(1);
+      std::vector<TLinkSize> ls = MeasureLinks(this, false, false);
+      if (!ls.empty()) return extent(ls.front());
+    }
+    std::vector<TLinkSize> ls = MeasureLinks(this, false, true);
+    return ls.empty() ? 0 : extent(ls.front());
   }
-  std::vector<TLinkSize> ls = MeasureLinks(W, false, true);
-  if (ls.empty()) return Empty;
-  if (!Largest) return Width ? ls.front().Along : ls.front().Across;
-  Integer m = 0;
-  for (auto& l : ls) m = std::max(m, Width ? l.Along : l.Across);
-  return m;
+  // All links in one row, whatever recent-use limit is in force.
+  TShownLimitKeeper keep(ItemLinks());
+  if (ItemLinks()) ItemLinks()->SetShownLimit(-1);
+  Integer n = 0;
+  for (auto& l : MeasureLinks(this, false, false)) n += l.Gap + extent(l);
+  return n;
+}
+
+// The widest (or tallest) showable control.
+Integer TdxBarControl::RowHeightForKind(Integer AKind) {
+  const bool width = IsWidthKind(AKind);
+  Integer n = 0;
+  for (auto& l : MeasureLinks(this, false, true)) n = std::max(n, width ? l.Along : l.Across);
+  return n;
+}
+
+// The links' part of a size: a row's thickness where the size runs across the rows, the row's
+// length where it runs along them; Empty without showable controls.
+static Integer LinksExtent(TdxBarControl* W, Integer AKind, bool AcrossRows, Integer Empty) {
+  if (MeasureLinks(W, false, true).empty()) return Empty;
+  return AcrossRows ? W->RowHeightForKind(AKind) : W->ItemsExtentForKind(AKind);
 }
 
 // The shown links in one row (a column when Vertical): its length and thickness, and whether a
@@ -300,7 +323,7 @@ static Integer EmptyExtent(TdxBarControl* W, TdxBarDockingStyle Style, bool Widt
 
 Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
-  Integer w = MinimumExtent(this, true, IsVerticalStyle(Style) || wraps, EmptyExtent(this, Style, true));
+  Integer w = LinksExtent(this, skMinWidth, IsVerticalStyle(Style) || wraps, EmptyExtent(this, Style, true));
   // Caption buttons beside the first link, or at least as wide as the widest.
   w = IsVerticalStyle(Style) || wraps ? std::max(w, CaptionButtonsWidth()) : w + CaptionButtonsWidth();
   // A floating bar is never narrower than 51 pixels, nor than its caption's mark and close button.
@@ -315,41 +338,31 @@ Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
 
 Integer TdxBarControl::MinimumHeight(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
-  Integer h = MinimumExtent(this, false, IsHorizontalStyle(Style) || wraps, EmptyExtent(this, Style, false));
+  Integer h = LinksExtent(this, skMinHeight, IsHorizontalStyle(Style) || wraps, EmptyExtent(this, Style, false));
   h = IsHorizontalStyle(Style) || wraps ? std::max(h, CaptionButtonsHeight()) : h + CaptionButtonsHeight();
   return IsVerticalStyle(Style) ? h + MarkAreaSize() : h;
 }
 
 Integer TdxBarControl::MaximumWidth(TdxBarDockingStyle Style) {
-  // All links in one row, whatever recent-use limit is in force.
-  TShownLimitKeeper keep(ItemLinks());
-  if (ItemLinks()) ItemLinks()->SetShownLimit(-1);
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   Integer w = 0;
   if (!IsVerticalStyle(Style) || wraps) {
-    for (auto& l : MeasureLinks(this, false, false)) w += l.Gap + l.Along;
-    w += CaptionButtonsWidth();
+    w = ItemsExtentForKind(skMaxWidth) + CaptionButtonsWidth();
     if (IsHorizontalStyle(Style)) w += MarkAreaSize();
   } else {
-    for (auto& l : MeasureLinks(this, true, true)) w = std::max(w, l.Across);
-    w = std::max(w, CaptionButtonsWidth());
+    w = std::max(RowHeightForKind(skMaxWidth), CaptionButtonsWidth());
   }
   return std::max(w, MinimumWidth(Style));
 }
 
 Integer TdxBarControl::MaximumHeight(TdxBarDockingStyle Style) {
-  // All links in one row, whatever recent-use limit is in force.
-  TShownLimitKeeper keep(ItemLinks());
-  if (ItemLinks()) ItemLinks()->SetShownLimit(-1);
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   Integer h = 0;
   if (IsVerticalStyle(Style) || wraps) {
-    for (auto& l : MeasureLinks(this, IsVerticalStyle(Style), false)) h += l.Gap + (IsVerticalStyle(Style) ? l.Along : l.Across);
-    h += CaptionButtonsHeight();
+    h = ItemsExtentForKind(skMaxHeight) + CaptionButtonsHeight();
     if (IsVerticalStyle(Style)) h += MarkAreaSize();
   } else {
-    for (auto& l : MeasureLinks(this, false, true)) h = std::max(h, l.Across);
-    h = std::max(h, CaptionButtonsHeight());
+    h = std::max(RowHeightForKind(skMaxHeight), CaptionButtonsHeight());
   }
   return std::max(h, MinimumHeight(Style));
 }
@@ -537,7 +550,8 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
       }
       groupBreaks = extent <= L && pos + g + extent > L;
     }
-    if ((pos > 0 && L < pos + g + A) || (wraps && c->RowStart && pos > 0) || groupBreaks) {
+    const bool overflows = (pos > 0 || (!wraps && HidesFirstItemOverflow())) && L < pos + g + A;
+    if (overflows || (wraps && c->RowStart && pos > 0) || groupBreaks) {
       if (!wraps) {
         FTruncated = true;
         break;
@@ -668,7 +682,7 @@ bool TdxBarControl::ShowsMark() const {
 
 bool TdxBarControl::ShowsCaptionMark() const {
   TdxBarPainter* p = Painter();
-  return FDockingStyle == dsNone && FBar && FBar->ShowMark() && FBar->AllowQuickCustomizing() && p &&
+  return ShowsFloatingCaption() && FBar && FBar->ShowMark() && FBar->AllowQuickCustomizing() && p &&
          p->OffersCustomizeMark();
 }
 
@@ -1535,8 +1549,7 @@ void TdxBarControl::PaintNonClient(HDC DC) {
       fillRing(TRect{client.left - side, client.top - painter->FloatingBarExtraTopHeight(), client.right + side,
                      client.bottom + painter->FloatingBarExtraBottomHeight()});
     }
-    // A popup copy has no caption.
-    if (!HasFloatingExtraBorders()) return;
+    if (!ShowsFloatingCaption()) return;
     TFont capFont;
     if (TdxBarManager* m = BarManager()) capFont.Assign(m->BarCaptionFont());
     HWND owner = GetParent(Handle());
@@ -1569,6 +1582,7 @@ void TdxBarControl::PaintNonClient(HDC DC) {
     HBRUSH border = CreateSolidBrush(ColorToRGB(clBtnShadow));
     FrameRect(DC, &r, border);
     DeleteObject(border);
+    if (!ShowsFloatingCaption()) return;
     RECT cap{3, 3, r.right - 3, 3 + 15};
     HBRUSH capBrush = CreateSolidBrush(ColorToRGB(clActiveCaption));
     FillRect(DC, &cap, capBrush);

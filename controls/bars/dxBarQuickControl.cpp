@@ -173,6 +173,11 @@ void TdxBarControl::ChangeMarkState(Integer State) {
     RepaintMark();
 }
 
+TdxBarCaptionButtons* TdxBarControl::GetCaptionButtons() const {
+  TdxBar* bar = FSourceBar ? FSourceBar : FBar;
+  return bar ? bar->CaptionButtons() : nullptr;
+}
+
 TRect TdxBarControl::ParentMarkScreenRect() const {
   auto* parent = dynamic_cast<const TdxBarControl*>(ParentBar());
   return parent ? parent->MarkScreenRect() : TRect{};

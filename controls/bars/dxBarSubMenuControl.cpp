@@ -536,13 +536,8 @@ bool TdxBarSubMenuControl::UsesSkinScrollButtons() const {
 }
 
 TRect TdxBarSubMenuControl::ScrollButtonRect(bool Top) const {
-  TRect items = ItemsRect();
-  Integer h = ScrollStripHeight();
-  if (UsesSkinScrollButtons())
-    return Top ? TRect{items.left, items.top - h, items.right, items.top}
-               : TRect{items.left, items.bottom, items.right, items.bottom + h};
-  return Top ? TRect{items.left, items.top, items.right, std::min(items.bottom, items.top + h)}
-             : TRect{items.left, std::max(items.top, items.bottom - h), items.right, items.bottom};
+  TdxBarPainter* p = Painter();
+  return p ? p->ScrollButtonRect(this, Top) : TRect{};
 }
 
 Integer TdxBarSubMenuControl::ScrollTimerInterval() const {
@@ -557,6 +552,28 @@ void TdxBarSubMenuControl::SetScrollIndex(Integer Value) {
   if (!HandleAllocated()) return;
   CalculateViewInfo();
   Invalidate();
+}
+
+void TdxBarSubMenuControlViewInfo::Recalculate() {
+  TCustomdxBarControl* menu = BarControl();
+  menu->CalculateLayout();
+  ResetContents();
+  TdxBarItemLinks* links = menu->ItemLinks();
+  if (!links) return;
+  const TRect visible = menu->ItemsRect();
+  TdxBarPainter* painter = menu->Painter();
+  for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = links->GetShownLink(i);
+    TdxBarItemControl* c = l->Control();
+    if (!c) continue;
+    TdxBarItemControlViewInfo* v = c->ViewInfo();
+    AppendItemViewInfo(v);
+    TRect r = l->ItemRect();
+    if (!IsRectEmpty(&r)) r.bottom = std::max(r.top, std::min(r.bottom, visible.bottom));
+    v->SetBounds(r);
+    if (painter && l->BeginGroup() && !IsRectEmpty(&r) && !menu->DropsGroupGap(l))
+      AppendSeparator(painter->MenuGroupSeparatorRect(l->ItemRect(), c->PaleRunStart()), 0, c);
+  }
 }
 
 void TdxBarSubMenuControl::CalculateLayout() {

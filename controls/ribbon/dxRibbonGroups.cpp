@@ -504,7 +504,7 @@ Integer TdxRibbonGroupBarControl::CollapsedWidth() const {
 void TdxRibbonGroupBarControl::AfterResize(TdxBarCaptionButton* Button) {
   (void)Button;
   FCaptionButtonsBounds = TRect{};
-  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  TdxBarCaptionButtons* buttons = GetCaptionButtons();
   if (!buttons || buttons->Count() == 0) return;
   const TRect text = CaptionTextRect();
   const Integer h = text.bottom - text.top;
@@ -533,7 +533,7 @@ void TdxRibbonGroupBarControl::AdjustPopupPosition(TPoint& Pos, Integer AHeight)
 }
 
 TdxBarCaptionButtons* TdxRibbonGroupBarControl::ShownCaptionButtons() const {
-  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  TdxBarCaptionButtons* buttons = GetCaptionButtons();
   if (!buttons || buttons->Count() == 0 || Collapsed() || IsRectEmpty(&FCaptionButtonsBounds)) return nullptr;
   return buttons;
 }
@@ -629,7 +629,7 @@ void TdxRibbonGroupBarControl::PaintNonClientArea(HDC DC) {
 
 void TdxRibbonGroupBarControl::PaintCaptionButtons(HDC DC) {
   TdxCustomRibbon* ribbon = Ribbon();
-  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  TdxBarCaptionButtons* buttons = GetCaptionButtons();
   if (!ribbon || !buttons || buttons->Count() == 0 || IsRectEmpty(&FCaptionButtonsBounds)) return;
   const Integer saved = SaveDC(DC);
   IntersectClipRect(DC, FCaptionButtonsBounds.left, FCaptionButtonsBounds.top, FCaptionButtonsBounds.right,
@@ -673,11 +673,17 @@ void TdxRibbonGroupBarControl::PaintClientArea(TCanvas* ACanvas) {
   if (TdxBarManager* m = BarManager()) ACanvas->Font()->Assign(m->Font());
   if (ribbon) ACanvas->Font()->Assign(ribbon->Fonts()->GetGroupFont());
   if (ribbon) {
-    DrawShownBody(dc);
-    if (Collapsed() && Bar() && ribbon->BarPainter()) {
-      ribbon->BarPainter()->DrawCollapsedGroup(this, dc, ClientRect());
+    // The body and, collapsed, the button and caption over it: the bar painter's layer.
+    TdxRibbonBarPainter* layer = ribbon->BarPainter();
+    if (layer && Collapsed() && Bar()) {
+      DrawShownBody(dc);
+      layer->DrawBarBackgroundLayer(this, dc, ClientRect());
       return;
     }
+    if (layer && !Collapsed())
+      layer->DrawBarBackgroundLayer(this, dc, ClientRect());
+    else
+      DrawShownBody(dc);
   } else {
     FillBackground(ACanvas, ClientRect());
   }

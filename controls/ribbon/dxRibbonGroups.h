@@ -41,6 +41,7 @@ public:
   const TdxBarQuickControlClassRec* QuickControlClass() const override { return nullptr; }
   bool WrapsItems() const override { return false; }
   bool CanDragBar() const override { return false; }
+  bool ShowsFloatingCaption() const override { return false; }
   // The ribbon shows a maximized child's buttons in its tab row, never on its bars.
   bool ShowsMDIButtons() const override { return false; }
   // Among them: the context menu opens on the right button's release.

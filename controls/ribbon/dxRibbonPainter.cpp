@@ -240,14 +240,26 @@ Integer TdxRibbonBarPainter::MenuSeparatorThickness() const {
 
 void TdxRibbonBarPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
   auto* group = dynamic_cast<TdxRibbonGroupBarControl*>(BarControl);
-  if (!group || !group->Ribbon() || group->Collapsed()) {
+  if (!group || !group->Ribbon()) {
     TdxBarSkinnedPainter::PaintBarControlBackground(BarControl, DC, R);
     return;
   }
   const Integer saved = SaveDC(DC);
   IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
-  group->DrawShownBody(DC);
+  DrawBarBackgroundLayer(BarControl, DC, R);
   RestoreDC(DC, saved);
+}
+
+void TdxRibbonBarPainter::DrawBarBackgroundLayer(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  auto* group = dynamic_cast<TdxRibbonGroupBarControl*>(BarControl);
+  if (!group || !group->Ribbon()) {
+    TdxBarSkinnedPainter::DrawBarBackgroundLayer(BarControl, DC, R);
+    return;
+  }
+  if (group->Collapsed())
+    DrawCollapsedGroup(group, DC, group->ClientRect());
+  else
+    group->DrawShownBody(DC);
 }
 
 Integer TdxRibbonBarPainter::ItemRowHeight(Integer AGlyphSize, TFont* AFont) const {

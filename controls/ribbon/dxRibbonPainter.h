@@ -59,6 +59,9 @@ public:
   Integer MenuGroupSeparatorHeight() const override { return MenuSeparatorThickness(); }
   // Under a group's items lies the group's body as the group shows it, mid-fade too.
   void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
+  // A group's body (a collapsed group's button and caption); other bars the skin's layer.
+  void DrawBarBackgroundLayer(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
+  using TdxBarSkinnedPainter::DrawBarBackgroundLayer;
 
   // Height of an item row: the skinned button around max(16, text height + 3).
   Integer ItemRowHeight(Integer AGlyphSize, TFont* AFont) const;

@@ -216,9 +216,10 @@ Integer TdxRibbonQuickAccessBarControl::ItemViewLevel(TdxBarItemControl* AContro
   return ivlSmallIcon;
 }
 
-Integer TdxRibbonQuickAccessBarControl::RowHeightForKind() const {
+Integer TdxRibbonQuickAccessBarControl::RowHeightForKind(Integer AKind) {
   TdxCustomRibbon* ribbon = Ribbon();
-  return ribbon ? ribbon->RowHeight() : 22;
+  const Integer row = ribbon ? ribbon->RowHeight() : 22;
+  return IsWindowShowing() ? std::max(row, TdxRibbonCustomBarControl::RowHeightForKind(AKind)) : row;
 }
 
 void TdxRibbonQuickAccessBarControl::PrepareItemControls() {
@@ -264,7 +265,7 @@ void TdxRibbonQuickAccessBarControl::CalculateLayout() {
 TSize TdxRibbonQuickAccessBarControl::GetSizeForWidth(Integer ALimit) {
   const bool shown = IsTemporaryBar() || (Bar() && Bar()->Visible());
   if (!shown || FCreatingWindow || !ItemLinks()) return TSize{0, 0};
-  TSize size{MarkAreaSize(), RowHeightForKind()};
+  TSize size{MarkAreaSize(), RowHeightForKind(skMaxWidth)};
   bool added = false;
   TdxBarItemLinks* links = ItemLinks();
   PrepareItemControls();
@@ -591,8 +592,10 @@ Integer TdxRibbonQuickAccessPopupSubItemControl::MeasureWidth() {
 }
 
 Integer TdxRibbonQuickAccessPopupSubItemControl::MeasureHeight() {
+  // The ribbon's row: the window's own row height would measure this control again.
   auto* bar = dynamic_cast<TdxRibbonQuickAccessBarControl*>(Parent());
-  return bar ? bar->RowHeightForKind() : 22;
+  TdxCustomRibbon* ribbon = bar ? bar->Ribbon() : nullptr;
+  return ribbon ? ribbon->RowHeight() : 22;
 }
 
 Integer TdxRibbonQuickAccessPopupSubItemControl::CustomizeButtonState() const {

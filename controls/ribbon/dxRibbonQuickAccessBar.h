@@ -74,10 +74,17 @@ public:
   void CalculateLayout() override;
   Integer ItemViewLevel(TdxBarItemControl* AControl) const override;
   bool WrapsItems() const override { return false; }
+  // Its one row leaves out even the first link when that does not fit before the mark.
+  bool HidesFirstItemOverflow() const override { return true; }
   // The mark, the links that fit and the margins for a width of ALimit.
   TSize GetSizeForWidth(Integer ALimit);
-  // Visible: the larger of the window's and the ribbon's row height; hidden, the ribbon's.
-  Integer RowHeightForKind() const;
+  // Its one row takes no length of its own in the bar's sizes.
+  Integer ItemsExtentForKind(Integer AKind) override {
+    (void)AKind;
+    return 0;
+  }
+  // Shown: the larger of the window's and the ribbon's row height; hidden, the ribbon's.
+  Integer RowHeightForKind(Integer AKind) override;
   virtual TRect GetMargins() const { return TRect{}; }
   bool HasHiddenLinks() const { return FHiddenLinks; }
   // The 16 x 16 glyph of the mark, drawn by the scheme when the window was made.

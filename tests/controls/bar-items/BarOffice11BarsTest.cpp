@@ -515,6 +515,75 @@ TEST_F(BarOffice11BarsTest, GlyphFramesOfPressedAndDownItems) {
   DeleteObject(itemBrush);
 }
 
+// A look whose menus stand their items' glyphs on a brush of its own.
+class TOwnGlyphGroundLook : public TdxBarOffice11Painter {
+public:
+  HBRUSH MenuGlyphBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const override {
+    (void)P;
+    return Ground;
+  }
+  HBRUSH Ground = GetSysColorBrush(COLOR_INFOBK);
+};
+
+// An item at rest in a menu stands on the look's glyph ground; on a toolbar, selected or down it
+// does not.
+TEST_F(BarOffice11BarsTest, AnItemAtRestInAMenuStandsOnTheLooksGlyphGround) {
+  Show();
+  TOwnGlyphGroundLook look;
+  struct TCase {
+    const char* Name;
+    Integer PaintType;
+    bool Selected, Down;
+    bool Ground;
+  } cases[] = {{"menu, at rest", 1, false, false, true},
+               {"toolbar, at rest", 0, false, false, false},
+               {"menu, selected", 1, true, false, false},
+               {"menu, down", 1, false, true, false}};
+  for (const TCase& c : cases) {
+    TdxBarButtonLikeControlDrawParams p;
+    p.ItemControl = Bar->ItemLinks()->GetLink(0)->Control();
+    ASSERT_NE(p.ItemControl, nullptr);
+    p.Window = p.ItemControl->WindowMetrics();
+    p.PaintType = c.PaintType;
+    p.DrawSelected = c.Selected;
+    p.Down = c.Down;
+    EXPECT_EQ(look.ItemBackgroundBrush(p) == look.Ground, c.Ground) << c.Name;
+  }
+}
+
+// A look that notes the floating windows whose background it draws.
+class TNotedFloatingGroundLook : public TdxBarOffice11Painter {
+public:
+  void DrawBarBitmapBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override {
+    Floating.push_back(BarControl);
+    TdxBarOffice11Painter::DrawBarBitmapBackground(BarControl, DC, R);
+  }
+  mutable std::vector<TdxBarControl*> Floating;
+};
+
+// A floating bar's background is the look's floating ground: the gradient, or the manager's
+// picture for bars; a docked one's is not.
+TEST_F(BarOffice11BarsTest, AFloatingBarsBackgroundIsTheLooksFloatingGround) {
+  Show();
+  TNotedFloatingGroundLook look;
+  auto b = Canvas(60, 30, clLime);
+  const TRect r{0, 0, 60, 30};
+  look.PaintBarControlBackground(Bar->GetBarControl(), b->Canvas()->Handle(), r);
+  EXPECT_TRUE(look.Floating.empty());
+  Bar->SetDockingStyle(dsNone);
+  Pump();
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_EQ(w->DockingStyle(), dsNone);
+  look.PaintBarControlBackground(w, b->Canvas()->Handle(), r);
+  ASSERT_EQ(look.Floating.size(), 1u);
+  EXPECT_EQ(look.Floating[0], w);
+  // Its own colour comes first.
+  Bar->SetColor(clRed);
+  look.PaintBarControlBackground(w, b->Canvas()->Handle(), r);
+  EXPECT_EQ(look.Floating.size(), 1u);
+  EXPECT_EQ(Hex(At(b.get(), 5, 5)), Hex(ColorToRGB(clRed)));
+}
+
 // Inside the quick customizing popup a hot item is lit flat in the selection's light colour and a
 // pressed one in the owner colour; on the toolbar both run a gradient.
 TEST_F(BarOffice11BarsTest, ItemsInTheQuickCustomizingPopupAreLitFlat) {

@@ -351,4 +351,105 @@ TEST_F(BarMenuScrollTest, ADraggedItemIsNeverDroppedOnAStripOrWhileTheMenuScroll
   Manager->SwitchCustomizing(false);
 }
 
+
+// A scrolled menu's view info holds the controls of its shown links, cut to the item area, and a
+// line across the menu above each group it shows the gap of: none for the top rows.
+TEST_F(BarMenuScrollTest, AMenusViewInfoHoldsALineAboveEachGroupItShowsTheGapOf) {
+  for (Integer g : {5, 6, 9, 12}) Link(g)->SetBeginGroup(true);
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  w->SetScrollIndex(5);
+  Pump();
+  ASSERT_EQ(w->ScrollIndex(), 5);
+  auto* v = dynamic_cast<TdxBarSubMenuControlViewInfo*>(w->ViewInfo());
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->SeparatorCount(), 2);
+  TdxBarPainter* painter = w->Painter();
+  for (Integer i = 0; i < 2; ++i) {
+    TdxBarItemLink* l = Link(i == 0 ? 9 : 12);
+    TRect r;
+    EXPECT_EQ(v->GetSeparatorInfo(i, r), 0);
+    EXPECT_EQ(r, painter->MenuGroupSeparatorRect(l->ItemRect(), l->Control()->PaleRunStart()));
+    Integer k = -1;
+    EXPECT_TRUE(v->FindSeparatorOfControl(l->Control(), k));
+    EXPECT_EQ(k, i);
+  }
+  for (Integer i = 0; i < v->GetItemViewInfoCount(); ++i) EXPECT_LE(v->GetItemViewInfo(i)->GetBounds().bottom, w->ItemsRect().bottom);
+  Menu->ClosePopup();
+  Pump();
+}
+
+// The menu's window is there while the menu shows, and only then.
+TEST_F(BarMenuScrollTest, APopupMenusWindowIsThereWhileItShows) {
+  EXPECT_EQ(Menu->GetBarControl(), nullptr);
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  EXPECT_EQ(w->ItemLinks(), Menu->ItemLinks());
+  Menu->ClosePopup();
+  Pump();
+  EXPECT_EQ(Menu->GetBarControl(), nullptr);
+}
+
+// A look whose scroll strips are three times the usual height.
+class TTallStripLook : public TdxBarEnhancedPainter {
+public:
+  TRect ScrollButtonRect(const TdxBarSubMenuControl* SubMenu, bool Top) const override {
+    TRect r = TdxBarEnhancedPainter::ScrollButtonRect(SubMenu, Top);
+    const Integer h = r.bottom - r.top;
+    (Top ? r.bottom : r.top) += Top ? 2 * h : -2 * h;
+    return r;
+  }
+  static TdxBarPainter* Make(TObject*) { return new TTallStripLook; }
+};
+const TdxBarPainterClassRec TallStripLookClass{"TTallStripLook", &TTallStripLook::Make};
+class TTallStripManager : public TdxBarManager {
+public:
+  using TdxBarManager::TdxBarManager;
+  TdxBarPainterClass PainterClass() const override { return &TallStripLookClass; }
+};
+
+// A menu's scroll strips are where its look places them: a taller strip hides more rows.
+TEST_F(BarMenuScrollTest, AMenusScrollStripsAreWhereItsLookPlacesThem) {
+  auto lastShown = [&](TdxBarPopupMenu* M) {
+    Integer last = -1;
+    for (Integer i = 0; i < M->ItemLinks()->Count(); ++i) {
+      TRect r = M->ItemLinks()->GetLink(i)->ItemRect();
+      if (!IsRectEmpty(&r)) last = i;
+    }
+    return last;
+  };
+  Menu->PopupNoWait(100, 100);
+  ASSERT_NE(Menu->SubMenuControl(), nullptr);
+  const Integer plainLast = lastShown(Menu);
+  Menu->ClosePopup();
+  Pump();
+  auto* form = new TForm(nullptr);
+  form->SetBounds(20, 20, 300, 200);
+  new TTallStripManager(form);
+  form->Show();
+  auto* menu = new TdxBarPopupMenu(form);
+  for (Integer i = 0; i < 60; ++i) {
+    auto* b = new TdxBarButton(form);
+    b->SetCaption("Entry " + std::to_string(i));
+    menu->ItemLinks()->AddItemLink(b);
+  }
+  menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(dynamic_cast<TTallStripLook*>(w->Painter()), nullptr);
+  const TRect bottom = w->ScrollButtonRect(false);
+  EXPECT_EQ(bottom, w->Painter()->ScrollButtonRect(w, false));
+  EXPECT_EQ(bottom.bottom - bottom.top, 3 * w->ScrollStripHeight());
+  const Integer last = lastShown(menu);
+  ASSERT_GT(last, 0);
+  EXPECT_LE(menu->ItemLinks()->GetLink(last)->ItemRect().bottom, bottom.top);
+  EXPECT_LT(last, plainLast);
+  menu->ClosePopup();
+  Pump();
+  delete form;
+}
+
 }  // namespace

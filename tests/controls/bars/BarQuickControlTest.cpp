@@ -90,8 +90,24 @@ public:
     ++Asked["GetCaption"];
     return UpperCase(TdxBarControl::GetCaption());
   }
+  bool HidesFirstItemOverflow() const override {
+    ++Asked["HidesFirstItemOverflow"];
+    return TdxBarControl::HidesFirstItemOverflow();
+  }
+  Integer ItemsExtentForKind(Integer AKind) override {
+    ++Asked["ItemsExtentForKind"];
+    return TdxBarControl::ItemsExtentForKind(AKind);
+  }
+  Integer RowHeightForKind(Integer AKind) override {
+    ++Asked["RowHeightForKind"];
+    return TdxBarControl::RowHeightForKind(AKind);
+  }
 
 protected:
+  void DrawItemControl(TdxBarItemControl* AControl, TCanvas* ACanvas, const TRect& R) override {
+    ++Asked["DrawItemControl"];
+    TdxBarControl::DrawItemControl(AControl, ACanvas, R);
+  }
   void PaintBar() override {
     ++Asked["PaintBar"];
     TdxBarControl::PaintBar();
@@ -1347,6 +1363,14 @@ TEST_F(BarQuickControlTest, AToolbarsOwnSlotsAreAskedWhereTheBarLaysOutChangesAn
          Pump();
        }},
       {"PaintNonClient", [&] { w->RedrawWithFrame(); }},
+      {"DrawItemControl",
+       [&] {
+         w->Invalidate();
+         Pump();
+       }},
+      {"HidesFirstItemOverflow", [&] { w->RebuildBar(); }},
+      {"ItemsExtentForKind", [&] { w->LinksChanged(); }},
+      {"RowHeightForKind", [&] { w->LinksChanged(); }},
       {"BarGlyphChanged",
        [&] {
          TBitmap glyph;
@@ -1378,6 +1402,153 @@ TEST_F(BarQuickControlTest, AToolbarsOwnSlotsAreAskedWhereTheBarLaysOutChangesAn
       EXPECT_EQ(w->Caption(), "DECK");
     }
     Controller->ClosePopups();
+    Pump();
+  }
+}
+
+// A toolbar of a descendant's own that widens the links' part of its sizes, may leave out a
+// first link that does not fit, and may float without a caption.
+class TSizedToolbar : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  Integer ItemsExtentForKind(Integer AKind) override {
+    return NoLength ? 0 : TdxBarControl::ItemsExtentForKind(AKind) + ExtraLength;
+  }
+  Integer RowHeightForKind(Integer AKind) override { return TdxBarControl::RowHeightForKind(AKind) + ExtraThickness; }
+  bool HidesFirstItemOverflow() const override { return HidesFirst; }
+  bool ShowsFloatingCaption() const override { return Caption && TdxBarControl::ShowsFloatingCaption(); }
+  Integer ExtraLength = 0, ExtraThickness = 0;
+  bool HidesFirst = false, Caption = true, NoLength = false;
+};
+// Its popup copy, freed with the hidden bar it shows.
+class TSizedPopup : public TSizedToolbar {
+public:
+  using TSizedToolbar::TSizedToolbar;
+  bool IsTemporaryBar() const override { return true; }
+  bool IsPopupLike() const override { return true; }
+  TSize PopupSize() override { return TSize{80, 40}; }
+};
+// A look that counts the floating captions it draws.
+class TCaptionCountingLook : public TdxBarEnhancedPainter {
+public:
+  void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font, bool Active,
+                               bool ShowClose, Integer CloseState, const TRect& Mark) const override {
+    ++Captions;
+    TdxBarEnhancedPainter::PaintFloatingBarCaption(DC, Brush, Caption, Text, Font, Active, ShowClose, CloseState, Mark);
+  }
+  mutable Integer Captions = 0;
+};
+class TSizedToolbarSite : public TDockControlOf<TSizedToolbar> {
+public:
+  using TDockControlOf<TSizedToolbar>::TDockControlOf;
+  TdxBarPainter* Painter() const override { return Look; }
+  TdxBarPainter* Look = nullptr;
+};
+
+class BarQuickControlSizedTest : public BarQuickControlTest {
+public:
+  void SetUp() override {
+    BarQuickControlTest::SetUp();
+    Site = new TSizedToolbarSite(Form);
+    Site->Look = &Look;
+    Site->SetBarManager(Manager);
+    Site->SetParent(Form);
+    Site->SetDockAlign(dalTop);
+    Sized = AddBar("Sized", dsTop);
+    for (const char* name : {"Play", "Pause", "Stop"}) Sized->ItemLinks()->AddItemLink(Add(name));
+    Sized->SetDockControl(Site);
+    Pump();
+  }
+  TSizedToolbar* Window() const { return dynamic_cast<TSizedToolbar*>(Sized->GetBarControl()); }
+  TCaptionCountingLook Look;
+  TSizedToolbarSite* Site = nullptr;
+  TdxBar* Sized = nullptr;
+};
+
+// Minimum and maximum sizes take the links' row length along their rows and one row's thickness
+// across them from the window's own operations.
+TEST_F(BarQuickControlSizedTest, AToolbarsSizesTakeItsOwnRowLengthAndThickness) {
+  TSizedToolbar* w = Window();
+  ASSERT_TRUE(w);
+  struct TCase {
+    const char* Size;
+    std::function<Integer()> Of;
+    Integer Grows;
+  };
+  const TCase cases[] = {
+      {"minimum width, top", [&] { return w->MinimumWidth(dsTop); }, 40},
+      {"maximum width, top", [&] { return w->MaximumWidth(dsTop); }, 40},
+      {"minimum height, top", [&] { return w->MinimumHeight(dsTop); }, 10},
+      {"maximum height, top", [&] { return w->MaximumHeight(dsTop); }, 10},
+      {"minimum width, left", [&] { return w->MinimumWidth(dsLeft); }, 10},
+      {"minimum height, left", [&] { return w->MinimumHeight(dsLeft); }, 40},
+      {"maximum height, left", [&] { return w->MaximumHeight(dsLeft); }, 40},
+  };
+  for (const TCase& c : cases) {
+    w->ExtraLength = w->ExtraThickness = 0;
+    const Integer plain = c.Of();
+    w->ExtraLength = 40;
+    w->ExtraThickness = 10;
+    EXPECT_EQ(c.Of() - plain, c.Grows) << c.Size;
+  }
+  w->ExtraLength = w->ExtraThickness = 0;
+}
+
+// A window whose links take no length in its sizes is placed too short for its first link: it
+// shows the link clipped, unless its kind leaves such a link out.
+TEST_F(BarQuickControlSizedTest, AToolbarKindMayLeaveOutAFirstLinkThatDoesNotFit) {
+  TSizedToolbar* w = Window();
+  ASSERT_TRUE(w);
+  w->NoLength = true;
+  // Every link counts, not only those used last that fit.
+  Sized->ItemLinks()->SetUseRecentItems(false);
+  for (bool hides : {false, true}) {
+    SCOPED_TRACE(hides ? "leaves it out" : "shows it clipped");
+    w->HidesFirst = hides;
+    w->LinksChanged();
+    Pump();
+    TRect first = Sized->ItemLinks()->GetLink(0)->ItemRect();
+    ASSERT_LT(w->ClientWidth() - w->MarkAreaSize(), Sized->ItemLinks()->GetLink(0)->Control()->MeasureWidth());
+    EXPECT_EQ(IsRectEmpty(&first), hides);
+    EXPECT_TRUE(w->Truncated());
+  }
+}
+
+// A popup copy shows the caption buttons of the bar it was made from; every window tells where
+// a client point lies on the screen, frame counted.
+TEST_F(BarQuickControlSizedTest, APopupCopyShowsItsSourceBarsCaptionButtons) {
+  Sized->CaptionButtons()->Add();
+  TSizedToolbar* w = Window();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->GetCaptionButtons(), Sized->CaptionButtons());
+  auto* copy = new TSizedPopup(w, Sized);
+  EXPECT_NE(copy->Bar(), Sized);
+  EXPECT_EQ(copy->GetCaptionButtons(), Sized->CaptionButtons());
+  delete copy;
+  Pump();
+  POINT p{3, 4};
+  ::ClientToScreen(w->Handle(), &p);
+  EXPECT_EQ(w->ClientPointToScreen(TPoint{3, 4}), (TPoint{p.x, p.y}));
+  RECT r{};
+  GetWindowRect(w->Handle(), &r);
+  EXPECT_GT(p.x, r.left);
+}
+
+// A popup copy of the window floats with the caption its kind answers for.
+TEST_F(BarQuickControlSizedTest, AFloatingToolbarKindShowsTheCaptionItAnswersFor) {
+  for (bool caption : {true, false}) {
+    SCOPED_TRACE(caption ? "with caption" : "without");
+    auto* copy = new TSizedPopup(Window(), Sized);
+    copy->Caption = caption;
+    EXPECT_EQ(copy->ShowsFloatingCaption(), caption);
+    Look.Captions = 0;
+    TRect b = ScreenBounds(Window());
+    copy->ShowAsPopupAt(TRect{b.left, b.bottom, b.left + 1, b.bottom + 1}, true);
+    Pump();
+    copy->RedrawWithFrame();
+    Pump();
+    EXPECT_EQ(Look.Captions > 0, caption);
+    delete copy;
     Pump();
   }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <cstdlib>
@@ -854,6 +855,65 @@ TEST_F(RibbonGroupsFitTest, ACollapsedGroupIsHotAllOverAndHintsItsCaption) {
   FDisplay.MoveMouse(g.left - 40, g.bottom + 40);
   Pump();
   EXPECT_EQ(0, help->MarkState());
+}
+
+} // namespace
+
+namespace {
+
+// A bar painter that notes each window whose layer it draws, and draws a plain fill instead when
+// asked.
+class TLayerNotingBarPainter : public TdxRibbonBarPainter {
+public:
+  using TdxRibbonBarPainter::TdxRibbonBarPainter;
+  using TdxRibbonBarPainter::DrawBarBackgroundLayer;
+  static inline std::vector<TdxBarControl*> Layers;
+  static inline bool Fill = false;
+  void DrawBarBackgroundLayer(TdxBarControl* BarControl, HDC DC, const TRect& R) const override {
+    Layers.push_back(BarControl);
+    if (!Fill) return TdxRibbonBarPainter::DrawBarBackgroundLayer(BarControl, DC, R);
+    HBRUSH b = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+  }
+};
+class TLayerNotingRibbon : public TdxRibbon {
+  VC_DECLARE_CLASS(TLayerNotingRibbon, TdxRibbon)
+public:
+  explicit TLayerNotingRibbon(TComponent* AOwner) : TdxRibbon(AOwner) {}
+  TdxRibbonBarPainter* CreateBarPainter() override { return new TLayerNotingBarPainter(this); }
+};
+VC_IMPLEMENT_CLASS(TLayerNotingRibbon) {}
+
+// Groups, expanded and collapsed, draw their body through the bar painter's layer, so a painter
+// of a descendant ribbon draws it.
+TEST_F(RibbonGroupsFitTest, GroupsDrawTheirBodyThroughTheBarPaintersLayer) {
+  RegisterClass(TLayerNotingRibbon::StaticClass());
+  TLayerNotingBarPainter::Fill = false;
+  Open(640, true, {171, 0, 0, 181, 0, 0, 191, 0, 0}, "TFixedLargeButton", "TLayerNotingRibbon");
+  SetAreaWidth(350);
+  TdxRibbonGroupBarControl* file = Group(0);
+  TdxRibbonGroupBarControl* help = Group(2);
+  ASSERT_FALSE(file->Collapsed());
+  ASSERT_TRUE(help->Collapsed());
+  auto drawn = [](TdxBarControl* W) {
+    return std::count(TLayerNotingBarPainter::Layers.begin(), TLayerNotingBarPainter::Layers.end(), W);
+  };
+  TLayerNotingBarPainter::Layers.clear();
+  file->Invalidate();
+  help->Invalidate();
+  Pump();
+  EXPECT_GT(drawn(file), 0);
+  EXPECT_GT(drawn(help), 0);
+  // The collapsed group's button and caption are that layer: the plain fill replaces them.
+  TLayerNotingBarPainter::Fill = true;
+  help->Invalidate();
+  Pump();
+  TLayerNotingBarPainter::Fill = false;
+  Integer filled = 0;
+  for (Integer y = 0; y < help->ClientHeight(); ++y)
+    for (Integer x = 0; x < help->ClientWidth(); ++x) filled += ScreenAt(help, x, y) == RGB(255, 0, 255);
+  EXPECT_EQ(help->ClientWidth() * help->ClientHeight(), filled);
 }
 
 } // namespace

@@ -195,6 +195,27 @@ TEST_F(RibbonQuickAccessBar, AToolbarWithoutLinksIsTheMarkLessItsOffset) {
   EXPECT_EQ(p->MarkButtonWidth(), bar->GetSizeForWidth(1000).cx);
 }
 
+// The toolbar's links take no length in its bar sizes; its row is the ribbon's item row, or a
+// taller link's while the toolbar shows, and so is the height it asks for.
+TEST_F(RibbonQuickAccessBar, TheToolbarsSizesTakeTheRibbonsRowAndNoLengthOfItsLinks) {
+  ShowQuick(3);
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(bar->IsWindowShowing());
+  EXPECT_EQ(bar->MinimumWidth(dsTop), bar->MarkAreaSize());
+  EXPECT_EQ(bar->MaximumWidth(dsTop), bar->MarkAreaSize());
+  Integer tallest = 0;
+  for (Integer i = 0; i < Quick->ItemLinks()->Count(); ++i)
+    tallest = std::max(tallest, Quick->ItemLinks()->GetLink(i)->Control()->MeasureHeight());
+  const Integer row = Ribbon->RowHeight();
+  EXPECT_EQ(bar->RowHeightForKind(skMaxWidth), std::max(row, tallest));
+  EXPECT_EQ(bar->MinimumHeight(dsTop), std::max(row, tallest));
+  EXPECT_EQ(bar->GetSizeForWidth(1000).cy, std::max(row, tallest));
+  ShowWindow(bar->Handle(), SW_HIDE);
+  EXPECT_EQ(bar->RowHeightForKind(skMaxWidth), row);
+  ShowWindow(bar->Handle(), SW_SHOWNA);
+}
+
 // Links the user joins into button groups are drawn as one strip on the toolbar too: each knows
 // its place in its group.
 TEST_F(RibbonQuickAccessBar, ButtonGroupsOnTheToolbarKnowWhereEachLinkStands) {
