@@ -122,9 +122,9 @@ TdxStatusBarPanelStyle* CreateStatusBarPanelStyle(TClass AClass, TdxStatusBarPan
     throw;
   }
   PanelBeingStyled = outer;
-  auto* style = static_cast<TdxStatusBarPanelStyle*>(made);
+  std::unique_ptr<TdxStatusBarPanelStyle> style(static_cast<TdxStatusBarPanelStyle*>(made));
   style->RefreshParentFont();
-  return style;
+  return style.release();
 }
 
 // ---------------------------------------------------------------------------------------------
