@@ -591,7 +591,7 @@ void TdxBarItem::StyleChanged(Integer Kind) {
     if (font)
       l->RecreateItemControl();
     else
-      l->Control()->ApplyItemStyle();
+      l->Control()->TakeItemStyle();
   }
   if (font)
     RefreshBarsOfKinds(AllBarKinds);

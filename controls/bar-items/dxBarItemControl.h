@@ -151,8 +151,13 @@ public:
   // The bar window showing the control hides (Flag) or shows again.
   virtual void OwnerBarHidden(bool Flag) { (void)Flag; }
   // Takes the item's style: the background brush of its colour and the row text height of its
-  // font. The item repaints its controls after; the link has it taken once the control is made.
+  // font. The item repaints its controls after; the link has it taken once the control is made,
+  // and a control made straight for a link takes it when first measured or painted.
   virtual void ApplyItemStyle();
+  void TakeItemStyle() {
+    FItemStyleTaken = true;
+    ApplyItemStyle();
+  }
   virtual void RepaintControl();
 
   // The bar window's side: its kind (0 toolbar, 1 quick customization bar, 2 sub-menu; -1
@@ -403,7 +408,10 @@ public:
   TdxBarItemStyleValues ItemStyle() const;
   // A solid brush of the style's colour for an item that paints a style background, else none.
   virtual void UpdateBackgroundBrush(TCanvas* Canvas);
-  HBRUSH BackgroundBrush() const { return FBackgroundBrush; }
+  HBRUSH BackgroundBrush() const {
+    TakeItemStyleOnce();
+    return FBackgroundBrush;
+  }
   // The gap around a caption without icon grows with the bar window's font.
   virtual Integer TextSpacing() const;
   Integer LargeViewWidth();
@@ -471,6 +479,10 @@ private:
   HBRUSH FBackgroundBrush = nullptr;
   // The row text height in the style's font (read while the style sets a font).
   Integer FRowTextHeight = 0;
+  bool FItemStyleTaken = false;
+  void TakeItemStyleOnce() const {
+    if (!FItemStyleTaken) const_cast<TdxBarItemControl*>(this)->TakeItemStyle();
+  }
   Integer MeasureRowTextHeight(HDC DC) const;
   // The drawing itself, in the item font, on any canvas.
   void DrawOn(TCanvas* ACanvas, const TRect& ARect);

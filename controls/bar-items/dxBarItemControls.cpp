@@ -600,6 +600,7 @@ Integer TdxBarItemControl::TextHeight() {
 }
 
 Integer TdxBarItemControl::RowTextHeight() const {
+  TakeItemStyleOnce();
   if (FRowTextHeight > 0 && ItemStyle().Font) return FRowTextHeight;
   // The window measured its rows once for its look and font.
   if (TCustomdxBarControl* bar = Parent()) return bar->TextSize();

@@ -119,7 +119,7 @@ void TdxBarItemLink::CreateItemControl() {
   if (FControl || !FItem || !links || !links->BarControl()) return;
   if (TdxBarItemControlClass cls = FItem->ItemControlClass(links->BarControl()->IsRotated())) cls->Create(this);
   // Only a finished control measures with its own kind's font and paint type.
-  if (FControl) FControl->ApplyItemStyle();
+  if (FControl) FControl->TakeItemStyle();
 }
 
 void TdxBarItemLink::UpdateItemAction() {

@@ -104,8 +104,12 @@ void TcxLookAndFeel::Init() {
   FCurrentState = FData;
   FSystemPaletteChangedNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(false);
   FSystemPaletteChangedNotifier->SetOnPaletteChanged(TNotifyEvent(this, &TcxLookAndFeel::HandleSystemPaletteChange));
-  if (RootLookAndFeel && !FIsRootLookAndFeel) {
-    RootLookAndFeel->RegisterChangeListener(this);
+  if (RootLookAndFeel && !FIsRootLookAndFeel) RootLookAndFeel->RegisterChangeListener(this);
+}
+
+void TcxLookAndFeel::TakeState() {
+  FStatePending = false;
+  if (!FIsRootLookAndFeel) {
     UpdateCurrentState();
     FSkinPainter = FCurrentState.NativeStyle ? nullptr : EffectiveSkinPainter();
   }
@@ -188,6 +192,7 @@ void TcxLookAndFeel::ApplyPainterStyle(TcxLookAndFeelStyle AStyle) {
 }
 
 TcxCustomLookAndFeelPainterClass TcxLookAndFeel::ActivePainter() const {
+  TakeStateOnce();
   return FSkinPainter ? FSkinPainter : FPainter;
 }
 
@@ -291,6 +296,7 @@ void TcxLookAndFeel::UpdateCurrentState() {
 }
 
 void TcxLookAndFeel::SetSkinPainter(TcxCustomLookAndFeelPainterClass Value) {
+  TakeStateOnce();
   if (FSkinPainter == Value || FIsDestroying) return;
   FSkinPainter = Value;
   PaintersChanged({lfvSkinName});
@@ -298,6 +304,7 @@ void TcxLookAndFeel::SetSkinPainter(TcxCustomLookAndFeelPainterClass Value) {
 
 void TcxLookAndFeel::NotifyChanged(TcxLookAndFeelValues AChangedValues) {
   if (AChangedValues.Empty() || FIsDestroying) return;
+  FStatePending = false;
   UpdateCurrentState();
   FSkinPainter = FCurrentState.NativeStyle ? nullptr : EffectiveSkinPainter();
   PaintersChanged(AChangedValues);

@@ -72,11 +72,11 @@ public:
   void Assign(TPersistent* Source) override;
   void AssignFrom(TPersistent* Source) { Assign(Source); }
 
-  TcxLookAndFeelKind Kind() const { return FCurrentState.Kind; }
+  TcxLookAndFeelKind Kind() const { return State().Kind; }
   void SetKind(TcxLookAndFeelKind Value);
-  bool NativeStyle() const { return FCurrentState.NativeStyle; }
+  bool NativeStyle() const { return State().NativeStyle; }
   void SetNativeStyle(bool Value);
-  const TdxSkinName& SkinName() const { return FCurrentState.SkinName; }
+  const TdxSkinName& SkinName() const { return State().SkinName; }
   void SetSkinName(const TdxSkinName& Value);
   TcxLookAndFeelValues AssignedValues() const { return FAssignedValues; }
   void SetAssignedValues(TcxLookAndFeelValues Value);
@@ -92,8 +92,14 @@ public:
 
   // The skin painter when set, else the painter selected for the current values.
   TcxCustomLookAndFeelPainterClass ActivePainter() const;
-  TcxCustomLookAndFeelPainterClass Painter() const { return FPainter; }
-  TcxCustomLookAndFeelPainterClass SkinPainter() const { return FSkinPainter; }
+  TcxCustomLookAndFeelPainterClass Painter() const {
+    TakeStateOnce();
+    return FPainter;
+  }
+  TcxCustomLookAndFeelPainterClass SkinPainter() const {
+    TakeStateOnce();
+    return FSkinPainter;
+  }
   // Puts another skin painter (or none) in place of the one the skin name selects, until the
   // values change again.
   void SetSkinPainter(TcxCustomLookAndFeelPainterClass Value);
@@ -135,8 +141,18 @@ private:
   TcxLookAndFeel(TRootTag);
 
   void Init();
+  // A new look and feel works its state and painters out on first use, once it is whole, so that
+  // a descendant's own Effective... and FindSkinPainter answers take part.
+  void TakeStateOnce() const {
+    if (FStatePending) const_cast<TcxLookAndFeel*>(this)->TakeState();
+  }
+  void TakeState();
+  const TcxLookAndFeelData& State() const {
+    TakeStateOnce();
+    return FCurrentState;
+  }
   void FollowMasterChange(TcxLookAndFeelValues AChangedValues);
-  void SaveCurrentState() { FSavedState = FCurrentState; }
+  void SaveCurrentState() { FSavedState = State(); }
   void CompareWithSavedState();
   void UpdateCurrentState();
   bool IsKindStored() const { return FAssignedValues.Contains(lfvKind); }
@@ -155,6 +171,7 @@ private:
   TcxLookAndFeelChangedEvent FOnChanged;
   bool FIsRootLookAndFeel = false;
   bool FIsDestroying = false;
+  bool FStatePending = true;
 };
 
 // Edits the root look and feel.

@@ -88,6 +88,8 @@ namespace {
 
 TcxRegisteredClasses* RegisteredStyles = nullptr;
 Integer StartCount = 0;
+// The panel a style made through its class is for: the class table makes it without arguments.
+TdxStatusBarPanel* PanelBeingStyled = nullptr;
 
 bool IsDesigning(TComponent* AComponent) {
   return AComponent && AComponent->ComponentState().Contains(csDesigning);
@@ -108,13 +110,21 @@ const char* dxStatusBarIndicatorResourceName(TdxStatusBarStateIndicatorType ATyp
 TcxRegisteredClasses* GetRegisteredStatusBarPanelStyles() { return RegisteredStyles; }
 
 TdxStatusBarPanelStyle* CreateStatusBarPanelStyle(TClass AClass, TdxStatusBarPanel* APanel) {
-  if (AClass == TdxStatusBarTextPanelStyle::StaticClass()) return new TdxStatusBarTextPanelStyle(APanel);
-  if (AClass == TdxStatusBarStateIndicatorPanelStyle::StaticClass())
-    return new TdxStatusBarStateIndicatorPanelStyle(APanel);
-  if (AClass == TdxStatusBarKeyboardStatePanelStyle::StaticClass())
-    return new TdxStatusBarKeyboardStatePanelStyle(APanel);
-  if (AClass == TdxStatusBarContainerPanelStyle::StaticClass()) return new TdxStatusBarContainerPanelStyle(APanel);
-  return nullptr;
+  if (!AClass || !AClass->InheritsFrom(TdxStatusBarPanelStyle::StaticClass()) || !AClass->NewPersistent)
+    return nullptr;
+  TdxStatusBarPanel* outer = PanelBeingStyled;
+  PanelBeingStyled = APanel;
+  TPersistent* made = nullptr;
+  try {
+    made = AClass->NewPersistent();
+  } catch (...) {
+    PanelBeingStyled = outer;
+    throw;
+  }
+  PanelBeingStyled = outer;
+  std::unique_ptr<TdxStatusBarPanelStyle> style(static_cast<TdxStatusBarPanelStyle*>(made));
+  style->RefreshParentFont();
+  return style.release();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,9 +217,11 @@ TdxStatusBarContainerControl* TdxCustomStatusBar::FindContainer(const String& AN
 // Base style
 
 TdxStatusBarPanelStyle::TdxStatusBarPanelStyle(TdxStatusBarPanel* AOwner)
-    : FFont(std::make_unique<TFont>()), FOwner(AOwner) {
+    : FFont(std::make_unique<TFont>()), FOwner(AOwner ? AOwner : PanelBeingStyled) {
   FFont->SetOnChange(TNotifyEvent(this, &TdxStatusBarPanelStyle::FontChanged));
-  RefreshParentFont();
+  // The keyboard keys take their lit colour from it while made; a descendant's own rule runs
+  // once the style is whole.
+  TdxStatusBarPanelStyle::RefreshParentFont();
 }
 
 TdxStatusBarPanelStyle::~TdxStatusBarPanelStyle() {
@@ -702,7 +714,7 @@ TdxStatusBarContainerPanelStyle::TdxStatusBarContainerPanelStyle(TdxStatusBarPan
   auto* container = new TdxStatusBarContainerControl(bar->Owner());
   if (IsDesigning(bar)) {
     // Named after the status bar, counting up from the panel's identifier past names taken.
-    for (Integer n = AOwner->ID();; ++n) {
+    for (Integer n = Owner()->ID();; ++n) {
       try {
         container->SetName(bar->Name() + "Container" + IntToStr(n));
         break;

@@ -78,7 +78,7 @@ public:
 
   TdxCustomStatusBar* StatusBar() const;
   TdxStatusBarPanelStyle* PanelStyle() const { return FPanelStyle; }
-  // A style of one of the four registered classes; nil drops the style.
+  // A style of a panel style class, registered or a program's own; nil drops the style.
   void SetPanelStyleClass(TClass AClass);
   // The style asks for this when its container goes away.
   void DropPanelStyle() { SetPanelStyleClass(nullptr); }
@@ -140,7 +140,10 @@ private:
 class TdxStatusBarPanelStyle : public TPersistent {
   VC_DECLARE_CLASS(TdxStatusBarPanelStyle, TPersistent)
 public:
-  explicit TdxStatusBarPanelStyle(TdxStatusBarPanel* AOwner);
+  // Made through its class, a style (a program's own among them) is made without arguments and
+  // takes the panel it is made for (CreateStatusBarPanelStyle); its own descendants keep the
+  // default so that they can be made so too.
+  explicit TdxStatusBarPanelStyle(TdxStatusBarPanel* AOwner = nullptr);
   ~TdxStatusBarPanelStyle() override;
   void Assign(TPersistent* Source) override;
 
@@ -193,7 +196,7 @@ private:
 class TdxStatusBarTextPanelStyle : public TdxStatusBarPanelStyle {
   VC_DECLARE_CLASS(TdxStatusBarTextPanelStyle, TdxStatusBarPanelStyle)
 public:
-  explicit TdxStatusBarTextPanelStyle(TdxStatusBarPanel* AOwner) : TdxStatusBarPanelStyle(AOwner) {}
+  explicit TdxStatusBarTextPanelStyle(TdxStatusBarPanel* AOwner = nullptr) : TdxStatusBarPanelStyle(AOwner) {}
   void AssignFrom(TdxStatusBarPanelStyle* Source) override;
   void DrawContent(TcxCanvas* ACanvas, TRect R, TdxStatusBarPainter* APainter) override;
   void RestoreDefaults() override;
@@ -255,7 +258,7 @@ private:
 class TdxStatusBarStateIndicatorPanelStyle : public TdxStatusBarPanelStyle {
   VC_DECLARE_CLASS(TdxStatusBarStateIndicatorPanelStyle, TdxStatusBarPanelStyle)
 public:
-  explicit TdxStatusBarStateIndicatorPanelStyle(TdxStatusBarPanel* AOwner);
+  explicit TdxStatusBarStateIndicatorPanelStyle(TdxStatusBarPanel* AOwner = nullptr);
   ~TdxStatusBarStateIndicatorPanelStyle() override;
   void AssignFrom(TdxStatusBarPanelStyle* Source) override;
   void DrawContent(TcxCanvas* ACanvas, TRect R, TdxStatusBarPainter* APainter) override;
@@ -333,7 +336,7 @@ private:
 class TdxStatusBarKeyboardStatePanelStyle : public TdxStatusBarPanelStyle {
   VC_DECLARE_CLASS(TdxStatusBarKeyboardStatePanelStyle, TdxStatusBarPanelStyle)
 public:
-  explicit TdxStatusBarKeyboardStatePanelStyle(TdxStatusBarPanel* AOwner);
+  explicit TdxStatusBarKeyboardStatePanelStyle(TdxStatusBarPanel* AOwner = nullptr);
   ~TdxStatusBarKeyboardStatePanelStyle() override;
   void AssignFrom(TdxStatusBarPanelStyle* Source) override;
   void DrawContent(TcxCanvas* ACanvas, TRect R, TdxStatusBarPainter* APainter) override;
@@ -366,7 +369,7 @@ private:
 class TdxStatusBarContainerPanelStyle : public TdxStatusBarPanelStyle {
   VC_DECLARE_CLASS(TdxStatusBarContainerPanelStyle, TdxStatusBarPanelStyle)
 public:
-  explicit TdxStatusBarContainerPanelStyle(TdxStatusBarPanel* AOwner);
+  explicit TdxStatusBarContainerPanelStyle(TdxStatusBarPanel* AOwner = nullptr);
   ~TdxStatusBarContainerPanelStyle() override;
   void AssignFrom(TdxStatusBarPanelStyle* Source) override;
   bool CanBeDeleted() const override;
@@ -404,7 +407,8 @@ private:
 const char* dxStatusBarIndicatorResourceName(TdxStatusBarStateIndicatorType AType);
 // The registered style classes with their display names; null before start-up.
 TcxRegisteredClasses* GetRegisteredStatusBarPanelStyles();
-// A new style of one of the four classes for the panel; nil for another class.
+// A new style of the class for the panel, its font following the status bar's by the class's own
+// rule once it is whole; nil for a class that is no panel style or cannot be made without arguments.
 TdxStatusBarPanelStyle* CreateStatusBarPanelStyle(TClass AClass, TdxStatusBarPanel* APanel);
 
 void InitializedxStatusBar();

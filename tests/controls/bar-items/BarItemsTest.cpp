@@ -3,6 +3,7 @@
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarDesignController.h"
 #include "dxBarEditItems.h"
+#include "dxBarExtItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
@@ -586,6 +587,41 @@ TEST_F(BarItemsTest, AStyleColourOfTheSameRGBIsNoChange) {
     EXPECT_EQ(kinds, (std::vector<Integer>{0, 0}));
     data.SetStyle(0, nullptr);
     delete style;
+  }
+}
+
+// A static's control of a program's own kind: it counts the times it takes its item's style.
+class TStyleCountingControl : public TdxBarStaticControl {
+public:
+  using TdxBarStaticControl::TdxBarStaticControl;
+  int Taken = 0;
+  void ApplyItemStyle() override {
+    ++Taken;
+    TdxBarStaticControl::ApplyItemStyle();
+  }
+};
+
+// A control a program makes itself for a link takes its item's style once, before its first
+// measure or paint reads it; later style changes take it again.
+TEST_F(BarItemsTest, AControlMadeStraightForALinkTakesItsItemsStyleOnceWhole) {
+  auto* item = Add<TdxBarStatic>("Ready");
+  auto* style = new TcxStyle(Form);
+  style->SetColor(clYellow);
+  item->SetStyle(style);
+  const std::tuple<const char*, std::function<void(TdxBarItemControl*)>, TColor> firstUses[] = {
+      {"measured", [](TdxBarItemControl* c) { c->RowTextHeight(); }, clAqua},
+      {"painted", [](TdxBarItemControl* c) { c->BackgroundBrush(); }, clLime},
+  };
+  for (const auto& [use, firstUse, next] : firstUses) {
+    SCOPED_TRACE(use);
+    auto* c = new TStyleCountingControl(Bar(0)->AddItemLink(item));
+    firstUse(c);
+    EXPECT_EQ(1, c->Taken);
+    EXPECT_NE(nullptr, c->BackgroundBrush());
+    c->RowTextHeight();
+    EXPECT_EQ(1, c->Taken);
+    style->SetColor(next);
+    EXPECT_EQ(2, c->Taken);
   }
 }
 

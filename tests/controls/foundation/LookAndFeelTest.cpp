@@ -4,6 +4,7 @@
 #include "cxControls.h"
 #include "cxScrollBar.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -110,6 +111,64 @@ TEST_F(LookAndFeelTest, SkinNamesSelectRegisteredPaintersOnly) {
       EXPECT_EQ(lookAndFeel.ActivePainter(), TcxFlatLookAndFeelPainter::Instance());
     }
   }
+}
+
+// A look and feel of a program's own: it answers its kind and skin painter itself, whatever
+// its master holds.
+class TOwnAnswersLookAndFeel : public TcxLookAndFeel {
+public:
+  TOwnAnswersLookAndFeel(TPersistent* AOwner, TcxLookAndFeelKind AKind, TcxCustomLookAndFeelPainterClass ASkin)
+      : TcxLookAndFeel(AOwner), FKind(AKind), FSkin(ASkin) {}
+  mutable int SkinAsked = 0;
+
+protected:
+  TcxLookAndFeelKind EffectiveKind() const override { return FKind; }
+  TcxCustomLookAndFeelPainterClass EffectiveSkinPainter() const override {
+    ++SkinAsked;
+    return FSkin;
+  }
+
+private:
+  TcxLookAndFeelKind FKind;
+  TcxCustomLookAndFeelPainterClass FSkin;
+};
+
+// A descendant's own answers choose its painters from the first use on, however that use comes.
+TEST_F(LookAndFeelTest, ADescendantsOwnAnswersChooseItsPaintersFromTheStart) {
+  TTestSkinPainter skin;
+  TcxLookAndFeel master(nullptr);
+  master.SetKind(lfStandard);
+  using TFirstUse = std::function<void(TcxLookAndFeel&)>;
+  const std::pair<const char*, TFirstUse> uses[] = {
+      {"asked at once", [](TcxLookAndFeel&) {}},
+      {"attached to a master", [&](TcxLookAndFeel& l) { l.AttachToMaster(&master); }},
+      {"its master changed", [&](TcxLookAndFeel& l) {
+         l.AttachToMaster(&master);
+         master.SetNativeStyle(false);
+         master.SetKind(lfOffice11);
+       }},
+  };
+  struct TCase {
+    TcxLookAndFeelKind Kind;
+    TcxCustomLookAndFeelPainterClass Skin;
+    TcxCustomLookAndFeelPainterClass Painter;
+  } cases[] = {
+      {lfFlat, nullptr, TcxFlatLookAndFeelPainter::Instance()},
+      {lfOffice11, nullptr, TcxOffice11LookAndFeelPainter::Instance()},
+      {lfFlat, &skin, &skin},
+  };
+  for (const auto& [use, firstUse] : uses)
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(use) + ", kind " + std::to_string(c.Kind) + (c.Skin ? ", skinned" : ""));
+      master.SetKind(lfStandard);
+      auto own = std::make_unique<TOwnAnswersLookAndFeel>(nullptr, c.Kind, c.Skin);
+      firstUse(*own);
+      EXPECT_EQ(own->Kind(), c.Kind);
+      EXPECT_EQ(own->SkinPainter(), c.Skin);
+      EXPECT_EQ(own->Painter(), c.Painter);
+      EXPECT_EQ(own->ActivePainter(), c.Painter);
+      EXPECT_GE(own->SkinAsked, 1);
+    }
 }
 
 TEST_F(LookAndFeelTest, UnregisteringTheSkinMovesMasterAndFollowersBackToTheirKind) {

@@ -505,4 +505,69 @@ TEST_F(StatusBarStyles, EachStylesPublishedNamesLoadFromALayout) {
   delete form;
 }
 
+// Styles of a program's own: each notes the status bar it found when its font rule ran.
+class TOwnTextStyle : public TdxStatusBarTextPanelStyle {
+  VC_DECLARE_CLASS(TOwnTextStyle, TdxStatusBarTextPanelStyle)
+public:
+  using TdxStatusBarTextPanelStyle::TdxStatusBarTextPanelStyle;
+  void RefreshParentFont() override {
+    ++Refreshed;
+    Found = StatusBar();
+    TdxStatusBarTextPanelStyle::RefreshParentFont();
+  }
+  int Refreshed = 0;
+  TdxCustomStatusBar* Found = nullptr;
+};
+VC_IMPLEMENT_CLASS(TOwnTextStyle) {}
+
+class TOwnContainerStyle : public TdxStatusBarContainerPanelStyle {
+  VC_DECLARE_CLASS(TOwnContainerStyle, TdxStatusBarContainerPanelStyle)
+public:
+  using TdxStatusBarContainerPanelStyle::TdxStatusBarContainerPanelStyle;
+  void RefreshParentFont() override {
+    ++Refreshed;
+    Found = StatusBar();
+    TdxStatusBarContainerPanelStyle::RefreshParentFont();
+  }
+  int Refreshed = 0;
+  TdxCustomStatusBar* Found = nullptr;
+};
+VC_IMPLEMENT_CLASS(TOwnContainerStyle) {}
+
+// A program's own style class is made for its panel, registered or given straight, and its own
+// font rule runs once it is whole; a class that is no panel style makes none.
+TEST_F(StatusBarStyles, AProgramsOwnStyleClassIsMadeForItsPanel) {
+  TcxRegisteredClasses* styles = GetRegisteredStatusBarPanelStyles();
+  styles->AddClass(TOwnContainerStyle::StaticClass(), "Own Container Panel");
+  auto check = [&](TdxStatusBarPanel* p, auto* style) {
+    ASSERT_NE(nullptr, style);
+    EXPECT_EQ(p->PanelStyle(), style);
+    EXPECT_EQ(style->Owner(), p);
+    EXPECT_EQ(1, style->Refreshed);
+    EXPECT_EQ(Bar, style->Found);
+    EXPECT_TRUE(style->ParentFont());
+    EXPECT_EQ(Bar->Font()->Name(), style->Font()->Name());
+  };
+  {
+    SCOPED_TRACE("given straight");
+    TdxStatusBarPanel* p = Bar->Panels()->Add();
+    p->SetPanelStyleClass(TOwnTextStyle::StaticClass());
+    check(p, dynamic_cast<TOwnTextStyle*>(p->PanelStyle()));
+  }
+  {
+    SCOPED_TRACE("chosen from the registered");
+    TdxStatusBarPanel* p = Bar->Panels()->Add();
+    p->SetPanelStyleClass(styles->ClassAt(styles->IndexOfClass(TOwnContainerStyle::StaticClass())));
+    auto* style = dynamic_cast<TOwnContainerStyle*>(p->PanelStyle());
+    check(p, style);
+    ASSERT_NE(nullptr, style);
+    ASSERT_NE(nullptr, style->Container());  // made while its panel was there
+    EXPECT_EQ(Bar, style->Container()->Parent());
+  }
+  styles->RemoveClass(TOwnContainerStyle::StaticClass());
+  TdxStatusBarPanel* p = Bar->Panels()->Add();
+  p->SetPanelStyleClass(TFont::StaticClass());
+  EXPECT_EQ(nullptr, p->PanelStyle());
+}
+
 }  // namespace statusbar_styles_test
