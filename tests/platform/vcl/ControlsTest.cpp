@@ -881,7 +881,7 @@ TEST_F(ControlsTest, AControlForgetsItsWindowWithoutDestroyingItAndTakesItBack) 
 // A command of a control's own context menu may free the control, its parent or the menu; the
 // click or key that opened the menu then ends without touching what is gone.
 TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
-  enum class Freed { Control, Parent, Menu };
+  enum class Freed { Control, Parent, Menu, Form };
   enum class Open { RightClick, MenuKey, ShiftF10 };
   struct Case {
     const char* Name;
@@ -897,9 +897,12 @@ TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
       {"menu, menu key", Freed::Menu, Open::MenuKey},
       {"control, Shift+F10", Freed::Control, Open::ShiftF10},
       {"parent, Shift+F10", Freed::Parent, Open::ShiftF10},
+      {"form, right click", Freed::Form, Open::RightClick},
+      {"form, menu key", Freed::Form, Open::MenuKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    const Integer formsBefore = Screen->FormCount();
     TForm* f = NewForm(60, 60, 300, 200);
     auto* holder = new TPanel(f);
     holder->SetParent(f);
@@ -919,6 +922,7 @@ TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
         case Freed::Control: delete target; break;
         case Freed::Parent: delete holder; break;
         case Freed::Menu: delete menu; break;
+        case Freed::Form: delete f; break;
       }
     });
     menu->SetOnPopup([&](TObject*) {
@@ -950,6 +954,10 @@ TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
       if (c.How == Open::RightClick) {
         EXPECT_EQ(mouseUps, 1);  // the control lives on and hears its release
       }
+    } else if (c.What == Freed::Form) {
+      EXPECT_EQ(mouseUps, 0);
+      EXPECT_EQ(Screen->FormCount(), formsBefore);
+      continue;
     } else {
       EXPECT_EQ(mouseUps, 0);
       EXPECT_EQ(c.What == Freed::Parent ? f->ControlCount() : holder->ControlCount(), 0);
