@@ -3,6 +3,7 @@
 #include "CommCtrl.h"
 
 #include "ActnList.h"
+#include "ComponentWatch.h"
 #include "Forms.h"
 #include "ImgList.h"
 #include "Menus.h"
@@ -782,7 +783,12 @@ void TControl::WMLButtonDblClk(TMessage& Message) {
 }
 
 void TControl::WMButtonUp(TMessage& Message, TMouseButton Button) {
-  DefaultHandler(Message);
+  {
+    // A right release opens the context menu here, and its command may free this control.
+    TComponentWatch self(this);
+    DefaultHandler(Message);
+    if (!self.Alive()) return;
+  }
   if (Button == mbLeft) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {

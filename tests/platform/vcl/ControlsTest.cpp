@@ -878,4 +878,93 @@ TEST_F(ControlsTest, AControlForgetsItsWindowWithoutDestroyingItAndTakesItBack) 
   EXPECT_FALSE(IsWindow(taken));
 }
 
+// A command of a control's own context menu may free the control, its parent or the menu; the
+// click or key that opened the menu then ends without touching what is gone.
+TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
+  enum class Freed { Control, Parent, Menu, Form };
+  enum class Open { RightClick, MenuKey, ShiftF10 };
+  struct Case {
+    const char* Name;
+    Freed What;
+    Open How;
+  };
+  const Case cases[] = {
+      {"control, right click", Freed::Control, Open::RightClick},
+      {"parent, right click", Freed::Parent, Open::RightClick},
+      {"menu, right click", Freed::Menu, Open::RightClick},
+      {"control, menu key", Freed::Control, Open::MenuKey},
+      {"parent, menu key", Freed::Parent, Open::MenuKey},
+      {"menu, menu key", Freed::Menu, Open::MenuKey},
+      {"control, Shift+F10", Freed::Control, Open::ShiftF10},
+      {"parent, Shift+F10", Freed::Parent, Open::ShiftF10},
+      {"form, right click", Freed::Form, Open::RightClick},
+      {"form, menu key", Freed::Form, Open::MenuKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Integer formsBefore = Screen->FormCount();
+    TForm* f = NewForm(60, 60, 300, 200);
+    auto* holder = new TPanel(f);
+    holder->SetParent(f);
+    holder->SetBounds(10, 10, 200, 120);
+    auto* target = new TFocusBox(f);
+    target->SetParent(holder);
+    target->SetBounds(20, 20, 80, 40);
+    int mouseUps = 0, commands = 0;
+    target->SetOnMouseUp([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++mouseUps; });
+    auto* menu = new TPopupMenu(f);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("&Remove");
+    menu->Items()->Add(item);
+    item->SetOnClick([&](TObject*) {
+      ++commands;
+      switch (c.What) {
+        case Freed::Control: delete target; break;
+        case Freed::Parent: delete holder; break;
+        case Freed::Menu: delete menu; break;
+        case Freed::Form: delete f; break;
+      }
+    });
+    menu->SetOnPopup([&](TObject*) {
+      FDisplay.Key(VK_DOWN);
+      FDisplay.Key(VK_RETURN);
+    });
+    target->SetPopupMenu(menu);
+    f->Show();
+    Pump();
+    if (c.How == Open::RightClick) {
+      TPoint p = target->ClientToScreen(TPoint{10, 10});
+      FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    } else {
+      target->SetFocus();
+      Pump();
+      ASSERT_EQ(GetFocus(), target->Handle());
+      if (c.How == Open::MenuKey) {
+        FDisplay.Key(VK_APPS);
+      } else {
+        FDisplay.KeyDown(VK_SHIFT);
+        FDisplay.Key(VK_F10);
+        FDisplay.KeyUp(VK_SHIFT);
+      }
+    }
+    Pump();
+    EXPECT_EQ(commands, 1);
+    if (c.What == Freed::Menu) {
+      EXPECT_EQ(target->PopupMenu(), nullptr);
+      if (c.How == Open::RightClick) {
+        EXPECT_EQ(mouseUps, 1);  // the control lives on and hears its release
+      }
+    } else if (c.What == Freed::Form) {
+      EXPECT_EQ(mouseUps, 0);
+      EXPECT_EQ(Screen->FormCount(), formsBefore);
+      continue;
+    } else {
+      EXPECT_EQ(mouseUps, 0);
+      EXPECT_EQ(c.What == Freed::Parent ? f->ControlCount() : holder->ControlCount(), 0);
+    }
+    delete f;
+    Pump();
+  }
+}
+
 }  // namespace
