@@ -592,4 +592,22 @@ TEST_F(EditorEventOrderTest, AnEditorReadFromALayoutTakesItsSettingsWhenLoadedAn
   Pump();
 }
 
+// A controller read from a layout tells of its styles once more when its loading is over, and its
+// handler then sees it loaded; the editors that use it have the styles read.
+TEST_F(EditorEventOrderTest, AControllerReadFromALayoutAnnouncesItsStylesOnceLoaded) {
+  auto* controller = new TcxEditStyleController(form);
+  auto* e = Add<TcxTextEdit>(10, 10);
+  e->Style()->SetStyleController(controller);
+  TLog log;
+  controller->SetOnStyleChanged([&](TObject*) {
+    log.push_back(controller->ComponentState().Contains(csLoading) ? "loading" : "loaded");
+  });
+  ReadComponentFromText("object Controller: TcxEditStyleController\n  Style.Color = clRed\nend\n", controller);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "loaded");
+  EXPECT_EQ(e->Style()->Color(), clRed);
+  delete e;
+  delete controller;
+}
+
 }  // namespace
