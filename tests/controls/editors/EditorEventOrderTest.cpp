@@ -610,4 +610,24 @@ TEST_F(EditorEventOrderTest, AControllerReadFromALayoutAnnouncesItsStylesOnceLoa
   delete controller;
 }
 
+// The pointer leaving the inner edit for a place outside the editor is told to the inner edit's
+// handler while the editor still shows hot; the editor cools down after it.
+TEST_F(EditorEventOrderTest, ThePointerLeavingTheInnerEditIsToldBeforeTheEditorCoolsDown) {
+  auto* e = Add<TcxTextEdit>(10, 10);
+  e->Style()->SetHotTrack(true);
+  Pump();
+  auto hot = [&] { return (e->ViewInfo()->ContainerState & csHotTrack) != 0; };
+  TLog log;
+  Inner(e)->SetOnMouseLeave([&](TObject*) { log.push_back(hot() ? "left, the editor hot" : "left, the editor cool"); });
+  MoveTo(Inner(e), 5, 4);
+  Pump();
+  ASSERT_TRUE(hot());
+  const TPoint away = form->ClientToScreen(TPoint{form->ClientWidth() - 5, form->ClientHeight() - 5});
+  FDisplay.MoveMouse(away.x, away.y);
+  Pump();
+  EXPECT_EQ(log, TLog{"left, the editor hot"});
+  EXPECT_FALSE(hot());
+  delete e;
+}
+
 }  // namespace
