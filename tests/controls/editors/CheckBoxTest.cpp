@@ -173,6 +173,30 @@ TEST_F(CheckBoxTest, SpaceTogglesOnceOnRelease) {
   Counted(1, 1);
 }
 
+// Leaving the box while Space is down lets the press go: the box is drawn up again, and neither
+// the release elsewhere nor one after coming back toggles it.
+TEST_F(CheckBoxTest, LeavingWithSpaceDownLetsThePressGo) {
+  MoveTo(form, 250, 150);  // the pointer away from the boxes
+  box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_SPACE, " ");
+  Pump();
+  ASSERT_EQ(box->CheckViewInfo()->BoxMouseState, cmsPressed);
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(box->CheckViewInfo()->BoxMouseState, cmsNormal) << "the box stays pressed after the focus left";
+  FDisplay.KeyUp(VK_SPACE);
+  Pump();
+  box->SetFocus();
+  Pump();
+  EXPECT_EQ(box->CheckViewInfo()->BoxMouseState, cmsNormal);
+  FDisplay.KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_FALSE(box->Checked());
+  EXPECT_FALSE(other->Checked());
+  Counted(0, 0);
+}
+
 TEST_F(CheckBoxTest, AcceleratorFocusesAndToggles) {
   other->SetFocus();
   Pump();

@@ -8,6 +8,7 @@
 #include "cxMaskEdit.h"
 #include "cxMemo.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -504,6 +505,128 @@ TEST_F(EditorEventOrderTest, TheInnerEditHandlesMouseAndFocusBeforeTheEditor) {
   Pump();
   const TLog expected{"focus held", at("inner", 5, 4), at("editor", 5 + inner->Left(), 4 + inner->Top())};
   EXPECT_EQ(log, expected);
+  delete e;
+}
+
+// A form whose own end of loading runs a program's step before its editors finish theirs.
+class TLoadingForm : public TForm {
+  VC_DECLARE_CLASS(TLoadingForm, TForm)
+public:
+  explicit TLoadingForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Loaded() override {
+    TForm::Loaded();
+    if (onLoaded) onLoaded();
+  }
+  std::function<void()> onLoaded;
+};
+VC_IMPLEMENT_CLASS(TLoadingForm) {}
+
+// A combo box that notes which properties it is told have changed, and whether it was loading then.
+class TNotedComboBox : public TcxComboBox {
+  VC_DECLARE_CLASS(TNotedComboBox, TcxComboBox)
+public:
+  explicit TNotedComboBox(TComponent* AOwner) : TcxComboBox(AOwner) {}
+  void PropertiesChanged(TObject* Sender) override {
+    std::string entry = Sender == Properties() ? "own" : RepositoryItem() && Sender == RepositoryItem()->Properties() ? "item" : "other";
+    if (ComponentState().Contains(csLoading)) entry += " while loading";
+    log.push_back(entry);
+    TcxComboBox::PropertiesChanged(Sender);
+  }
+  TLog log;
+};
+VC_IMPLEMENT_CLASS(TNotedComboBox) {}
+
+// An item the form owns, so that a layout can name it.
+class TOwnedComboItem : public TcxEditRepositoryItem {
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxComboBoxProperties(this); }
+};
+
+// While an editor is read from a layout it hears neither its own properties nor its item; at its end
+// of loading it takes the settings of the properties it uses, and listens to its own properties
+// again only when it uses no item.
+TEST_F(EditorEventOrderTest, AnEditorReadFromALayoutTakesItsSettingsWhenLoadedAndListensToTheRightProperties) {
+  RegisterClasses({TLoadingForm::StaticClass(), TNotedComboBox::StaticClass()});
+  auto* read = new TLoadingForm(nullptr);
+  read->AfterConstruction();
+  auto* item = new TOwnedComboItem(read);
+  item->SetName("Shared");
+  auto* shared = item->Properties();
+  std::ptrdiff_t readPlain = -1;
+  auto noted = [&](const char* name) { return static_cast<TNotedComboBox*>(read->FindComponent(name)); };
+  read->onLoaded = [&] {
+    // Made and placed while read; what they hear from here on is the end of loading.
+    noted("Linked")->log = {"the item changes"};  // before its editor has finished loading
+    // While read it heard of its placement on the form only, not of the settings read after it.
+    const TLog& heard = noted("Plain")->log;
+    readPlain = std::count(heard.begin(), heard.end(), "own while loading");
+    noted("Plain")->log.clear();
+    shared->SetReadOnly(true);
+  };
+  ReadComponentFromText("object LoadingForm: TLoadingForm\n"
+                        "  object Linked: TNotedComboBox\n    RepositoryItem = Shared\n  end\n"
+                        "  object Plain: TNotedComboBox\n    Properties.ReadOnly = True\n  end\nend\n",
+                        read);
+  TNotedComboBox* linked = noted("Linked");
+  TNotedComboBox* plain = noted("Plain");
+  ASSERT_NE(linked, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(linked->RepositoryItem(), item);
+  EXPECT_EQ(linked->log, (TLog{"the item changes", "item"}));
+  EXPECT_EQ(readPlain, 1) << "a setting read from the layout reached the editor while it loaded";
+  EXPECT_EQ(plain->log, TLog{"own"});
+  EXPECT_TRUE(Inner(linked)->ReadOnly()) << "the loaded editor did not take its item's settings";
+  EXPECT_TRUE(Inner(plain)->ReadOnly()) << "the loaded editor did not take its own settings";
+  // Loaded: the item is heard, the own properties of the editor that uses it are not.
+  linked->log.clear();
+  plain->log.clear();
+  shared->SetReadOnly(false);
+  linked->Properties()->SetReadOnly(true);
+  plain->Properties()->SetReadOnly(false);
+  EXPECT_EQ(linked->log, TLog{"item"});
+  EXPECT_EQ(plain->log, TLog{"own"});
+  EXPECT_FALSE(Inner(linked)->ReadOnly());
+  EXPECT_FALSE(Inner(plain)->ReadOnly());
+  delete read;
+  Pump();
+}
+
+// A controller read from a layout tells of its styles once more when its loading is over, and its
+// handler then sees it loaded; the editors that use it have the styles read.
+TEST_F(EditorEventOrderTest, AControllerReadFromALayoutAnnouncesItsStylesOnceLoaded) {
+  auto* controller = new TcxEditStyleController(form);
+  auto* e = Add<TcxTextEdit>(10, 10);
+  e->Style()->SetStyleController(controller);
+  TLog log;
+  controller->SetOnStyleChanged([&](TObject*) {
+    log.push_back(controller->ComponentState().Contains(csLoading) ? "loading" : "loaded");
+  });
+  ReadComponentFromText("object Controller: TcxEditStyleController\n  Style.Color = clRed\nend\n", controller);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "loaded");
+  EXPECT_EQ(e->Style()->Color(), clRed);
+  delete e;
+  delete controller;
+}
+
+// The pointer leaving the inner edit for a place outside the editor is told to the inner edit's
+// handler while the editor still shows hot; the editor cools down after it.
+TEST_F(EditorEventOrderTest, ThePointerLeavingTheInnerEditIsToldBeforeTheEditorCoolsDown) {
+  auto* e = Add<TcxTextEdit>(10, 10);
+  e->Style()->SetHotTrack(true);
+  Pump();
+  auto hot = [&] { return (e->ViewInfo()->ContainerState & csHotTrack) != 0; };
+  TLog log;
+  Inner(e)->SetOnMouseLeave([&](TObject*) { log.push_back(hot() ? "left, the editor hot" : "left, the editor cool"); });
+  MoveTo(Inner(e), 5, 4);
+  Pump();
+  ASSERT_TRUE(hot());
+  const TPoint away = form->ClientToScreen(TPoint{form->ClientWidth() - 5, form->ClientHeight() - 5});
+  FDisplay.MoveMouse(away.x, away.y);
+  Pump();
+  EXPECT_EQ(log, TLog{"left, the editor hot"});
+  EXPECT_FALSE(hot());
   delete e;
 }
 

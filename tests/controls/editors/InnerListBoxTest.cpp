@@ -210,6 +210,43 @@ TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
   EXPECT_EQ(L->TopIndex(), Top);
 }
 
+// A typed letter reaches the list's key-press handler before the list searches with it: the
+// handler sees the old selection, and the search takes the letter the handler leaves.
+TEST_F(InnerListBoxTest, TheKeyPressHandlerRunsBeforeTheSearchAndItsLetterIsSearched) {
+  struct TCase {
+    const char* name;
+    char replacement;  // what the handler leaves; 1 keeps the typed letter
+    Integer index;
+    const char* filter;
+  };
+  const TCase cases[] = {
+      {"kept", 1, 3, "b"},
+      {"swallowed", 0, 0, ""},
+      {"replaced", 'c', 5, "c"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm* F = NewForm();
+    auto [C, L] = ListIn(F);
+    L->SetItemIndex(0);
+    std::vector<Integer> seen;
+    auto* List = L;  // a structured binding cannot be captured by clang 14
+    L->SetOnKeyPress([&](TObject*, char& Key) {
+      seen.push_back(List->ItemIndex());
+      if (c.replacement != 1) Key = c.replacement;
+    });
+    L->SetFocus();
+    Pump();
+    FDisplay.Type("b");
+    Pump();
+    EXPECT_EQ(seen, std::vector<Integer>{0});
+    EXPECT_EQ(L->ItemIndex(), c.index);
+    EXPECT_EQ(L->AutoCompleteFilter(), c.filter);
+    F->Hide();
+    Pump();
+  }
+}
+
 }  // namespace
 
 namespace {

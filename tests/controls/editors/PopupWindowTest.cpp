@@ -443,6 +443,36 @@ TEST_F(PopupWindowTest, CloseAndRefocusMessageReturnsTheFocusToTheOwner) {
   EXPECT_EQ(GetFocus(), Owner->Handle());
 }
 
+// A popup that held the focus and is hidden gives the focus its window leaves to the form on to
+// its owner; a focus taken by another control, or a popup that never held the focus, is left alone.
+TEST_F(PopupWindowTest, AHiddenFocusTakingPopupHandsTheFormsFocusToItsOwner) {
+  struct TCase {
+    const char* name;
+    bool takesFocus;
+    bool toOther;  // another control takes the focus, which closes the popup
+    bool ownerFocused;
+  };
+  const TCase cases[] = {
+      {"taking the focus, closed", true, false, true},
+      {"taking the focus, another control focused", true, true, false},
+      {"not taking the focus, closed", false, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetFocus(Form->Handle());
+    Pump();
+    TTestPopup* P = NewPopup(Owner, c.takesFocus);
+    Open(P, c.takesFocus ? InnerBox(P) : nullptr);
+    ASSERT_TRUE(P->IsOpen());
+    ASSERT_EQ(GetFocus(), c.takesFocus ? InnerBox(P)->Handle() : Form->Handle());
+    if (c.toOther) Other->SetFocus();
+    else P->ClosePopup();
+    Pump();
+    ASSERT_FALSE(P->IsOpen());
+    EXPECT_EQ(GetFocus(), c.ownerFocused ? Owner->Handle() : c.toOther ? Other->Handle() : Form->Handle());
+  }
+}
+
 TEST_F(PopupWindowTest, EscapeWithTheMouseCapturedOnlyReleasesTheCapture) {
   TTestPopup* P = NewPopup(Owner);
   Open(P);
