@@ -1484,7 +1484,13 @@ void TWinControl::WndProc(TMessage& Message) {
       break;
     default:
       if (IsMouseMsg(Message.Msg) && Message.Msg != WM_MOUSEWHEEL && !TDragManager::DragControl) {
-        if (IsControlMouseMsg(Message)) return;
+        TComponentWatch self(this);
+        if (IsControlMouseMsg(Message)) {
+          // The window's own default follows its graphic child's handling: a right release over
+          // the child asks for the child's context menu, as it does over the window itself.
+          if (self.Alive() && Message.Result == 0 && HandleAllocated()) DefaultHandler(Message);
+          return;
+        }
       }
       break;
   }

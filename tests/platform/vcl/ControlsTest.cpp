@@ -967,4 +967,47 @@ TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
   }
 }
 
+// A control without a window of its own opens its context menu on a right click as a windowed
+// one does; its command may free it or its form, and the click ends without touching them.
+TEST_F(ControlsTest, AGraphicControlsContextMenuOpensOnARightClick) {
+  enum class Freed { Nothing, Control, Form };
+  for (Freed what : {Freed::Nothing, Freed::Control, Freed::Form}) {
+    SCOPED_TRACE(static_cast<int>(what));
+    TForm* f = NewForm(60, 60, 300, 200);
+    auto* box = new TPaintBox(f);
+    box->SetParent(f);
+    box->SetBounds(20, 20, 80, 40);
+    int mouseUps = 0, popups = 0, commands = 0;
+    box->SetOnMouseUp([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++mouseUps; });
+    auto* menu = new TPopupMenu(f);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("&Remove");
+    menu->Items()->Add(item);
+    item->SetOnClick([&](TObject*) {
+      ++commands;
+      if (what == Freed::Control) delete box;
+      if (what == Freed::Form) delete f;
+    });
+    menu->SetOnPopup([&](TObject*) {
+      ++popups;
+      EXPECT_EQ(menu->PopupComponent(), box);
+      FDisplay.Key(VK_DOWN);
+      FDisplay.Key(VK_RETURN);
+    });
+    box->SetPopupMenu(menu);
+    f->Show();
+    Pump();
+    const TPoint p = f->ClientToScreen(TPoint{30, 30});
+    FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    Pump();
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(mouseUps, 1);  // the release reaches the control before its menu opens
+    if (what == Freed::Form) continue;
+    EXPECT_EQ(f->ControlCount(), what == Freed::Control ? 0 : 1);
+    delete f;
+    Pump();
+  }
+}
+
 }  // namespace
