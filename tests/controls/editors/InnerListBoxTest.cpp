@@ -139,7 +139,7 @@ TEST_F(InnerListBoxTest, TheCornerIsPaintedWhereTheListStandsAfterAMove) {
     RECT W{};
     GetWindowRect(L->Handle(), &W);
     const TPoint VP = L->VScrollBar()->ClientToScreen(TPoint{0, 0}), HP = L->HScrollBar()->ClientToScreen(TPoint{0, 0});
-    EXPECT_EQ(TPoint(W.left + Corner.left, W.top + Corner.top), TPoint(VP.x, HP.y));
+    EXPECT_EQ((TPoint{W.left + Corner.left, W.top + Corner.top}), (TPoint{VP.x, HP.y}));
     SendMessage(L->Handle(), WM_NCPAINT, 1, 0);
     EXPECT_EQ(ScreenAt(VP.x + 2, HP.y + 2), ColorToRGB(Want));
   }
