@@ -708,7 +708,14 @@ void TdxBarCustomEditControl::DrawSizingFrame() {
 // ---------------------------------------------------------------------------------------------
 // TdxBarEditControl
 
-TdxBarEditControl::TdxBarEditControl(TdxBarItemLink* ALink) : TdxBarCustomEditControl(ALink) {
+TdxBarEditControl::TdxBarEditControl(TdxBarItemLink* ALink) : TdxBarCustomEditControl(ALink) {}
+
+// The edit window is hooked once the control is whole (its style first taken), so a descendant's
+// own hook is the one that runs; a toolbar being moved hooks it when it settles.
+void TdxBarEditControl::ApplyItemStyle() {
+  TdxBarCustomEditControl::ApplyItemStyle();
+  if (FEditHookTaken) return;
+  FEditHookTaken = true;
   auto* toolbar = dynamic_cast<TdxBarControl*>(Parent());
   if (!(toolbar && toolbar->Moving())) HookEditWindow();
 }

@@ -350,6 +350,7 @@ public:
 
   void HookEditWindow() override;
   void UnhookEditWindow(bool Destroy) override;
+  void ApplyItemStyle() override;
   HWND EditWindowHandle() const override { return FEditWnd; }
   void HideEditWindow(bool Accept) override;
   void EditWindowShown() override;
@@ -371,6 +372,7 @@ protected:
   void CreateEditWindow();
   void DestroyEditWindow();
   HWND FEditWnd = nullptr;
+  bool FEditHookTaken = false;
 };
 
 class TCustomdxBarComboControl : public TdxBarEditControl {

@@ -745,7 +745,12 @@ VC_IMPLEMENT_CLASS(TcxCustomDropDownEditProperties) {}
 TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties(TPersistent* AOwner)
     : TcxCustomMaskEditProperties(AOwner) {
   Buttons()->Add()->SetKind(bkDown);
-  FGlyphButton = DropDownButtonIndex();
+}
+
+// A descendant's own drop-down button is only known once the object is whole.
+Integer TcxCustomDropDownEditProperties::GlyphButton() {
+  if (FGlyphButton == kGlyphButtonUntaken) FGlyphButton = DropDownButtonIndex();
+  return FGlyphButton;
 }
 
 void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
@@ -780,6 +785,7 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
 
 // A glyph button shows its glyph; an empty glyph gives the arrow back.
 void TcxCustomDropDownEditProperties::ApplyGlyphRule() {
+  // No glyph is given before the button is taken; the properties may still be being made.
   if (FGlyphButton < 0 || FGlyphButton >= Buttons()->Count()) return;
   TcxEditButton* b = Buttons()->Items(FGlyphButton);
   const bool empty = !b->HasGlyph() || b->Glyph()->Empty();
@@ -796,17 +802,19 @@ void TcxCustomDropDownEditProperties::Changed() {
 }
 
 TBitmap* TcxCustomDropDownEditProperties::ButtonGlyph() {
+  GlyphButton();
   return FGlyphButton >= 0 && FGlyphButton < Buttons()->Count() ? Buttons()->Items(FGlyphButton)->Glyph() : nullptr;
 }
 
 void TcxCustomDropDownEditProperties::SetButtonGlyph(TBitmap* Value) {
+  GlyphButton();
   if (FGlyphButton < 0 || FGlyphButton >= Buttons()->Count()) return;
   Buttons()->Items(FGlyphButton)->SetGlyph(Value);
   Changed();
 }
 
 void TcxCustomDropDownEditProperties::MoveButtonGlyph(Integer AButtonIndex) {
-  if (AButtonIndex == FGlyphButton || AButtonIndex < 0 || AButtonIndex >= Buttons()->Count()) return;
+  if (AButtonIndex == GlyphButton() || AButtonIndex < 0 || AButtonIndex >= Buttons()->Count()) return;
   TBitmap glyph;
   if (TBitmap* old = ButtonGlyph()) glyph.Assign(old);
   if (FGlyphButton >= 0 && FGlyphButton < Buttons()->Count()) {

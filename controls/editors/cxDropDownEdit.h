@@ -168,7 +168,7 @@ public:
 
   TBitmap* ButtonGlyph();
   void SetButtonGlyph(TBitmap* Value);
-  Integer GlyphButton() const { return FGlyphButton; }
+  Integer GlyphButton();
   void MoveButtonGlyph(Integer AButtonIndex);
   bool ImmediateDropDown() const { return FImmediateDropDown; }
   void SetImmediateDropDown(bool Value) { FImmediateDropDown = Value; }
@@ -219,7 +219,8 @@ public:
 
 private:
   void ApplyGlyphRule();
-  Integer FGlyphButton = 0;
+  static constexpr Integer kGlyphButtonUntaken = -2;
+  Integer FGlyphButton = kGlyphButtonUntaken;
   bool FImmediateDropDown = true;
   bool FImmediatePopup = false;
   bool FChangedGuard = false;

@@ -976,4 +976,53 @@ TEST_F(BarEditItemsTest, AUserKindOfEditControlDecidesActivationAndItsActiveLook
   Pump();
 }
 
+// A user's kind of edit control that hooks its edit window its own way: it notes each hook and
+// the window it had hooked then.
+class THookEdit : public TdxBarEdit {
+  VC_DECLARE_CLASS(THookEdit, TdxBarEdit)
+public:
+  explicit THookEdit(TComponent* AOwner) : TdxBarEdit(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(THookEdit) {}
+
+class THookEditControl : public TdxBarEditControl {
+public:
+  using TdxBarEditControl::TdxBarEditControl;
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new THookEditControl(L); }
+  void HookEditWindow() override {
+    TdxBarEditControl::HookEditWindow();
+    ++Hooked;
+    HookedWindow = EditWindowHandle();
+  }
+  int Hooked = 0;
+  HWND HookedWindow = nullptr;
+};
+const TdxBarItemControlClassRec HookEditControlRec{"THookEditControl", &THookEditControl::Make};
+
+// The kind's own hook is the one that hooks the edit window of a control once it is made, whether
+// the link makes it or a program makes it straight for a link and then measures it.
+TEST_F(BarEditItemsTest, AUserKindOfEditControlHooksItsEditWindowItsOwnWayOnceMade) {
+  RegisterBarItemClass(THookEdit::StaticClass(), &HookEditControlRec, true);
+  auto* own = Add<THookEdit>("Hooked");
+  TdxBarItemLink* link = Bar->ItemLinks()->AddItemLink(own);
+  Pump();
+  {
+    SCOPED_TRACE("made by its link");
+    auto* c = dynamic_cast<THookEditControl*>(ControlOf(own));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(1, c->Hooked);
+    EXPECT_NE(nullptr, c->HookedWindow);
+  }
+  {
+    SCOPED_TRACE("made straight for the link");
+    link->FreeItemControl();
+    auto* c = new THookEditControl(link);
+    c->RowTextHeight();
+    c->RowTextHeight();
+    EXPECT_EQ(1, c->Hooked);
+    EXPECT_NE(nullptr, c->HookedWindow);
+    EXPECT_EQ(c->HookedWindow, c->EditWindowHandle());
+  }
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "TextEditTestUtil.h"
@@ -381,6 +383,57 @@ TEST_F(PopupEditTest, ActivatedByACharacterTheFocusedPopupControlGetsIt) {
     EXPECT_EQ(Inner(edit)->Text(), "");
     edit->CloseUp(ccrNone);
     Pump();
+  }
+}
+
+// A properties kind of a program's own with its drop-down button second, after an ellipsis.
+class TSecondDownProperties : public TcxPopupEditProperties {
+public:
+  explicit TSecondDownProperties(TPersistent* AOwner) : TcxPopupEditProperties(AOwner) {
+    Buttons()->Items(0)->SetKind(bkEllipsis);
+    Buttons()->Add()->SetKind(bkDown);
+  }
+  int Asked = 0;
+  Integer DropDownButtonIndex() override {
+    ++Asked;
+    return 1;
+  }
+};
+
+class TSecondDownEdit : public TcxPopupEdit {
+public:
+  using TcxPopupEdit::TcxPopupEdit;
+
+protected:
+  TcxCustomEditProperties* CreateProperties() override { return new TSecondDownProperties(this); }
+};
+
+// The button glyph goes on the descendant's own drop-down button however its properties are made.
+TEST_F(PopupEditTest, AGlyphGoesOnTheDropDownButtonAProgramsPropertiesKindNames) {
+  TBitmap glyph;
+  glyph.SetSize(5, 4);
+  auto check = [&](TSecondDownProperties* p) {
+    ASSERT_EQ(p->Buttons()->Count(), 2);
+    p->SetButtonGlyph(&glyph);
+    EXPECT_GE(p->Asked, 1);
+    EXPECT_EQ(p->GlyphButton(), 1);
+    EXPECT_EQ(p->Buttons()->Items(0)->Kind(), bkEllipsis);
+    EXPECT_EQ(p->Buttons()->Items(1)->Kind(), bkGlyph);
+    ASSERT_NE(p->ButtonGlyph(), nullptr);
+    EXPECT_EQ(p->ButtonGlyph()->Width(), 5);
+  };
+  {
+    SCOPED_TRACE("made alone");
+    std::unique_ptr<TSecondDownProperties> p(new TSecondDownProperties(nullptr));
+    check(p.get());
+  }
+  for (bool withNew : {false, true}) {
+    SCOPED_TRACE(withNew ? "an editor's, made with new and a parent" : "an editor's, made through its class");
+    auto* e = new TSecondDownEdit(form);
+    if (!withNew) e->AfterConstruction();
+    e->SetParent(form);
+    check(static_cast<TSecondDownProperties*>(e->Properties()));
+    delete e;
   }
 }
 
