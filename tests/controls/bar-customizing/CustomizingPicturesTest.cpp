@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -183,6 +184,18 @@ TEST_F(CustomizingPicturesTest, ASelectedEntryOnAWhiteButtonFaceShowsWhiteTextAn
     Integer ax = r.right - 9, ay = r.top + 7;
     for (POINT p : {POINT{ax, ay + 3}, POINT{ax + 1, ay + 3}, POINT{ax, ay + 1}, POINT{ax, ay + 5}})
       EXPECT_EQ(GetPixel(dc, p.x, p.y), arrow) << p.x << "," << p.y;
+    // An edit's drop-down button, selected: its arrow takes the same colour in the flat looks.
+    if (c.Look == &standard) continue;
+    TBitmap button;
+    button.SetSize(24, 24);
+    c.Look->DrawDropDownButton(button.Canvas(), sub, true, TRect{4, 4, 20, 20});
+    HDC bdc = button.Canvas()->Handle();
+    COLORREF fill = GetPixel(bdc, 7, 7);
+    std::set<COLORREF> ink;
+    for (Integer x = 6; x < 18; ++x)
+      for (Integer y = 6; y < 18; ++y)
+        if (COLORREF p = GetPixel(bdc, x, y); p != fill) ink.insert(p);
+    EXPECT_EQ(ink, std::set<COLORREF>{c.Face == white ? white : ColorToRGB(clBtnText)});
   }
 }
 
