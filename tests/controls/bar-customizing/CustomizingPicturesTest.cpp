@@ -8,6 +8,10 @@
 #include "dxBarEditItems.h"
 #include "dxBarSubItems.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
 namespace {
 
 class CustomizingPicturesTest : public TCustomizingTest {
@@ -118,6 +122,81 @@ TEST_F(CustomizingPicturesTest, ToolbarNamesAndTheirFocusFrameKeepRightOfTheChec
     EXPECT_LE(ink, 4);
   }
   Close();
+}
+
+
+// With a pure white button face (a high-contrast scheme) the flat and Office 11 looks write a
+// selected entry in the button face colour, and every look draws a selected entry's sub-menu arrow
+// white; a face one step off white keeps the usual colours.
+TEST_F(CustomizingPicturesTest, ASelectedEntryOnAWhiteButtonFaceShowsWhiteTextAndArrows) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  sub->SetCaption("WWWWWW");
+  TdxBarCustomizingFormStandardPainter standard;
+  TdxBarCustomizingFormFlatPainter flat;
+  TdxBarCustomizingFormOffice11Painter office11;
+  INT indexes[] = {COLOR_BTNFACE, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT};
+  struct TRestore {
+    INT* Indexes;
+    COLORREF Saved[3];
+    ~TRestore() { SetSysColors(3, Indexes, Saved); }
+  } restore{indexes, {GetSysColor(indexes[0]), GetSysColor(indexes[1]), GetSysColor(indexes[2])}};
+  const COLORREF white = RGB(255, 255, 255), yellow = RGB(255, 255, 0);
+  struct TCase {
+    const char* Name;
+    TdxBarCustomizingFormPainter* Look;
+    COLORREF Face;
+    bool TextIsFace;  // else the look's own selected text colour
+  } cases[] = {
+      {"flat", &flat, white, true},          {"office11", &office11, white, true},
+      {"standard", &standard, white, false}, {"flat", &flat, RGB(255, 255, 254), false},
+      {"office11", &office11, RGB(255, 255, 254), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + (c.Face == white ? " white" : " near white"));
+    COLORREF colours[] = {c.Face, yellow, RGB(0, 0, 128)};
+    SetSysColors(3, indexes, colours);
+    Pump();
+    COLORREF text = c.TextIsFace ? c.Face
+                    : c.Look == &standard ? yellow
+                                          : ColorToRGB(c.Look->EntryTextColor(false));
+    // The look's own selected colour must differ from the face, or the white case shows nothing.
+    if (!c.TextIsFace && c.Look != &standard) ASSERT_NE(text, white);
+    COLORREF arrow = c.Face == white ? white : text;
+    TBitmap bmp;
+    bmp.SetSize(200, 22);
+    TRect r{0, 0, 200, 22};
+    c.Look->DrawCommandEntry(bmp.Canvas(), r, true, sub->Caption(), sub);
+    HDC dc = bmp.Canvas()->Handle();
+    COLORREF back = ColorToRGB(c.Look->EntryBackgroundColor(true, sub));
+    ASSERT_NE(back, text);
+    // The caption's ink: its edges are blended with the background, so the pixel farthest from the
+    // background is the text colour itself.
+    auto distance = [back](COLORREF p) {
+      return std::abs(GetRValue(p) - GetRValue(back)) + std::abs(GetGValue(p) - GetGValue(back)) +
+             std::abs(GetBValue(p) - GetBValue(back));
+    };
+    COLORREF far = back;
+    for (Integer x = 30; x < 150; ++x)
+      for (Integer y = 3; y < 19; ++y)
+        if (COLORREF p = GetPixel(dc, x, y); distance(p) > distance(far)) far = p;
+    EXPECT_EQ(far, text);
+    // The arrow's body, a triangle pointing right near the entry's right edge.
+    Integer ax = r.right - 9, ay = r.top + 7;
+    for (POINT p : {POINT{ax, ay + 3}, POINT{ax + 1, ay + 3}, POINT{ax, ay + 1}, POINT{ax, ay + 5}})
+      EXPECT_EQ(GetPixel(dc, p.x, p.y), arrow) << p.x << "," << p.y;
+    // An edit's drop-down button, selected: its arrow takes the same colour in the flat looks.
+    if (c.Look == &standard) continue;
+    TBitmap button;
+    button.SetSize(24, 24);
+    c.Look->DrawDropDownButton(button.Canvas(), sub, true, TRect{4, 4, 20, 20});
+    HDC bdc = button.Canvas()->Handle();
+    COLORREF fill = GetPixel(bdc, 7, 7);
+    std::set<COLORREF> ink;
+    for (Integer x = 6; x < 18; ++x)
+      for (Integer y = 6; y < 18; ++y)
+        if (COLORREF p = GetPixel(bdc, x, y); p != fill) ink.insert(p);
+    EXPECT_EQ(ink, std::set<COLORREF>{c.Face == white ? white : ColorToRGB(clBtnText)});
+  }
 }
 
 }  // namespace
