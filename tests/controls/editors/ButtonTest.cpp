@@ -534,3 +534,47 @@ TEST_F(ButtonTest, AnOffice11ButtonLooksLikeTheStandardOne) {
     if (!down) Review(F, "button-office11-standard-flat");
   }
 }
+
+// The drop-down handler is asked before any menu shows: it may put another menu in place of the
+// button's own, or take the press itself so that no menu shows.
+TEST_F(ButtonTest, TheDropDownHandlerRunsFirstAndMayReplaceOrTakeTheMenu) {
+  enum TAnswer { Nothing, Replace, Take };
+  const struct {
+    const char* Name;
+    TAnswer Answer;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"handler leaves the menu", Nothing, {"handler", "own menu"}},
+      {"handler replaces the menu", Replace, {"handler", "other menu"}},
+      // No menu went up, so the click after the press asks again.
+      {"handler takes the press", Take, {"handler", "handler"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* F = NewForm();
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    std::vector<std::string> log;
+    int ownShown = 0, otherShown = 0;
+    auto* Own = new TFreeingMenu(F);
+    Own->Shown = &ownShown;
+    Own->Command = [&](TFreeingMenu*) { log.push_back("own menu"); };
+    auto* Other = new TFreeingMenu(F);
+    Other->Shown = &otherShown;
+    Other->Command = [&](TFreeingMenu*) { log.push_back("other menu"); };
+    B->SetKind(cxbkDropDown);
+    B->SetDropDownMenu(Own);
+    B->SetOnDropDownMenuPopup([&](TObject*, TPopupMenu*& Menu, bool& Handled) {
+      log.push_back("handler");
+      EXPECT_EQ(Menu, Own) << "the handler is offered the button's own menu";
+      if (c.Answer == Replace) Menu = Other;
+      Handled = c.Answer == Take;
+    });
+    Pump();
+    const TPoint At = B->ClientToScreen(TPoint{20, 10});
+    FDisplay.Click(At.x, At.y, VK_LBUTTON);
+    Pump();
+    EXPECT_EQ(log, c.Expected);
+    EXPECT_FALSE(B->IsMenuDropped());
+    EXPECT_EQ(B->DropDownMenu(), Own) << "a replacement is for this press only";
+  }
+}

@@ -882,3 +882,49 @@ TEST_F(ComboBoxTest, AClickOnTheTextAfterAKeyClosedTheListOpensIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A combo box whose lookup notes what the editor has already done when it is asked to follow the text.
+struct TNotingLookup : TcxComboBoxLookupData {
+  using TcxComboBoxLookupData::TcxComboBoxLookupData;
+  void SyncWithEditText() override {
+    if (log) {
+      auto* e = static_cast<TcxCustomEdit*>(Edit());
+      log->push_back(std::string("sync changed=") + (e->ChangedSinceEnterFlag() ? "yes" : "no"));
+    }
+    TcxComboBoxLookupData::SyncWithEditText();
+  }
+  std::vector<std::string>* log = nullptr;
+};
+
+struct TNotingCombo : TcxComboBox {
+  using TcxComboBox::TcxComboBox;
+  TcxCustomTextEditLookupData* CreateLookupData() override { return new TNotingLookup(this); }
+};
+
+// A changed edit box is the editor's change first (it counts as changed), then the item follows the
+// text, and only then do the change handler and the click hear of it.
+TEST_F(ComboBoxTest, ANewTextIsTheEditorsChangeFirstThenTheItemFollowsIt) {
+  auto* noting = Add<TNotingCombo>(10, 60, 150);
+  Pump();
+  for (int i = 0; i < 3; ++i) noting->Properties()->Items()->Add("Profile " + std::to_string(i));
+  noting->Properties()->SetImmediateDropDown(false);
+  noting->SetItemIndex(1);
+  std::vector<std::string> log;
+  noting->Properties()->OnChange = [&](TObject*) { log.push_back("change index=" + std::to_string(noting->ItemIndex())); };
+  noting->SetOnClick([&](TObject*) { log.push_back("click index=" + std::to_string(noting->ItemIndex())); });
+  Focus(noting);
+  ASSERT_FALSE(noting->ChangedSinceEnterFlag());
+  static_cast<TNotingLookup*>(noting->ComboLookup())->log = &log;
+  // A text put into the edit box from outside, not typed (typing finds its item on its own way).
+  SetWindowText(Inner(noting)->Handle(), "x");
+  Pump();
+  static_cast<TNotingLookup*>(noting->ComboLookup())->log = nullptr;
+  EXPECT_EQ(noting->Text(), "x");
+  EXPECT_EQ(noting->ItemIndex(), -1) << "no item begins with the text";
+  EXPECT_EQ(log, (std::vector<std::string>{"sync changed=yes", "change index=-1", "click index=-1"}));
+  delete noting;
+}
+
+}  // namespace

@@ -239,6 +239,37 @@ TEST_F(EditPopupWindowTest, PressAndReleaseOnTheGripChangesNothing) {
   EXPECT_TRUE(edit->PopupSizeChangedByMouse);
 }
 
+// Closed in the middle of a drag: the closing handler still sees the drag's frame, the closed handler
+// already sees the drag over.
+TEST_F(EditPopupWindowTest, ClosingMidDragTellsTheClosingHandlerBeforeTheFrameGoesAndTheClosedOneAfterTheDragEnds) {
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  Open();
+  const TRect g = Popup()->PopupViewInfo()->GripRect;
+  SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(g.left + 2, g.top + 2));
+  SendMessage(Popup()->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(g.left + 22, g.top + 22));
+  ASSERT_TRUE(TcxCustomEditPopupWindow::SizingActive);
+  ASSERT_NE(Popup()->SizeFrame(), nullptr);
+  std::vector<std::string> log;
+  auto* w = Popup();
+  w->SetOnClosing([&log, w](TObject*) {
+    log.push_back(std::string("closing frame=") + (w->SizeFrame() ? "on" : "off") +
+                  " sizing=" + (TcxCustomEditPopupWindow::SizingActive ? "on" : "off"));
+  });
+  const TNotifyEvent editorsHandler = w->OnClosed();
+  w->SetOnClosed([&log, w, editorsHandler](TObject* Sender) {
+    log.push_back(std::string("closed frame=") + (w->SizeFrame() ? "on" : "off") +
+                  " sizing=" + (TcxCustomEditPopupWindow::SizingActive ? "on" : "off") +
+                  " over=" + (TcxCustomEditPopupWindow::CursorOverSizingArea ? "on" : "off"));
+    if (editorsHandler.Assigned()) editorsHandler(Sender);
+  });
+  w->ClosePopup();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"closing frame=on sizing=on", "closed frame=off sizing=off over=off"}));
+  EXPECT_FALSE(edit->IsPopupOpen());
+  w->SetOnClosing(TNotifyEvent());
+}
+
 TEST_F(EditPopupWindowTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
   edit->DropDownProperties()->SetPopupSysPanelStyle(true);
   edit->Style()->SetPopupCloseButton(true);
