@@ -113,18 +113,9 @@ TEST_F(BarExtEditItemsTest, TheCustomColourButtonInTheMarksPopupCountsAUseOfTheT
   TRect shown = source->ItemRect();
   ASSERT_TRUE(Bar->ItemLinks()->GetShownIndex(source) < 0 || IsRectEmpty(&shown));
   const Integer uses = source->UseCount();
-  TRect mark = Window()->MarkRect();
-  TPoint m = Window()->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
-  FDisplay.MoveMouse(m.x, m.y);
-  Pump();
-  FDisplay.Click(m.x, m.y);
-  Pump();
-  TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
-  ASSERT_NE(quick, nullptr);
-  TdxBarItemLink* copy = nullptr;
-  for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
-    if (quick->ItemLinks()->GetLink(i)->GetSourceLink() == source) copy = quick->ItemLinks()->GetLink(i);
+  TdxBarItemLink* copy = CopyInMarkPopup(Window(), source);
   ASSERT_NE(copy, nullptr);
+  TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
   auto* c = dynamic_cast<TdxBarColorComboControl*>(copy->Control());
   ASSERT_NE(c, nullptr);
   c->CalcDrawParams(true);

@@ -96,18 +96,7 @@ TEST_F(BarItemClickLinkTest, ACopyInTheMarksPopupClicksAsTheToolbarsLink) {
     TRect shown = source->ItemRect();
     ASSERT_TRUE(bar->ItemLinks()->GetShownIndex(source) < 0 || IsRectEmpty(&shown));
     const Integer uses = source->UseCount();
-    auto* w = static_cast<TdxBarControl*>(bar->GetBarControl());
-    TRect mark = w->MarkRect();
-    TPoint m = w->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
-    FDisplay.MoveMouse(m.x, m.y);
-    Pump();
-    FDisplay.Click(m.x, m.y);
-    Pump();
-    TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
-    ASSERT_NE(quick, nullptr);
-    TdxBarItemLink* copy = nullptr;
-    for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
-      if (quick->ItemLinks()->GetLink(i)->GetSourceLink() == source) copy = quick->ItemLinks()->GetLink(i);
+    TdxBarItemLink* copy = CopyInMarkPopup(static_cast<TdxBarControl*>(bar->GetBarControl()), source);
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->Control(), nullptr);
     Clicked.clear();

@@ -495,15 +495,11 @@ TEST_F(BarTreeComboTest, ANodeChosenInTheMarksPopupCountsAUseOfTheToolbarsLink) 
   TRect shown = source->ItemRect();
   ASSERT_TRUE(Bar->ItemLinks()->GetShownIndex(source) < 0 || IsRectEmpty(&shown));
   const Integer uses = source->UseCount();
-  TRect mark = Window()->MarkRect();
-  FreshClick(Window()->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}));
-  TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
-  ASSERT_NE(quick, nullptr);
-  TdxBarItemLink* copy = nullptr;
-  for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
-    if (quick->ItemLinks()->GetLink(i)->Item() == combo) copy = quick->ItemLinks()->GetLink(i);
+  AdvanceClock(GetDoubleClickTime() + 1);
+  TdxBarItemLink* copy = CopyInMarkPopup(Window(), source);
   ASSERT_NE(copy, nullptr);
-  ASSERT_EQ(copy->GetSourceLink(), source);
+  TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
+  ASSERT_EQ(copy->Item(), combo);
   auto* c = dynamic_cast<TdxBarCustomEditControl*>(copy->Control());
   ASSERT_NE(c, nullptr);
   c->CalcDrawParams(true);

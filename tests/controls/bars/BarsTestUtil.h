@@ -3,6 +3,8 @@
 
 #include "dxBar.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
+#include "dxBarQuickControl.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <typeinfo>
@@ -26,6 +28,22 @@ public:
   void TearDown() override {
     FinalizeDxBar();
     TVclTest::TearDown();
+  }
+
+  // Clicks a toolbar window's mark and answers the copy its popup shows of the source link;
+  // null when no popup or no copy is there.
+  TdxBarItemLink* CopyInMarkPopup(TdxBarControl* W, TdxBarItemLink* Source) {
+    const TRect mark = W->MarkRect();
+    const TPoint m = W->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
+    FDisplay.MoveMouse(m.x, m.y);
+    Pump();
+    FDisplay.Click(m.x, m.y);
+    Pump();
+    TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
+    if (!quick) return nullptr;
+    for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
+      if (quick->ItemLinks()->GetLink(i)->GetSourceLink() == Source) return quick->ItemLinks()->GetLink(i);
+    return nullptr;
   }
 };
 
