@@ -15,6 +15,20 @@ protected:
     f->SetBounds(x, y, w, h);
     return f;
   }
+  // A context menu of one command, which its own loop chooses by keys as soon as it shows.
+  TPopupMenu* NewChosenMenu(TForm* f, std::function<void()> Command, std::function<void()> Shown = {}) {
+    auto* menu = new TPopupMenu(f);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("&Remove");
+    menu->Items()->Add(item);
+    item->SetOnClick([Command](TObject*) { Command(); });
+    menu->SetOnPopup([this, Shown](TObject*) {
+      if (Shown) Shown();
+      FDisplay.Key(VK_DOWN);
+      FDisplay.Key(VK_RETURN);
+    });
+    return menu;
+  }
 };
 
 // Windows of the system's classes can be made as soon as the class library has started, before any
@@ -912,11 +926,8 @@ TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
     target->SetBounds(20, 20, 80, 40);
     int mouseUps = 0, commands = 0;
     target->SetOnMouseUp([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++mouseUps; });
-    auto* menu = new TPopupMenu(f);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("&Remove");
-    menu->Items()->Add(item);
-    item->SetOnClick([&](TObject*) {
+    TPopupMenu* menu = nullptr;
+    menu = NewChosenMenu(f, [&] {
       ++commands;
       switch (c.What) {
         case Freed::Control: delete target; break;
@@ -924,10 +935,6 @@ TEST_F(ControlsTest, AControlFreedByItsOwnContextMenusCommandIsLeftAlone) {
         case Freed::Menu: delete menu; break;
         case Freed::Form: delete f; break;
       }
-    });
-    menu->SetOnPopup([&](TObject*) {
-      FDisplay.Key(VK_DOWN);
-      FDisplay.Key(VK_RETURN);
     });
     target->SetPopupMenu(menu);
     f->Show();
@@ -979,21 +986,18 @@ TEST_F(ControlsTest, AGraphicControlsContextMenuOpensOnARightClick) {
     box->SetBounds(20, 20, 80, 40);
     int mouseUps = 0, popups = 0, commands = 0;
     box->SetOnMouseUp([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++mouseUps; });
-    auto* menu = new TPopupMenu(f);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("&Remove");
-    menu->Items()->Add(item);
-    item->SetOnClick([&](TObject*) {
-      ++commands;
-      if (what == Freed::Control) delete box;
-      if (what == Freed::Form) delete f;
-    });
-    menu->SetOnPopup([&](TObject*) {
-      ++popups;
-      EXPECT_EQ(menu->PopupComponent(), box);
-      FDisplay.Key(VK_DOWN);
-      FDisplay.Key(VK_RETURN);
-    });
+    TPopupMenu* menu = nullptr;
+    menu = NewChosenMenu(
+        f,
+        [&] {
+          ++commands;
+          if (what == Freed::Control) delete box;
+          if (what == Freed::Form) delete f;
+        },
+        [&] {
+          ++popups;
+          EXPECT_EQ(menu->PopupComponent(), box);
+        });
     box->SetPopupMenu(menu);
     f->Show();
     Pump();
