@@ -844,6 +844,31 @@ public:
     Pump();
   }
 
+  // Opens the drop-down of the bar's first control, a sub-item or a drop-down button: answers its
+  // window and puts the control's place on the screen in Item.
+  TCustomdxBarControl* OpenFirstDropDown(bool SubItem, TRect& Item) {
+    TdxBarControl* bar = Bar->GetBarControl();
+    auto* ctl = ControlAt<TdxBarButtonLikeControl>(0);
+    if (!ctl) return nullptr;
+    const TRect r = bar->GetItemRect(ctl);
+    if (SubItem)
+      ClickAt(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    else
+      ClickFirstArrow();
+    const TPoint at = bar->ClientToScreen(TPoint{r.left, r.top});
+    Item = TRect{at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
+    return ctl->DropDownBarControl();
+  }
+
+  // Closes what OpenFirstDropDown opened.
+  void CloseFirstDropDown(bool SubItem, TdxBarPopupMenu* Menu) {
+    if (!SubItem) return EndMenuHold(Menu);
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
+
   // The bar keeps its hold as after a menu closed by Escape: Escape ends it.
   void EndMenuHold(TdxBarPopupMenu* Menu) {
     if (Menu->IsShown()) Menu->ClosePopup();
@@ -1518,18 +1543,9 @@ TEST_F(BarDropDownPressTest, AnOpenDropDownIsJoinedOnTheSideItsMenuLiesAgainst) 
       Show(AddMenuButton(menu));
     Form->SetBounds(100, c.AtFoot ? work.bottom - 80 : 100, 400, 80);
     Pump();
-    TdxBarControl* bar = Bar->GetBarControl();
-    auto* ctl = ControlAt<TdxBarButtonLikeControl>(0);
-    ASSERT_NE(ctl, nullptr);
-    const TRect r = bar->GetItemRect(ctl);
-    if (c.SubItem)
-      ClickAt(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    else
-      ClickFirstArrow();
-    TCustomdxBarControl* open = ctl->DropDownBarControl();
+    TRect button;
+    TCustomdxBarControl* open = OpenFirstDropDown(c.SubItem, button);
     ASSERT_NE(open, nullptr);
-    const TPoint at = bar->ClientToScreen(TPoint{r.left, r.top});
-    const TRect button{at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
     if (c.AtFoot)
       ASSERT_EQ(open->Top() + open->Height(), button.top) << "the menu opens above";
     else
@@ -1544,14 +1560,7 @@ TEST_F(BarDropDownPressTest, AnOpenDropDownIsJoinedOnTheSideItsMenuLiesAgainst) 
                      std::max<Integer>(button.bottom, open->Top() + open->Height()) + 4},
                std::string("joined-") + (c.Style == bmsFlat ? "flat" : "office11") + (c.SubItem ? "-sub" : "-button") +
                    (c.AtFoot ? "-above" : "-below"));
-    if (c.SubItem) {
-      FDisplay.Key(VK_ESCAPE);
-      FDisplay.Key(VK_ESCAPE);
-      Pump();
-      AdvanceClock(GetDoubleClickTime() + 1);
-    } else {
-      EndMenuHold(menu);
-    }
+    CloseFirstDropDown(c.SubItem, menu);
   }
 }
 
@@ -1579,18 +1588,9 @@ TEST_F(BarDropDownPressTest, AnOpenDropDownIsOpenOnlyWhereItsMenuTouches) {
       Show(button);
     Form->SetBounds(100, 100, 500, 80);
     Pump();
-    TdxBarControl* bar = Bar->GetBarControl();
-    auto* ctl = ControlAt<TdxBarButtonLikeControl>(0);
-    ASSERT_NE(ctl, nullptr);
-    const TRect r = bar->GetItemRect(ctl);
-    if (c.SubItem)
-      ClickAt(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    else
-      ClickFirstArrow();
-    TCustomdxBarControl* open = ctl->DropDownBarControl();
+    TRect item;
+    TCustomdxBarControl* open = OpenFirstDropDown(c.SubItem, item);
     ASSERT_NE(open, nullptr);
-    const TPoint at = bar->ClientToScreen(TPoint{r.left, r.top});
-    const TRect item{at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
     ASSERT_EQ(open->Top(), item.bottom) << "the menu opens below";
     const Integer menuRight = open->Left() + open->Width();
     ASSERT_LT(menuRight + 4, item.right) << "the menu is narrower than the item";
@@ -1605,14 +1605,7 @@ TEST_F(BarDropDownPressTest, AnOpenDropDownIsOpenOnlyWhereItsMenuTouches) {
     for (Integer x = menuRight + 1; x < item.right - 1; ++x, ++rest) framed += FDisplay.ScreenPixel(x, y) == border;
     EXPECT_EQ(open_, overlap) << "open where the menu touches";
     EXPECT_EQ(framed, rest) << "framed beyond the menu";
-    if (c.SubItem) {
-      FDisplay.Key(VK_ESCAPE);
-      FDisplay.Key(VK_ESCAPE);
-      Pump();
-      AdvanceClock(GetDoubleClickTime() + 1);
-    } else {
-      EndMenuHold(menu);
-    }
+    CloseFirstDropDown(c.SubItem, menu);
   }
 }
 
