@@ -51,6 +51,30 @@ String DockFormText() {
          "  end\nend\n";
 }
 
+// A bar placed in the top site: its row, its left and whether it is alone in its row.
+struct TPlacedBar {
+  const char* Name;
+  int Row, Left;
+  bool Alone;
+};
+
+// A form of the given width whose manager has one button, Open, on every bar given.
+String OneButtonDockForm(int Width, const String& Bars) {
+  return "object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = " + std::to_string(Width) +
+         "\n  Height = 260\n"
+         "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+         "    DockControlHeights = (0 0 0 0)\n"
+         "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n" +
+         Bars + "  end\nend\n";
+}
+
+String PlacedBars(const std::vector<TPlacedBar>& Bars) {
+  String text;
+  for (const TPlacedBar& b : Bars)
+    text += DockBar(b.Name, "dsTop", b.Row, b.Left, b.Alone ? "      OneOnRow = True\n" : "", {"Open"});
+  return text;
+}
+
 // A button whose controls note when their toolbar starts and ends a move with the pointer.
 class TMoveProbeButton : public TdxBarButton {
   VC_DECLARE_CLASS(TMoveProbeButton, TdxBarButton)
@@ -470,11 +494,7 @@ TEST_F(BarDockTest, ABarAloneInItsRowTakesTheStoredRowOnlyWhileLoading) {
 // (the row keeps its place, without thickness, while the bar moves), also with a row after it;
 // one beside another stays beside it.
 TEST_F(BarDockTest, ABarMovedAFewPixelsAcrossTheRowsKeepsItsRow) {
-  struct TPlaced {
-    const char* Name;
-    int Row, Left;
-    bool Alone;
-  };
+  using TPlaced = TPlacedBar;
   struct TCase {
     std::vector<TPlaced> Bars;
     Integer Dy, Rows, Row, Cols;
@@ -488,13 +508,7 @@ TEST_F(BarDockTest, ABarMovedAFewPixelsAcrossTheRowsKeepsItsRow) {
     SCOPED_TRACE(testing::Message() << c.Bars.size() << " bars, " << c.Dy << " px");
     delete Form;
     Form = nullptr;
-    String text = "object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 420\n  Height = 260\n"
-                  "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
-                  "    DockControlHeights = (0 0 0 0)\n"
-                  "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n";
-    for (const TPlaced& b : c.Bars)
-      text += DockBar(b.Name, "dsTop", b.Row, b.Left, b.Alone ? "      OneOnRow = True\n" : "", {"Open"});
-    OpenForm(text + "  end\nend\n");
+    OpenForm(OneButtonDockForm(420, PlacedBars(c.Bars)));
     TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
     TdxBar* edit = BarOf("EditBar");
     ASSERT_EQ(top->GetRowCount(), c.Rows);
@@ -540,14 +554,11 @@ TEST_F(BarDockTest, ABarPlacedByTheProgramTakesTheRowItsRowNames) {
                                     << c.Left);
     delete Form;
     Form = nullptr;
-    String text = "object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 520\n  Height = 260\n"
-                  "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
-                  "    DockControlHeights = (0 0 0 0)\n"
-                  "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n";
+    String bars;
     for (Integer i = 0; i < c.Rows; ++i)
-      text += DockBar("Bar" + std::to_string(i), "dsTop", i, 0, "      OneOnRow = True\n", {"Open"});
-    text += DockBar("Mover", "dsTop", 0, 0, "", {"Open"});
-    OpenForm(text + "  end\nend\n");
+      bars += DockBar("Bar" + std::to_string(i), "dsTop", i, 0, "      OneOnRow = True\n", {"Open"});
+    bars += DockBar("Mover", "dsTop", 0, 0, "", {"Open"});
+    OpenForm(OneButtonDockForm(520, bars));
     TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
     TdxBar* mover = BarOf("Mover");
     mover->SetVisible(false);
@@ -596,11 +607,7 @@ TEST_F(BarDockTest, ABarPlacedByTheProgramTakesTheRowItsRowNames) {
 // A docked bar hidden and shown again comes back where it lay, alone in its row or beside another,
 // with bars in one, two and three rows.
 TEST_F(BarDockTest, AHiddenBarShownAgainComesBackWhereItLay) {
-  struct TPlaced {
-    const char* Name;
-    int Row, Left;
-    bool Alone;
-  };
+  using TPlaced = TPlacedBar;
   struct TCase {
     std::vector<TPlaced> Bars;
     const char* Hidden;
@@ -618,13 +625,7 @@ TEST_F(BarDockTest, AHiddenBarShownAgainComesBackWhereItLay) {
     SCOPED_TRACE(testing::Message() << c.Bars.size() << " bars, " << c.Hidden << " hidden");
     delete Form;
     Form = nullptr;
-    String text = "object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 520\n  Height = 260\n"
-                  "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
-                  "    DockControlHeights = (0 0 0 0)\n"
-                  "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n";
-    for (const TPlaced& b : c.Bars)
-      text += DockBar(b.Name, "dsTop", b.Row, b.Left, b.Alone ? "      OneOnRow = True\n" : "", {"Open"});
-    OpenForm(text + "  end\nend\n");
+    OpenForm(OneButtonDockForm(520, PlacedBars(c.Bars)));
     TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
     struct TWhere {
       Integer Row, Col, Left, Top, Rows;
