@@ -22,14 +22,22 @@ namespace E = dxOffice11Entry;
 
 
 // The manager's five flat colours as brushes: border, toolbar, down, down-selected, selected.
+// They follow the system colours they are mixed from, so a brush is made again once its colour moved.
 HBRUSH GFlatBrushes[5] = {};
+COLORREF GFlatBrushColors[5] = {};
 
 HBRUSH FlatBrush(Integer Index) {
+  const TColor colors[5] = {TdxBarManager::GetFlatBorderColor(), TdxBarManager::GetFlatBarColor(),
+                            TdxBarManager::GetFlatDownedColor(), TdxBarManager::GetFlatDownedSelColor(),
+                            TdxBarManager::GetFlatSelectionColor()};
+  const COLORREF color = ColorToRGB(colors[Index]);
+  if (GFlatBrushes[Index] && GFlatBrushColors[Index] != color) {
+    DeleteObject(GFlatBrushes[Index]);
+    GFlatBrushes[Index] = nullptr;
+  }
   if (!GFlatBrushes[Index]) {
-    TColor colors[5] = {TdxBarManager::GetFlatBorderColor(), TdxBarManager::GetFlatBarColor(),
-                        TdxBarManager::GetFlatDownedColor(), TdxBarManager::GetFlatDownedSelColor(),
-                        TdxBarManager::GetFlatSelectionColor()};
-    GFlatBrushes[Index] = CreateSolidBrush(ColorToRGB(colors[Index]));
+    GFlatBrushes[Index] = CreateSolidBrush(color);
+    GFlatBrushColors[Index] = color;
   }
   return GFlatBrushes[Index];
 }
@@ -1489,8 +1497,10 @@ void TdxBarFlatPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRec
 void TdxBarFlatPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
   // The icon column's part of the gap: as far in as the row below starts its caption part.
   Integer column = P.ItemControl ? P.ItemControl->MenuExtraIndent() : MenuExtraIndent(P);
-  FillItemBackground(P, P.DC, true, ToolbarBrush(), TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom});
-  FillItemBackground(P, P.DC, true, SubMenuBackgroundBrush(), TRect{Gap.left + column, Gap.top, Gap.right, Gap.bottom});
+  // Filled only for a pale entry inside a pale run; elsewhere the window's own background shows.
+  const bool opaque = P.Light && !(P.ItemControl && P.ItemControl->PaleRunStart());
+  FillItemBackground(P, P.DC, opaque, ToolbarBrush(), TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom});
+  FillItemBackground(P, P.DC, opaque, SubMenuBackgroundBrush(), TRect{Gap.left + column, Gap.top, Gap.right, Gap.bottom});
   Integer y = (Gap.top + Gap.bottom) / 2;
   FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent(), y, Gap.right + 1, y + 1}, SeparatorLineColor());
 }

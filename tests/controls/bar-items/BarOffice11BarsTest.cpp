@@ -749,4 +749,47 @@ TEST_F(BarOffice11BarsTest, SplitButtonHalvesAndStaticBordersTakeThePalettesFram
   EXPECT_EQ(Hex(At(b.get(), 0, 10)), Hex(ColorToRGB(Office11Color(E::Frame))));
 }
 
+// The flat colours are mixed from the system colours: after a change the flat look paints with
+// the new ones, not with what it first made.
+TEST_F(BarOffice11BarsTest, TheFlatBrushesFollowASystemColourChange) {
+  auto colourOf = [](HBRUSH B) {
+    LOGBRUSH lb{};
+    GetObject(B, sizeof(lb), &lb);
+    return lb.lbColor & 0xFFFFFF;
+  };
+  TdxBarFlatPainter flat;
+  EXPECT_EQ(Hex(colourOf(flat.ToolbarBrush())), Hex(ColorToRGB(TdxBarManager::GetFlatBarColor())));
+  TSysColorsScope changed({{COLOR_BTNFACE, RGB(200, 100, 50)}, {COLOR_HIGHLIGHT, RGB(0, 120, 40)}});
+  EXPECT_EQ(Hex(colourOf(flat.ToolbarBrush())), Hex(ColorToRGB(TdxBarManager::GetFlatBarColor())));
+  EXPECT_EQ(Hex(colourOf(flat.SelectedItemBrush())), Hex(ColorToRGB(TdxBarManager::GetFlatSelectionColor())));
+}
+
+// A flat menu's group gap is filled only for a pale entry; elsewhere the menu window's own
+// background (a picture, a colour of the program's) shows through it.
+TEST_F(BarOffice11BarsTest, AFlatMenuGroupGapShowsTheWindowsBackgroundOutsideAPaleRun) {
+  const COLORREF window = RGB(255, 0, 255);
+  for (const bool light : {false, true}) {
+    SCOPED_TRACE(light ? "pale entry" : "plain entry");
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(120, 20);
+    HDC dc = b->Canvas()->Handle();
+    TdxBarFlatPainter flat;
+    TdxBarItemControlDrawParams P;
+    P.DC = dc;
+    P.PaintType = 1;
+    P.Light = light;
+    P.Window.MenuRowTextSize = 16;
+    P.Window.BackgroundBrush = GetSysColorBrush(COLOR_WINDOW);
+    P.Window.DrawBackground = [&](HDC D, const TRect& R) {
+      HBRUSH h = CreateSolidBrush(window);
+      FillRect(D, &R, h);
+      DeleteObject(h);
+    };
+    flat.PaintMenuGroupSeparator(P, TRect{0, 5, 110, 10});
+    for (const Integer x : {3, 60})
+      EXPECT_EQ(Hex(GetPixel(dc, x, 5) & 0xFFFFFF) == Hex(window), !light) << "at " << x;
+  }
+}
+
 }  // namespace
