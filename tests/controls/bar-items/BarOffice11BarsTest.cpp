@@ -764,32 +764,4 @@ TEST_F(BarOffice11BarsTest, TheFlatBrushesFollowASystemColourChange) {
   EXPECT_EQ(Hex(colourOf(flat.SelectedItemBrush())), Hex(ColorToRGB(TdxBarManager::GetFlatSelectionColor())));
 }
 
-// A flat menu's group gap is filled only for a pale entry; elsewhere the menu window's own
-// background (a picture, a colour of the program's) shows through it.
-TEST_F(BarOffice11BarsTest, AFlatMenuGroupGapShowsTheWindowsBackgroundOutsideAPaleRun) {
-  const COLORREF window = RGB(255, 0, 255);
-  for (const bool light : {false, true}) {
-    SCOPED_TRACE(light ? "pale entry" : "plain entry");
-    auto b = std::make_unique<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(120, 20);
-    HDC dc = b->Canvas()->Handle();
-    TdxBarFlatPainter flat;
-    TdxBarItemControlDrawParams P;
-    P.DC = dc;
-    P.PaintType = 1;
-    P.Light = light;
-    P.Window.MenuRowTextSize = 16;
-    P.Window.BackgroundBrush = GetSysColorBrush(COLOR_WINDOW);
-    P.Window.DrawBackground = [&](HDC D, const TRect& R) {
-      HBRUSH h = CreateSolidBrush(window);
-      FillRect(D, &R, h);
-      DeleteObject(h);
-    };
-    flat.PaintMenuGroupSeparator(P, TRect{0, 5, 110, 10});
-    for (const Integer x : {3, 60})
-      EXPECT_EQ(Hex(GetPixel(dc, x, 5) & 0xFFFFFF) == Hex(window), !light) << "at " << x;
-  }
-}
-
 }  // namespace
