@@ -1,5 +1,6 @@
 #include "Menus.h"
 
+#include "ComponentWatch.h"
 #include "ActnList.h"
 #include "Forms.h"
 #include "ImgList.h"
@@ -1019,13 +1020,14 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
     chosen = w.Run(X, Y, FAlignment, closeAll);
   }
   FCloseRequested = false;
+  // The closing handler and the command may free the menu or the chosen item.
+  TComponentWatch self(this), item(chosen);
   if (FOnClose.Assigned()) FOnClose(this);
-  if (chosen) {
-    try {
-      chosen->Click();
-    } catch (...) {
-      HandleControlException(this);
-    }
+  if (!chosen || !item.Alive()) return;
+  try {
+    chosen->Click();
+  } catch (...) {
+    HandleControlException(self.Alive() ? this : nullptr);
   }
 }
 

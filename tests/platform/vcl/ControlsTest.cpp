@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1009,6 +1010,62 @@ TEST_F(ControlsTest, AGraphicControlsContextMenuOpensOnARightClick) {
     EXPECT_EQ(mouseUps, 1);  // the release reaches the control before its menu opens
     if (what == Freed::Form) continue;
     EXPECT_EQ(f->ControlCount(), what == Freed::Control ? 0 : 1);
+    delete f;
+    Pump();
+  }
+}
+
+// The menu's closing handler and its command may free the menu or the chosen item: a command
+// whose item is gone does not run, and a failure reaches the program's handler naming the menu
+// only while it lives.
+TEST_F(ControlsTest, AMenuFreedAroundItsCommandIsNeverNamedOrUsedAgain) {
+  enum class Step { None, CloseFreesMenu, CloseFreesItem, CommandFreesMenu };
+  struct Case {
+    const char* Name;
+    Step Frees;
+    bool Raises;
+    int Commands;
+    int Failures;
+    bool NamesMenu;
+  };
+  const Case cases[] = {
+      {"nothing freed, command raises", Step::None, true, 1, 1, true},
+      {"command frees the menu and raises", Step::CommandFreesMenu, true, 1, 1, false},
+      {"closing frees the menu", Step::CloseFreesMenu, false, 0, 0, false},
+      {"closing frees the chosen item", Step::CloseFreesItem, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = NewForm(60, 60, 300, 200);
+    f->Show();
+    Pump();
+    int commands = 0, failures = 0;
+    TObject* named = nullptr;
+    TPopupMenu* menu = nullptr;
+    // The handlers live in what they free: they read nothing of their own after the delete.
+    menu = NewChosenMenu(f, [&] {
+      ++commands;
+      const bool raises = c.Raises;
+      if (c.Frees == Step::CommandFreesMenu) delete std::exchange(menu, nullptr);
+      if (raises) throw Exception("the command failed");
+    });
+    TPopupMenu* const shown = menu;
+    menu->SetOnClose([&](TObject*) {
+      if (c.Frees == Step::CloseFreesMenu)
+        delete std::exchange(menu, nullptr);
+      else if (c.Frees == Step::CloseFreesItem)
+        delete menu->Items()->Items(0);
+    });
+    Application->SetOnException([&](TObject* sender, Exception&) {
+      ++failures;
+      named = sender;
+    });
+    shown->Popup(100, 100);
+    Pump();
+    Application->SetOnException({});
+    EXPECT_EQ(commands, c.Commands);
+    EXPECT_EQ(failures, c.Failures);
+    EXPECT_EQ(named, c.NamesMenu ? shown : nullptr);
     delete f;
     Pump();
   }
