@@ -600,8 +600,8 @@ protected:
 // The element's colour with its alpha as a module colour (alpha << 24 | red << 16 | green << 8 | blue).
 ARGB SkinColorToARGB(TColor AColor, Byte AAlpha = 255);
 
-// Drawing on a DC or on given module graphics. DCs always have 32 bits per pixel here, so the
-// buffered path for 8-bit displays is left out.
+// Drawing on a DC or on given module graphics; a DC of 8 bits per pixel or fewer is drawn
+// through a 32-bit buffer.
 class TdxSkinCanvas {
 public:
   TdxSkinCanvas() = default;
@@ -611,7 +611,7 @@ public:
 
   // False for an empty rect or one wholly outside the DC's clip region.
   static bool CanPaint(HDC DC, const TRect& R);
-  static bool NeedsBuffer(HDC) { return false; }
+  static bool NeedsBuffer(HDC DC);
   void BeginPaint(HDC DC, const TRect& R);
   void BeginPaintOnGraphics(GpGraphics* AGraphics, const TRect& R);
   void EndPaint();
@@ -626,10 +626,20 @@ public:
   const TRect& Rect() const { return FRect; }
 
 private:
+  // Runs GDI drawing of the rect on the graphics' own DC, or, on a bitmap's graphics, on an opaque
+  // buffer put there afterwards.
+  template <class TPaint>
+  void PaintWithGdi(const TRect& R, TPaint APaint);
+  void FreeBuffer();
+
   GpGraphics* FGraphics = nullptr;
   bool FOwnsGraphics = false;
   HDC FDC = nullptr;
   TRect FRect{};
+  // A 32-bit memory DC over the rect, only while a buffered paint is open.
+  HDC FBufferDC = nullptr;
+  HBITMAP FBufferBitmap = nullptr;
+  HGDIOBJ FBufferOld = nullptr;
 };
 
 // One rendered element kept as a premultiplied 32-bit module bitmap, drawn again by a copy.

@@ -51,14 +51,38 @@ ARGB SkinColorToARGB(TColor AColor, Byte AAlpha) {
 
 TdxSkinCanvas::~TdxSkinCanvas() {
   if (FOwnsGraphics && FGraphics) GdipDeleteGraphics(FGraphics);
+  FreeBuffer();
+}
+
+void TdxSkinCanvas::FreeBuffer() {
+  if (!FBufferDC) return;
+  SelectObject(FBufferDC, FBufferOld);
+  DeleteDC(FBufferDC);
+  DeleteObject(FBufferBitmap);
+  FBufferDC = nullptr;
+  FBufferBitmap = nullptr;
+  FBufferOld = nullptr;
 }
 
 bool TdxSkinCanvas::CanPaint(HDC DC, const TRect& R) { return !IsRectEmpty(R) && RectVisible(DC, &R); }
 
+bool TdxSkinCanvas::NeedsBuffer(HDC DC) { return GetDeviceCaps(DC, BITSPIXEL) <= 8; }
+
 void TdxSkinCanvas::BeginPaint(HDC DC, const TRect& R) {
   FRect = R;
   FDC = DC;
-  CheckGdipStatus(GdipCreateFromHDC(DC, &FGraphics));
+  HDC Target = DC;
+  FreeBuffer();
+  if (NeedsBuffer(DC)) {
+    // Module drawing keeps full colours; a low-depth DC gets them reduced by the copy at the end.
+    FBufferDC = CreateCompatibleDC(nullptr);
+    FBufferBitmap = CreateBitmap(R.right - R.left, R.bottom - R.top, 1, 32, nullptr);
+    FBufferOld = SelectObject(FBufferDC, FBufferBitmap);
+    Target = FBufferDC;
+    BitBlt(Target, 0, 0, R.right - R.left, R.bottom - R.top, DC, R.left, R.top, SRCCOPY);
+    SetWindowOrgEx(Target, R.left, R.top, nullptr);
+  }
+  CheckGdipStatus(GdipCreateFromHDC(Target, &FGraphics));
   FOwnsGraphics = true;
 }
 
@@ -70,18 +94,56 @@ void TdxSkinCanvas::BeginPaintOnGraphics(GpGraphics* AGraphics, const TRect& R) 
 }
 
 void TdxSkinCanvas::EndPaint() {
-  if (FOwnsGraphics && FGraphics) CheckGdipStatus(GdipDeleteGraphics(FGraphics));
+  GpStatus Status = Ok;
+  if (FOwnsGraphics && FGraphics) Status = GdipDeleteGraphics(FGraphics);
   FGraphics = nullptr;
   FOwnsGraphics = false;
+  if (FBufferDC) {
+    SetWindowOrgEx(FBufferDC, 0, 0, nullptr);
+    int Saved = SaveDC(FDC);
+    BitBlt(FDC, FRect.left, FRect.top, FRect.right - FRect.left, FRect.bottom - FRect.top, FBufferDC, 0, 0, SRCCOPY);
+    RestoreDC(FDC, Saved);
+    FreeBuffer();
+  }
   FDC = nullptr;
+  CheckGdipStatus(Status);
+}
+
+template <class TPaint>
+void TdxSkinCanvas::PaintWithGdi(const TRect& R, TPaint APaint) {
+  if (FDC) {
+    TBorrowedDC DC(FGraphics);
+    APaint(DC.Handle());
+    return;
+  }
+  // GDI leaves alpha 0, which a bitmap's graphics (the element cache) keeps as transparent.
+  int W = R.right - R.left, H = R.bottom - R.top;
+  HDC BufferDC = CreateCompatibleDC(nullptr);
+  HBITMAP Buffer = CreateBitmap(W, H, 1, 32, nullptr);
+  HGDIOBJ Old = SelectObject(BufferDC, Buffer);
+  SetWindowOrgEx(BufferDC, R.left, R.top, nullptr);
+  APaint(BufferDC);
+  SelectObject(BufferDC, Old);
+  DeleteDC(BufferDC);
+  struct TPictureScope {
+    GpBitmap* Picture = nullptr;
+    ~TPictureScope() { if (Picture) GdipDisposeImage(Picture); }
+  } Opaque;
+  GpStatus Status = GdipCreateBitmapFromHBITMAP(Buffer, nullptr, &Opaque.Picture);
+  DeleteObject(Buffer);
+  CheckGdipStatus(Status);
+  TInterpolationScope Scope(FGraphics, InterpolationModeNearestNeighbor);
+  CheckGdipStatus(GdipDrawImageRectRectI(FGraphics, Opaque.Picture, R.left, R.top, W, H, 0, 0, W, H, UnitPixel,
+                                         nullptr, nullptr, nullptr));
 }
 
 void TdxSkinCanvas::FillRectByColor(const TRect& R, TColor AColor) {
   if (IsRectEmpty(R)) return;
-  TBorrowedDC DC(FGraphics);
-  HBRUSH Brush = CreateSolidBrush(ColorToRGB(AColor));
-  FillRect(DC.Handle(), &R, Brush);
-  DeleteObject(Brush);
+  PaintWithGdi(R, [&](HDC DC) {
+    HBRUSH Brush = CreateSolidBrush(ColorToRGB(AColor));
+    FillRect(DC, &R, Brush);
+    DeleteObject(Brush);
+  });
 }
 
 void TdxSkinCanvas::FillRectByGradient(const TRect& R, TColor ABeginColor, TdxSkinGradientMode AMode,
@@ -103,9 +165,10 @@ void TdxSkinCanvas::FillRectByGradient(const TRect& R, TColor ABeginColor, TdxSk
     CheckGdipStatus(Status);
     return;
   }
-  TBorrowedDC DC(FGraphics);
-  PaintGradientRect(DC.Handle(), R, ABeginColor, AEndColor,
-                    AMode == gmHorizontal ? TcxGradientDirection::Horizontal : TcxGradientDirection::Vertical);
+  PaintWithGdi(R, [&](HDC DC) {
+    PaintGradientRect(DC, R, ABeginColor, AEndColor,
+                      AMode == gmHorizontal ? TcxGradientDirection::Horizontal : TcxGradientDirection::Vertical);
+  });
 }
 
 void TdxSkinCanvas::StretchDrawImage(TdxPNGImage* APicture, const TRect& ADest, const TRect& ASource) {

@@ -179,3 +179,95 @@ TEST_F(TSkinTest, CacheRendersOncePerKeyAndCopiesTheSamePixels) {
   for (int Y = 0; Y < 40; ++Y)
     for (int X = 0; X < 70; ++X) ASSERT_EQ(Cached.At(X, Y), Direct.At(X, Y)) << X << "," << Y;
 }
+
+namespace {
+
+// Elements drawn partly with GDI fills: borders and colour, a colour under a translucent
+// picture, and gradient centres.
+std::unique_ptr<TdxSkinElement> GdiDrawnElement(int ACase) {
+  auto Element = std::make_unique<TdxSkinElement>(nullptr, "Gdi");
+  Element->SetColor(TColor(RGB(0, 160, 0)));
+  if (ACase == 0) {
+    Element->Borders()->Top()->SetColor(TColor(RGB(200, 0, 0)));
+    Element->Borders()->Top()->SetThin(2);
+    Element->Borders()->Right()->SetColor(TColor(RGB(0, 0, 200)));
+    return Element;
+  }
+  TdxSkinImage* Image = Element->Image();
+  Image->SetStates(TdxSkinElementStates{esNormal});
+  if (ACase == 1) {
+    Image->SetPictureData(MakePng(8, 8, [](int X, int) { return X < 4 ? 0u : Opaque(RGB(0, 0, 255)); }));
+    return Element;
+  }
+  Image->SetPictureData(MakePng(6, 6, [](int, int) { return Opaque(RGB(255, 255, 0)); }));
+  Image->Margins()->AssignRect(TRect{2, 2, 2, 2});
+  Image->SetGradientBeginColor(clRed);
+  Image->SetGradientEndColor(clBlue);
+  Image->SetGradient(ACase == 2 ? gmHorizontal : gmVertical);
+  return Element;
+}
+
+}  // namespace
+
+TEST_F(TSkinTest, CacheDrawsTheColourAndGradientFillsOfTheElement) {
+  const char* Names[] = {"borders and colour", "colour under a translucent picture", "horizontal gradient",
+                         "vertical gradient"};
+  for (int Case = 0; Case < 4; ++Case) {
+    auto Element = GdiDrawnElement(Case);
+    TdxSkinElementCache Cache;
+    const TRect R{3, 2, 27, 20};
+    Cache.CheckCacheState(Element.get(), R);
+    TSheet Cached(30, 24, clWhite), Direct(30, 24, clWhite);
+    Cache.Draw(Cached.Canvas()->Handle(), R);
+    Element->PaintElement(Direct.Canvas()->Handle(), R);
+    EXPECT_EQ(Direct.Count(clWhite, R), 0) << Names[Case];
+    int Differing = 0;
+    for (int Y = 0; Y < 24; ++Y)
+      for (int X = 0; X < 30; ++X) Differing += Cached.At(X, Y) != Direct.At(X, Y);
+    EXPECT_EQ(Differing, 0) << Names[Case];
+  }
+}
+
+TEST_F(TSkinTest, MonochromeTargetGetsWhatA32BitDrawingCopiedThereGives) {
+  // A white left half and a dark right half, and a light colour shown through a transparent band:
+  // a monochrome copy keeps only the white.
+  TdxSkinElement Element(nullptr, "Halves");
+  Element.SetColor(TColor(RGB(230, 230, 230)));
+  Element.Image()->SetStates(TdxSkinElementStates{esNormal});
+  Element.Image()->SetPictureData(MakePng(8, 8, [](int X, int Y) {
+    return Y >= 6 ? 0u : Opaque(X < 4 ? RGB(255, 255, 255) : RGB(20, 20, 20));
+  }));
+  const int W = 16, H = 16;
+  auto MonoDC = [&](HBITMAP& ABitmap) {
+    HDC DC = CreateCompatibleDC(nullptr);
+    ABitmap = CreateBitmap(W, H, 1, 1, nullptr);
+    SelectObject(DC, ABitmap);
+    PatBlt(DC, 0, 0, W, H, BLACKNESS);
+    PatBlt(DC, 0, 0, W, 3, WHITENESS);
+    return DC;
+  };
+  HBITMAP DirectBitmap, CopiedBitmap;
+  HDC Direct = MonoDC(DirectBitmap), Copied = MonoDC(CopiedBitmap);
+  ASSERT_EQ(GetDeviceCaps(Direct, BITSPIXEL), 1);
+  const TRect R{2, 2, 14, 14};
+  Element.PaintElement(Direct, R);
+
+  HDC Colour = CreateCompatibleDC(nullptr);
+  HBITMAP ColourBitmap = CreateBitmap(W, H, 1, 32, nullptr);
+  SelectObject(Colour, ColourBitmap);
+  BitBlt(Colour, 0, 0, W, H, Copied, 0, 0, SRCCOPY);
+  Element.PaintElement(Colour, R);
+  BitBlt(Copied, 0, 0, W, H, Colour, 0, 0, SRCCOPY);
+
+  int WhiteInside = 0, Differing = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      WhiteInside += Y >= 3 && PtInRect(&R, POINT{X, Y}) && GetPixel(Copied, X, Y) == RGB(255, 255, 255);
+      Differing += GetPixel(Direct, X, Y) != GetPixel(Copied, X, Y);
+    }
+  EXPECT_GT(WhiteInside, 0);
+  EXPECT_EQ(GetPixel(Copied, 12, 8), RGB(0, 0, 0));
+  EXPECT_EQ(Differing, 0);
+  for (HDC DC : {Direct, Copied, Colour}) DeleteDC(DC);
+  for (HBITMAP B : {DirectBitmap, CopiedBitmap, ColourBitmap}) DeleteObject(B);
+}
