@@ -452,4 +452,75 @@ TEST_F(BarMenuScrollTest, AMenusScrollStripsAreWhereItsLookPlacesThem) {
   delete form;
 }
 
+// A look that takes its scroll buttons' room out of the item area, as a skin does.
+class TSkinStripLook : public TdxBarEnhancedPainter {
+public:
+  bool UsesSkinScrollButtons() const override { return true; }
+  static TdxBarPainter* Make(TObject*) { return new TSkinStripLook; }
+};
+const TdxBarPainterClassRec SkinStripLookClass{"TSkinStripLook", &TSkinStripLook::Make};
+class TSkinStripManager : public TdxBarManager {
+public:
+  using TdxBarManager::TdxBarManager;
+  TdxBarPainterClass PainterClass() const override { return &SkinStripLookClass; }
+};
+
+// Rebuilt while scrolled, a menu is as tall as its links from the scroll index on, with the top
+// scroll button where the look gives it room of its own: scrolled to the end, it loses the room
+// of a link that goes below and keeps showing the same links.
+TEST_F(BarMenuScrollTest, AScrolledMenuRebuiltIsSizedByItsLinksFromTheScrollIndexOn) {
+  struct Case {
+    const char* Look;
+    bool SkinStrips;
+  } cases[] = {{"strips over rows", false}, {"strips of their own", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Look);
+    auto* form = new TForm(nullptr);
+    form->SetBounds(20, 20, 300, 200);
+    if (c.SkinStrips)
+      new TSkinStripManager(form);
+    else
+      new TdxBarManager(form);
+    form->Show();
+    auto* menu = new TdxBarPopupMenu(form);
+    for (Integer i = 0; i < 60; ++i) {
+      auto* b = new TdxBarButton(form);
+      b->SetCaption("Entry " + std::to_string(i));
+      menu->ItemLinks()->AddItemLink(b);
+    }
+    menu->PopupNoWait(100, 100);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->UsesSkinScrollButtons(), c.SkinStrips);
+    while (w->CanScrollDown()) w->SetScrollIndex(w->ScrollIndex() + 1);
+    Pump();
+    auto shown = [&] {
+      std::pair<Integer, Integer> r{-1, -1};
+      for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i) {
+        TRect l = menu->ItemLinks()->GetLink(i)->ItemRect();
+        if (IsRectEmpty(&l)) continue;
+        if (r.first < 0) r.first = i;
+        r.second = i;
+      }
+      return r;
+    };
+    const Integer end = w->ScrollIndex(), height = w->Height();
+    ASSERT_GT(end, 0);
+    const auto before = shown();
+    ASSERT_EQ(before.second, 59);
+    menu->ItemLinks()->GetLink(59)->Item()->SetVisible(ivNever);
+    Pump();
+    EXPECT_EQ(w->ScrollIndex(), end);
+    EXPECT_LT(w->Height(), height);
+    EXPECT_EQ(shown(), (std::pair<Integer, Integer>{before.first, 58}));
+    // The window ends with the last row.
+    EXPECT_EQ(menu->ItemLinks()->GetLink(58)->ItemRect().bottom, w->ItemsRect().bottom);
+    EXPECT_FALSE(w->CanScrollDown());
+    EXPECT_TRUE(w->CanScrollUp());
+    menu->ClosePopup();
+    Pump();
+    delete form;
+  }
+}
+
 }  // namespace
