@@ -593,11 +593,16 @@ void TdxBarSubMenuControlViewInfo::Recalculate() {
     TdxBarItemControl* c = l->Control();
     if (!c) continue;
     TdxBarItemControlViewInfo* v = c->ViewInfo();
-    AppendItemViewInfo(v);
+    // Only the rows in sight: those scrolled out or under a strip are not among the menu's items.
     TRect r = l->ItemRect();
-    if (!IsRectEmpty(&r)) r.bottom = std::max(r.top, std::min(r.bottom, visible.bottom));
+    if (IsRectEmpty(&r)) {
+      v->SetBounds(TRect{});
+      continue;
+    }
+    AppendItemViewInfo(v);
+    r.bottom = std::max(r.top, std::min(r.bottom, visible.bottom));
     v->SetBounds(r);
-    if (painter && l->BeginGroup() && !IsRectEmpty(&r) && !menu->DropsGroupGap(l))
+    if (painter && l->BeginGroup() && !menu->DropsGroupGap(l))
       AppendSeparator(painter->MenuGroupSeparatorRect(l->ItemRect(), c->PaleRunStart()), 0, c);
   }
 }

@@ -1,5 +1,6 @@
 // A menu taller than the work area is cut to it and scrolls its links under strips at its ends.
 #include "ExtCtrls.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 #include "dxBarPainters.h"
@@ -378,6 +379,33 @@ TEST_F(BarMenuScrollTest, AMenusViewInfoHoldsALineAboveEachGroupItShowsTheGapOf)
   for (Integer i = 0; i < v->GetItemViewInfoCount(); ++i) EXPECT_LE(v->GetItemViewInfo(i)->GetBounds().bottom, w->ItemsRect().bottom);
   Menu->ClosePopup();
   Pump();
+}
+
+// A menu's items, as its view info and its accessible children give them, are the rows in sight:
+// none scrolled out above, under a strip or below.
+TEST_F(BarMenuScrollTest, AScrolledMenusItemsAreTheRowsInSight) {
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  auto* helper = dynamic_cast<TCustomdxBarControlAccessibilityHelper*>(w->AccessibilityHelper());
+  ASSERT_NE(helper, nullptr);
+  for (Integer scrolled : {0, 5, 20}) {
+    SCOPED_TRACE(scrolled);
+    w->SetScrollIndex(scrolled);
+    Pump();
+    ASSERT_EQ(w->ScrollIndex(), scrolled);
+    const auto [first, last] = VisibleLinks(w);
+    ASSERT_EQ(first, scrolled == 0 ? 0 : scrolled + 1);
+    TCustomdxBarControlViewInfo* v = w->ViewInfo();
+    ASSERT_EQ(v->GetItemViewInfoCount(), last - first + 1);
+    for (Integer i = 0; i < v->GetItemViewInfoCount(); ++i)
+      EXPECT_EQ(v->GetItemViewInfo(i)->Control(), Link(first + i)->Control()) << i;
+    EXPECT_EQ(helper->ChildObjectCount(), last - first + 1);
+    // A row out of sight has no place in the menu.
+    const TRect gone = Link(last + 1)->Control()->ViewInfo()->GetBounds();
+    EXPECT_TRUE(IsRectEmpty(&gone));
+  }
+  Menu->ClosePopup();
 }
 
 // The menu's window is there while the menu shows, and only then.
