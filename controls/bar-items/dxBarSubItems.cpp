@@ -573,6 +573,8 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
   w->SetParentBar(bar);
   w->SetBounds(p.x, p.y, w->Width(), w->Height());
   w->OnCloseUpNotification = [this, w](TObject*) {
+    // A menu made again with every link has not closed: it stays dropped down with its links.
+    if (w->ReopeningExpanded()) return;
     // A container takes the links it listed out again first.
     if (auto* cw = dynamic_cast<TContainerItemSubMenuControl*>(w); cw && cw->Container())
       cw->Container()->RemoveListedLinks(cw->Container()->ItemLinks(), 0);

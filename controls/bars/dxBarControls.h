@@ -1529,6 +1529,8 @@ public:
   void ChangeMarkState(Integer State) override;
   void ChangeSelectedControl(TdxBarItemControl* AControl) override;
   void ExpandToFullMenu();
+  // Set while the window goes to be made again with every link: the menu has not closed.
+  bool ReopeningExpanded() const { return FReopeningExpanded; }
   // The running expand timer: 2 highlights the expand button when it fires, 3 expands; 0 none.
   UINT_PTR ExpandTimer() const { return FExpandTimer; }
   static constexpr UINT ExpandDelay = 4000;
@@ -1602,12 +1604,17 @@ private:
   void ExpandTimerFired(UINT_PTR Id);
   bool IsOverMark(TPoint ClientPoint) const;
   UINT_PTR FExpandTimer = 0;
+  bool FReopeningExpanded = false;
   void CreatePaleBrush();
   void FreePaleBrush();
   HBRUSH FPaleBrush = nullptr;
   bool FDrawingPale = false;
   HPALETTE FPalePalette = nullptr;
   bool FReplacing = false;
+  // Set while the links' controls are made anew; a control chosen then is brought into sight
+  // once the menu stands at its new size.
+  bool FRebuildingLinks = false, FRevealSelection = false;
+  void RevealSelection();
   Integer FScrollIndex = 0;
   bool FCanScrollUp = false, FCanScrollDown = false;
   UINT_PTR FScrollTimer = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Menus
@@ -208,9 +209,11 @@ void TdxBarSubMenuControl::ChangeMarkState(Integer State) {
     GetCursorPos(&cursor);
     if (FMarkState == 1 && HandleAllocated() && IsOverMark(ScreenToClient(TPoint{cursor.x, cursor.y})))
       StartExpandTimer(static_cast<UINT>(BarHintWindow()->ShowDelay()), true);
-  } else if (changed && FMarkState == 1) {
+  } else if (FMarkState == 1) {
+    // Asked again on each move over the button, so the hint waits for the pointer to rest and
+    // comes back once something else hid it.
     m->ActivateHint(true, MarkHintText(), this);
-  } else if (changed) {
+  } else {
     m->HideHint();
   }
 }
@@ -224,7 +227,11 @@ void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
     StartExpandTimer(ExpandDelay, false);
   if (!AControl || !AControl->ItemLink()) return;
   TRect r = AControl->ItemLink()->ItemRect();
-  if (IsRectEmpty(&r)) MakeItemVisible(AControl);
+  if (!IsRectEmpty(&r)) return;
+  if (FRebuildingLinks)
+    FRevealSelection = true;
+  else
+    MakeItemVisible(AControl);
 }
 
 void TdxBarSubMenuControl::ExpandToFullMenu() {
@@ -233,9 +240,22 @@ void TdxBarSubMenuControl::ExpandToFullMenu() {
   KillExpandTimer();
   StopScrolling();
   StopOpeningAnimation();
-  // Shown again from the point asked for, with every link, animating again.
+  // The window goes and is made again with every link, from the point asked for and animating
+  // again; the menu stays active, and its owner hears it close up and pop up again.
   FAnimateOnShow = true;
   FShadow->UpdateVisible(false);
+  TObjectLinkGuard self(this);
+  {
+    FReopeningExpanded = true;
+    TdxBarFinally done{[this, &self] {
+      if (self.Alive()) FReopeningExpanded = false;
+    }};
+    SetVisible(false);
+    if (self.Alive() && HandleAllocated()) DestroyHandle();
+    if (self.Alive() && OnCloseUpNotification.Assigned()) OnCloseUpNotification(this);
+  }
+  // A close-up handler that closed the menu ends it here.
+  if (!self.Alive() || !Active() || ComponentState().Contains(csDestroying)) return;
   ShowWithAnimation(FRequested);
 }
 
@@ -276,12 +296,15 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
 TSize TdxBarSubMenuControl::ContentExtent() {
   CreateItemControls();
   Integer w = 0, h = 0;
-  for (Integer i = 0; i < ItemLinks()->GetShownLinkCount(); ++i) {
+  // A scrolled menu holds the links from its scroll index on; the look's own top scroll button
+  // takes its room above them.
+  for (Integer i = std::max<Integer>(FScrollIndex, 0); i < ItemLinks()->GetShownLinkCount(); ++i) {
     TdxBarItemLink* l = ItemLinks()->GetShownLink(i);
     if (!l->Control()) continue;
     w = std::max(w, l->Control()->MeasureWidth());
     h += GroupGapBefore(l) + l->Control()->MeasureHeight();
   }
+  if (FScrollIndex > 0 && UsesSkinScrollButtons()) h += ScrollStripHeight();
   // An empty menu is still 100 pixels wide and one text row high.
   if (w == 0) w = 100;
   if (h <= 2) h += TextSize();
@@ -289,6 +312,9 @@ TSize TdxBarSubMenuControl::ContentExtent() {
 }
 
 TSize TdxBarSubMenuControl::CalcSize() {
+  // The pale runs of a full menu are marked first: their gaps take room.
+  CreateItemControls();
+  MarkNonRecentLinks();
   TSize content = ContentExtent();
   TRect m = ItemsMargins(), f = FrameMargins(true);
   return TSize{content.cx + f.left + f.right + m.left + m.right, content.cy + f.top + f.bottom + m.top + m.bottom};
@@ -567,11 +593,16 @@ void TdxBarSubMenuControlViewInfo::Recalculate() {
     TdxBarItemControl* c = l->Control();
     if (!c) continue;
     TdxBarItemControlViewInfo* v = c->ViewInfo();
-    AppendItemViewInfo(v);
+    // Only the rows in sight: those scrolled out or under a strip are not among the menu's items.
     TRect r = l->ItemRect();
-    if (!IsRectEmpty(&r)) r.bottom = std::max(r.top, std::min(r.bottom, visible.bottom));
+    if (IsRectEmpty(&r)) {
+      v->SetBounds(TRect{});
+      continue;
+    }
+    AppendItemViewInfo(v);
+    r.bottom = std::max(r.top, std::min(r.bottom, visible.bottom));
     v->SetBounds(r);
-    if (painter && l->BeginGroup() && !IsRectEmpty(&r) && !menu->DropsGroupGap(l))
+    if (painter && l->BeginGroup() && !menu->DropsGroupGap(l))
       AppendSeparator(painter->MenuGroupSeparatorRect(l->ItemRect(), c->PaleRunStart()), 0, c);
   }
 }
@@ -628,10 +659,22 @@ void TdxBarSubMenuControl::CalculateLayout() {
 }
 
 void TdxBarSubMenuControl::Rebuild(bool Full) {
-  TCustomdxBarControl::Rebuild(Full);
-  if (FReplacing || !Visible() || !HandleAllocated() || IsAnimating() || ComponentState().Contains(csDestroying) ||
-      IsUpdateLocked())
+  {
+    // The controls made anew may be chosen again before the window takes its new size: the chosen
+    // one is brought into sight once the menu stands at that size.
+    const bool outer = !FRebuildingLinks;
+    FRebuildingLinks = true;
+    TdxBarFinally done{[this, outer] {
+      if (outer) FRebuildingLinks = false;
+    }};
+    TCustomdxBarControl::Rebuild(Full);
+  }
+  if (FReplacing) return;
+  if (!Visible() || !HandleAllocated() || IsAnimating() || ComponentState().Contains(csDestroying) ||
+      IsUpdateLocked()) {
+    RevealSelection();
     return;
+  }
   FReplacing = true;
   TdxBarFinally done{[this] { FReplacing = false; }};
   ApplyRecentLimit();
@@ -648,8 +691,13 @@ void TdxBarSubMenuControl::Rebuild(bool Full) {
       break;
     }
   }
+  RevealSelection();
   Invalidate();
   UpdateShadow();
+}
+
+void TdxBarSubMenuControl::RevealSelection() {
+  if (std::exchange(FRevealSelection, false)) MakeItemVisible(SelectedControl());
 }
 
 void TdxBarSubMenuControl::MakeItemVisible(TdxBarItemControl* AControl) {
@@ -973,19 +1021,36 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
       if (!self.Alive() || ShowsMark()) return;
     }
   }
-  // Up and Down walk the menu; Enter runs, Escape closes one level.
-  switch (Key) {
-    case VK_UP: Key = VK_LEFT; break;
-    case VK_DOWN: Key = VK_RIGHT; break;
-    case VK_RIGHT:
-      // A drop-down entry opens its menu; the menu's own window takes the keys from then on.
-      // Elsewhere the toolbar the chain hangs from moves on to its next menu.
-      if (SendDropDownKey(Key)) return;
-      if (TCustomdxBarControl* root = GetChainRootToolbar(this)) root->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+  // The window's own walk comes first: Up and Down move along the menu as Left and Right move
+  // along a toolbar, while Left and Right themselves are left to the menu.
+  const Word pressed = Key;
+  Word kept = 0;
+  Word& walked = pressed == VK_LEFT || pressed == VK_RIGHT ? kept : Key;
+  if (walked == VK_UP) walked = VK_LEFT;
+  else if (walked == VK_DOWN) walked = VK_RIGHT;
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl::HandleKeyDown(walked, Shift);
+  if (!self.Alive()) return;
+  MakeItemVisible(SelectedControl());
+  // Then Enter runs and Escape, Left and Right leave the menu, while a chain of bars is open and
+  // the selected entry does not take the key to open its own drop-down.
+  const bool leaves = pressed == VK_RETURN || pressed == VK_ESCAPE || pressed == VK_LEFT || pressed == VK_RIGHT;
+  if (!leaves || !GetActiveBarControl() || SendDropDownKey(pressed)) return;
+  switch (pressed) {
+    case VK_RETURN:
+      if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
       return;
+    case VK_ESCAPE: {
+      // The bar this menu hangs from stays open on its entry, but no longer pressed: moving along
+      // it only lights the entries again, it opens no menu.
+      TCustomdxBarControl* parent = ParentBar();
+      const bool keepsParent = parent && IsBarControlAlive(parent) && parent->SelectedControl();
+      TObjectLinkGuard parentAlive(keepsParent ? parent : nullptr);
+      CloseByEscape();
+      if (keepsParent && parentAlive.Alive()) parent->SetDowned(false);
+      return;
+    }
     case VK_LEFT: {
-      // An entry that takes Left itself (an unfolded in-place entry folds up) keeps the menu.
-      if (SendDropDownKey(Key)) return;
       // Back to the menu this one was opened from, which stays open on its entry.
       TCustomdxBarControl* parent = ParentBar();
       if (dynamic_cast<TdxBarSubMenuControl*>(parent) && parent->SelectedControl()) {
@@ -1000,24 +1065,12 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
       }
       return;
     }
-    case VK_RETURN:
-      if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
+    case VK_RIGHT:
+      // The toolbar the chain hangs from moves on to its next menu.
+      if (TCustomdxBarControl* root = GetChainRootToolbar(this)) root->Perform(WM_KEYDOWN, VK_RIGHT, 0);
       return;
-    case VK_ESCAPE: {
-      // The bar this menu hangs from stays open on its entry, but no longer pressed: moving along
-      // it only lights the entries again, it opens no menu.
-      TCustomdxBarControl* parent = ParentBar();
-      const bool keepsParent = parent && IsBarControlAlive(parent) && parent->SelectedControl();
-      TObjectLinkGuard parentAlive(keepsParent ? parent : nullptr);
-      CloseByEscape();
-      if (keepsParent && parentAlive.Alive()) parent->SetDowned(false);
-      return;
-    }
-    default: break;
+    default: return;
   }
-  TObjectLinkGuard self(this);
-  TCustomdxBarControl::HandleKeyDown(Key, Shift);
-  if (self.Alive()) MakeItemVisible(SelectedControl());
 }
 
 void TdxBarSubMenuControl::Dispatch(TMessage& Message) {

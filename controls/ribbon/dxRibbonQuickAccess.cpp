@@ -630,6 +630,8 @@ void TdxRibbonQuickAccessPopupSubItemControl::DoDropDown(bool ByMouse) {
   TNotifyEvent closedUp = w->OnCloseUpNotification;
   TcxObjectLink* link = CreateObjectLink(popup);
   w->OnCloseUpNotification = [closedUp, w, link](TObject* Sender) {
+    // Made again with every link, the menu is still open.
+    if (w->ReopeningExpanded()) return;
     // Restoring the handler frees this one: only copies are used from here on.
     const TNotifyEvent previous = closedUp;
     TdxBarSubMenuControl* const menu = w;

@@ -1,5 +1,6 @@
 // A menu taller than the work area is cut to it and scrolls its links under strips at its ends.
 #include "ExtCtrls.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 #include "dxBarPainters.h"
@@ -380,6 +381,33 @@ TEST_F(BarMenuScrollTest, AMenusViewInfoHoldsALineAboveEachGroupItShowsTheGapOf)
   Pump();
 }
 
+// A menu's items, as its view info and its accessible children give them, are the rows in sight:
+// none scrolled out above, under a strip or below.
+TEST_F(BarMenuScrollTest, AScrolledMenusItemsAreTheRowsInSight) {
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  auto* helper = dynamic_cast<TCustomdxBarControlAccessibilityHelper*>(w->AccessibilityHelper());
+  ASSERT_NE(helper, nullptr);
+  for (Integer scrolled : {0, 5, 20}) {
+    SCOPED_TRACE(scrolled);
+    w->SetScrollIndex(scrolled);
+    Pump();
+    ASSERT_EQ(w->ScrollIndex(), scrolled);
+    const auto [first, last] = VisibleLinks(w);
+    ASSERT_EQ(first, scrolled == 0 ? 0 : scrolled + 1);
+    TCustomdxBarControlViewInfo* v = w->ViewInfo();
+    ASSERT_EQ(v->GetItemViewInfoCount(), last - first + 1);
+    for (Integer i = 0; i < v->GetItemViewInfoCount(); ++i)
+      EXPECT_EQ(v->GetItemViewInfo(i)->Control(), Link(first + i)->Control()) << i;
+    EXPECT_EQ(helper->ChildObjectCount(), last - first + 1);
+    // A row out of sight has no place in the menu.
+    const TRect gone = Link(last + 1)->Control()->ViewInfo()->GetBounds();
+    EXPECT_TRUE(IsRectEmpty(&gone));
+  }
+  Menu->ClosePopup();
+}
+
 // The menu's window is there while the menu shows, and only then.
 TEST_F(BarMenuScrollTest, APopupMenusWindowIsThereWhileItShows) {
   EXPECT_EQ(Menu->GetBarControl(), nullptr);
@@ -450,6 +478,77 @@ TEST_F(BarMenuScrollTest, AMenusScrollStripsAreWhereItsLookPlacesThem) {
   menu->ClosePopup();
   Pump();
   delete form;
+}
+
+// A look that takes its scroll buttons' room out of the item area, as a skin does.
+class TSkinStripLook : public TdxBarEnhancedPainter {
+public:
+  bool UsesSkinScrollButtons() const override { return true; }
+  static TdxBarPainter* Make(TObject*) { return new TSkinStripLook; }
+};
+const TdxBarPainterClassRec SkinStripLookClass{"TSkinStripLook", &TSkinStripLook::Make};
+class TSkinStripManager : public TdxBarManager {
+public:
+  using TdxBarManager::TdxBarManager;
+  TdxBarPainterClass PainterClass() const override { return &SkinStripLookClass; }
+};
+
+// Rebuilt while scrolled, a menu is as tall as its links from the scroll index on, with the top
+// scroll button where the look gives it room of its own: scrolled to the end, it loses the room
+// of a link that goes below and keeps showing the same links.
+TEST_F(BarMenuScrollTest, AScrolledMenuRebuiltIsSizedByItsLinksFromTheScrollIndexOn) {
+  struct Case {
+    const char* Look;
+    bool SkinStrips;
+  } cases[] = {{"strips over rows", false}, {"strips of their own", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Look);
+    auto* form = new TForm(nullptr);
+    form->SetBounds(20, 20, 300, 200);
+    if (c.SkinStrips)
+      new TSkinStripManager(form);
+    else
+      new TdxBarManager(form);
+    form->Show();
+    auto* menu = new TdxBarPopupMenu(form);
+    for (Integer i = 0; i < 60; ++i) {
+      auto* b = new TdxBarButton(form);
+      b->SetCaption("Entry " + std::to_string(i));
+      menu->ItemLinks()->AddItemLink(b);
+    }
+    menu->PopupNoWait(100, 100);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->UsesSkinScrollButtons(), c.SkinStrips);
+    while (w->CanScrollDown()) w->SetScrollIndex(w->ScrollIndex() + 1);
+    Pump();
+    auto shown = [&] {
+      std::pair<Integer, Integer> r{-1, -1};
+      for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i) {
+        TRect l = menu->ItemLinks()->GetLink(i)->ItemRect();
+        if (IsRectEmpty(&l)) continue;
+        if (r.first < 0) r.first = i;
+        r.second = i;
+      }
+      return r;
+    };
+    const Integer end = w->ScrollIndex(), height = w->Height();
+    ASSERT_GT(end, 0);
+    const auto before = shown();
+    ASSERT_EQ(before.second, 59);
+    menu->ItemLinks()->GetLink(59)->Item()->SetVisible(ivNever);
+    Pump();
+    EXPECT_EQ(w->ScrollIndex(), end);
+    EXPECT_LT(w->Height(), height);
+    EXPECT_EQ(shown(), (std::pair<Integer, Integer>{before.first, 58}));
+    // The window ends with the last row.
+    EXPECT_EQ(menu->ItemLinks()->GetLink(58)->ItemRect().bottom, w->ItemsRect().bottom);
+    EXPECT_FALSE(w->CanScrollDown());
+    EXPECT_TRUE(w->CanScrollUp());
+    menu->ClosePopup();
+    Pump();
+    delete form;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "dxBarPainters.h"
 #include "dxBarRoutines.h"
 #include "dxBarStrs.h"
+#include "dxBarSubItems.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
 
@@ -344,6 +345,111 @@ TEST_F(BarRecentMenusTest, TheMenuExpandsByItsButtonItsKeysOrByItselfAfterFourSe
   }
 }
 
+// The full menu is a new showing of the menu: its window goes, the owner hears the menu close up
+// (no longer shown) and pop up again, and a window made anew shows every link.
+TEST_F(BarRecentMenusTest, ExpandingClosesUpTheMenuAndPopsItUpAgainInANewWindow) {
+  enum Way { ButtonClick, CtrlDown, DownOnLast, Rest };
+  std::vector<String> events;
+  Menu->OnPopup = [&](TObject*) { events.push_back("popup"); };
+  Menu->OnCloseUp = [&](TObject*) {
+    TdxBarSubMenuControl* w = Menu->SubMenuControl();
+    events.push_back(Menu->IsShown() ? "close-up while shown" : w && w->HandleAllocated() ? "close-up with window" : "close-up");
+  };
+  for (Way way : {ButtonClick, CtrlDown, DownOnLast, Rest}) {
+    SCOPED_TRACE(way);
+    events.clear();
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ShowsMark());
+    // Told apart from the window made anew by a mark of its own.
+    SetProp(w->Handle(), "first", reinterpret_cast<HANDLE>(1));
+    switch (way) {
+      case ButtonClick: {
+        TPoint p = ScreenCentre(w, w->MarkRect());
+        FDisplay.MoveMouse(p.x, p.y);
+        Pump();
+        FDisplay.Click(p.x, p.y);
+        Pump();
+        break;
+      }
+      case CtrlDown: KeyWithCtrl(VK_DOWN); break;
+      case DownOnLast:
+        for (Integer i = 0; i < 3; ++i) {
+          FDisplay.Key(VK_DOWN);
+          Pump();
+        }
+        EXPECT_EQ(w->SelectedLink(), Link(4));
+        break;
+      case Rest: Wait(TdxBarSubMenuControl::ExpandDelay); break;
+    }
+    ASSERT_EQ(Menu->SubMenuControl(), w);
+    EXPECT_FALSE(w->ShowsMark());
+    EXPECT_EQ(events, (std::vector<String>{"popup", "close-up", "popup"}));
+    EXPECT_TRUE(Menu->IsShown());
+    EXPECT_TRUE(w->Active());
+    ASSERT_TRUE(w->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    EXPECT_EQ(GetProp(w->Handle(), "first"), nullptr);
+    EXPECT_EQ(Shown().size(), 6u);
+    Menu->ClosePopup();
+    Pump();
+    EXPECT_EQ(events.size(), 4u);
+    EXPECT_EQ(events.back(), "close-up");
+  }
+}
+
+// A close-up handler that closes the menu while it expands ends it: it does not come back.
+TEST_F(BarRecentMenusTest, ACloseUpHandlerThatClosesTheExpandingMenuEndsIt) {
+  Integer popups = 0;
+  Menu->OnPopup = [&](TObject*) { ++popups; };
+  Menu->OnCloseUp = [&](TObject*) { Menu->ClosePopup(); };
+  TdxBarSubMenuControl* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->ShowsMark());
+  KeyWithCtrl(VK_DOWN);
+  EXPECT_FALSE(Menu->IsShown());
+  EXPECT_EQ(Menu->SubMenuControl(), nullptr);
+  EXPECT_EQ(popups, 1);
+}
+
+// A sub-item's menu made anew with every link has not closed: the sub-item hears nothing and
+// stays dropped down, its menu open beside it.
+TEST_F(BarRecentMenusTest, ASubItemsMenuExpandsWithoutClosingUp) {
+  auto* more = new TdxBarSubItem(Form);
+  more->SetCaption("More");
+  for (const char* name : {"Copy", "Cut", "Paste", "Find", "Replace"})
+    more->ItemLinks()->AddItemLink(new TdxBarButton(Form))->Item()->SetCaption(name);
+  more->ItemLinks()->GetLink(2)->SetUseCount(30);
+  more->ItemLinks()->GetLink(2)->MoveToRecentFront(false);
+  TdxBarItemLink* moreLink = Menu->ItemLinks()->AddItemLink(more);
+  moreLink->SetUseCount(60);
+  moreLink->MoveToRecentFront(false);
+  std::vector<String> events;
+  more->SetOnPopup([&](TObject*) { events.push_back("popup"); });
+  more->SetOnCloseUp([&](TObject*) { events.push_back("close-up"); });
+  TdxBarSubMenuControl* w = Open();
+  ASSERT_NE(w, nullptr);
+  TPoint p = ScreenCentre(w, moreLink->ItemRect());
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(moreLink->Control());
+  ASSERT_NE(opener, nullptr);
+  TdxBarSubMenuControl* sub = opener->SubMenuControl();
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(sub->ShowsMark());
+  ASSERT_EQ(events, std::vector<String>{"popup"});
+  KeyWithCtrl(VK_DOWN);
+  EXPECT_EQ(opener->SubMenuControl(), sub);
+  EXPECT_FALSE(sub->ShowsMark());
+  EXPECT_EQ(more->ItemLinks()->GetShownLinkCount(), 5);
+  EXPECT_TRUE(sub->HandleAllocated() && IsWindowVisible(sub->Handle()));
+  EXPECT_TRUE(opener->IsDroppedDown());
+  EXPECT_EQ(events, std::vector<String>{"popup"});
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(events, (std::vector<String>{"popup", "close-up"}));
+}
+
 TEST_F(BarRecentMenusTest, EachNewChainOfMenusOpensCollapsedAgain) {
   TdxBarSubMenuControl* w = Open();
   KeyWithCtrl(VK_DOWN);
@@ -462,6 +568,39 @@ TEST_F(BarRecentMenusTest, WithoutExpandingAfterADelayTheButtonHintsAndWaits) {
   Wait(10000);
   EXPECT_TRUE(w->ShowsMark());
   EXPECT_EQ(Shown().size(), 2u);
+}
+
+// The button's hint is asked for on every move over it: it waits for the pointer to rest, and
+// after its time is over a move on the button brings it back.
+TEST_F(BarRecentMenusTest, WithoutExpandingAfterADelayTheButtonsHintFollowsThePointerResting) {
+  Manager->SetShowFullMenusAfterDelay(false);
+  TdxBarSubMenuControl* w = Open();
+  ASSERT_NE(w, nullptr);
+  TdxBarHintWindow* hint = BarHintWindow();
+  ASSERT_NE(hint, nullptr);
+  auto shows = [&] { return hint->HandleAllocated() && IsWindowVisible(hint->Handle()); };
+  const Integer pause = hint->ShowDelay();
+  TPoint mark = ScreenCentre(w, w->MarkRect());
+  FDisplay.MoveMouse(mark.x, mark.y);
+  Pump();
+  ASSERT_EQ(w->MarkState(), 1);
+  Wait(pause - 400);
+  FDisplay.MoveMouse(mark.x + 1, mark.y);
+  Pump();
+  Wait(400);
+  EXPECT_FALSE(shows()) << "the pause begins again with the move";
+  Wait(pause - 400 + 20);
+  ASSERT_TRUE(shows());
+  EXPECT_EQ(hint->Caption(), ResolveResString(dxSBAR_EXPAND));
+  Wait(hint->HideDelay() + 20);
+  ASSERT_FALSE(shows());
+  EXPECT_EQ(w->MarkState(), 1);
+  FDisplay.MoveMouse(mark.x, mark.y);
+  Pump();
+  Wait(pause + 20);
+  EXPECT_TRUE(shows());
+  EXPECT_EQ(hint->Caption(), ResolveResString(dxSBAR_EXPAND));
+  EXPECT_TRUE(w->ShowsMark());
 }
 
 TEST_F(BarRecentMenusTest, MenusShowEveryLinkWithoutTheRecentFirstStyle) {

@@ -378,6 +378,37 @@ TEST_F(BarWindowsTest, EscapeClosesOneLevelUnlessTheBarKeepsTheSelectionAndAnces
   menu->ClosePopup();
 }
 
+// A menu takes Enter and Escape after its window's own walk, and only while a chain of bars is
+// open: one that comes when none is open (the menu's chain has gone) runs and closes nothing.
+TEST_F(BarWindowsTest, AMenuTakesEnterAndEscapeOnlyWhileAChainOfBarsIsOpen) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  struct TCase {
+    const char* Name;
+    WPARAM Key;
+    bool Runs;
+  } cases[] = {{"Enter", VK_RETURN, true}, {"Escape", VK_ESCAPE, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (bool open : {false, true}) {
+      SCOPED_TRACE(open ? "chain open" : "no chain");
+      menu->PopupNoWait(100, 120);
+      TdxBarSubMenuControl* w = menu->SubMenuControl();
+      ASSERT_NE(w, nullptr);
+      if (!open) w->SetActiveState(false);
+      ASSERT_EQ(GetActiveBarControl() != nullptr, open);
+      w->SelectItemControl(menu->ItemLinks()->GetLink(0)->Control());
+      Form->Log.clear();
+      SendMessage(w->Handle(), WM_KEYDOWN, c.Key, 0);
+      Pump();
+      EXPECT_EQ(menu->IsShown(), !open);
+      EXPECT_EQ(!Form->Log.empty(), open && c.Runs);
+      menu->ClosePopup();
+      Pump();
+    }
+  }
+}
+
 TEST_F(BarWindowsTest, ABarTakesTheKeyboardOnlyWhileItsAppIsActiveItsWindowsEnabledOrTheManagerCustomizes) {
   TdxBarControl* file = Window("FileBar");
   auto activeAfterTry = [&] {
