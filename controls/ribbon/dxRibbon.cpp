@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -935,6 +936,7 @@ void TdxCustomRibbon::FinishCreation() {
   if (typeid(*this) == typeid(TdxRibbon) || typeid(*this) == typeid(TdxCustomRibbon)) return;
   RenewPart(FViewInfo, CreateViewInfo());
   RenewPart(FPainter, CreatePainter());
+  RenewGroupsDockControlSite();
   RenewPart(FBarPainter, CreateBarPainter());
   // The options a program set before parenting the ribbon carry over.
   std::unique_ptr<TdxRibbonApplicationButton> button(CreateApplicationButton());
@@ -952,6 +954,21 @@ void TdxCustomRibbon::FinishCreation() {
     FQuickAccessToolbar->SetToolbar(toolbar);
   }
   RenewPart(FController, CreateController());
+}
+
+void TdxCustomRibbon::RenewGroupsDockControlSite() {
+  TcxControl* made = CreateGroupsDockControlSite();
+  TcxControl* old = FGroupsDockControlSite;
+  if (!made || made == old) return;
+  FGroupsDockControlSite = made;
+  if (!old) return;
+  // The dock controls of tabs a program added before parenting the ribbon move over; the old
+  // site would free them with itself.
+  made->SetBoundsRect(old->BoundsRect());
+  std::vector<TControl*> children;
+  for (Integer i = 0; i < old->ControlCount(); ++i) children.push_back(old->Controls(i));
+  for (TControl* child : children) child->SetParent(made);
+  delete old;
 }
 
 // ---------------------------------------------------------------------------------------------

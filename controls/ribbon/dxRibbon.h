@@ -203,6 +203,8 @@ class TdxRibbonTab : public TcxComponentCollectionItem, public IdxFadingObject {
 public:
   explicit TdxRibbonTab(TComponent* AOwner);
   ~TdxRibbonTab() override;
+  // Makes the dock control through the whole tab's slot.
+  void AfterConstruction() override;
   void Assign(TPersistent* Source) override;
   void SetName(const String& NewName) override;
   void Loaded() override;
@@ -226,7 +228,8 @@ public:
   Integer VisibleIndex() const;
 
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
-  // A TdxRibbonGroupsDockControl; null until the groups side makes one.
+  // A TdxRibbonGroupsDockControl made by slot CreateDockControl once the tab is whole (made
+  // through its class, or joining a ribbon's tabs); null before, or when the slot makes none.
   TdxBarDockControl* DockControl() const { return FDockControl; }
   // Its index, kept once destruction began.
   Integer SavedIndex() const { return FSavedIndex; }
@@ -276,8 +279,10 @@ protected:
 
 private:
   friend class TdxRibbonTabGroup;
+  void MakeDockControl();
   String FCaption;
   TdxBarDockControl* FDockControl = nullptr;
+  bool FDockControlMade = false;
   String FKeyTip;
   TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   Integer FSavedIndex = -1;
@@ -973,6 +978,7 @@ private:
   void ChangeActiveTab(TdxRibbonTab* ATab, bool ACanRefuse);
   // Runs once, when the ribbon is whole: the instance check, then a descendant's creation slots.
   void FinishCreation();
+  void RenewGroupsDockControlSite();
   // The site's scroll buttons and their hit test (kinds 5 and 6), in ribbon coordinates.
   void GroupsSiteHitTest(Integer X, Integer Y, TdxRibbonHitInfo& AHitInfo);
   void InvalidateGroupsSite();

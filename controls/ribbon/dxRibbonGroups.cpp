@@ -324,8 +324,18 @@ const TdxBarControlClassRec TdxRibbonGroupBarControlClassOf{
     [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TdxRibbonGroupBarControl(M, B); }};
 
 TdxRibbonGroupBarControl::TdxRibbonGroupBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
-    : TdxRibbonCustomBarControl(ABarManager, ABar) {
-  FViewInfo.reset(CreateViewInfo());
+    : TdxRibbonCustomBarControl(ABarManager, ABar) {}
+
+TdxRibbonGroupBarControlViewInfo* TdxRibbonGroupBarControl::GroupViewInfo() const {
+  // A constructor reaches only this class's slot; a descendant's is asked here.
+  auto* self = const_cast<TdxRibbonGroupBarControl*>(this);
+  if (!self->FViewInfo) self->FViewInfo.reset(self->CreateViewInfo());
+  return static_cast<TdxRibbonGroupBarControlViewInfo*>(self->FViewInfo.get());
+}
+
+bool TdxRibbonGroupBarControl::Collapsed() const {
+  auto* made = static_cast<TdxRibbonGroupBarControlViewInfo*>(ViewInfo());
+  return made && made->Collapsed();
 }
 
 TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() {
@@ -688,9 +698,9 @@ void TdxRibbonGroupBarControl::PaintClientArea(TCanvas* ACanvas) {
     FillBackground(ACanvas, ClientRect());
   }
   if (TdxBarPainter* painter = Painter())
-    for (Integer i = 0; i < ViewInfo()->SeparatorCount(); ++i) {
+    for (Integer i = 0; i < GroupViewInfo()->SeparatorCount(); ++i) {
       TRect r;
-      if (ViewInfo()->GetSeparatorInfo(i, r) == 1) {
+      if (GroupViewInfo()->GetSeparatorInfo(i, r) == 1) {
         // The line stands in the middle of the separator's room.
         const Integer w = ribbon ? ribbon->PartMetric(460) : 3;
         const Integer x = r.left + (r.right - r.left - w) / 2;
@@ -902,11 +912,16 @@ TdxRibbonGroupsDockControl::TdxRibbonGroupsDockControl(TdxRibbonTab* ATab)
     : TdxCustomRibbonDockControl(nullptr), FTab(ATab) {
   SetAlign(alNone);
   SetVisible(false);
-  FViewInfo.reset(CreateViewInfo());
   if (TdxCustomRibbon* ribbon = Ribbon()) SetBarManager(ribbon->BarManager());
 }
 
 TdxRibbonGroupsDockControl::~TdxRibbonGroupsDockControl() = default;
+
+TdxRibbonGroupsDockControlViewInfo* TdxRibbonGroupsDockControl::GroupsViewInfo() const {
+  // A constructor reaches only this class's slot; a descendant's is asked here.
+  if (!FViewInfo) FViewInfo.reset(const_cast<TdxRibbonGroupsDockControl*>(this)->CreateViewInfo());
+  return FViewInfo.get();
+}
 
 TdxBarPainter* TdxRibbonGroupsDockControl::Painter() const {
   TdxCustomRibbon* ribbon = Ribbon();
@@ -916,7 +931,7 @@ TdxBarPainter* TdxRibbonGroupsDockControl::Painter() const {
 
 void TdxRibbonGroupsDockControl::GroupChanged() {
   TdxCustomRibbon* ribbon = Ribbon();
-  if (FRelayouting || FViewInfo->Calculating() || !FTab || !ribbon || ribbon->IsLayoutLocked() ||
+  if (FRelayouting || (FViewInfo && FViewInfo->Calculating()) || !FTab || !ribbon || ribbon->IsLayoutLocked() ||
       ComponentState().Contains(csDestroying) || FTab->IsDestroying())
     return;
   FRelayouting = true;
@@ -953,7 +968,7 @@ void TdxRibbonGroupsDockControl::SetBounds(Integer ALeft, Integer ATop, Integer 
   TRect area{};
   FTab->GroupsAreaBounds(area);
   const Integer shift = ribbon->ViewInfo()->GetScrollButtonWidth() - area.left;
-  const auto buttons = FViewInfo->ScrollButtons();
+  const auto buttons = GroupsViewInfo()->ScrollButtons();
   if (buttons.Contains(TdxRibbonGroupsDockControlViewInfo::sbLeft)) {
     ALeft += shift;
     AWidth -= shift;
@@ -965,12 +980,12 @@ void TdxRibbonGroupsDockControl::SetBounds(Integer ALeft, Integer ATop, Integer 
 }
 
 void TdxRibbonGroupsDockControl::RepositionGroups() {
-  const Integer n = FViewInfo->GroupCount();
+  const Integer n = GroupsViewInfo()->GroupCount();
   HDWP dwp = n > 0 ? BeginDeferWindowPos(n) : nullptr;
-  Integer x = FViewInfo->GetGroupsOffset();
-  const Integer spacing = FViewInfo->GroupSpacing();
+  Integer x = GroupsViewInfo()->GetGroupsOffset();
+  const Integer spacing = GroupsViewInfo()->GroupSpacing();
   for (Integer i = 0; i < n; ++i) {
-    TdxRibbonGroupBarControl* w = FViewInfo->GroupBarControl(i);
+    TdxRibbonGroupBarControl* w = GroupsViewInfo()->GroupBarControl(i);
     const TSize size = w->GroupViewInfo()->GetSize();
     const TRect r{x, 0, x + size.cx, size.cy};
     if (w->BoundsRect() != r) {
@@ -995,7 +1010,7 @@ void TdxRibbonGroupsDockControl::MakeRectVisible(const TRect& R) {
   if (target == R.left || !FTab) return;
   TRect area{};
   FTab->GroupsAreaBounds(area);
-  FViewInfo->Scroll(target - R.left, area.right - area.left);
+  GroupsViewInfo()->Scroll(target - R.left, area.right - area.left);
 }
 
 void TdxRibbonGroupsDockControl::Paint() {

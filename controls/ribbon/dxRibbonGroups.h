@@ -159,10 +159,10 @@ public:
   // The group of the dock control's tab whose toolbar is this window's bar.
   TdxRibbonTabGroup* TabGroup() const;
   TdxRibbonGroupsDockControl* GroupsDockControl() const;
-  TdxRibbonGroupBarControlViewInfo* GroupViewInfo() const {
-    return static_cast<TdxRibbonGroupBarControlViewInfo*>(ViewInfo());
-  }
-  bool Collapsed() const { return GroupViewInfo() && GroupViewInfo()->Collapsed(); }
+  // Made by slot CreateViewInfo on first use, once the window is whole.
+  TdxRibbonGroupBarControlViewInfo* GroupViewInfo() const;
+  // A group not laid out yet is not collapsed; asking makes no view info.
+  bool Collapsed() const;
   // The body as the window shows it now (a running fade's picture too), in client coordinates.
   void DrawShownBody(HDC DC);
 
@@ -327,7 +327,8 @@ public:
 
   TdxRibbonTab* Tab() const { return FTab; }
   TdxCustomRibbon* Ribbon() const { return FTab ? FTab->Ribbon() : nullptr; }
-  TdxRibbonGroupsDockControlViewInfo* GroupsViewInfo() const { return FViewInfo.get(); }
+  // Made by slot CreateViewInfo on first use, once the dock control is whole.
+  TdxRibbonGroupsDockControlViewInfo* GroupsViewInfo() const;
 
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void RepositionGroups();
@@ -349,7 +350,7 @@ protected:
 
 private:
   TdxRibbonTab* FTab;
-  std::unique_ptr<TdxRibbonGroupsDockControlViewInfo> FViewInfo;
+  mutable std::unique_ptr<TdxRibbonGroupsDockControlViewInfo> FViewInfo;
   bool FRelayouting = false;
 };
 

@@ -133,6 +133,9 @@ TdxBarDockControl* TdxRibbonQuickAccessToolbar::DockControl() const {
     if (FDockControl) {
       FDockControl->SetVisible(false);
       FDockControl->SetAllowDocking(false);
+      // Made after the ribbon took its bar manager (options a descendant makes once whole), it
+      // takes the manager too: a bar docks only where its own manager is.
+      if (FRibbon->HasBarManager()) FDockControl->SetBarManager(FRibbon->BarManager());
     }
   }
   return FDockControl;

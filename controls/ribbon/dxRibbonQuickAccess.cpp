@@ -170,9 +170,7 @@ const TdxBarControlClassRec TdxRibbonQuickAccessBarControlClassOf{
 TdxRibbonQuickAccessBarControl::TdxRibbonQuickAccessBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
     : TdxRibbonCustomBarControl(ABarManager, ABar),
       FMarkGlyph(std::make_unique<TBitmap>()),
-      FMenuItems(std::make_unique<TComponentList>()) {
-  FViewInfo.reset(CreateViewInfo());
-}
+      FMenuItems(std::make_unique<TComponentList>()) {}
 
 TdxRibbonQuickAccessBarControl::~TdxRibbonQuickAccessBarControl() {
   DiscardFades();

@@ -200,7 +200,17 @@ void TdxRibbonTabGroups::ResolveLoadedToolbars() {
 // ---------------------------------------------------------------------------------------------
 // Tab
 
-TdxRibbonTab::TdxRibbonTab(TComponent* AOwner) : TcxComponentCollectionItem(AOwner) {
+TdxRibbonTab::TdxRibbonTab(TComponent* AOwner) : TcxComponentCollectionItem(AOwner) {}
+
+void TdxRibbonTab::AfterConstruction() {
+  TcxComponentCollectionItem::AfterConstruction();
+  MakeDockControl();
+}
+
+void TdxRibbonTab::MakeDockControl() {
+  // A constructor reaches only this class's slot; a descendant's is asked once the tab is whole.
+  if (FDockControlMade || IsDestroying()) return;
+  FDockControlMade = true;
   FDockControl = CreateDockControl();
   if (FDockControl) {
     FDockControl->SetVisible(false);
@@ -303,6 +313,8 @@ void TdxRibbonTab::Loaded() {
 
 void TdxRibbonTab::SetRibbon(TdxCustomRibbon* Value) {
   if (FRibbon == Value) return;
+  // A tab a program made with new is whole once it joins a ribbon's tabs.
+  if (Value) MakeDockControl();
   FRibbon = Value;
   if (FRibbon && FDockControl) {
     FDockControl->SetBarManager(FRibbon->BarManager());
