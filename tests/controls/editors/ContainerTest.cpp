@@ -666,6 +666,44 @@ TEST_F(ContainerTest, AControllerKindsOwnStylesTakePart) {
   EXPECT_EQ(C->Style()->Color(), clLime);
 }
 
+// A program's container kind that puts its inner edit back in its own place whenever the inner
+// bounds are reset.
+class TPlacingContainer : public TcxContainer {
+public:
+  explicit TPlacingContainer(TComponent* AOwner) : TcxContainer(AOwner), Inner(new TEdit(this)) {
+    Inner->SetParent(this);
+    AttachInnerControl(Inner);
+  }
+  void ResetInnerControlBounds() override {
+    TcxContainer::ResetInnerControlBounds();
+    ++Resets;
+    Inner->SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
+  }
+  TEdit* Inner;
+  const TRect Place{3, 4, 63, 24};
+  int Resets = 0;
+};
+
+TEST_F(ContainerTest, AKindsOwnInnerResetPlacesTheInnerEditOnceTheContainerIsWhole) {
+  TForm* F = NewForm();
+  const struct {
+    const char* Name;
+    void (*Finish)(TcxContainer* C, TForm* F);
+  } cases[] = {
+      {"made through its class", [](TcxContainer* C, TForm*) { C->AfterConstruction(); }},
+      {"made with new, then parented", [](TcxContainer* C, TForm* F) { C->SetParent(F); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto* C = new TPlacingContainer(F);
+    k.Finish(C, F);
+    EXPECT_EQ(C->Resets, 1);
+    EXPECT_EQ(C->Inner->BoundsRect(), C->Place);
+    EXPECT_TRUE(C->InnerNoRegion()) << "the saved inner region is cleared as well";
+    delete C;
+  }
+}
+
 }  // namespace
 
 namespace {
