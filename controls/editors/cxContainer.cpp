@@ -945,7 +945,10 @@ void TcxContainer::TakeOwnClasses() {
     FViewInfoCalculated = false;
   }
   std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
-  if (!styles || typeid(*styles) == typeid(*FStyles)) return;
+  // A kind may give its own set, its own style class, or both.
+  if (!styles) return;
+  if (typeid(*styles) == typeid(*FStyles) && typeid(*styles->NormalStyle()) == typeid(*FStyles->NormalStyle()))
+    return;
   for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
   FStyles->SetChangeHandler(TNotifyEvent());
   FStyles = std::move(styles);

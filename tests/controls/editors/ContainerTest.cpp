@@ -648,6 +648,34 @@ TEST_F(ContainerTest, AKindsOwnViewInfoStylesAndBarStepsTakePart) {
   EXPECT_EQ(M->Text(), "handed on");
 }
 
+// A kind that gives only a style class of its own.
+class TOwnContainerStyle : public TcxContainerStyle {
+public:
+  using TcxContainerStyle::TcxContainerStyle;
+};
+class TOwnStyleClassContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  TcxContainerStyleFactory StyleClass() override {
+    return [](TPersistent* O, bool D, TcxContainerStyle* P, Byte S) { return new TOwnContainerStyle(O, D, P, S); };
+  }
+};
+
+TEST_F(ContainerTest, AKindsOwnStyleClassAloneTakesPart) {
+  TForm* F = NewForm();
+  auto* C = new TOwnStyleClassContainer(F);
+  C->Style()->SetColor(clYellow);
+  C->SetParent(F);
+  C->SetBounds(10, 10, 120, 40);
+  C->HandleNeeded();
+  for (Byte state = 0; state < 4; ++state)
+    EXPECT_NE(dynamic_cast<TOwnContainerStyle*>(C->Styles()->StyleOf(state)), nullptr) << int(state);
+  EXPECT_EQ(C->Style()->Color(), clYellow) << "the value given before stays";
+  C->Style()->SetColor(clAqua);
+  Pump();
+  EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clAqua) << "the new styles reach the container";
+}
+
 // A style controller of its own kind makes its styles of its own class.
 class TOwnStylesController : public TcxStyleController {
 public:
