@@ -246,9 +246,16 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
   SetWantedKeys(keys);
   CreateChildControls();
   FKind = ckDate;
-  SetButtons(TDateButtons{btnClear, btnToday});
+  // Laid out once whole (AfterConstruction), through the layout a descendant may have.
+  FButtons = TDateButtons{btnClear, btnToday};
+  ShowButtons(FButtons);
   FFlat = true;
   FYearsInMonthList = true;
+}
+
+void TcxCustomCalendar::AfterConstruction() {
+  TcxControl::AfterConstruction();
+  Recalculate();
 }
 
 TcxCustomCalendar::~TcxCustomCalendar() {
@@ -312,10 +319,14 @@ void TcxCustomCalendar::SetArrowsForYear(bool Value) {
   Recalculate();
 }
 
-void TcxCustomCalendar::SetButtons(TDateButtons Value) {
+void TcxCustomCalendar::ShowButtons(TDateButtons Value) {
   FClearButton->SetVisible(Value.Contains(btnClear));
   FNowButton->SetVisible(Value.Contains(btnNow));
   FTodayButton->SetVisible(Value.Contains(btnToday));
+}
+
+void TcxCustomCalendar::SetButtons(TDateButtons Value) {
+  ShowButtons(Value);
   if (FButtons == Value) return;
   FButtons = Value;
   Recalculate();

@@ -96,6 +96,8 @@ class TcxCustomCalendar : public TcxControl {
 public:
   explicit TcxCustomCalendar(TComponent* AOwner);
   ~TcxCustomCalendar() override;
+  // Lays the whole calendar out (Recalculate); a first parent does it for one made with plain new.
+  void AfterConstruction() override;
 
   bool ArrowsForYear() const { return FArrowsForYear; }
   void SetArrowsForYear(bool Value);
@@ -181,6 +183,7 @@ private:
   friend class TcxMonthListBox;
   Integer FontSize();
   void CreateChildControls();
+  void ShowButtons(TDateButtons Value);
   void LayoutHeader();
   TRect CaptionTextRect(TRect R);
   TRect DaysGridRect();

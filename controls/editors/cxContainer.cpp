@@ -409,6 +409,12 @@ bool TcxContainerStyle::IsStyleControllerChainFree(TcxStyleController* AControll
 
 void TcxContainerStyle::SetStyleController(TcxStyleController* Value) { MainStyle()->LinkController(Value); }
 
+void TcxContainerStyle::FinishConstruction() {
+  // A controller the program gave stays; the fallback is asked again.
+  if (!IsMainStyle() || (FStyleController && FStyleController != TcxContainerStyle::FallbackStyleController())) return;
+  LinkController(nullptr);
+}
+
 void TcxContainerStyle::LinkController(TcxStyleController* AController) {
   TcxStyleController* Fallback = FallbackStyleController();
   if (Fallback && FOwner == Fallback) return;
@@ -576,6 +582,7 @@ void TcxContainerStyle::Assign(TPersistent* Source) {
 
 TcxContainerStyles::TcxContainerStyles(TPersistent* AOwner, const TcxContainerStyleFactory& AStyleClass) {
   for (Byte I = 0; I < 4; ++I) FStyles[I] = AStyleClass(AOwner, false, I == 0 ? nullptr : FStyles[0], I);
+  FStyles[0]->FinishConstruction();
 }
 
 TcxContainerStyles::~TcxContainerStyles() {
@@ -894,8 +901,13 @@ TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   SetControlStyle(S);
   SetTabStop(true);
   TakeDefaultParentColor();
-  ResetInnerControlBounds();
   FCreating = false;
+}
+
+void TcxContainer::AfterConstruction() {
+  TcxControl::AfterConstruction();
+  // The saved inner region starts cleared; a descendant's reset may do more once it is whole.
+  ResetInnerControlBounds();
 }
 
 void TcxContainer::TakeDefaultParentColor() {
@@ -933,7 +945,10 @@ void TcxContainer::TakeOwnClasses() {
     FViewInfoCalculated = false;
   }
   std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
-  if (!styles || typeid(*styles) == typeid(*FStyles)) return;
+  // A kind may give its own set, its own style class, or both.
+  if (!styles) return;
+  if (typeid(*styles) == typeid(*FStyles) && typeid(*styles->NormalStyle()) == typeid(*FStyles->NormalStyle()))
+    return;
   for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
   FStyles->SetChangeHandler(TNotifyEvent());
   FStyles = std::move(styles);

@@ -114,6 +114,9 @@ public:
   virtual void ClearAssignedValues();
 
   // Other operations
+  // Links the fallback controller the whole style answers: while it was made only its own
+  // class's answer was asked. Whoever makes a style calls it once the style is made.
+  void FinishConstruction();
   void LockChanges() { ++FChangeLockCount; }
   void UnlockChanges();
   bool FindStyleValue(const String& AName, TcxContainerStyleValue& AIndex);
@@ -328,6 +331,9 @@ class TcxContainer : public TcxControl, public IcxSkinSupport {
 public:
   explicit TcxContainer(TComponent* AOwner);
   ~TcxContainer() override;
+  // Resets the inner bounds through the whole object's slot: a first parent does it for a
+  // container made with plain new.
+  void AfterConstruction() override;
   void Loaded() override;
 
   TcxContainerStyle* Style() const { return FStyles->NormalStyle(); }

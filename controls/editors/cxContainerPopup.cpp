@@ -419,6 +419,7 @@ TcxCustomPopupWindow::~TcxCustomPopupWindow() {
 TcxContainerStyle* TcxCustomPopupWindow::Style() {
   if (!FStyle) {
     FStyle.reset(StyleClass()(this, false, nullptr, csNormalIndex));
+    FStyle->FinishConstruction();
     FStyle->SetOnChanged(TNotifyEvent(this, &TcxCustomPopupWindow::PopupStyleChanged));
   }
   return FStyle.get();

@@ -296,8 +296,9 @@ TcxCustomEditStyle::TcxCustomEditStyle(TPersistent* AOwner, bool ADirectAccessMo
                                        Byte AState)
     : TcxContainerStyle(AOwner, ADirectAccessMode, AParentStyle, AState) {
   FPopupCloseButton = true;
-  // The container style linked the shared controller before this class could refuse it.
-  if (IsMainStyle() && !FallbackStyleController() && EffectiveStyleController() &&
+  // The container style linked the shared controller before this class could refuse it; a
+  // descendant's own answer is asked once the style is whole (FinishConstruction).
+  if (IsMainStyle() && !TcxCustomEditStyle::FallbackStyleController() && EffectiveStyleController() &&
       EffectiveStyleController() == DefaultEditStyleController())
     TcxContainerStyle::SetStyleController(nullptr);
 }

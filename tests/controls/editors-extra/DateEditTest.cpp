@@ -5,6 +5,7 @@
 #include "cxDateEdit.h"
 
 #include "DateUtils.h"
+#include "ExtCtrls.h"
 #include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "controls/foundation/TestLocale.h"
@@ -940,6 +941,39 @@ TEST_F(CxDateEditTest, AnEditorOfAUsersKindDropsDownItsOwnCalendarKind) {
   FDisplay.Key(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(e->IsPopupOpen());
+}
+
+// A program's calendar kind that lays a note of its own out across the calendar's top.
+class TNotedCalendar : public TcxCustomCalendar {
+public:
+  explicit TNotedCalendar(TComponent* AOwner) : TcxCustomCalendar(AOwner), Note(new TcxButton(this)) {
+    Note->AfterConstruction();
+  }
+  void Recalculate() override {
+    TcxCustomCalendar::Recalculate();
+    Note->SetBounds(0, 0, Width(), NoteHeight);
+  }
+  TcxButton* Note;
+  static constexpr Integer NoteHeight = 16;
+};
+
+TEST_F(CxDateEditTest, ACalendarKindsOwnLayoutIsAskedOnceTheCalendarIsWhole) {
+  TPanel holder(nullptr);  // no window: only the calendar's making lays it out
+  const struct {
+    const char* Name;
+    void (*Finish)(TcxCustomCalendar* C, TPanel* Holder);
+  } cases[] = {
+      {"made through its class", [](TcxCustomCalendar* C, TPanel*) { C->AfterConstruction(); }},
+      {"made with new, then parented", [](TcxCustomCalendar* C, TPanel* Holder) { C->SetParent(Holder); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto* c = new TNotedCalendar(Form);
+    k.Finish(c, &holder);
+    ASSERT_FALSE(c->HandleAllocated());
+    EXPECT_EQ(c->Note->BoundsRect(), (TRect{0, 0, c->Width(), TNotedCalendar::NoteHeight}));
+    delete c;
+  }
 }
 
 }  // namespace

@@ -648,6 +648,34 @@ TEST_F(ContainerTest, AKindsOwnViewInfoStylesAndBarStepsTakePart) {
   EXPECT_EQ(M->Text(), "handed on");
 }
 
+// A kind that gives only a style class of its own.
+class TOwnContainerStyle : public TcxContainerStyle {
+public:
+  using TcxContainerStyle::TcxContainerStyle;
+};
+class TOwnStyleClassContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  TcxContainerStyleFactory StyleClass() override {
+    return [](TPersistent* O, bool D, TcxContainerStyle* P, Byte S) { return new TOwnContainerStyle(O, D, P, S); };
+  }
+};
+
+TEST_F(ContainerTest, AKindsOwnStyleClassAloneTakesPart) {
+  TForm* F = NewForm();
+  auto* C = new TOwnStyleClassContainer(F);
+  C->Style()->SetColor(clYellow);
+  C->SetParent(F);
+  C->SetBounds(10, 10, 120, 40);
+  C->HandleNeeded();
+  for (Byte state = 0; state < 4; ++state)
+    EXPECT_NE(dynamic_cast<TOwnContainerStyle*>(C->Styles()->StyleOf(state)), nullptr) << int(state);
+  EXPECT_EQ(C->Style()->Color(), clYellow) << "the value given before stays";
+  C->Style()->SetColor(clAqua);
+  Pump();
+  EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clAqua) << "the new styles reach the container";
+}
+
 // A style controller of its own kind makes its styles of its own class.
 class TOwnStylesController : public TcxStyleController {
 public:
@@ -664,6 +692,44 @@ TEST_F(ContainerTest, AControllerKindsOwnStylesTakePart) {
   Controller.NormalStyle()->SetColor(clLime);
   Pump();
   EXPECT_EQ(C->Style()->Color(), clLime);
+}
+
+// A program's container kind that puts its inner edit back in its own place whenever the inner
+// bounds are reset.
+class TPlacingContainer : public TcxContainer {
+public:
+  explicit TPlacingContainer(TComponent* AOwner) : TcxContainer(AOwner), Inner(new TEdit(this)) {
+    Inner->SetParent(this);
+    AttachInnerControl(Inner);
+  }
+  void ResetInnerControlBounds() override {
+    TcxContainer::ResetInnerControlBounds();
+    ++Resets;
+    Inner->SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
+  }
+  TEdit* Inner;
+  const TRect Place{3, 4, 63, 24};
+  int Resets = 0;
+};
+
+TEST_F(ContainerTest, AKindsOwnInnerResetPlacesTheInnerEditOnceTheContainerIsWhole) {
+  TForm* F = NewForm();
+  const struct {
+    const char* Name;
+    void (*Finish)(TcxContainer* C, TForm* F);
+  } cases[] = {
+      {"made through its class", [](TcxContainer* C, TForm*) { C->AfterConstruction(); }},
+      {"made with new, then parented", [](TcxContainer* C, TForm* F) { C->SetParent(F); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto* C = new TPlacingContainer(F);
+    k.Finish(C, F);
+    EXPECT_EQ(C->Resets, 1);
+    EXPECT_EQ(C->Inner->BoundsRect(), C->Place);
+    EXPECT_TRUE(C->InnerNoRegion()) << "the saved inner region is cleared as well";
+    delete C;
+  }
 }
 
 }  // namespace

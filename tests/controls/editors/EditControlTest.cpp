@@ -1263,6 +1263,96 @@ TEST_F(EditControlTest, AFreedStyleControllerTakesItsLookAwayFromTheEditors) {
   }
 }
 
+// The fallback controller a program's kind chooses for its edit styles: none, refusing the shared
+// one, or a controller of the program's.
+struct TChoosesFallback {
+  virtual ~TChoosesFallback() = default;
+  TcxStyleController* fallback = nullptr;
+};
+
+class TFallbackStyle : public TcxEditStyle {
+public:
+  using TcxEditStyle::TcxEditStyle;
+  TcxStyleController* FallbackStyleController() override {
+    auto* kind = dynamic_cast<TChoosesFallback*>(Owner());
+    return kind ? kind->fallback : TcxEditStyle::FallbackStyleController();
+  }
+};
+
+TcxContainerStyleFactory FallbackStyleClass() {
+  return [](TPersistent* O, bool D, TcxContainerStyle* P, Byte S) { return new TFallbackStyle(O, D, P, S); };
+}
+
+class TFallbackEdit : public TTestEdit, public TChoosesFallback {
+public:
+  using TTestEdit::TTestEdit;
+  TcxContainerStyleFactory StyleClass() override { return FallbackStyleClass(); }
+};
+
+class TFallbackController : public TcxEditStyleController, public TChoosesFallback {
+public:
+  using TcxEditStyleController::TcxEditStyleController;
+  TcxContainerStyleFactory StyleClass() override { return FallbackStyleClass(); }
+};
+
+TEST_F(EditControlTest, AStyleKindsOwnFallbackControllerIsTakenOnceTheStyleIsWhole) {
+  TcxEditStyleController programs(nullptr);
+  programs.Style()->SetButtonStyle(btsUltraFlat);
+  DefaultEditStyleController()->Style()->SetButtonStyle(btsHotFlat);
+  const struct {
+    const char* Name;
+    TcxEditStyleController* Answer;
+  } answers[] = {{"refuses the shared controller", nullptr}, {"answers the program's controller", &programs}};
+  using TMade = std::pair<TComponent*, TcxEditStyle*>;
+  const struct {
+    const char* Name;
+    TMade (*Make)(TForm* F, TcxStyleController* A);
+  } makers[] = {
+      {"an editor made through its class",
+       [](TForm* F, TcxStyleController* A) -> TMade {
+         auto* e = new TFallbackEdit(F);
+         e->fallback = A;
+         e->AfterConstruction();
+         return {e, e->Style()};
+       }},
+      {"an editor made with new, then parented",
+       [](TForm* F, TcxStyleController* A) -> TMade {
+         auto* e = new TFallbackEdit(F);
+         e->fallback = A;
+         e->SetParent(F);
+         return {e, e->Style()};
+       }},
+      {"an editor made with new, then used",
+       [](TForm* F, TcxStyleController* A) -> TMade {
+         auto* e = new TFallbackEdit(F);
+         e->fallback = A;
+         (void)e->Properties();
+         return {e, e->Style()};
+       }},
+      {"a style controller, its styles made on first use",
+       [](TForm* F, TcxStyleController* A) -> TMade {
+         auto* c = new TFallbackController(F);
+         c->fallback = A;
+         return {c, c->Style()};
+       }},
+  };
+  for (const auto& a : answers) {
+    for (const auto& m : makers) {
+      SCOPED_TRACE(std::string(m.Name) + " " + a.Name);
+      const auto [maker, style] = m.Make(form, a.Answer);
+      ASSERT_NE(dynamic_cast<TFallbackStyle*>(style), nullptr);
+      EXPECT_EQ(style->EffectiveStyleController(), a.Answer);
+      EXPECT_EQ(style->ButtonStyle(), a.Answer ? a.Answer->Style()->ButtonStyle() : btsDefault)
+          << "the values come from the answered controller only";
+      delete maker;
+    }
+  }
+  // The library's own edit style keeps the shared controller.
+  EXPECT_EQ(edit->Style()->EffectiveStyleController(), DefaultEditStyleController());
+  EXPECT_EQ(edit->Style()->ButtonStyle(), btsHotFlat);
+  DefaultEditStyleController()->Style()->SetAssignedValues(0);
+}
+
 TEST_F(EditControlTest, InplaceEditorsLeaveMenusAndTabOrderToTheirContainer) {
   auto* panel = new TPanel(form);
   panel->AfterConstruction();

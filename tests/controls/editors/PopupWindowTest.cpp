@@ -388,6 +388,37 @@ TEST_F(PopupWindowTest, ListAndHookRulesGuardAgainstMisuse) {
   EXPECT_TRUE(OpenPopups().empty());
 }
 
+// A program's popup kind whose style falls back on a controller of the program's.
+class TFallbackPopup : public TTestPopup {
+public:
+  TFallbackPopup(TControl* AOwner, TcxStyleController* AFallback) : TTestPopup(AOwner), Fallback(AFallback) {}
+  TcxContainerStyleFactory StyleClass() override;
+  TcxStyleController* Fallback;
+};
+
+class TFallbackPopupStyle : public TcxContainerStyle {
+public:
+  using TcxContainerStyle::TcxContainerStyle;
+  TcxStyleController* FallbackStyleController() override {
+    auto* P = dynamic_cast<TFallbackPopup*>(Owner());
+    return P ? P->Fallback : TcxContainerStyle::FallbackStyleController();
+  }
+};
+
+TcxContainerStyleFactory TFallbackPopup::StyleClass() {
+  return [](TPersistent* O, bool D, TcxContainerStyle* P, Byte S) { return new TFallbackPopupStyle(O, D, P, S); };
+}
+
+TEST_F(PopupWindowTest, APopupStyleKindsOwnFallbackControllerIsTaken) {
+  TcxStyleController Programs(nullptr);
+  Programs.NormalStyle()->SetColor(clLime);
+  auto* P = new TFallbackPopup(Owner, &Programs);
+  Popups.push_back(P);
+  ASSERT_NE(dynamic_cast<TFallbackPopupStyle*>(P->Style()), nullptr);
+  EXPECT_EQ(P->Style()->EffectiveStyleController(), &Programs);
+  EXPECT_EQ(P->Style()->Color(), Programs.NormalStyle()->Color());
+}
+
 TEST_F(PopupWindowTest, UnitRoutines) {
   // Queued messages of one window in a range; a WM_QUIT met is kept.
   HWND W = Owner->Handle();
