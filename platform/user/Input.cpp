@@ -656,7 +656,19 @@ void ActivateWindow(TWnd* w, WORD how) {
   HWND prev = Wnd(u.Active) ? u.Active : nullptr;
   if (prev == w) return;
   HWND h = w;
+  // While the program is being left no window of it takes the activation (the desktop's focus
+  // would follow it back): the one asking is the one to come back to.
+  if (u.Leaving && h) {
+    u.LastActive = h;
+    return;
+  }
   if (prev) {
+    struct TLeaving {
+      bool& Flag;
+      bool Saved;
+      ~TLeaving() { Flag = Saved; }
+    } leaving{u.Leaving, u.Leaving};
+    if (!h) u.Leaving = true;
     SendMessage(prev, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h));
     if (Wnd(prev))
       SendMessage(prev, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(prev) ? 1 : 0), reinterpret_cast<LPARAM>(h));
@@ -708,6 +720,11 @@ void ActivateOtherWindow(TWnd* leaving) {
         next = c;
         break;
       }
+  // Nor does one going away while the program is being left hand on the activation.
+  if (u.Leaving) {
+    u.LastActive = next ? static_cast<HWND>(next) : nullptr;
+    return;
+  }
   if (next) {
     ActivateWindow(next, WA_ACTIVE);
   } else {

@@ -188,6 +188,8 @@ struct TUserState {
   TWnd Desktop, MessageRoot;
   HWND Active = nullptr, Focus = nullptr, Capture = nullptr, LastActive = nullptr;
   bool AppActive = false;
+  // Set while the active window hears that the program itself is being left.
+  bool Leaving = false;
   TDisplay* Display = nullptr;
   // The screens as the layer last read them, to tell what a change of the desktop changed.
   std::vector<TDisplayMonitor> KnownMonitors;

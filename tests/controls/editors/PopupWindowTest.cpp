@@ -235,6 +235,44 @@ TEST_F(PopupWindowTest, OwnerCaptionStaysActiveWhileOpenAndIsRedrawnInactiveAfte
   EXPECT_EQ(CaptionColor(Form), Inactive);
 }
 
+// Activations the form hears, as the thread's hook sees them delivered.
+std::vector<WPARAM>& FormActivations() {
+  static std::vector<WPARAM> Seen;
+  return Seen;
+}
+HWND GWatchedForm = nullptr;
+HHOOK GActivationHook = nullptr;
+LRESULT WatchActivation(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION)
+    if (auto* M = reinterpret_cast<CWPSTRUCT*>(L); M->hwnd == GWatchedForm && M->message == WM_ACTIVATE)
+      FormActivations().push_back(LOWORD(M->wParam));
+  return CallNextHookEx(GActivationHook, Code, W, L);
+}
+
+// Another application is activated while a focus-taking popup is open: the popup closes without
+// handing the activation back to its form on the way, which would take the desktop's focus back.
+TEST_F(PopupWindowTest, SwitchingApplicationsLeavesTheOwnerFormInactive) {
+  TTestPopup* P = NewPopup(Owner);
+  Open(P, InnerBox(P));
+  ASSERT_EQ(GetActiveWindow(), P->Handle());
+  GWatchedForm = Form->Handle();
+  FormActivations().clear();
+  GActivationHook = SetWindowsHookEx(WH_CALLWNDPROC, &WatchActivation, nullptr, GetCurrentThreadId());
+  NotifyNativeActivate(nullptr, false);
+  Pump();
+  UnhookWindowsHookEx(GActivationHook);
+  EXPECT_FALSE(P->IsOpen());
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_FALSE(Form->Active());
+  EXPECT_EQ(std::count(FormActivations().begin(), FormActivations().end(), WPARAM(WA_INACTIVE)),
+            std::ptrdiff_t(FormActivations().size()));
+  // Coming back, the form is active again with the focus on the owner.
+  NotifyNativeActivate(nullptr, true);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(GetFocus(), Owner->Handle());
+}
+
 TEST_F(PopupWindowTest, SwitchingApplicationsClosesANonFocusPopup) {
   TTestPopup* P = NewPopup(Owner, false);
   Owner->SetFocus();

@@ -222,9 +222,52 @@ TEST_F(Input, AnActivationMadeDuringADeactivationGivesWayToTheRequest) {
   NotifyNativeActivate(nullptr, false);
   EXPECT_TRUE(handedBack);
   EXPECT_EQ(GetActiveWindow(), nullptr);
-  auto nc = Only({WM_NCACTIVATE}, a);
-  ASSERT_FALSE(nc.empty());
-  EXPECT_EQ(nc.back().WParam, static_cast<WPARAM>(FALSE));
+  // the program is left: the first window is not activated on the way, it is the one to come back to
+  EXPECT_TRUE(Only({WM_ACTIVATE}, a).empty());
+  for (const TRecord& r : Only({WM_NCACTIVATE}, a)) EXPECT_EQ(r.WParam, static_cast<WPARAM>(FALSE));
+  NotifyNativeActivate(nullptr, true);
+  EXPECT_EQ(GetActiveWindow(), a);
+}
+
+// The active window of the program hides or destroys itself on hearing that the program is left
+// (a drop-down closing): no other window is activated on the way, so the desktop's focus stays with
+// the other program, and the window hears of its deactivation once; coming back activates the owner.
+TEST_F(Input, AWindowGoingAwayAsTheProgramIsLeftActivatesNoOther) {
+  const struct {
+    const char* Name;
+    bool Destroy, Owned;
+  } cases[] = {{"hidden", false, true}, {"destroyed", true, true}, {"hidden, alone", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND form = c.Owned ? Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300) : nullptr;
+    HWND drop = Create(WS_POPUP, 50, 50, 100, 100, form, 0, [&](HWND self, UINT m, WPARAM w, LPARAM, LRESULT&) {
+      if (m == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE) {
+        if (c.Destroy)
+          DestroyWindow(self);
+        else
+          ShowWindow(self, SW_HIDE);
+      }
+      return false;
+    });
+    ShowWindow(drop, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), drop);
+    Log().clear();
+    NotifyNativeActivate(nullptr, false);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(Only({WM_ACTIVATE}, drop).size(), 1u);
+    if (c.Owned) {
+      EXPECT_TRUE(Only({WM_ACTIVATE}, form).empty());
+      for (const TRecord& r : Only({WM_NCACTIVATE}, form)) EXPECT_EQ(r.WParam, static_cast<WPARAM>(FALSE));
+      auto app = Only({WM_ACTIVATEAPP}, form);
+      ASSERT_EQ(app.size(), 1u);
+      EXPECT_EQ(app[0].WParam, static_cast<WPARAM>(FALSE));
+    }
+    NotifyNativeActivate(nullptr, true);
+    EXPECT_EQ(GetActiveWindow(), form);
+    if (form) DestroyWindow(form);
+    if (IsWindow(drop)) DestroyWindow(drop);
+  }
 }
 
 TEST_F(Input, KeysBecomeMessagesWithStateAndCharacters) {

@@ -1561,4 +1561,59 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
   Pump();
 }
 
+// A drop-down of the program that closes on hearing that the user went to another program (a
+// click on that program's window) leaves the keyboard there: its form is not activated on the way,
+// which would have asked the window manager for the focus back.
+TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeyboardThere) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager hands the focus over";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+  xcb_window_t foreign = xcb_generate_id(other);
+  const uint32_t white[] = {screen->white_pixel};
+  xcb_create_window(other, XCB_COPY_FROM_PARENT, foreign, screen->root, 400, 300, 200, 120, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, white);
+  xcb_map_window(other, foreign);
+  xcb_flush(other);
+  auto focus = [&] {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
+    free(f);
+    return w;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
+    return !state.empty() && state[0] == 1;
+  }));
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  HWND drop = CreateWindowEx(0, "QtTestWindow", "", WS_POPUP, 60, 120, 120, 80, form, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(drop, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(MakeWndProc([](HWND h, UINT m, WPARAM w, LPARAM l) {
+                     if (m == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE) ShowWindow(h, SW_HIDE);
+                     return RecordProc(h, m, w, l);
+                   })));
+  ShowWindow(drop, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(drop) && GetActiveWindow() == drop; }));
+  Got.clear();
+  ASSERT_TRUE(Drive({"mousemove", "500", "360", "click", "1", "sleep", "0.3"}));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(drop); }));
+  // time for a focus asked back to arrive
+  for (int i = 0; i < 10; ++i) {
+    Pump();
+    QThread::msleep(30);
+  }
+  // (the window manager may keep the focus on its frame of the other program's window)
+  EXPECT_NE(focus(), XWindow(form));
+  EXPECT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  for (const MSG& m : Got) EXPECT_FALSE(m.hwnd == form && m.message == WM_ACTIVATE && LOWORD(m.wParam) != WA_INACTIVE);
+  DestroyWindow(drop);
+  DestroyWindow(form);
+  Pump();
+  xcb_destroy_window(other, foreign);
+  xcb_disconnect(other);
+}
+
 }  // namespace
