@@ -292,6 +292,12 @@ void TControl::WndProc(TMessage& Message) {
       CancelDrag();
       return;
     }
+    // Ctrl turns a move into a copy: the target and the cursor answer again where the mouse rests
+    if (TDragManager::Active && TDragManager::DragControl &&
+        (Message.Msg == WM_KEYDOWN || Message.Msg == WM_KEYUP) && Message.WParam == VK_CONTROL) {
+      TMessage move = MakeMessage(WM_MOUSEMOVE, 0, 0);
+      TDragManager::DragControl->DoDragMsg(move);
+    }
   }
   Dispatch(Message);
 }

@@ -167,6 +167,31 @@ TEST_F(ControlTest, CopyCursorWithCtrlOverAnAcceptingTarget) {
   obj->Finished(nullptr, 0, 0, false);  // frees itself
 }
 
+TEST_F(ControlTest, TheCopyCursorFollowsCtrlWhileTheDragRests) {
+  TControlForm form;
+  form.Other->SetOnDragOver(TDragOverEvent([](TObject*, TObject*, Integer, Integer, TDragState, bool& A) { A = true; }));
+  MoveTo(form.Control, 20, 20);
+  form.Control->BeginDrag(true);
+  MoveTo(form.Other, 10, 10);
+  ASSERT_TRUE(form.Control->Dragging());
+  ASSERT_EQ(GetCursor(), Screen->Cursors(crDrag));
+  struct {
+    const char* Name;
+    std::function<void()> Act;
+    TCursor Shown;
+  } steps[] = {
+      {"Ctrl pressed", [&] { FDisplay.KeyDown(VK_CONTROL); }, 2100},
+      {"moved with Ctrl", [&] { MoveTo(form.Other, 14, 10); }, 2100},
+      {"Ctrl released", [&] { FDisplay.KeyUp(VK_CONTROL); }, crDrag},
+  };
+  for (auto& s : steps) {
+    s.Act();
+    Pump();
+    EXPECT_EQ(GetCursor(), Screen->Cursors(s.Shown)) << s.Name;
+  }
+  form.Control->EndDrag(false);
+}
+
 // A popup menu of another kind that records where it opens and which keys it takes.
 class TProviderMenu : public TComponent, public IcxPopupMenuProvider {
 public:

@@ -231,6 +231,67 @@ TEST_F(ControlsTest, ACancelledDragTellsItsSourceBeforeTheEndButADropDoesNot) {
   EXPECT_EQ(log, (std::vector<std::string>{"end on target"}));
 }
 
+// Shows the hand while Ctrl is held over a target that accepts, as a copying drag does.
+class TCopyingDragObject : public TDragControlObject {
+public:
+  using TDragControlObject::TDragControlObject;
+  TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override {
+    if (Accepted && GetKeyState(VK_CONTROL) < 0) return crHandPoint;
+    return TDragControlObject::GetDragCursor(Accepted, X, Y);
+  }
+};
+
+// Pressing or releasing Ctrl while the mouse rests asks the target again and shows its answer.
+TEST_F(ControlsTest, CtrlDuringADragChangesTheCursorWithoutAMove) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* source = new TLabel(f);
+  source->SetParent(f);
+  source->SetBounds(10, 10, 50, 20);
+  source->SetAutoSize(false);
+  source->SetDragMode(dmAutomatic);
+  TCopyingDragObject drag(source);
+  source->SetOnStartDrag([&](TObject*, TDragObject*& D) { D = &drag; });
+  auto* target = new TPanel(f);
+  target->SetParent(f);
+  target->SetBounds(150, 10, 100, 100);
+  int asked = 0;
+  target->SetOnDragOver([&](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) {
+    ++asked;
+    accept = true;
+  });
+  f->Show();
+  Pump();
+  TPoint a = source->ClientToScreen(TPoint{5, 5});
+  TPoint b = target->ClientToScreen(TPoint{20, 30});
+  FDisplay.MoveMouse(a.x, a.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.MoveMouse(b.x, b.y);
+  Pump();
+  ASSERT_TRUE(source->Dragging());
+  ASSERT_EQ(GetCursor(), Screen->Cursors(crDrag));
+  struct {
+    const char* Name;
+    std::function<void()> Act;
+    TCursor Shown;
+    bool Asked;
+  } steps[] = {
+      {"Ctrl pressed", [&] { FDisplay.KeyDown(VK_CONTROL); }, crHandPoint, true},
+      {"another key", [&] { FDisplay.Key('A', "a"); }, crHandPoint, false},
+      {"Ctrl released", [&] { FDisplay.KeyUp(VK_CONTROL); }, crDrag, true},
+  };
+  for (auto& s : steps) {
+    asked = 0;
+    s.Act();
+    Pump();
+    EXPECT_EQ(GetCursor(), Screen->Cursors(s.Shown)) << s.Name;
+    EXPECT_EQ(asked > 0, s.Asked) << s.Name;
+  }
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(source->Dragging());
+}
+
 // A control asked for its drag object may give the drag up at once: nothing is dragged and the
 // mouse is left alone.
 TEST_F(ControlsTest, ADragCancelledWhileItStartsNeverBegins) {
