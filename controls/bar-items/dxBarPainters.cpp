@@ -986,7 +986,7 @@ void TdxBarStandardPainter::PaintDropDownPartBackground(const TdxBarButtonLikeCo
 // ---------------------------------------------------------------------------------------------
 // Bars and menus
 
-void TdxBarPainter::PaintDockedBarFrame(HDC, const TRect&, const TRect&, TdxBarDockingStyle, bool, bool, const TRect&,
+void TdxBarPainter::PaintDockedBarFrame(HDC, HBRUSH, const TRect&, const TRect&, TdxBarDockingStyle, bool, bool, const TRect&,
                                         Integer) const {}
 void TdxBarPainter::PaintFloatingBarFrame(HDC, const TRect&, HBRUSH, const TCustomdxBarControl*) const {}
 TColor TdxBarPainter::CaptionButtonColor(Integer) const { return SysColor(COLOR_CAPTIONTEXT); }
@@ -1304,7 +1304,7 @@ void TdxBarPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P
 
 // Standard and enhanced bars
 
-void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
+void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
                                                 bool, bool ShowGrip, const TRect&, Integer) const {
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
@@ -1335,7 +1335,7 @@ void TdxBarStandardPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH
   }
 }
 
-void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
+void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
                                                 bool, bool ShowGrip, const TRect&, Integer) const {
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
