@@ -783,6 +783,10 @@ void TdxBarDateCombo::AfterConstruction() {
 
 void TdxBarDateCombo::TakeStartDate() {
   FStartDatePending = false;
+  // The start date is part of making the combo: the program's OnChange does not hear of it.
+  TNotifyEvent change = OnChange();
+  SetOnChange(TNotifyEvent());
+  TdxBarFinally restore{[&] { SetOnChange(change); }};
   Internal([&] { SetDateValue(Date()); });
 }
 

@@ -194,12 +194,18 @@ TEST_F(BarDateItemsTest, AProgramsComboTakesTodayThroughItsOwnSetText) {
   for (const auto& [way, make] : ways) {
     SCOPED_TRACE(way);
     TCaptionedDateCombo* c = make();
+    Integer changes = 0;
+    c->SetOnChange([&](TObject*) { ++changes; });
     EXPECT_EQ(c->DateValue(), Date());
+    EXPECT_EQ(changes, 0);  // the start date is no change the program hears of
     ASSERT_EQ(c->Given.size(), 1u);
     EXPECT_EQ(c->Given[0], c->FormatComboDate(Date()));
     EXPECT_EQ(c->Caption(), "On " + c->Text());
     EXPECT_EQ(c->DateOnStart(), bdsToday);
     EXPECT_EQ(c->Given.size(), 1u);
+    c->SetDateValue(Date() + 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(c->Caption(), "On " + c->Text());
   }
   // A text the program gives before any use is the start: today's is not put over it.
   auto* c = new TCaptionedDateCombo(Form);
