@@ -1353,8 +1353,9 @@ Integer TdxBarSkinnedPainter::SpinButtonState(const TdxBarItemControlDrawParams&
 // ---------------------------------------------------------------------------------------------
 // Bars and menus in the flat, Office 11 and skinned looks
 
-void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect&, TdxBarDockingStyle Docking, bool,
-                                            bool ShowGrip, const TRect&, Integer) const {
+void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect&,
+                                            TdxBarDockingStyle Docking, bool, bool ShowGrip, const TRect&,
+                                            Integer) const {
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   TRect r = R;
   FrameRect(DC, &r, face);

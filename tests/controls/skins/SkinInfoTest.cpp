@@ -61,8 +61,8 @@ TEST_F(TSkinTest, AProgramsInfoBindsItsOwnElementsOnceWhole) {
        [this](std::unique_ptr<TBadgeInfo>&) {
          auto* Info = new TBadgeInfo(new TdxSkin("Bare"));
          std::unique_ptr<TObject> Owned(Info);
-         EXPECT_TRUE(
-             ExtendedStylePainterRegistry()->RegisterPainter("TestSkin", TTestSkinPainter::Instance(), std::move(Owned)));
+         TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
+         EXPECT_TRUE(Registry->RegisterPainter("TestSkin", TTestSkinPainter::Instance(), std::move(Owned)));
          FRegistered = true;
          EXPECT_EQ(TTestSkinPainter::Instance()->PainterSkinInfo(), Info);
          return Info;
