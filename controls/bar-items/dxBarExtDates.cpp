@@ -763,7 +763,6 @@ void TdxBarDateCombo::Internal(F Step) {
 
 TdxBarDateCombo::TdxBarDateCombo(TComponent* AOwner) : TCustomdxBarCombo(AOwner) {
   LoadItemGlyphResource(this, "DXBARDATECOMBO");
-  Internal([&] { SetDateValue(Date()); });
   FNavigator = new TdxBarDateNavigator(this, this, true);
 }
 
@@ -775,6 +774,20 @@ TdxBarDateCombo::~TdxBarDateCombo() {
       break;
     }
   FNavigator = nullptr;
+}
+
+void TdxBarDateCombo::AfterConstruction() {
+  TCustomdxBarCombo::AfterConstruction();
+  TakeStartDateOnce();
+}
+
+void TdxBarDateCombo::TakeStartDate() {
+  FStartDatePending = false;
+  // The start date is part of making the combo: the program's OnChange does not hear of it.
+  TNotifyEvent change = OnChange();
+  SetOnChange(TNotifyEvent());
+  TdxBarFinally restore{[&] { SetOnChange(change); }};
+  Internal([&] { SetDateValue(Date()); });
 }
 
 String TdxBarDateCombo::FormatComboDate(TDateTime D) const {
@@ -803,6 +816,7 @@ TDateTime TdxBarDateCombo::ClampDate(TDateTime D) const {
 void TdxBarDateCombo::SetDateValue(TDateTime Value) { SetText(FormatComboDate(ClampDate(Value))); }
 
 void TdxBarDateCombo::SetText(const String& Value) {
+  FStartDatePending = false;
   String t = IsLoading() ? Value : FormatComboDate(ClampDate(ParseComboDate(Value)));
   if (!FInternal) FDateOnStart = bdsCustom;
   TCustomdxBarCombo::SetText(t);

@@ -564,6 +564,9 @@ class TdxBarDateCombo : public TCustomdxBarCombo {
 public:
   explicit TdxBarDateCombo(TComponent* AOwner);
   ~TdxBarDateCombo() override;
+  // The combo starts on today's date through its own SetText once it is whole: when made through
+  // its class, else when its text is first asked, so a descendant's SetText takes part.
+  void AfterConstruction() override;
   void Loaded() override;
 
   TdxBarDateOnStart DateOnStart() const { return FDateOnStart; }
@@ -579,6 +582,10 @@ public:
   bool ShowDayText() const { return FShowDayText; }
   void SetShowDayText(bool Value);
   void SetText(const String& Value) override;
+  const String& Text() const override {
+    TakeStartDateOnce();
+    return TCustomdxBarCombo::Text();
+  }
 
   TDateTime DateValue() const { return ParseComboDate(Text()); }
   void SetDateValue(TDateTime Value);
@@ -607,12 +614,18 @@ private:
   void ReclampDate();
   void ApplyDateOnStart();
   void RefreshText();
+  void TakeStartDateOnce() const {
+    if (FStartDatePending) const_cast<TdxBarDateCombo*>(this)->TakeStartDate();
+  }
+  void TakeStartDate();
   template <class F>
   void Internal(F Step);
   TdxBarDateOnStart FDateOnStart = bdsToday;
   TDateTime FMinDate = 0, FMaxDate = 0;
   bool FShowTodayButton = true, FShowClearButton = true, FShowDayText = true;
   bool FInternal = false;
+  // Today's date is still to be set through the slot (a text set before that replaces it).
+  bool FStartDatePending = true;
   TdxBarDateNavigator* FNavigator = nullptr;
   TEdit* FDialogEdit = nullptr;
   TdxBarDateNavigator* FDialogNavigator = nullptr;

@@ -986,8 +986,8 @@ void TdxBarStandardPainter::PaintDropDownPartBackground(const TdxBarButtonLikeCo
 // ---------------------------------------------------------------------------------------------
 // Bars and menus
 
-void TdxBarPainter::PaintDockedBarFrame(HDC, const TRect&, const TRect&, TdxBarDockingStyle, bool, bool, const TRect&,
-                                        Integer) const {}
+void TdxBarPainter::PaintDockedBarFrame(HDC, HBRUSH, const TRect&, const TRect&, TdxBarDockingStyle, bool, bool,
+                                        const TRect&, Integer) const {}
 void TdxBarPainter::PaintFloatingBarFrame(HDC, const TRect&, HBRUSH, const TCustomdxBarControl*) const {}
 TColor TdxBarPainter::CaptionButtonColor(Integer) const { return SysColor(COLOR_CAPTIONTEXT); }
 
@@ -1304,8 +1304,9 @@ void TdxBarPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P
 
 // Standard and enhanced bars
 
-void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
-                                                bool, bool ShowGrip, const TRect&, Integer) const {
+void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, const TRect&,
+                                                TdxBarDockingStyle Docking, bool, bool ShowGrip, const TRect&,
+                                                Integer) const {
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   InflateRect(&r, -2, -2);
@@ -1335,8 +1336,9 @@ void TdxBarStandardPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH
   }
 }
 
-void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
-                                                bool, bool ShowGrip, const TRect&, Integer) const {
+void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, const TRect&,
+                                                TdxBarDockingStyle Docking, bool, bool ShowGrip, const TRect&,
+                                                Integer) const {
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   InflateRect(&r, -2, -2);

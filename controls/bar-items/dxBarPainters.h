@@ -619,11 +619,12 @@ public:
   virtual void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const;
 
   // Bars and menus
-  // Mark: the part of the bar's mark in the frame (R's coordinates; empty when none reaches it),
-  // drawn before the frame; MarkState its state (0 normal, 1 selected, 2 pressed).
-  virtual void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
-                                   bool IsMainMenu, bool ShowGrip, const TRect& Mark = TRect{},
-                                   Integer MarkState = 0) const;
+  // Brush: the bar window's own background brush. Mark: the part of the bar's mark in the frame
+  // (R's coordinates; empty when none reaches it), drawn before the frame; MarkState its state
+  // (0 normal, 1 selected, 2 pressed).
+  virtual void PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect& DockRect,
+                                   TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip,
+                                   const TRect& Mark = TRect{}, Integer MarkState = 0) const;
   // BarControl: the floating window (null: a plain floating bar).
   virtual void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                                      const TCustomdxBarControl* BarControl = nullptr) const;
@@ -994,8 +995,9 @@ public:
                      TRect R) const override;
   void PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
                                    HBRUSH Brush) const override;
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
+  void PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
+                           bool IsMainMenu, bool ShowGrip, const TRect& Mark = TRect{},
+                           Integer MarkState = 0) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                              const TCustomdxBarControl* BarControl = nullptr) const override;
   // No frame: the mark lies on the window's own background.
@@ -1023,8 +1025,9 @@ public:
   Integer BarCaptionLeftIndent() const override { return 1; }
   Integer DragGripWidth() const override { return DragGripLineWidth() + BarCaptionLeftIndent() + 2; }
   Integer MenuSeparatorIndent() const override { return 12; }
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
+  void PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
+                           bool IsMainMenu, bool ShowGrip, const TRect& Mark = TRect{},
+                           Integer MarkState = 0) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                           bool Horizontal, bool PlainBorder = true) const override;
   // The plain chevron in the text colour, as the base draws it.
@@ -1133,8 +1136,9 @@ public:
     return TRect{ItemRect.left, ItemRect.top - MenuGroupSeparatorHeight(), ItemRect.right, ItemRect.top};
   }
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 1; }
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
+  void PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
+                           bool IsMainMenu, bool ShowGrip, const TRect& Mark = TRect{},
+                           Integer MarkState = 0) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                              const TCustomdxBarControl* BarControl = nullptr) const override;
   void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const override;
@@ -1295,8 +1299,9 @@ public:
   bool ShowsDockBackground(const TdxBarControl* BarControl) const override;
   void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const override;
   // The outline of a docked toolbar: cut corners for ordinary bars, none for the main menu.
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
+  void PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
+                           bool IsMainMenu, bool ShowGrip, const TRect& Mark = TRect{},
+                           Integer MarkState = 0) const override;
   TColor CaptionButtonColor(Integer State) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                              const TCustomdxBarControl* BarControl = nullptr) const override;
@@ -1478,8 +1483,9 @@ public:
 
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
                      bool PlainBorder = false) const override;
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
+  void PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
+                           bool IsMainMenu, bool ShowGrip, const TRect& Mark = TRect{},
+                           Integer MarkState = 0) const override;
   // A floating bar in the skin: part 1 over its frame and the caption text through the skin, kept
   // left of the close button.
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,

@@ -640,7 +640,7 @@ void TdxBarOffice11Painter::DrawBarBitmapBackground(TdxBarControl* BarControl, H
   RestoreDC(DC, saved);
 }
 
-void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
+void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, const TRect& DockRect,
                                                 TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip,
                                                 const TRect& Mark, Integer MarkState) const {
   TColor from, to;
@@ -1353,8 +1353,9 @@ Integer TdxBarSkinnedPainter::SpinButtonState(const TdxBarItemControlDrawParams&
 // ---------------------------------------------------------------------------------------------
 // Bars and menus in the flat, Office 11 and skinned looks
 
-void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking, bool,
-                                            bool ShowGrip, const TRect&, Integer) const {
+void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect&,
+                                            TdxBarDockingStyle Docking, bool, bool ShowGrip, const TRect&,
+                                            Integer) const {
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   TRect r = R;
   FrameRect(DC, &r, face);
@@ -1365,15 +1366,21 @@ void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&
   InflateRect(&r, -1, -1);
   if (!ShowGrip) return;
   bool horizontal = Docking == dsTop || Docking == dsBottom;
-  // Alternating one-pixel lines across the grip.
+  // Alternating one-pixel lines across the grip, the ones between the shadows in the bar's own
+  // brush so that they match its background.
+  HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW), between = Brush ? Brush : ToolbarBrush();
   if (horizontal) {
     Integer x = r.left + 1;
-    for (Integer y = r.top + 3, i = 0; y < r.bottom - 3; ++y, ++i)
-      FillSolid(DC, TRect{x, y, x + 3, y + 1}, i % 2 == 0 ? SysColor(COLOR_BTNSHADOW) : TdxBarManager::GetFlatBarColor());
+    for (Integer y = r.top + 3, i = 0; y < r.bottom - 3; ++y, ++i) {
+      RECT line{x, y, x + 3, y + 1};
+      FillRect(DC, &line, i % 2 == 0 ? shadow : between);
+    }
   } else {
     Integer y = r.top + 1;
-    for (Integer x = r.left + 3, i = 0; x < r.right - 3; ++x, ++i)
-      FillSolid(DC, TRect{x, y, x + 1, y + 3}, i % 2 == 0 ? SysColor(COLOR_BTNSHADOW) : TdxBarManager::GetFlatBarColor());
+    for (Integer x = r.left + 3, i = 0; x < r.right - 3; ++x, ++i) {
+      RECT line{x, y, x + 1, y + 3};
+      FillRect(DC, &line, i % 2 == 0 ? shadow : between);
+    }
   }
 }
 
@@ -1759,11 +1766,11 @@ void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal
   s->DrawPart(DC, R, HasHiddenItems ? 337 : 336, State == 1 ? 2 : State == 2 ? 4 : 0);
 }
 
-void TdxBarSkinnedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
+void TdxBarSkinnedPainter::PaintDockedBarFrame(HDC DC, HBRUSH Brush, const TRect& R, const TRect& DockRect,
                                                TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip,
                                                const TRect& Mark, Integer MarkState) const {
   if (!Skin())
-    TdxBarOffice11Painter::PaintDockedBarFrame(DC, R, DockRect, Docking, IsMainMenu, ShowGrip, Mark, MarkState);
+    TdxBarOffice11Painter::PaintDockedBarFrame(DC, Brush, R, DockRect, Docking, IsMainMenu, ShowGrip, Mark, MarkState);
 }
 
 void TdxBarSkinnedPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,

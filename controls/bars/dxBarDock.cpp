@@ -1658,7 +1658,7 @@ void TdxBarControl::PaintNonClient(HDC DC) {
     CombineRgn(frameRgn, frameRgn, clientRgn, RGN_DIFF);
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, frameRgn, RGN_AND);
-    painter->PaintDockedBarFrame(DC, r, dock, FDockingStyle, mainMenu, !mainMenu);
+    painter->PaintDockedBarFrame(DC, BackgroundBrush(), r, dock, FDockingStyle, mainMenu, !mainMenu);
     // A look's mark may reach into the frame: its part there is drawn over the frame (whose colour it
     // rounds its corner into), in client coordinates as the links draw it; the frame then outlines it.
     if (TRect mark = ShowsMark() ? MarkRect() : TRect{};
@@ -1674,7 +1674,8 @@ void TdxBarControl::PaintNonClient(HDC DC) {
       SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
       TRect markInFrame = mark;
       OffsetRect(&markInFrame, client.left, client.top);
-      painter->PaintDockedBarFrame(DC, r, dock, FDockingStyle, mainMenu, !mainMenu, markInFrame, CurrentMarkState());
+      painter->PaintDockedBarFrame(DC, BackgroundBrush(), r, dock, FDockingStyle, mainMenu, !mainMenu, markInFrame,
+                                   CurrentMarkState());
     }
     RestoreDC(DC, saved);
     DeleteObject(clientRgn);

@@ -4,6 +4,7 @@
 #include "dxGDIPlusClasses.h"
 
 #include <algorithm>
+#include <utility>
 
 const char* const dxSkinGroupNames[dxSkinBoundGroupCount] = {
     "Bars", "Common", "Docking", "Editors", "Ribbon", "Form", "Grid", "PageControl", "Scheduler", "VerticalGrid",
@@ -32,7 +33,32 @@ void SetElementColor(TdxSkinElement* AElement, TColor AColor) {
 
 }  // namespace
 
-TdxSkinInfo::TdxSkinInfo(TdxSkin* ASkin) { SetSkin(ASkin); }
+TdxSkinInfo::TdxSkinInfo(TdxSkin* ASkin) : FSkin(ASkin) {
+  if (FSkin) FSkin->AddListener(this);
+  TdxSkinInfo::BindSkinElements();
+  FOwnPassOnly = true;
+}
+
+void TdxSkinInfo::FinishConstruction() {
+  if (!FOwnPassOnly) return;
+  FOwnPassOnly = false;
+  {
+    // The info's own bindings are in place: a descendant's pass finds its inherited part done,
+    // and what its own part adds to the skin is bound after it, as in any pass.
+    struct TScope {
+      TdxSkinInfo& Info;
+      ~TScope() {
+        Info.FSkipOwnPass = false;
+        Info.FBinding = false;
+      }
+    } Scope{*this};
+    FRebindPending = false;
+    FSkipOwnPass = true;
+    FBinding = true;
+    BindSkinElements();
+  }
+  if (std::exchange(FRebindPending, false)) RebindSkinElements();
+}
 
 TdxSkinInfo::~TdxSkinInfo() {
   TdxSkin* Skin = FSkin;
@@ -139,6 +165,8 @@ void TdxSkinInfo::BindSkinElements() {
       --Info.FBindDepth;
     }
   };
+  if (std::exchange(FSkipOwnPass, false)) return;
+  FOwnPassOnly = false;
   bool Trailing = FRebindPending;
   FRebindPending = false;
   {

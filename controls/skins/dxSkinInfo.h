@@ -269,8 +269,15 @@ public:
   ~TdxSkinInfo() override;
 
   void SetSkin(TdxSkin* ASkin);
-  TdxSkin* Skin() const { return FSkin; }
-  TdxSkin* GetSkin() override { return FSkin; }
+  TdxSkin* Skin() const {
+    FinishConstructionOnce();
+    return FSkin;
+  }
+  TdxSkin* GetSkin() override { return Skin(); }
+  // The constructor binds with the info's own pass; a descendant's own bindings are made here,
+  // once the info is whole. Whoever makes an info runs it; an info made with plain new runs it
+  // on first use (its lookups, or a painter or skinned form finding it). Nothing once done.
+  void FinishConstruction();
 
   virtual void BindSkinElements();
   virtual void ReleaseSkinBindings();
@@ -283,9 +290,18 @@ public:
   // IdxSkinChangeListener
   void SkinChanged(TdxSkin* ASkin) override;
 
-  TdxSkinControlGroup* Group(TdxSkinBoundGroup AGroup) const { return FGroups[AGroup]; }
-  TdxSkinElement* Element(TdxSkinBoundElement AElement) const { return FElements[AElement]; }
-  TdxSkinColor* SkinColor(TdxSkinBoundColor AColor) const { return FSkinColors[AColor]; }
+  TdxSkinControlGroup* Group(TdxSkinBoundGroup AGroup) const {
+    FinishConstructionOnce();
+    return FGroups[AGroup];
+  }
+  TdxSkinElement* Element(TdxSkinBoundElement AElement) const {
+    FinishConstructionOnce();
+    return FElements[AElement];
+  }
+  TdxSkinColor* SkinColor(TdxSkinBoundColor AColor) const {
+    FinishConstructionOnce();
+    return FSkinColors[AColor];
+  }
 
   // Lookups every binding is made of.
   TdxSkinControlGroup* BindGroup(const String& AName);
@@ -302,7 +318,10 @@ public:
   TdxSkinElement* TrackBarThumb[2][3]{};        // [0 vertical, 1 horizontal][ticks up/top, one side, both]
   std::array<TdxSkinElement*, 5> GroupBoxCaptionElements{};  // by caption position; 4 stays nil
   std::array<TdxSkinElement*, 5> GroupBoxElements{};
-  TdxSkinScrollInfo* ScrollBarElements(int AHorizontal, int APart) const { return FScrollBarElements[AHorizontal][APart].get(); }
+  TdxSkinScrollInfo* ScrollBarElements(int AHorizontal, int APart) const {
+    FinishConstructionOnce();
+    return FScrollBarElements[AHorizontal][APart].get();
+  }
   TdxSkinElement* FormFrames[2][4]{};            // [0 tool window, 1 normal][left, caption, right, bottom]
   TRect FormFrameSizes[2]{};
   TdxSkinElement* FormCaptionButtons[2][6]{};    // [kind][none, help, minimize, maximize, restore, close]
@@ -346,6 +365,9 @@ public:
   TdxSkinColor* ScreenTipTitleItemColor = nullptr;
 
 private:
+  void FinishConstructionOnce() const {
+    if (FOwnPassOnly) const_cast<TdxSkinInfo*>(this)->FinishConstruction();
+  }
   void BindElements();
   void AdjustFormElements();
   void BindScrollBars();
@@ -359,6 +381,10 @@ private:
   std::unique_ptr<TdxSkinScrollInfo> FScrollBarElements[2][6];
   bool FBinding = false;
   bool FRebindPending = false;
+  // Bound by the constructor's own pass only; FSkipOwnPass keeps that pass from running twice
+  // while a descendant binds its own once whole.
+  bool FOwnPassOnly = false;
+  bool FSkipOwnPass = false;
   int FBindCount = 0;
   int FBindDepth = 0;
   int FMaxBindDepth = 0;

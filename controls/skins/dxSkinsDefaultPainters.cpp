@@ -92,6 +92,7 @@ void RegisterSkins(int AFirst, int ALast) {
       Info = std::make_unique<TdxSkinUserLookAndFeelPainterInfo>(Skin);
     else
       Info = std::make_unique<TdxSkinLookAndFeelPainterInfo>(Skin);
+    Info->FinishConstruction();
     TdxSkinLookAndFeelPainterInfo* Stored = Info.get();
     std::unique_ptr<TObject> Owned(Info.release());
     if (Registry->RegisterPainter(Entry.SkinName, Entry.Painter(), std::move(Owned))) GInfos[I] = Stored;

@@ -109,6 +109,7 @@ void TdxSkinFormNonClientAreaInfo::Calculate() {
   TObject* Found = nullptr;
   if (Painter && ExtendedStylePainterRegistry() && ExtendedStylePainterRegistry()->LookupPainterInfo(Painter, Found))
     PainterInfo = dynamic_cast<TdxSkinLookAndFeelPainterInfo*>(Found);
+  if (PainterInfo) PainterInfo->FinishConstruction();
   WindowInfo = WINDOWINFO{};
   WindowInfo.cbSize = sizeof(WINDOWINFO);
   GetWindowInfo(Handle, &WindowInfo);

@@ -44,7 +44,9 @@ void TdxSkinUserLookAndFeelPainterInfo::RebindSkinElements() {
 TdxSkinLookAndFeelPainterInfo* TdxSkinLookAndFeelPainter::PainterSkinInfo() {
   TObject* Info = nullptr;
   if (!GRegistry || !GRegistry->LookupPainterInfo(this, Info)) return nullptr;
-  return dynamic_cast<TdxSkinLookAndFeelPainterInfo*>(Info);
+  auto* Result = dynamic_cast<TdxSkinLookAndFeelPainterInfo*>(Info);
+  if (Result) Result->FinishConstruction();
+  return Result;
 }
 
 String TdxSkinLookAndFeelPainter::SourceUnitName() { return "dxSkinsLookAndFeelPainter"; }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -47,13 +48,27 @@ public:
 };
 VC_IMPLEMENT_CLASS(TNotedDateCombo) {}
 
+// A program's date combo that notes the texts it is given and shows its text as its caption too.
+class TCaptionedDateCombo : public TdxBarDateCombo {
+  VC_DECLARE_CLASS(TCaptionedDateCombo, TdxBarDateCombo)
+public:
+  explicit TCaptionedDateCombo(TComponent* AOwner) : TdxBarDateCombo(AOwner) {}
+  void SetText(const String& Value) override {
+    Given.push_back(Value);
+    TdxBarDateCombo::SetText(Value);
+    SetCaption("On " + TdxBarDateCombo::Text());
+  }
+  std::vector<String> Given;
+};
+VC_IMPLEMENT_CLASS(TCaptionedDateCombo) {}
+
 class BarDateItemsTest : public TBarsTest {
 public:
   void SetUp() override {
     TBarsTest::SetUp();
     // as in the program, and again after a test that finalized them
     InitializeFoundationUnits();
-    RegisterClasses({TDateItemsForm::StaticClass()});
+    RegisterClasses({TDateItemsForm::StaticClass(), TCaptionedDateCombo::StaticClass()});
     Form = CreateForm<TForm>(Application);
     Form->SetBounds(20, 20, 600, 320);
     Manager = new TdxBarManager(Form);
@@ -155,6 +170,48 @@ TEST_F(BarDateItemsTest, TextsCarryTheDayNameAndReadBackWithoutIt) {
   EXPECT_EQ(Combo->Text(), "");
   Combo->SetText("not a date");
   EXPECT_EQ(Combo->Text(), "");
+}
+
+// However a program makes its own date combo, today's date reaches it through its own SetText
+// once, before the program reads the text: the caption it keeps shows the date.
+TEST_F(BarDateItemsTest, AProgramsComboTakesTodayThroughItsOwnSetText) {
+  const std::pair<const char*, std::function<TCaptionedDateCombo*()>> ways[] = {
+      {"through its class",
+       [&] { return static_cast<TCaptionedDateCombo*>(Manager->AddItem(TCaptionedDateCombo::StaticClass())); }},
+      {"with new", [&] { return new TCaptionedDateCombo(Form); }},
+      {"with new, on a bar",
+       [&] {
+         auto* c = new TCaptionedDateCombo(Form);
+         TdxBar* bar = Manager->Bars()->Add();
+         bar->SetDockingStyle(dsTop);
+         bar->SetVisible(true);
+         bar->ItemLinks()->AddItemLink(c);
+         Form->Show();
+         Pump();
+         return c;
+       }},
+  };
+  for (const auto& [way, make] : ways) {
+    SCOPED_TRACE(way);
+    TCaptionedDateCombo* c = make();
+    Integer changes = 0;
+    c->SetOnChange([&](TObject*) { ++changes; });
+    EXPECT_EQ(c->DateValue(), Date());
+    EXPECT_EQ(changes, 0);  // the start date is no change the program hears of
+    ASSERT_EQ(c->Given.size(), 1u);
+    EXPECT_EQ(c->Given[0], c->FormatComboDate(Date()));
+    EXPECT_EQ(c->Caption(), "On " + c->Text());
+    EXPECT_EQ(c->DateOnStart(), bdsToday);
+    EXPECT_EQ(c->Given.size(), 1u);
+    c->SetDateValue(Date() + 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(c->Caption(), "On " + c->Text());
+  }
+  // A text the program gives before any use is the start: today's is not put over it.
+  auto* c = new TCaptionedDateCombo(Form);
+  c->SetDateValue(EncodeDate(2024, 2, 29));
+  EXPECT_EQ(c->Given, std::vector<String>{c->FormatComboDate(EncodeDate(2024, 2, 29))});
+  EXPECT_EQ(c->DateValue(), EncodeDate(2024, 2, 29));
 }
 
 TEST_F(BarDateItemsTest, RangeKeepsItsOrderAndClampsTheDate) {

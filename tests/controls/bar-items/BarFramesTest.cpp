@@ -2,6 +2,7 @@
 // the frame continues the bar's background; a floating bar's look draws its frame first and only
 // the look's extra room round the links takes the bar's background. The toolbar mark lies on the
 // window's own background where the look draws no face of its own, and a static follows the mouse.
+// The flat grip's lines between its shadows show the bar's own ground.
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
@@ -143,7 +144,7 @@ class TThinFrameLook : public TdxBarFlatPainter {
 public:
   TRect DockedBarPadding(bool, TdxBarDockingStyle) const override { return TRect{4, 4, 4, 4}; }
   TRect DockedBarBorderRect(bool, TdxBarDockingStyle) const override { return TRect{3, 3, 3, 3}; }
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle, bool, bool, const TRect&,
+  void PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, const TRect&, TdxBarDockingStyle, bool, bool, const TRect&,
                            Integer) const override {
     HBRUSH b = CreateSolidBrush(RGB(0, 0, 0));
     FrameRect(DC, &R, b);
@@ -159,6 +160,43 @@ public:
 private:
   TThinFrameLook FLook;
 };
+
+// A flat look of a program's own whose bar windows have a ground of their own.
+const COLORREF OwnGround = RGB(40, 150, 220);
+class TOwnGroundLook : public TdxBarFlatPainter {
+public:
+  TOwnGroundLook() : FBrush(CreateSolidBrush(OwnGround)) {}
+  ~TOwnGroundLook() override { DeleteObject(FBrush); }
+  HBRUSH BarControlBrush(bool, bool) const override { return FBrush; }
+
+private:
+  HBRUSH FBrush;
+};
+
+class TOwnGroundDock : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarPainter* Painter() const override { return const_cast<TOwnGroundLook*>(&FLook); }
+
+private:
+  TOwnGroundLook FLook;
+};
+
+// The flat grip's lines between its shadow lines show the bar window's own ground (its background
+// brush), not the flat toolbar colour.
+TEST_F(BarFramesTest, AFlatGripsLinesShowTheBarsOwnGround) {
+  auto* dock = new TOwnGroundDock(Form);
+  TdxBarControl* w = DockBarIn(dock);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(ColorToRGB(TdxBarManager::GetFlatBarColor()) & 0xFFFFFF, OwnGround);
+  RepaintFrameOverMarker(w);
+  const TRect wr = WindowRect(w);
+  const Integer height = wr.bottom - wr.top;
+  const COLORREF shadow = ColorToRGB(clBtnShadow) & 0xFFFFFF;
+  // Three pixels wide, one in from the frame's two outer rings; its lines from 5 to 5 before the end.
+  for (Integer y = 5; y < height - 5; ++y)
+    for (Integer x = 3; x < 6; ++x) EXPECT_EQ(At(wr.left + x, wr.top + y), y % 2 ? shadow : OwnGround) << x << "," << y;
+}
 
 // The window leaves the look's ring to the look's frame: what the frame does not draw there keeps
 // what lay under it, and the bar's background starts inside the ring.

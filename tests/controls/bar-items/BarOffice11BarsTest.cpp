@@ -2,7 +2,8 @@
 // floating toolbar runs from bar light at its top to bar dark at its bottom, a docked toolbar with
 // a single border shows its own gradient while a borderless one and the main menu show their
 // dock's, the icon column of entries shown only in the full menu is darker, and a begin-group
-// separator of a toolbar leaves the bar's own colour around its line in every look.
+// separator of a toolbar leaves the bar's own colour around its line in every look; the flat
+// look's grip draws the lines between its shadows in the brush the bar gives.
 #include "controls/bars/BarsTestUtil.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
@@ -401,12 +402,12 @@ TEST_F(BarOffice11BarsTest, GripsAndDragBarsTakeTheLooksGripDotsAndIndent) {
   EXPECT_EQ(look.BarCaptionLeftIndent(), TdxBarFlatPainter().BarCaptionLeftIndent() + 6);
   auto b = Canvas(80, 30, clLime);
   HDC dc = b->Canvas()->Handle();
-  look.PaintDockedBarFrame(dc, TRect{0, 0, 80, 26}, TRect{0, 0, 80, 26}, dsTop, false, true);
+  look.PaintDockedBarFrame(dc, look.ToolbarBrush(), TRect{0, 0, 80, 26}, TRect{0, 0, 80, 26}, dsTop, false, true);
   ASSERT_EQ(look.Grips.size(), 1u);
   EXPECT_TRUE(look.Grips[0].first);
   EXPECT_EQ(look.Grips[0].second.left, 2 + look.BarCaptionLeftIndent());
   look.Grips.clear();
-  look.PaintDockedBarFrame(dc, TRect{0, 0, 80, 26}, TRect{0, 0, 80, 26}, dsTop, false, false);
+  look.PaintDockedBarFrame(dc, look.ToolbarBrush(), TRect{0, 0, 80, 26}, TRect{0, 0, 80, 26}, dsTop, false, false);
   EXPECT_TRUE(look.Grips.empty());
   look.FillDragBarCaption(dc, TRect{0, 0, 80, 12}, true, false, TdxBarWindowMetrics{});
   ASSERT_EQ(look.Grips.size(), 1u);
@@ -432,7 +433,7 @@ TEST_F(BarOffice11BarsTest, TheDockedOutlineFramesTheMarkInItsStatesEdgeColour) 
       SCOPED_TRACE(std::to_string(c.Docking) + " state " + std::to_string(state));
       auto b = Canvas(c.R.right, c.R.bottom, clLime);
       HDC dc = b->Canvas()->Handle();
-      painter.PaintDockedBarFrame(dc, c.R, c.R, c.Docking, false, false, c.Mark, state);
+      painter.PaintDockedBarFrame(dc, painter.ToolbarBrush(), c.R, c.R, c.Docking, false, false, c.Mark, state);
       TColor edge = Office11Color(edges[state]);
       TColor from, to;
       painter.DockGradientColors(c.Docking, from, to);
@@ -751,6 +752,29 @@ TEST_F(BarOffice11BarsTest, SplitButtonHalvesAndStaticBordersTakeThePalettesFram
 
 // The flat colours are mixed from the system colours: after a change the flat look paints with
 // the new ones, not with what it first made.
+// The flat grip's lines between its shadow lines are drawn in the brush the bar window gives,
+// across the grip of a bar docked either way.
+TEST_F(BarOffice11BarsTest, TheFlatGripsLinesBetweenItsShadowsTakeTheBarsOwnBrush) {
+  const COLORREF own = RGB(30, 160, 90);
+  HBRUSH brush = CreateSolidBrush(own);
+  TdxBarFlatPainter flat;
+  const TRect bar{0, 0, 60, 26}, tall{0, 0, 26, 60};
+  for (TdxBarDockingStyle docking : {dsTop, dsBottom, dsLeft, dsRight}) {
+    SCOPED_TRACE(int(docking));
+    const bool horizontal = docking == dsTop || docking == dsBottom;
+    const TRect r = horizontal ? bar : tall;
+    auto sheet = Canvas(r.right, r.bottom, clFuchsia);
+    flat.PaintDockedBarFrame(sheet->Canvas()->Handle(), brush, r, r, docking, false, true);
+    // Lines run across the grip from 3 pixels past its start to 3 before its end, 1 pixel in.
+    const Integer along = horizontal ? r.bottom : r.right;
+    for (Integer k = 5; k < along - 5; ++k) {
+      const Integer x = horizontal ? 4 : k, y = horizontal ? k : 4;
+      EXPECT_EQ(Hex(At(sheet.get(), x, y)), Hex(k % 2 == 1 ? ColorToRGB(clBtnShadow) & 0xFFFFFF : own)) << k;
+    }
+  }
+  DeleteObject(brush);
+}
+
 TEST_F(BarOffice11BarsTest, TheFlatBrushesFollowASystemColourChange) {
   auto colourOf = [](HBRUSH B) {
     LOGBRUSH lb{};

@@ -510,7 +510,7 @@ TEST_F(BarPaintersTest, Office11DocksBarsAndPressedColours) {
   for (bool mainMenu : {false, true}) {
     p.PaintDockBackground(DC(), dock, dsTop);
     p.PaintBarBackground(DC(), bar, dsTop, mainMenu);
-    p.PaintDockedBarFrame(DC(), bar, dock, dsTop, mainMenu, false);
+    p.PaintDockedBarFrame(DC(), p.ToolbarBrush(), bar, dock, dsTop, mainMenu, false);
     COLORREF dockHere = Rgb(GradientColorAt(dock, 54, Office11Color(E::DockLight), Office11Color(E::DockDark),
                                             TcxGradientDirection::Horizontal));
     if (mainMenu) {
@@ -588,7 +588,7 @@ TEST_F(BarPaintersTest, DockedFramesAndGrips) {
   Resize(60, 30, fill);
   TRect bar{0, 0, 60, 26};
   TdxBarStandardPainter standard;
-  standard.PaintDockedBarFrame(DC(), bar, bar, dsTop, false, true);
+  standard.PaintDockedBarFrame(DC(), standard.ToolbarBrush(), bar, bar, dsTop, false, true);
   // A raised edge, then two grip lines of three pixels, each with its own raised edge.
   EXPECT_EQ(At(10, 0), Sys(COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(At(10, 25), Sys(COLOR_BTNSHADOW));
@@ -598,7 +598,7 @@ TEST_F(BarPaintersTest, DockedFramesAndGrips) {
   EXPECT_EQ(At(9, 10), Sys(COLOR_BTNSHADOW));
   Resize(60, 30, fill);
   TdxBarEnhancedPainter enhanced;
-  enhanced.PaintDockedBarFrame(DC(), bar, bar, dsTop, false, true);
+  enhanced.PaintDockedBarFrame(DC(), enhanced.ToolbarBrush(), bar, bar, dsTop, false, true);
   EXPECT_EQ(At(3, 10), Sys(COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(At(5, 10), Sys(COLOR_BTNSHADOW));
   EXPECT_EQ(At(7, 10), Rgb(fill));  // one grip line only

@@ -26,7 +26,69 @@ TdxSkin* FormSkin(const int* AFontDelta) {
   return Skin;
 }
 
+// A program's info that binds an element of its own, counting its passes.
+class TBadgeInfo : public TdxSkinLookAndFeelPainterInfo {
+public:
+  using TdxSkinLookAndFeelPainterInfo::TdxSkinLookAndFeelPainterInfo;
+  void BindSkinElements() override {
+    TdxSkinLookAndFeelPainterInfo::BindSkinElements();
+    ++OwnPasses;
+    Badge = BindElement(BindGroup("Bars"), "Badge", true);
+  }
+  TdxSkinElement* Badge = nullptr;
+  int OwnPasses = 0;
+};
+
 }  // namespace
+
+// However a program's info is made, its own elements are bound once it is whole, before a
+// painter or the program reads it, in one pass that does not repeat the info's own.
+TEST_F(TSkinTest, AProgramsInfoBindsItsOwnElementsOnceWhole) {
+  const std::pair<const char*, std::function<TBadgeInfo*(std::unique_ptr<TBadgeInfo>&)>> Ways[] = {
+      {"finished by its maker",
+       [](std::unique_ptr<TBadgeInfo>& Own) {
+         Own = std::make_unique<TBadgeInfo>(new TdxSkin("Bare"));
+         Own->FinishConstruction();
+         return Own.get();
+       }},
+      {"with new, read through its lookups",
+       [](std::unique_ptr<TBadgeInfo>& Own) {
+         Own = std::make_unique<TBadgeInfo>(new TdxSkin("Bare"));
+         EXPECT_NE(Own->Element(sbeButton), nullptr);
+         return Own.get();
+       }},
+      {"with new, found by its painter",
+       [this](std::unique_ptr<TBadgeInfo>&) {
+         auto* Info = new TBadgeInfo(new TdxSkin("Bare"));
+         std::unique_ptr<TObject> Owned(Info);
+         TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
+         EXPECT_TRUE(Registry->RegisterPainter("TestSkin", TTestSkinPainter::Instance(), std::move(Owned)));
+         FRegistered = true;
+         EXPECT_EQ(TTestSkinPainter::Instance()->PainterSkinInfo(), Info);
+         return Info;
+       }},
+  };
+  for (const auto& [Way, Make] : Ways) {
+    SCOPED_TRACE(Way);
+    std::unique_ptr<TBadgeInfo> Own;
+    TBadgeInfo* Info = Make(Own);
+    ASSERT_NE(Info->Badge, nullptr);
+    EXPECT_EQ(Info->Badge, Info->Skin()->GetGroupByName("Bars")->GetElementByName("Badge"));
+    EXPECT_EQ(Info->Badge->Image()->Picture().Width(), 32);
+    // Its pass, and the one rebind that picks up the placeholder it added; neither nested.
+    EXPECT_EQ(Info->OwnPasses, 2);
+    EXPECT_EQ(Info->MaxBindDepth(), 1);
+    int Passes = Info->BindCount();
+    Info->Element(sbeButton);
+    Info->FinishConstruction();
+    EXPECT_EQ(Info->OwnPasses, 2);
+    EXPECT_EQ(Info->BindCount(), Passes);
+    if (FRegistered) {
+      ExtendedStylePainterRegistry()->UnregisterPainter("TestSkin");
+      FRegistered = false;
+    }
+  }
+}
 
 TEST_F(TSkinTest, MissingButtonGetsRedCrossForNormalStateOnly) {
   TdxSkinInfo Info(new TdxSkin("Bare"));
