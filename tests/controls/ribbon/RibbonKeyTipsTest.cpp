@@ -107,6 +107,33 @@ TEST_F(RibbonKeyTips, ShownTipsAreTopMostInactiveAndDisabledOnesSeeThrough) {
   }
 }
 
+// A shown tip whose enabled state changes comes back in its new look, in the same place.
+TEST_F(RibbonKeyTips, AShownTipThatChangesItsEnabledStateStaysShown) {
+  for (bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled ? "enabling" : "disabling");
+    TdxRibbonKeyTipWindow* w = Add("H", TPoint{120, 80}, !enabled);
+    Tips->ShowKeyTipWindows();
+    Pump();
+    HWND active = GetActiveWindow();
+    RECT before{};
+    ASSERT_TRUE(GetWindowRect(w->Handle(), &before));
+    w->SetEnabled(enabled);
+    Pump();
+    ASSERT_TRUE(w->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    RECT after{};
+    GetWindowRect(w->Handle(), &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_EQ(Application->Handle(), GetWindow(w->Handle(), GW_OWNER));
+    EXPECT_EQ(!enabled, (GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0);
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(ERROR, GetWindowRgn(w->Handle(), rgn)) << "the rounded outline is kept";
+    DeleteObject(rgn);
+    EXPECT_EQ(active, GetActiveWindow());
+    Tips->RemoveKeyTipWindow(w);
+  }
+}
+
 TEST_F(RibbonKeyTips, ClicksOnAKeyTipReachTheWindowBelow) {
   Integer downs = 0;
   Form->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; }));
