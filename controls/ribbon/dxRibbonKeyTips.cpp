@@ -135,11 +135,12 @@ void TdxRibbonKeyTipWindows::ShowKeyTipWindows() {
     w->SetParentWindow(owner);
     w->HandleNeeded();
   }
+  // Each showing brings every tip to the top, over windows shown since the last one.
   HDWP batch = BeginDeferWindowPos(static_cast<int>(FWindows.size()));
   for (auto& w : FWindows)
     if (batch)
-      batch = DeferWindowPos(batch, w->Handle(), nullptr, w->Left(), w->Top(), w->Width(), w->Height(),
-                             SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOZORDER);
+      batch = DeferWindowPos(batch, w->Handle(), HWND_TOP, w->Left(), w->Top(), w->Width(), w->Height(),
+                             SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   if (batch) EndDeferWindowPos(batch);
   for (auto& w : FWindows) w->ShowPlaced();
 }

@@ -134,6 +134,31 @@ TEST_F(RibbonKeyTips, AShownTipThatChangesItsEnabledStateStaysShown) {
   }
 }
 
+// Showing the tips again, as each level of keyboard navigation does, lifts the earlier ones over a
+// top-most window that came up meanwhile.
+TEST_F(RibbonKeyTips, ShowingAgainLiftsEveryTipToTheTop) {
+  TdxRibbonKeyTipWindow* first = Add("H", TPoint{300, 200});
+  Tips->ShowKeyTipWindows();
+  Pump();
+  HWND other = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 290, 190, 60, 40, nullptr,
+                              nullptr, nullptr, nullptr);
+  ShowWindow(other, SW_SHOWNOACTIVATE);
+  Pump();
+  const auto above = [](HWND a, HWND b) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      if (h == a) return true;
+      if (h == b) return false;
+    }
+    return false;
+  };
+  ASSERT_TRUE(above(other, first->Handle()));
+  TdxRibbonKeyTipWindow* second = Add("N", TPoint{400, 200});
+  Tips->ShowKeyTipWindows();
+  Pump();
+  for (TdxRibbonKeyTipWindow* w : {first, second}) EXPECT_TRUE(above(w->Handle(), other)) << w->Text();
+  DestroyWindow(other);
+}
+
 TEST_F(RibbonKeyTips, ClicksOnAKeyTipReachTheWindowBelow) {
   Integer downs = 0;
   Form->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; }));
