@@ -284,23 +284,28 @@ void TcxCustomTimeEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   }
   if (!VariantIsDateTime(AEditValue) && !VarIsNumeric(AEditValue) && !VarIsStr(AEditValue))
     throw EConvertError(ResolveResString(cxSEditTimeConvertError));
-  TDateTime value;
-  if (VarIsStr(AEditValue)) {
-    // A text that is no time shows as no value at all.
-    if (!TryStrToDateTime(AEditValue.AsString(), value)) {
-      DisplayValue = Variant(String());
-      return;
-    }
-  } else {
-    value = AEditValue.AsDouble();
+  const auto show = [&](TDateTime AValue) {
+    const bool showsDate = AValue != 0 && FShowDate && DaysOf(AValue) != 0;
+    if (AFocused || (FUseTimeFormatWhenUnfocused && !showsDate))
+      return TrimRight(FormatDateTime(TimeDisplayFormat(), AValue));
+    return TrimRight(showsDate ? DateTimeToStr(AValue) : TimeToStr(AValue));
+  };
+  if (!VarIsStr(AEditValue)) {
+    DisplayValue = Variant(show(AEditValue.AsDouble()));
+    return;
   }
-  const bool showsDate = value != 0 && FShowDate && DaysOf(value) != 0;
+  // A text that is no time shows the present moment rather than nothing.
+  TDateTime value;
   String text;
-  if (AFocused || (FUseTimeFormatWhenUnfocused && !showsDate))
-    text = FormatDateTime(TimeDisplayFormat(), value);
-  else
-    text = showsDate ? DateTimeToStr(value) : TimeToStr(value);
-  DisplayValue = Variant(TrimRight(text));
+  bool shown = TryStrToDateTime(AEditValue.AsString(), value);
+  if (shown) {
+    try {
+      text = show(value);
+    } catch (const Exception&) {
+      shown = false;
+    }
+  }
+  DisplayValue = Variant(shown ? text : show(Now()));
 }
 
 String TcxCustomTimeEditProperties::DefaultDisplayValue() { return TrimRight(FormatDateTime(TimeDisplayFormat(), 0)); }

@@ -79,12 +79,26 @@ void TdxRibbonKeyTipWindow::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       CalculateBounds();
       return;
-    case CM_ENABLEDCHANGED:
+    case CM_ENABLEDCHANGED: {
       TCustomControl::Dispatch(Message);
-      if (HandleAllocated()) RecreateWnd();
+      if (!HandleAllocated()) return;
+      // The new window takes the new look; a tip on screen stays there.
+      const bool shown = IsWindowVisible(Handle());
+      RecreateWnd();
+      if (shown) {
+        HandleNeeded();
+        ShowPlaced();
+      }
       return;
+    }
     default: TCustomControl::Dispatch(Message);
   }
+}
+
+void TdxRibbonKeyTipWindow::ShowPlaced() {
+  SetWindowRgn(Handle(), CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 2, 2), TRUE);
+  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,17 +135,14 @@ void TdxRibbonKeyTipWindows::ShowKeyTipWindows() {
     w->SetParentWindow(owner);
     w->HandleNeeded();
   }
+  // Each showing brings every tip to the top, over windows shown since the last one.
   HDWP batch = BeginDeferWindowPos(static_cast<int>(FWindows.size()));
   for (auto& w : FWindows)
     if (batch)
-      batch = DeferWindowPos(batch, w->Handle(), nullptr, w->Left(), w->Top(), w->Width(), w->Height(),
-                             SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOZORDER);
+      batch = DeferWindowPos(batch, w->Handle(), HWND_TOP, w->Left(), w->Top(), w->Width(), w->Height(),
+                             SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   if (batch) EndDeferWindowPos(batch);
-  for (auto& w : FWindows) {
-    SetWindowRgn(w->Handle(), CreateRoundRectRgn(0, 0, w->Width() + 1, w->Height() + 1, 2, 2), TRUE);
-    ShowWindow(w->Handle(), SW_SHOWNOACTIVATE);
-    w->Invalidate();
-  }
+  for (auto& w : FWindows) w->ShowPlaced();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@ public:
   // Sizes the window to its text: at least 16 wide, the text's height + 2 high.
   void CalculateBounds();
   TdxCustomRibbonSkin* ColorScheme() const { return FColorScheme; }
+  // Shows the placed window, rounded and inactive, above its owner.
+  void ShowPlaced();
 
 protected:
   void CreateParams(TCreateParams& Params) override;

@@ -11,6 +11,8 @@
 #include "cxFormats.h"
 #include "cxTextEdit.h"
 
+#include <cmath>
+
 namespace {
 
 class CxTimeEditTest : public TEditorsTest {
@@ -172,8 +174,6 @@ TEST_F(CxTimeEditTest, DisplayOfValues) {
       {"null unfocused", Null(), false, false, ""},
       {"a time", Variant::FromDate(EncodeTime(7, 8, 9, 0)), false, false, "07:08:09"},
       {"a time text", Variant("13:14:15"), false, false, "13:14:15"},
-      {"a text that is no time", Variant("lunch"), false, false, ""},
-      {"a text that is no time, focused", Variant("lunch"), true, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +191,47 @@ TEST_F(CxTimeEditTest, DisplayOfValues) {
   p.PrepareDisplayValue(Variant::FromDate(dated), display, true);
   EXPECT_EQ(VarToStr(display), "14:30:00");
   EXPECT_THROW(p.PrepareDisplayValue(VarArrayOf({Variant(1)}), display, false), EConvertError);
+}
+
+// A text that is no time shows the present moment, in whichever form the editor shows a time.
+TEST_F(CxTimeEditTest, ATextThatIsNoTimeShowsThePresentMoment) {
+  struct Case {
+    const char* name;
+    bool focused;
+    bool h24;
+    bool showDate;
+    bool timeFormatUnfocused;
+  } cases[] = {
+      {"focused", true, true, false, true},
+      {"unfocused, 12 hours", false, false, false, true},
+      {"unfocused with the date", false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxTimeEditProperties p(nullptr);
+    p.SetUse24HourFormat(c.h24);
+    p.SetShowDate(c.showDate);
+    p.SetUseTimeFormatWhenUnfocused(c.timeFormatUnfocused);
+    Variant display;
+    const TDateTime before = Now();
+    p.PrepareDisplayValue(Variant("lunch"), display, c.focused);
+    const TDateTime after = Now();
+    TDateTime shown = 0;
+    ASSERT_TRUE(TryStrToDateTime(VarToStr(display), shown)) << VarToStr(display);
+    // The text keeps whole seconds only.
+    const double second = 1.0 / 86400, slack = second / 1000;
+    if (c.showDate) {
+      EXPECT_GE(shown, std::floor(before / second) * second - slack);
+      EXPECT_LE(shown, after + slack);
+    } else {
+      const double from = std::floor((before - std::trunc(before)) / second) * second;
+      const double to = after - std::trunc(after);
+      if (from <= to) {  // else midnight passed in between
+        EXPECT_GE(shown, from - slack);
+        EXPECT_LE(shown, to + slack);
+      }
+    }
+  }
 }
 
 // A value source that formats unfocused values itself: its value is shown as it comes, where the

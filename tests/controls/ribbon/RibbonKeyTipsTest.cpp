@@ -107,6 +107,58 @@ TEST_F(RibbonKeyTips, ShownTipsAreTopMostInactiveAndDisabledOnesSeeThrough) {
   }
 }
 
+// A shown tip whose enabled state changes comes back in its new look, in the same place.
+TEST_F(RibbonKeyTips, AShownTipThatChangesItsEnabledStateStaysShown) {
+  for (bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled ? "enabling" : "disabling");
+    TdxRibbonKeyTipWindow* w = Add("H", TPoint{120, 80}, !enabled);
+    Tips->ShowKeyTipWindows();
+    Pump();
+    HWND active = GetActiveWindow();
+    RECT before{};
+    ASSERT_TRUE(GetWindowRect(w->Handle(), &before));
+    w->SetEnabled(enabled);
+    Pump();
+    ASSERT_TRUE(w->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    RECT after{};
+    GetWindowRect(w->Handle(), &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_EQ(Application->Handle(), GetWindow(w->Handle(), GW_OWNER));
+    EXPECT_EQ(!enabled, (GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0);
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(ERROR, GetWindowRgn(w->Handle(), rgn)) << "the rounded outline is kept";
+    DeleteObject(rgn);
+    EXPECT_EQ(active, GetActiveWindow());
+    Tips->RemoveKeyTipWindow(w);
+  }
+}
+
+// Showing the tips again, as each level of keyboard navigation does, lifts the earlier ones over a
+// top-most window that came up meanwhile.
+TEST_F(RibbonKeyTips, ShowingAgainLiftsEveryTipToTheTop) {
+  TdxRibbonKeyTipWindow* first = Add("H", TPoint{300, 200});
+  Tips->ShowKeyTipWindows();
+  Pump();
+  HWND other = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 290, 190, 60, 40, nullptr,
+                              nullptr, nullptr, nullptr);
+  ShowWindow(other, SW_SHOWNOACTIVATE);
+  Pump();
+  const auto above = [](HWND a, HWND b) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      if (h == a) return true;
+      if (h == b) return false;
+    }
+    return false;
+  };
+  ASSERT_TRUE(above(other, first->Handle()));
+  TdxRibbonKeyTipWindow* second = Add("N", TPoint{400, 200});
+  Tips->ShowKeyTipWindows();
+  Pump();
+  for (TdxRibbonKeyTipWindow* w : {first, second}) EXPECT_TRUE(above(w->Handle(), other)) << w->Text();
+  DestroyWindow(other);
+}
+
 TEST_F(RibbonKeyTips, ClicksOnAKeyTipReachTheWindowBelow) {
   Integer downs = 0;
   Form->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; }));
