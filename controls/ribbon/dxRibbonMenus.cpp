@@ -25,7 +25,7 @@ VC_IMPLEMENT_CLASS(TdxRibbonPopupMenu) {
   c.Property("Ribbon", &TdxRibbonPopupMenu::Ribbon, &TdxRibbonPopupMenu::SetRibbon);
 }
 
-TdxRibbonPopupMenu::TdxRibbonPopupMenu(TComponent* AOwner) : TdxBarCustomPopupMenu(AOwner) {
+TdxRibbonPopupMenu::TdxRibbonPopupMenu(TComponent* AOwner) : TdxBarPopupMenu(AOwner) {
   auto* form = dynamic_cast<TCustomForm*>(AOwner);
   if (!form || !form->ComponentState().Contains(csDesigning)) return;
   for (Integer i = 0; i < form->ComponentCount(); ++i)
@@ -50,7 +50,7 @@ void TdxRibbonPopupMenu::SetRibbon(TdxCustomRibbon* Value) {
 }
 
 void TdxRibbonPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TdxBarCustomPopupMenu::Notification(AComponent, Operation);
+  TdxBarPopupMenu::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FRibbon) {
     // An open menu stops drawing with the painter that goes with the ribbon.
     ClosePopup();

@@ -17,8 +17,8 @@ public:
   TdxRibbonPopupMenu* RibbonPopupMenu() const;
 };
 
-class TdxRibbonPopupMenu : public TdxBarCustomPopupMenu {
-  VC_DECLARE_CLASS(TdxRibbonPopupMenu, TdxBarCustomPopupMenu)
+class TdxRibbonPopupMenu : public TdxBarPopupMenu {
+  VC_DECLARE_CLASS(TdxRibbonPopupMenu, TdxBarPopupMenu)
 public:
   // Dropped on a form being designed, it takes the form's first ribbon.
   explicit TdxRibbonPopupMenu(TComponent* AOwner);

@@ -268,6 +268,15 @@ bool TdxRibbonCollapsedGroupPopupBarControl::IsOwnerWindow(HWND Wnd) const {
   return FOpener->HandleAllocated() && Wnd == FOpener->Handle();
 }
 
+void TdxRibbonCollapsedGroupPopupBarControl::HookedMessage(UINT Msg, HWND Wnd, TPoint ScreenPoint) {
+  TdxRibbonGroupBarControl::HookedMessage(Msg, Wnd, ScreenPoint);
+  // The group counts in the popup's chain but drops presses while it is open.
+  auto* group = dynamic_cast<TdxRibbonGroupBarControl*>(FOpener);
+  if ((Msg != WM_LBUTTONDOWN && Msg != WM_LBUTTONDBLCLK) || !group || !IsOwnerWindow(Wnd)) return;
+  group->IgnoreNextClick();
+  CloseBar();
+}
+
 void TdxRibbonCollapsedGroupPopupBarControl::CreateParams(TCreateParams& Params) {
   TdxRibbonGroupBarControl::CreateParams(Params);
   Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;

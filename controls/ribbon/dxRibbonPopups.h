@@ -66,6 +66,8 @@ public:
   bool CanBeActive() const override { return true; }
   bool CanDragBar() const override { return false; }
   bool IsOwnerWindow(HWND Wnd) const override;
+  // A press on the collapsed group it drops from closes it, without opening it again.
+  void HookedMessage(UINT Msg, HWND Wnd, TPoint ScreenPoint) override;
   // Laid out on its own, never collapsed.
   void LayoutChanged() override;
   // The group laid out at full size; the window is made first.

@@ -237,6 +237,13 @@ TEST_F(RibbonMenus, APopupMenuDrawsInItsRibbonsSchemeAndForgetsAFreedRibbon) {
   popup->ClosePopup();
 }
 
+// The ribbon's popup menu is a bar popup menu: code and stored forms that take one take it too.
+TEST_F(RibbonMenus, ARibbonPopupMenuIsABarPopupMenu) {
+  TComponent* popup = new TdxRibbonPopupMenu(Form);
+  EXPECT_NE(nullptr, dynamic_cast<TdxBarPopupMenu*>(popup));
+  EXPECT_TRUE(FindClass("TdxRibbonPopupMenu")->InheritsFrom(FindClass("TdxBarPopupMenu")));
+}
+
 TEST_F(RibbonMenus, APopupMenuOpenedFromAPlainToolbarStillDrawsInItsRibbonsScheme) {
   TdxBar* plain = Toolbar("Plain");
   plain->SetDockingStyle(dsTop);

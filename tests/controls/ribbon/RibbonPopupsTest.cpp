@@ -416,6 +416,35 @@ TEST_F(RibbonPopups, ACollapsedGroupDropsDownAtItsFullSize) {
   EXPECT_EQ(GetRectHeight(b), group->Height());
 }
 
+// A press on the group closes its open popup without opening it again, below the ribbon and above
+// it alike; the press after that opens it again.
+TEST_F(RibbonPopups, APressOnTheCollapsedGroupClosesItsOpenPopup) {
+  TdxRibbon* r = WideGroupsRibbon(*this, 330, 5, 2);
+  TdxRibbonGroupBarControl* group = LastCollapsedGroup(r);
+  ASSERT_NE(nullptr, group);
+  const struct {
+    const char* Where;
+    Integer WorkBottom;
+  } cases[] = {{"below", 728}, {"above", ScreenBounds(r).bottom + 40}};
+  for (const auto& c : cases) {
+    FDisplay.SetWorkArea(RECT{0, 0, 1024, c.WorkBottom});
+    AdvanceClock(1000);
+    ClickAt(group, group->Width() / 2, group->Height() / 2);
+    ASSERT_TRUE(group->CollapsedPopup() && group->CollapsedPopup()->Visible()) << c.Where;
+    AdvanceClock(1000);
+    ClickAt(group, group->Width() / 2, group->Height() / 2);
+    EXPECT_FALSE(group->CollapsedPopup() && group->CollapsedPopup()->Visible()) << c.Where;
+    EXPECT_EQ(0, group->MarkState()) << c.Where;
+    EXPECT_EQ(nullptr, GetActiveBarControl()) << c.Where;
+    AdvanceClock(1000);
+    ClickAt(group, group->Width() / 2, group->Height() / 2);
+    EXPECT_TRUE(group->CollapsedPopup() && group->CollapsedPopup()->Visible()) << c.Where << ": opens again";
+    FDisplay.Key(VK_ESCAPE, "\x1b");
+    Pump();
+  }
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, 728});
+}
+
 // The keyboard starts where the groups' own navigation starts: a collapsed group is chosen whole.
 TEST_F(RibbonPopups, AnArrowKeySelectsACollapsedFirstGroupWhole) {
   TdxRibbon* r = WideGroupsRibbon(*this, 330);
