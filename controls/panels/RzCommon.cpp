@@ -69,7 +69,9 @@ TColor ComposeColorHsl(Byte Hue, Byte Saturation, Byte Lightness) {
     case 5: r = m2, g = m1, b = down; break;
     default: r = m2, g = up, b = m1; break;
   }
-  auto ch = [](double v) { return static_cast<Byte>(RoundEven((v > 1.0 ? 1.0 : v) * 255)); };
+  // A saturation past the 240 scale drives the darkest channel below 0; hold it there rather
+  // than let the byte wrap it to near white.
+  auto ch = [](double v) { return static_cast<Byte>(RoundEven((v > 1.0 ? 1.0 : v < 0.0 ? 0.0 : v) * 255)); };
   return RGB(ch(r), ch(g), ch(b));
 }
 
@@ -86,7 +88,8 @@ TColor LightenColor(TColor Color, Byte Amount) {
 }
 
 TColor ShiftColorLightness(TColor Color, Integer Amount) {
-  if (Amount < 0) return DarkenColor(Color, static_cast<Byte>(SmallerOf(-Amount, 255)));
+  // Compared before negating: the most negative amount has no positive counterpart.
+  if (Amount < 0) return DarkenColor(Color, static_cast<Byte>(Amount < -255 ? 255 : -Amount));
   if (Amount > 0) return LightenColor(Color, static_cast<Byte>(SmallerOf(Amount, 255)));
   return Color;
 }

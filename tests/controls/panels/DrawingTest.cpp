@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 TEST(RzColors, HslRoundTripsWithinOneStep) {
@@ -42,6 +45,32 @@ TEST(RzColors, LighteningDarkeningAndMixing) {
   EXPECT_EQ(Rgb(MixColors(clWhite, clBlack, 190)), RGB(190, 190, 190));
   EXPECT_EQ(HueOfColor(OppositeHueColor(ComposeColorHsl(0, 240, 120), 120)), 120);
   EXPECT_EQ(HueOfColor(OppositeHueColor(ComposeColorHsl(120, 240, 120), 120)), 0);
+}
+
+TEST(RzColors, OverSaturationNeverBrightensTheDarkestChannel) {
+  // saturation bytes past the 240 scale push the shade further from grey than full saturation
+  auto lo = [](COLORREF c) { return std::min({GetRValue(c), GetGValue(c), GetBValue(c)}); };
+  auto hi = [](COLORREF c) { return std::max({GetRValue(c), GetGValue(c), GetBValue(c)}); };
+  for (int h : {0, 40, 80, 160, 239})
+    for (int l : {30, 60, 119, 120, 180})
+      for (int sat : {241, 250, 255}) {
+        COLORREF full = ComposeColorHsl(Byte(h), 240, Byte(l)), over = ComposeColorHsl(Byte(h), Byte(sat), Byte(l));
+        EXPECT_LE(lo(over), lo(full)) << h << " " << sat << " " << l;
+        EXPECT_GE(hi(over), hi(full)) << h << " " << sat << " " << l;
+      }
+}
+
+TEST(RzColors, ShiftBeyondTheScaleReachesBlackOrWhite) {
+  const TColor c = RGB(10, 100, 200);
+  struct Case {
+    Integer Amount;
+    COLORREF Want;
+  } cases[] = {{std::numeric_limits<Integer>::min(), Rgb(DarkenColor(c, 255))},
+               {-1000, Rgb(DarkenColor(c, 255))},
+               {-256, Rgb(DarkenColor(c, 255))},
+               {256, Rgb(LightenColor(c, 255))},
+               {std::numeric_limits<Integer>::max(), Rgb(LightenColor(c, 255))}};
+  for (auto& k : cases) EXPECT_EQ(Rgb(ShiftColorLightness(c, k.Amount)), k.Want) << k.Amount;
 }
 
 TEST(RzColors, LookAlikeNeedsLightnessCloserThanSixty) {
