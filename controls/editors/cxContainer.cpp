@@ -766,7 +766,8 @@ TPoint CursorScreenPos() {
 TRect ControlSizeRect(TControl* AControl) { return TRect{0, 0, AControl->Width(), AControl->Height()}; }
 
 bool StringsMatch(const String& S1, const String& S2, bool ACaseSensitive) {
-  return ACaseSensitive ? S1 == S2 : UpperText(S1) == UpperText(S2);
+  // Typed text and list items may hold any letter, not only ASCII ones.
+  return ACaseSensitive ? S1 == S2 : AnsiUpperCase(S1) == AnsiUpperCase(S2);
 }
 
 void PaintContainerShadow(TcxCanvas* ACanvas, const TRect& R) {

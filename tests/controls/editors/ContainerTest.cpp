@@ -311,6 +311,22 @@ TEST_F(ContainerTest, TheWindowShapeHoldsTheShadowAndIsSetOnlyWhenItChanges) {
   EXPECT_FALSE(SetWindowShapeIfChanged(C->Handle(), TRect{0, 0, 0, 0}, true, TRect{0, 0, 0, 0}, false));
 }
 
+TEST_F(ContainerTest, TextsMatchIgnoringTheCaseOfEveryLetter) {
+  const struct {
+    const char *A, *B;
+    bool CaseSensitive, Match;
+  } Cases[] = {
+      {"intro.mkv", "INTRO.mkv", false, true},
+      {"été à Noël", "ÉTÉ À NOËL", false, true},
+      {"Übersicht", "üBERSICHT", false, true},
+      {"été", "ÉTÉ", true, false},
+      {"été", "été", true, true},
+      {"clip", "clips", false, false},
+      {"é", "e", false, false},
+  };
+  for (const auto& K : Cases) EXPECT_EQ(StringsMatch(K.A, K.B, K.CaseSensitive), K.Match) << K.A << " / " << K.B;
+}
+
 TEST_F(ContainerTest, EdgesShadowAndBackgroundPaint) {
   TForm* F = NewForm();
   F->SetColor(clWhite);
