@@ -1437,6 +1437,8 @@ bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {
 void TcxContainer::Paint() {
   if (!FViewInfo) return;
   EnsureViewInfo();
+  // A copy has no window region to cut the transparent margin and the shadow's corners away.
+  if (ControlState().Contains(csPaintCopy)) ClipCanvasToShape(Canvas());
   if (FViewInfo->SkinPainter) {
     Canvas()->PushClipRegion();
     Canvas()->ClipOutRect(FViewInfo->BorderRect);

@@ -311,6 +311,50 @@ TEST_F(ContainerTest, TheWindowShapeHoldsTheShadowAndIsSetOnlyWhenItChanges) {
   EXPECT_FALSE(SetWindowShapeIfChanged(C->Handle(), TRect{0, 0, 0, 0}, true, TRect{0, 0, 0, 0}, false));
 }
 
+// A kind whose view info covers the whole control, margin and shadow corners included.
+class TFilledViewInfo : public TcxContainerViewInfo {
+public:
+  void DrawContent(TcxCanvas* ACanvas) override { ACanvas->FillRectWithColor(Bounds, clBlue); }
+};
+class TFilledContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  TcxContainerViewInfo* CreateViewInfo() override { return new TFilledViewInfo(); }
+};
+
+TEST_F(ContainerTest, APaintedCopyShowsOnlyTheWindowShape) {
+  TForm* F = NewForm();
+  F->SetColor(clWhite);
+  const struct {
+    bool Shadow, Transparent;
+  } Cases[] = {{true, false}, {false, true}, {true, true}};
+  const COLORREF Blank = RGB(1, 2, 3);
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(testing::Message() << "shadow " << K.Shadow << " transparent " << K.Transparent);
+    auto* C = Add<TFilledContainer>(F, 10, 10, 60, 40);
+    C->Style()->LookAndFeel()->SetKind(lfFlat);
+    C->Style()->SetBorderStyle(cbsSingle);
+    C->Style()->SetTransparentBorder(K.Transparent);
+    C->Style()->SetShadow(K.Shadow);
+    Pump();
+    HRGN Shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(C->Handle(), Shape), ERROR);
+    TPixelSheet Copy(70, 50, Blank);
+    C->PaintTo(Copy.DC(), 5, 5);
+    // Inside the shape the copy matches the screen; outside it nothing of the control is drawn.
+    int Outside = 0;
+    for (int Y = 0; Y < C->Height(); ++Y)
+      for (int X = 0; X < C->Width(); ++X) {
+        const bool In = PtInRegion(Shape, X, Y) != 0;
+        Outside += !In;
+        ASSERT_EQ(Copy.At(X + 5, Y + 5), In ? ScreenAt(C, X, Y) : Blank) << X << "," << Y;
+      }
+    EXPECT_GT(Outside, 0);
+    DeleteObject(Shape);
+    delete C;
+  }
+}
+
 TEST_F(ContainerTest, TextsMatchIgnoringTheCaseOfEveryLetter) {
   const struct {
     const char *A, *B;
