@@ -1182,6 +1182,8 @@ bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AS
   const TViewKey Before = KeyOf(FViewInfo.get());
   CalculateViewInfo(P, AShift.Empty() && CurrentStyle()->HotTrack());
   PlaceInnerControl();
+  // A resize aligns the children before the new client rectangle exists: align them again in it.
+  if (!(FViewInfo->ClientRect == Before.ClientRect)) Realign();
   ApplyStyleToInnerControl();
   UpdateWindowRegion();
   // A recalculation that changes nothing paints nothing.

@@ -7,6 +7,9 @@
 #include "EditorsTestUtil.h"
 #include "controls/foundation/DrawingTestUtil.h"
 #include "StdCtrls.h"
+#include "ExtCtrls.h"
+
+#include <functional>
 
 namespace {
 
@@ -530,6 +533,43 @@ TEST_F(ContainerTest, TheInnerControlSitsInTheClientAreaAndAnOversizedChildIsCli
   DeleteObject(R);
 }
 
+
+// A kind that lays out children of its own, as a group box does.
+class TOwnChildrenContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  bool HasOwnChildControls() override { return true; }
+};
+
+TEST_F(ContainerTest, AlignedChildrenFillTheClientAreaAfterEveryChange) {
+  TForm* F = NewForm();
+  const struct {
+    const char* Name;
+    std::function<void(TcxContainer*)> Change;
+  } Changes[] = {
+      {"grown", [](TcxContainer* C) { C->SetBounds(10, 10, 150, 80); }},
+      {"shadowed", [](TcxContainer* C) { C->Style()->SetShadow(true); }},
+      {"thinner border", [](TcxContainer* C) { C->Style()->SetBorderStyle(cbsSingle); }},
+      {"shrunk", [](TcxContainer* C) { C->SetBounds(10, 10, 90, 50); }},
+  };
+  for (bool OwnChildren : {true, false}) {
+    SCOPED_TRACE(OwnChildren ? "own children" : "plain");
+    TcxContainer* C = OwnChildren ? Add<TOwnChildrenContainer>(F, 10, 10, 100, 60) : NewContainer(F, 10, 10, 100, 60);
+    C->Style()->LookAndFeel()->SetKind(lfFlat);
+    C->Style()->SetBorderStyle(cbsThick);
+    C->Style()->SetTransparentBorder(false);
+    auto* Child = new TPanel(C);
+    Child->SetParent(C);
+    Child->SetAlign(alClient);
+    Pump();
+    for (const auto& K : Changes) {
+      K.Change(C);
+      Pump();
+      EXPECT_EQ(Child->BoundsRect(), C->ViewInfo()->ClientRect) << K.Name;
+    }
+    delete C;
+  }
+}
 }  // namespace
 
 namespace {
