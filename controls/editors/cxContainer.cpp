@@ -766,7 +766,8 @@ TPoint CursorScreenPos() {
 TRect ControlSizeRect(TControl* AControl) { return TRect{0, 0, AControl->Width(), AControl->Height()}; }
 
 bool StringsMatch(const String& S1, const String& S2, bool ACaseSensitive) {
-  return ACaseSensitive ? S1 == S2 : UpperText(S1) == UpperText(S2);
+  // Typed text and list items may hold any letter, not only ASCII ones.
+  return ACaseSensitive ? S1 == S2 : AnsiUpperCase(S1) == AnsiUpperCase(S2);
 }
 
 void PaintContainerShadow(TcxCanvas* ACanvas, const TRect& R) {
@@ -1181,6 +1182,8 @@ bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AS
   const TViewKey Before = KeyOf(FViewInfo.get());
   CalculateViewInfo(P, AShift.Empty() && CurrentStyle()->HotTrack());
   PlaceInnerControl();
+  // A resize aligns the children before the new client rectangle exists: align them again in it.
+  if (!(FViewInfo->ClientRect == Before.ClientRect)) Realign();
   ApplyStyleToInnerControl();
   UpdateWindowRegion();
   // A recalculation that changes nothing paints nothing.
@@ -1436,6 +1439,8 @@ bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {
 void TcxContainer::Paint() {
   if (!FViewInfo) return;
   EnsureViewInfo();
+  // A copy has no window region to cut the transparent margin and the shadow's corners away.
+  if (ControlState().Contains(csPaintCopy)) ClipCanvasToShape(Canvas());
   if (FViewInfo->SkinPainter) {
     Canvas()->PushClipRegion();
     Canvas()->ClipOutRect(FViewInfo->BorderRect);

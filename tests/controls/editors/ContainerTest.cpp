@@ -7,6 +7,9 @@
 #include "EditorsTestUtil.h"
 #include "controls/foundation/DrawingTestUtil.h"
 #include "StdCtrls.h"
+#include "ExtCtrls.h"
+
+#include <functional>
 
 namespace {
 
@@ -311,6 +314,66 @@ TEST_F(ContainerTest, TheWindowShapeHoldsTheShadowAndIsSetOnlyWhenItChanges) {
   EXPECT_FALSE(SetWindowShapeIfChanged(C->Handle(), TRect{0, 0, 0, 0}, true, TRect{0, 0, 0, 0}, false));
 }
 
+// A kind whose view info covers the whole control, margin and shadow corners included.
+class TFilledViewInfo : public TcxContainerViewInfo {
+public:
+  void DrawContent(TcxCanvas* ACanvas) override { ACanvas->FillRectWithColor(Bounds, clBlue); }
+};
+class TFilledContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  TcxContainerViewInfo* CreateViewInfo() override { return new TFilledViewInfo(); }
+};
+
+TEST_F(ContainerTest, APaintedCopyShowsOnlyTheWindowShape) {
+  TForm* F = NewForm();
+  F->SetColor(clWhite);
+  const struct {
+    bool Shadow, Transparent;
+  } Cases[] = {{true, false}, {false, true}, {true, true}};
+  const COLORREF Blank = RGB(1, 2, 3);
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(testing::Message() << "shadow " << K.Shadow << " transparent " << K.Transparent);
+    auto* C = Add<TFilledContainer>(F, 10, 10, 60, 40);
+    C->Style()->LookAndFeel()->SetKind(lfFlat);
+    C->Style()->SetBorderStyle(cbsSingle);
+    C->Style()->SetTransparentBorder(K.Transparent);
+    C->Style()->SetShadow(K.Shadow);
+    Pump();
+    HRGN Shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(C->Handle(), Shape), ERROR);
+    TPixelSheet Copy(70, 50, Blank);
+    C->PaintTo(Copy.DC(), 5, 5);
+    // Inside the shape the copy matches the screen; outside it nothing of the control is drawn.
+    int Outside = 0;
+    for (int Y = 0; Y < C->Height(); ++Y)
+      for (int X = 0; X < C->Width(); ++X) {
+        const bool In = PtInRegion(Shape, X, Y) != 0;
+        Outside += !In;
+        ASSERT_EQ(Copy.At(X + 5, Y + 5), In ? ScreenAt(C, X, Y) : Blank) << X << "," << Y;
+      }
+    EXPECT_GT(Outside, 0);
+    DeleteObject(Shape);
+    delete C;
+  }
+}
+
+TEST_F(ContainerTest, TextsMatchIgnoringTheCaseOfEveryLetter) {
+  const struct {
+    const char *A, *B;
+    bool CaseSensitive, Match;
+  } Cases[] = {
+      {"intro.mkv", "INTRO.mkv", false, true},
+      {"été à Noël", "ÉTÉ À NOËL", false, true},
+      {"Übersicht", "üBERSICHT", false, true},
+      {"été", "ÉTÉ", true, false},
+      {"été", "été", true, true},
+      {"clip", "clips", false, false},
+      {"é", "e", false, false},
+  };
+  for (const auto& K : Cases) EXPECT_EQ(StringsMatch(K.A, K.B, K.CaseSensitive), K.Match) << K.A << " / " << K.B;
+}
+
 TEST_F(ContainerTest, EdgesShadowAndBackgroundPaint) {
   TForm* F = NewForm();
   F->SetColor(clWhite);
@@ -470,6 +533,43 @@ TEST_F(ContainerTest, TheInnerControlSitsInTheClientAreaAndAnOversizedChildIsCli
   DeleteObject(R);
 }
 
+
+// A kind that lays out children of its own, as a group box does.
+class TOwnChildrenContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  bool HasOwnChildControls() override { return true; }
+};
+
+TEST_F(ContainerTest, AlignedChildrenFillTheClientAreaAfterEveryChange) {
+  TForm* F = NewForm();
+  const struct {
+    const char* Name;
+    std::function<void(TcxContainer*)> Change;
+  } Changes[] = {
+      {"grown", [](TcxContainer* C) { C->SetBounds(10, 10, 150, 80); }},
+      {"shadowed", [](TcxContainer* C) { C->Style()->SetShadow(true); }},
+      {"thinner border", [](TcxContainer* C) { C->Style()->SetBorderStyle(cbsSingle); }},
+      {"shrunk", [](TcxContainer* C) { C->SetBounds(10, 10, 90, 50); }},
+  };
+  for (bool OwnChildren : {true, false}) {
+    SCOPED_TRACE(OwnChildren ? "own children" : "plain");
+    TcxContainer* C = OwnChildren ? Add<TOwnChildrenContainer>(F, 10, 10, 100, 60) : NewContainer(F, 10, 10, 100, 60);
+    C->Style()->LookAndFeel()->SetKind(lfFlat);
+    C->Style()->SetBorderStyle(cbsThick);
+    C->Style()->SetTransparentBorder(false);
+    auto* Child = new TPanel(C);
+    Child->SetParent(C);
+    Child->SetAlign(alClient);
+    Pump();
+    for (const auto& K : Changes) {
+      K.Change(C);
+      Pump();
+      EXPECT_EQ(Child->BoundsRect(), C->ViewInfo()->ClientRect) << K.Name;
+    }
+    delete C;
+  }
+}
 }  // namespace
 
 namespace {
