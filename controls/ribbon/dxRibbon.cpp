@@ -863,7 +863,7 @@ void TdxCustomRibbon::DoHelpButtonClick() {
   if (FOnHelpButtonClick.Assigned()) FOnHelpButtonClick(this);
 }
 
-bool TdxCustomRibbon::DoHideMinimizedByClick(Cardinal AWnd, TShiftState AShift, const TPoint& APos) {
+bool TdxCustomRibbon::DoHideMinimizedByClick(HWND AWnd, TShiftState AShift, const TPoint& APos) {
   bool allow = true;
   if (FOnHideMinimizedByClick.Assigned()) FOnHideMinimizedByClick(this, AWnd, AShift, APos, allow);
   return allow;

@@ -71,7 +71,7 @@ using TdxRibbonAssignedFonts = Set<TdxRibbonAssignedFont>;
 using TdxRibbonEvent = Event<void(TdxCustomRibbon* Sender)>;
 using TdxRibbonApplicationMenuClickEvent = Event<void(TdxCustomRibbon* Sender, bool& AHandled)>;
 using TdxRibbonHideMinimizedByClickEvent =
-    Event<void(TdxCustomRibbon* Sender, Cardinal AWnd, TShiftState AShift, const TPoint& APos, bool& AAllowProcessing)>;
+    Event<void(TdxCustomRibbon* Sender, HWND AWnd, TShiftState AShift, const TPoint& APos, bool& AAllowProcessing)>;
 using TdxRibbonTabChangingEvent = Event<void(TdxCustomRibbon* Sender, TdxRibbonTab* ANewTab, bool& Allow)>;
 using TdxRibbonTabGroupNotifyEvent =
     Event<void(TdxCustomRibbon* Sender, TdxRibbonTab* ATab, TdxRibbonTabGroup* AGroup)>;
@@ -843,7 +843,7 @@ public:
   // A TdxRibbonGroupsDockControlSite parented to the ribbon.
   virtual TcxControl* CreateGroupsDockControlSite();
   virtual void DoHelpButtonClick();
-  virtual bool DoHideMinimizedByClick(Cardinal AWnd, TShiftState AShift, const TPoint& APos);
+  virtual bool DoHideMinimizedByClick(HWND AWnd, TShiftState AShift, const TPoint& APos);
   virtual bool DoTabChanging(TdxRibbonTab* ANewTab);
   virtual void DoTabChanged();
   virtual void DoTabGroupCollapsed(TdxRibbonTab* ATab, TdxRibbonTabGroup* AGroup);

@@ -106,7 +106,7 @@ bool TdxRibbonTabGroupsPopupWindow::KeepsOpenOnMouseAt(HWND AWnd, UINT AMsg, con
   if ((form && form->HandleAllocated() && AWnd == form->Handle()) ||
       (FRibbon->HandleAllocated() && (AWnd == FRibbon->Handle() || IsChild(FRibbon->Handle(), AWnd))))
     return false;
-  return !FRibbon->DoHideMinimizedByClick(static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AWnd)), AShift, P);
+  return !FRibbon->DoHideMinimizedByClick(AWnd, AShift, P);
 }
 
 void TdxRibbonTabGroupsPopupWindow::RouteNavigationKey(Word Key) {

@@ -644,7 +644,7 @@ using TEventSignatures = TSignatureList<
     void(TdxBarManager*, TdxBarItemLink*), void(TdxBarSpinEdit*, TdxBarSpinEditButton),
     void(TdxBarTreeViewCombo*, TTreeNode*, bool&), void(TdxCustomRibbon*),
     void(TdxCustomRibbon*, TdxRibbonTab*, TdxRibbonTabGroup*), void(TdxCustomRibbon*, TdxRibbonTab*, bool&),
-    void(TdxCustomRibbon*, bool&), void(TdxCustomRibbon*, UINT, TShiftState, const POINT&, bool&)>;
+    void(TdxCustomRibbon*, bool&), void(TdxCustomRibbon*, HWND, TShiftState, const POINT&, bool&)>;
 
 }  // namespace
 

@@ -294,9 +294,14 @@ TEST_F(RibbonPopups, OtherWindowsCloseThePopupUnlessTheRibbonSaysNo) {
   } cases[] = {{true, false}, {false, true}};
   for (const Case& c : cases) {
     bool allow = c.Allow;
+    HWND told = nullptr;
     r->SetOnHideMinimizedByClick(TdxRibbonHideMinimizedByClickEvent(
-        [&](TdxCustomRibbon*, Cardinal, TShiftState, const TPoint&, bool& AAllow) { AAllow = allow; }));
+        [&](TdxCustomRibbon*, HWND AWnd, TShiftState, const TPoint&, bool& AAllow) {
+          told = AWnd;
+          AAllow = allow;
+        }));
     EXPECT_EQ(c.KeptOpen, popup->KeepsOpenOnMouseAt(other, WM_LBUTTONDOWN, p, TShiftState()));
+    EXPECT_EQ(told, other);  // the handler can tell which window was clicked
     EXPECT_FALSE(popup->SwallowsClosingClick(other, WM_LBUTTONDOWN, p, TShiftState()));
   }
   // The ribbon's form and the ribbon's own children never keep it open.
@@ -324,7 +329,7 @@ TEST_F(RibbonPopups, ClicksElsewhereLeaveThePopupOpenWhenTheHandlerDisallowsThem
   Integer asked = 0;
   bool allow = true;
   r->SetOnHideMinimizedByClick(TdxRibbonHideMinimizedByClickEvent(
-      [&](TdxCustomRibbon*, Cardinal, TShiftState, const TPoint&, bool& AAllow) {
+      [&](TdxCustomRibbon*, HWND, TShiftState, const TPoint&, bool& AAllow) {
         ++asked;
         AAllow = allow;
       }));
