@@ -15,6 +15,19 @@ String WithoutThousands(String Text) {
   return Text;
 }
 
+// A stored text counts only when it reads as a nonzero money amount (four decimals, within the
+// money range); then its own number is the value.
+double StringAmount(const String& AText) {
+  long double d;
+  if (!TextToFloat(AText, d, DecimalSeparator)) return 0;
+  try {
+    if (Currency(static_cast<double>(d)).Raw() == 0) return 0;
+  } catch (const EVariantError&) {
+    return 0;
+  }
+  return static_cast<double>(d);
+}
+
 }  // namespace
 
 // ---- assigned values ----------------------------------------------------------------------------
@@ -233,10 +246,7 @@ double TcxCustomCurrencyEdit::Value() {
   }
   const Variant v = EditValue();
   if (VarIsNull(v) || VarIsEmpty(v)) return 0;
-  if (VarIsStr(v)) {
-    long double d;
-    return TextToFloat(v.AsString(), d, DecimalSeparator) ? static_cast<double>(d) : 0;
-  }
+  if (VarIsStr(v)) return StringAmount(v.AsString());
   return v.AsDouble();
 }
 

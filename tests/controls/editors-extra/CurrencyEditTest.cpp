@@ -134,6 +134,21 @@ TEST_F(CxCurrencyEditTest, ValueKeepsWithinTheBounds) {
   }
 }
 
+// A stored text gives its number only when it reads as a nonzero money amount.
+TEST_F(CxCurrencyEditTest, ValueOfAStoredText) {
+  TcxCurrencyEdit* e = Edit();
+  struct Case {
+    const char* stored;
+    double value;
+  } cases[] = {{"12.5", 12.5},   {"-3.25", -3.25}, {"1.23456", 1.23456}, {"0.00001", 0},
+               {"1e20", 0},      {"1e400", 0},     {"abc", 0},           {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    e->SetEditValue(Variant(String(c.stored)));
+    EXPECT_EQ(e->Value(), c.value);
+  }
+}
+
 // A typed value outside the range is refused with its own message before it is taken.
 TEST_F(CxCurrencyEditTest, ATypedValueOutsideTheRangeIsRefused) {
   TcxCurrencyEdit* e = Edit();
