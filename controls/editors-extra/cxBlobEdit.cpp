@@ -574,7 +574,9 @@ void TcxCustomBlobEdit::CreatePopupControl() {
     ip->SetCustomFilter(p->PictureFilter());
     ip->SetGraphicTransparency(p->PictureTransparency());
     ip->OnPopupClosed = TcxEditClosePopupEvent(this, &TcxCustomBlobEdit::PopupControlClosed);
-    TcxPopupMenuItems items = ip->PopupMenuLayout()->MenuItems();
+    // From the image's full menu each time: the image outlives an opening, and items hidden once
+    // come back when the settings allow them again.
+    TcxPopupMenuItems items{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave};
     if (!p->ShowPicturePopup())
       items = TcxPopupMenuItems{};
     else if (!p->ShowExPopupItems())

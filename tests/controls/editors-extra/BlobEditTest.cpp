@@ -606,6 +606,43 @@ TEST_F(CxBlobEditTest, AKindWithoutAPopupOpensNoneAfterAnotherKind) {
   }
 }
 
+// The picture popup's menu follows the settings of each opening, also when an earlier opening hid
+// some or all of it.
+TEST_F(CxBlobEditTest, ThePictureMenuFollowsTheSettingsOfEachOpening) {
+  struct Settings {
+    bool Show, Ex;
+  };
+  struct Case {
+    Settings First, Second;
+    bool Cut, Load;  // on the second opening
+  } Cases[] = {
+      {{false, true}, {true, true}, true, true},   {{true, false}, {true, true}, true, true},
+      {{false, true}, {true, false}, true, false}, {{true, true}, {true, false}, true, false},
+      {{true, true}, {false, true}, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.First.Show << C.First.Ex << " then " << C.Second.Show << C.Second.Ex);
+    TcxBlobEdit* e = Edit(bekPict);
+    auto open = [&](const Settings& S) {
+      e->Properties()->SetShowPicturePopup(S.Show);
+      e->Properties()->SetShowExPopupItems(S.Ex);
+      Open(e);
+      EXPECT_TRUE(e->IsPopupOpen());
+      EXPECT_NE(e->PopupImage(), nullptr);
+      const TcxPopupMenuItems items =
+          e->PopupImage() ? e->PopupImage()->Properties()->PopupMenuLayout()->MenuItems() : TcxPopupMenuItems{};
+      Press(VK_ESCAPE);
+      return items;
+    };
+    open(C.First);
+    const TcxPopupMenuItems items = open(C.Second);
+    EXPECT_EQ(items.Contains(pmiCut), C.Cut);
+    EXPECT_EQ(items.Contains(pmiLoad), C.Load);
+    EXPECT_EQ(items.Contains(pmiSave), C.Load);
+    delete e;
+  }
+}
+
 TEST_F(CxBlobEditTest, Registration) {
   const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxBlobEditProperties::StaticClass());
   ASSERT_GE(index, 0);
