@@ -183,11 +183,12 @@ void TcxCustomBlobEditProperties::BlobDisplayText(const Variant& AValue, bool AF
     AText = AValue.AsString();
     return;
   }
-  const bool blank = VariantIsBlank(AValue);
+  // An empty memo is still a value: only a missing one reads in lower case.
+  const bool none = VarIsNull(AValue) || VarIsEmpty(AValue);
   switch (FBlobPaintStyle) {
     case bpsDefault:
-      if (FBlobEditKind == bekMemo) AText = ResolveResString(blank ? cxSBlobMemoEmpty : cxSBlobMemo);
-      if (FBlobEditKind == bekPict) AText = ResolveResString(blank ? cxSBlobPictureEmpty : cxSBlobPicture);
+      if (FBlobEditKind == bekMemo) AText = ResolveResString(none ? cxSBlobMemoEmpty : cxSBlobMemo);
+      if (FBlobEditKind == bekPict) AText = ResolveResString(none ? cxSBlobPictureEmpty : cxSBlobPicture);
       break;
     case bpsText:
       if (FBlobEditKind == bekMemo && isString) {
@@ -203,7 +204,7 @@ void TcxCustomBlobEditProperties::BlobDisplayText(const Variant& AValue, bool AF
 
 String TcxCustomBlobEditProperties::DisplayTextOfValue(const Variant& AEditValue, bool AFullText) {
   ResolveAutoKind();
-  if (VariantIsBlank(AEditValue)) return String();
+  if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue)) return String();
   String text;
   switch (FBlobEditKind) {
     case bekMemo: BlobDisplayText(AEditValue, AFullText, text); return text;
@@ -573,7 +574,9 @@ void TcxCustomBlobEdit::CreatePopupControl() {
     ip->SetCustomFilter(p->PictureFilter());
     ip->SetGraphicTransparency(p->PictureTransparency());
     ip->OnPopupClosed = TcxEditClosePopupEvent(this, &TcxCustomBlobEdit::PopupControlClosed);
-    TcxPopupMenuItems items = ip->PopupMenuLayout()->MenuItems();
+    // From the image's full menu each time: the image outlives an opening, and items hidden once
+    // come back when the settings allow them again.
+    TcxPopupMenuItems items{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave};
     if (!p->ShowPicturePopup())
       items = TcxPopupMenuItems{};
     else if (!p->ShowExPopupItems())
@@ -589,6 +592,9 @@ void TcxCustomBlobEdit::CreatePopupControl() {
     image->Style()->LookAndFeel()->AttachToMaster(PopupLookAndFeel());
     p->SetPopupAutoSize(p->PictureAutoSize());
     CreatePopupButtons();
+  } else {
+    // A kind changed to one without a popup must not open the old memo or picture and save it.
+    DestroyPopupControls();
   }
 }
 

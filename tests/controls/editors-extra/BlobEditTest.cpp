@@ -555,6 +555,94 @@ TEST_F(CxBlobEditTest, ACutOffTextOffersNoHint) {
   EXPECT_EQ(hint, "");
 }
 
+// An empty memo or picture is a value: only a missing one reads in lower case or shows no text.
+TEST_F(CxBlobEditTest, AnEmptyValueReadsAsHeldAndOnlyNullAsNone) {
+  struct Case {
+    const char* Name;
+    TcxBlobEditKind Kind;
+    bool Empty;  // an empty string, else Null
+    const char* Shown;
+    const char* OfValue;
+  } Cases[] = {
+      {"memo, null", bekMemo, false, "(memo)", ""},       {"memo, empty", bekMemo, true, "(MEMO)", "(MEMO)"},
+      {"picture, null", bekPict, false, "(picture)", ""}, {"picture, empty", bekPict, true, "(PICTURE)", "(PICTURE)"},
+      {"OLE, empty", bekOle, true, "", "OLE"},            {"BLOB, empty", bekBlob, true, "", "BLOB"},
+  };
+  int y = 10;
+  for (const Case& C : Cases) {
+    TcxBlobEdit* e = Edit(C.Kind, y);
+    y += 28;
+    e->Properties()->SetBlobPaintStyle(bpsDefault);
+    const Variant value = C.Empty ? Variant(String()) : Null();
+    e->SetEditValue(value);
+    Pump();
+    EXPECT_EQ(e->ViewInfo()->DisplayedText, C.Shown) << C.Name;
+    EXPECT_EQ(e->ActiveProperties()->DisplayTextOfValue(value, false), C.OfValue) << C.Name;
+  }
+}
+
+// After the kind changes to one without a popup, the old memo or picture neither opens nor saves.
+TEST_F(CxBlobEditTest, AKindWithoutAPopupOpensNoneAfterAnotherKind) {
+  struct Case {
+    TcxBlobEditKind From, To;
+  } Cases[] = {{bekMemo, bekBlob}, {bekMemo, bekOle}, {bekPict, bekBlob}, {bekPict, bekOle}};
+  for (const Case& C : Cases) {
+    TcxBlobEdit* e = Edit(C.From);
+    e->SetEditValue(Variant(String("data")));
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    ASSERT_NE(e->PopupControl(), nullptr);
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(e->IsPopupOpen());
+    e->Properties()->SetBlobEditKind(C.To);
+    Open(e);
+    EXPECT_FALSE(e->IsPopupOpen()) << C.From << " to " << C.To;
+    EXPECT_EQ(e->PopupControl(), nullptr) << C.From << " to " << C.To;
+    FDisplay.Type("Q");
+    Pump();
+    Press(VK_RETURN, VK_CONTROL);
+    EXPECT_EQ(e->EditValue().AsString(), "data") << C.From << " to " << C.To;
+    delete e;
+  }
+}
+
+// The picture popup's menu follows the settings of each opening, also when an earlier opening hid
+// some or all of it.
+TEST_F(CxBlobEditTest, ThePictureMenuFollowsTheSettingsOfEachOpening) {
+  struct Settings {
+    bool Show, Ex;
+  };
+  struct Case {
+    Settings First, Second;
+    bool Cut, Load;  // on the second opening
+  } Cases[] = {
+      {{false, true}, {true, true}, true, true},   {{true, false}, {true, true}, true, true},
+      {{false, true}, {true, false}, true, false}, {{true, true}, {true, false}, true, false},
+      {{true, true}, {false, true}, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.First.Show << C.First.Ex << " then " << C.Second.Show << C.Second.Ex);
+    TcxBlobEdit* e = Edit(bekPict);
+    auto open = [&](const Settings& S) {
+      e->Properties()->SetShowPicturePopup(S.Show);
+      e->Properties()->SetShowExPopupItems(S.Ex);
+      Open(e);
+      EXPECT_TRUE(e->IsPopupOpen());
+      EXPECT_NE(e->PopupImage(), nullptr);
+      const TcxPopupMenuItems items =
+          e->PopupImage() ? e->PopupImage()->Properties()->PopupMenuLayout()->MenuItems() : TcxPopupMenuItems{};
+      Press(VK_ESCAPE);
+      return items;
+    };
+    open(C.First);
+    const TcxPopupMenuItems items = open(C.Second);
+    EXPECT_EQ(items.Contains(pmiCut), C.Cut);
+    EXPECT_EQ(items.Contains(pmiLoad), C.Load);
+    EXPECT_EQ(items.Contains(pmiSave), C.Load);
+    delete e;
+  }
+}
+
 TEST_F(CxBlobEditTest, Registration) {
   const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxBlobEditProperties::StaticClass());
   ASSERT_GE(index, 0);
