@@ -812,10 +812,12 @@ void TcxCustomItemProducer::PopulateItems(Integer APreloadCount) {
   std::vector<TcxShellItemInfo*> items;
   TCursor saved = Screen ? Screen->Cursor() : crDefault;
   if (Screen) Screen->SetCursor(crHourGlass);
+  size_t next = 0;  // items from here on are not in the list yet
   FListLock.BeginWrite();
   try {
     EnumerateInto(items, nullptr);
-    for (TcxShellItemInfo* item : items) {
+    for (; next < items.size(); ++next) {
+      TcxShellItemInfo* item = items[next];
       if (item->DisplayName.empty() || !AllowAddFolder(item->ItemWrapper.get())) {
         delete item;
         continue;
@@ -833,6 +835,8 @@ void TcxCustomItemProducer::PopulateItems(Integer APreloadCount) {
       return CompareItems(this, static_cast<TcxShellItemInfo*>(a), static_cast<TcxShellItemInfo*>(b), true) < 0;
     });
   } catch (...) {
+    // an add-folder handler that throws must not strand the items enumerated after it
+    for (; next < items.size(); ++next) delete items[next];
     FListLock.EndWrite();
     if (Screen) Screen->SetCursor(saved);
     throw;

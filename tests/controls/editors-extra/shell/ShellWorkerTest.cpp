@@ -237,6 +237,57 @@ TEST(ShellWorkerTest, DestroyWaitsForTheItemBeingLoaded) {
   IdListFree(list);
 }
 
+// A folder that says when the last reference to it went: every item holds one.
+class TFolderThatGoes : public TFakeFolder {
+public:
+  TFolderThatGoes(int n, bool* gone) : TFakeFolder(n), FGone(gone) {}
+  ~TFolderThatGoes() override { *FGone = true; }
+
+private:
+  bool* FGone;
+};
+
+// Throws when it meets one named item, in the add-folder question or while setting the item up.
+class TThrowingProducer : public TTestProducer {
+public:
+  TThrowingProducer(TcxShellItemsInfoGatherer* g, std::string name, bool inInit)
+      : TTestProducer(g), FName(std::move(name)), FInInit(inInit) {}
+  bool AllowAddFolder(TcxShellFolder* f) override {
+    if (!FInInit && f->DisplayName() == FName) throw Exception("refused");
+    return true;
+  }
+  void InitializeItem(TcxShellItemInfo* item) override {
+    if (FInInit && item->DisplayName == FName) throw Exception("refused");
+  }
+
+private:
+  std::string FName;
+  bool FInInit;
+};
+
+TEST(ShellWorkerTest, AnExceptionWhileFillingLeavesNoItemBehind) {
+  struct Case {
+    int thrower;  // the enumerated position that throws
+    bool inInit;
+  };
+  for (Case c : {Case{0, false}, Case{2, false}, Case{4, false}, Case{3, true}}) {
+    SCOPED_TRACE(testing::Message() << c.thrower << " " << c.inInit);
+    auto g = std::make_unique<TcxShellItemsInfoGatherer>(nullptr);
+    bool gone = false;
+    {
+      TIntfPtr<IShellFolder> folder(new TFolderThatGoes(5, &gone));
+      PItemIDList list = IdListEmpty();
+      TThrowingProducer p(g.get(), "i" + std::to_string(c.thrower), c.inInit);
+      p.Background = false;
+      EXPECT_THROW(p.ProcessItems(folder.Get(), list, 0), Exception);
+      EXPECT_EQ(p.Count(), c.thrower);  // those before it were taken
+      EXPECT_TRUE(p.Counts.empty());
+      IdListFree(list);
+    }
+    EXPECT_TRUE(gone);  // the items left over let go of their folder
+  }
+}
+
 TEST(ShellWorkerTest, TwoLoadsOfOneItemExclude) {
   auto* fake = new TFakeFolder(1);
   TIntfPtr<IShellFolder> folder(fake);
