@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -437,11 +438,9 @@ public:
     if (!name || !*name) return E_INVALIDARG;
     std::string s = name;
     std::optional<TItems> rel;
-    if (FLoc.Kind == TLocation::Desktop && FAbs.empty() && s == kHomeParsingName)
-      rel = TItems{{kTagHome, ""}};
-    else if (FLoc.Kind == TLocation::Desktop && FAbs.empty() && s == kComputerParsingName)
-      rel = TItems{{kTagComputer, ""}};
-    else if (s[0] == '/') {
+    if (FLoc.Kind == TLocation::Desktop && FAbs.empty() && s.compare(0, 3, "::{") == 0) {
+      rel = ParseVirtualPath(s);
+    } else if (s[0] == '/') {
       if (FAbs.empty()) rel = ItemsOfPath(s);
     } else if (FLoc.Kind == TLocation::FileSystem || (FLoc.Kind == TLocation::Desktop && !FLoc.Path.empty())) {
       std::string full = NormalPath(JoinPath(FLoc.Path, s));
@@ -465,6 +464,34 @@ public:
     }
     *ppidl = MakeList(*rel);
     return S_OK;
+  }
+
+  // "::{id}" of a virtual folder of the desktop, the id in any case, maybe followed by "/" and names
+  // inside that folder.
+  static std::optional<TItems> ParseVirtualPath(const std::string& s) {
+    const size_t slash = s.find('/');
+    std::string id = s.substr(0, slash);
+    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    TItems items;
+    if (id == kHomeParsingName)
+      items.push_back({kTagHome, ""});
+    else if (id == kComputerParsingName)
+      items.push_back({kTagComputer, ""});
+    else
+      return std::nullopt;
+    if (slash == std::string::npos || slash + 1 == s.size()) return items;
+    auto loc = Locate(items);
+    if (!loc) return std::nullopt;
+    auto* inner = new TShellFolder(items, *loc);
+    inner->_AddRef();
+    PITEMID_CHILD child = nullptr;
+    const HRESULT hr = inner->ParseDisplayName(nullptr, nullptr, s.c_str() + slash + 1, nullptr, &child, nullptr);
+    inner->_Release();
+    if (FAILED(hr) || !child) return std::nullopt;
+    TItems rest = ItemsOf(child);
+    CoTaskMemFree(child);
+    items.insert(items.end(), rest.begin(), rest.end());
+    return items;
   }
 
   HRESULT EnumObjects(HWND, DWORD flags, IEnumIDList** out) override {

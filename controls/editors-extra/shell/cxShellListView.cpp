@@ -178,7 +178,8 @@ void BuildSpecialFolderTable() {
     if (FAILED(SHGetSpecialFolderLocation(nullptr, i, &list)) || !list) continue;
     ULONG attrs = SFGAO_FOLDER | SFGAO_HIDDEN;
     PCItemIDList one = list;
-    if (IdListSize(list) && FAILED(desktop->GetAttributesOf(1, &one, &attrs))) {
+    // the desktop's own (empty) list is asked too: it answers for the desktop itself
+    if (FAILED(desktop->GetAttributesOf(1, &one, &attrs))) {
       // this entry is left out; the others still count
       IdListFree(list);
       continue;

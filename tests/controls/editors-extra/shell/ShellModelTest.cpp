@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -267,6 +268,74 @@ TEST_F(ShellModelTest, PathsResolveUnderTheRoot) {
     IdListFree(l);
   }
   FreeSpecialFolderTable();
+}
+
+// The special folders by their names: the desktop's own entry counts as a visible folder, a hidden
+// one only where hidden items are allowed.
+TEST_F(ShellModelTest, SpecialFoldersByTheirNames) {
+  BuildSpecialFolderTable();
+  TcxCustomShellRoot root(nullptr, nullptr);
+  root.SetBrowseFolder(bfCustomPath);
+  root.SetCustomPath(FHome.Home + "/Videos");
+  const std::string desktop = SpecialFolderInfo(CSIDL_DESKTOP).SpecialName;
+  const std::string config = SpecialFolderInfo(CSIDL_APPDATA).SpecialName;
+  ASSERT_FALSE(desktop.empty());
+  ASSERT_EQ(config, ".config");
+  struct Case {
+    std::string name;
+    TcxShellObjectFlags flags;
+    PCItemIDList expected;  // nil for no list
+  };
+  const Case cases[] = {
+      {desktop, sofFolders, SpecialFolderInfo(CSIDL_DESKTOP).SpecialIdList},
+      {desktop, sofFolders | sofHidden, SpecialFolderInfo(CSIDL_DESKTOP).SpecialIdList},
+      {config, sofFolders, nullptr},
+      {config, sofFolders | sofHidden, SpecialFolderInfo(CSIDL_APPDATA).SpecialIdList},
+  };
+  for (auto& c : cases) {
+    PItemIDList l = PathToIdList(c.name, &root, c.flags, false);
+    EXPECT_TRUE(IdListEqual(l, c.expected)) << c.name << " " << c.flags << " gave " << PathOf(l)
+                                            << (l && !IdListSize(l) ? " (the desktop)" : "");
+    IdListFree(l);
+  }
+  FreeSpecialFolderTable();
+}
+
+// A namespace path names a virtual folder by its class id in any case, and may go on with names
+// inside that folder.
+TEST_F(ShellModelTest, NamespacePathsInAnyCase) {
+  namespace fs = std::filesystem;
+  fs::create_directories(FHome.Home + "/Videos/Trip");
+  TcxCustomShellRoot root(nullptr, nullptr);
+  const std::string home = "::{7D1E9A52-3C44-4E1B-A0D6-5F2B8C9E1A01}";
+  const std::string computer = "::{7D1E9A52-3C44-4E1B-A0D6-5F2B8C9E1A02}";
+  auto lower = [](std::string t) {
+    for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return t;
+  };
+  struct Case {
+    std::string path;
+    std::string same;  // a path naming the same folder, or "" for no list
+  };
+  const Case cases[] = {
+      {lower(home), home},
+      {lower(computer), computer},
+      {home + "/Videos", FHome.Home + "/Videos"},
+      {lower(home) + "/Videos/Trip/", FHome.Home + "/Videos/Trip"},
+      {home + "/Nothing", ""},
+      {"::{00000000-0000-0000-0000-000000000000}", ""},
+      {"::{00000000-0000-0000-0000-000000000000}/Videos", ""},
+  };
+  for (auto& c : cases) {
+    PItemIDList got = PathToIdList(c.path, &root, sofFolders, false);
+    PItemIDList want = c.same.empty() ? nullptr : PathToIdList(c.same, &root, sofFolders, false);
+    if (!c.same.empty()) {
+      ASSERT_NE(want, nullptr) << c.same;
+    }
+    EXPECT_TRUE(IdListEqual(got, want)) << c.path << " gave " << PathOf(got);
+    IdListFree(got);
+    IdListFree(want);
+  }
 }
 
 }  // namespace
