@@ -57,6 +57,8 @@ Integer Scheme = 0;
 bool Themed = false;
 Integer SchemeForTesting = -1;
 Integer UseCount = 0;
+// Set from the unit's shutdown to its next start: late holders get no brushes or pictures to leak.
+bool UnitShutDown = false;
 std::array<HBRUSH, Office11PaletteSize> Brushes{};
 std::unique_ptr<TBitmap> SubMenuExpand, ExpandMinus, ExpandPlus;
 
@@ -193,6 +195,7 @@ TColor Office11Color(Integer Entry) {
 Integer Office11GradientPercent() { return GradientPercent; }
 
 void AcquireOffice11Palette() {
+  if (UnitShutDown) return;
   if (UseCount == 0) {
     ComputePalette();
     CreateObjects();
@@ -467,9 +470,13 @@ void Office11PaintSizeGrip(HDC DC, const TRect& R, TColor First, TColor Second) 
   if (second) DeleteObject(second);
 }
 
-void InitializedxOffice11() { GradientFillProc = &GradientFill; }
+void InitializedxOffice11() {
+  UnitShutDown = false;
+  GradientFillProc = &GradientFill;
+}
 
 void FinalizedxOffice11() {
+  UnitShutDown = true;
   GradientFillProc = nullptr;
   FreeObjects();
   UseCount = 0;

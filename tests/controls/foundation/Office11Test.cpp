@@ -4,6 +4,7 @@
 #include "dxThemeManager.h"
 #include "dxUxTheme.h"
 
+#include <functional>
 #include <set>
 
 class Office11Test : public TDrawingTest {
@@ -267,6 +268,32 @@ TEST_F(Office11Test, BrushesAndBitmapsExistOnlyWhileThePaletteIsAcquired) {
   EXPECT_EQ(Office11ExpandButtonPlusBitmap(), nullptr);
   ReleaseOffice11Palette();  // one too many: nothing
   EXPECT_EQ(Office11PaletteUseCount(), 0);
+}
+
+TEST_F(Office11Test, AfterShutdownTheFirstAcquisitionMakesNothingUntilTheNextStart) {
+  const struct {
+    const char* name;
+    std::function<bool()> exists;
+  } objects[] = {
+      {"grip brush", [] { return Office11Brush(12) != nullptr; }},
+      {"selection brush", [] { return Office11Brush(21) != nullptr; }},
+      {"D2 brush", [] { return Office11Brush(o11D2) != nullptr; }},
+      {"sub-menu arrow", [] { return Office11SubMenuExpandBitmap() != nullptr; }},
+      {"expand minus", [] { return Office11ExpandButtonMinusBitmap() != nullptr; }},
+      {"expand plus", [] { return Office11ExpandButtonPlusBitmap() != nullptr; }},
+  };
+  FinalizedxOffice11();
+  AcquireOffice11Palette();
+  EXPECT_EQ(Office11PaletteUseCount(), 0);
+  for (const auto& o : objects) EXPECT_FALSE(o.exists()) << o.name;
+  ReleaseOffice11Palette();
+  EXPECT_EQ(Office11PaletteUseCount(), 0);
+  // Started again, the palette is made as at the first start.
+  InitializedxOffice11();
+  AcquireOffice11Palette();
+  EXPECT_EQ(Office11PaletteUseCount(), 1);
+  for (const auto& o : objects) EXPECT_TRUE(o.exists()) << o.name;
+  ReleaseOffice11Palette();
 }
 
 TEST_F(Office11Test, SelectionFrame) {
