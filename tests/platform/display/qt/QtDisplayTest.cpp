@@ -674,6 +674,24 @@ protected:
     free(p);
     return out;
   }
+  // The window the server gives the keyboard to.
+  xcb_window_t InputFocus() {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
+    free(f);
+    return w;
+  }
+  // A plain window of another program, shown through that program's own connection.
+  static xcb_window_t ForeignWindow(xcb_connection_t* other) {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    xcb_window_t foreign = xcb_generate_id(other);
+    const uint32_t white[] = {screen->white_pixel};
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, foreign, screen->root, 400, 300, 200, 120, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, white);
+    xcb_map_window(other, foreign);
+    xcb_flush(other);
+    return foreign;
+  }
   std::string AtomName(xcb_atom_t a) {
     xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(C, xcb_get_atom_name(C, a), nullptr);
     std::string name = r ? std::string(xcb_get_atom_name_name(r), size_t(xcb_get_atom_name_name_length(r))) : "";
@@ -1070,25 +1088,19 @@ TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
   HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
                              nullptr, nullptr, nullptr, nullptr);
   Pump();
-  auto focus = [&] {
-    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
-    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
-    free(f);
-    return w;
-  };
-  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
+  ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
   HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150, form, nullptr,
                                nullptr, nullptr);
   ASSERT_EQ(GetActiveWindow(), dialog);
-  EXPECT_TRUE(PumpUntil([&] { return focus() == XWindow(dialog); }));
+  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog); }));
   ShowWindow(dialog, SW_HIDE);
   ASSERT_EQ(GetActiveWindow(), form);
-  EXPECT_TRUE(PumpUntil([&] { return focus() == XWindow(form); })) << focus();
+  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); })) << InputFocus();
   // and it still does after a short while
   QThread::msleep(200);
   Pump();
-  EXPECT_EQ(focus(), XWindow(form));
+  EXPECT_EQ(InputFocus(), XWindow(form));
   for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
 }
 
@@ -1284,19 +1296,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   // another program's window to switch to
   xcb_connection_t* other = xcb_connect(nullptr, nullptr);
   ASSERT_FALSE(xcb_connection_has_error(other));
-  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
-  xcb_window_t foreign = xcb_generate_id(other);
-  const uint32_t white[] = {screen->white_pixel};
-  xcb_create_window(other, XCB_COPY_FROM_PARENT, foreign, screen->root, 400, 300, 200, 120, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, white);
-  xcb_map_window(other, foreign);
-  xcb_flush(other);
-  auto focus = [&] {
-    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
-    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
-    free(f);
-    return w;
-  };
+  const xcb_window_t foreign = ForeignWindow(other);
   // the window manager has the window in hand (it is on offer to Alt+Tab)
   auto managed = [&] {
     const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
@@ -1333,19 +1333,19 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     }
     HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
+    ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
     QThread::msleep(200);
     Pump();
     for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
     if (c.ClickBack) {
-      ASSERT_TRUE(PumpUntil([&] { return focus() != XWindow(form); }));
+      ASSERT_TRUE(PumpUntil([&] { return InputFocus() != XWindow(form); }));
       if (c.CtrlHeldBack) {
         ASSERT_TRUE(Drive({"keydown", "ctrl"}));
       }
       ASSERT_TRUE(Drive({"mousemove", "150", "150", "click", "1", "sleep", "0.2"}));
     }
-    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }))
-        << focus() << " " << GetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form) && GetActiveWindow() == form; }))
+        << InputFocus() << " " << GetActiveWindow();
     QThread::msleep(100);
     Pump();
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
@@ -1392,18 +1392,12 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
     wc.lpszClassName = "QtTestDialog";
     RegisterClassEx(&wc);
   }
-  auto focus = [&] {
-    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
-    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
-    free(f);
-    return w;
-  };
   HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, "QtTestDialog", "Open",
                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 300, 160, nullptr, nullptr,
                                nullptr, nullptr);
   HWND field = CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10,
                               40, 200, 22, dialog, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
+  ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
   SetFocus(field);
   QThread::msleep(200);
   Pump();
@@ -1412,7 +1406,7 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
   ASSERT_TRUE(Drive({"key", "alt+space", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != dialog; })) << "the menu takes the keyboard";
   ASSERT_TRUE(Drive({"key", "Escape", "sleep", "0.3"}));
-  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
+  ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
   QThread::msleep(100);
   Pump();
   EXPECT_EQ(GetFocus(), field);
@@ -1570,19 +1564,7 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
   WaitForWindowManager();
   xcb_connection_t* other = xcb_connect(nullptr, nullptr);
   ASSERT_FALSE(xcb_connection_has_error(other));
-  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
-  xcb_window_t foreign = xcb_generate_id(other);
-  const uint32_t white[] = {screen->white_pixel};
-  xcb_create_window(other, XCB_COPY_FROM_PARENT, foreign, screen->root, 400, 300, 200, 120, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, white);
-  xcb_map_window(other, foreign);
-  xcb_flush(other);
-  auto focus = [&] {
-    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
-    xcb_window_t w = f ? f->focus : xcb_window_t(XCB_WINDOW_NONE);
-    free(f);
-    return w;
-  };
+  const xcb_window_t foreign = ForeignWindow(other);
   ASSERT_TRUE(PumpUntil([&] {
     const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
     return !state.empty() && state[0] == 1;
@@ -1595,7 +1577,7 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
                      return RecordProc(h, m, w, l);
                    })));
   ShowWindow(drop, SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(drop) && GetActiveWindow() == drop; }));
+  ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(drop) && GetActiveWindow() == drop; }));
   Got.clear();
   ASSERT_TRUE(Drive({"mousemove", "500", "360", "click", "1", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(drop); }));
@@ -1605,7 +1587,7 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
     QThread::msleep(30);
   }
   // (the window manager may keep the focus on its frame of the other program's window)
-  EXPECT_NE(focus(), XWindow(form));
+  EXPECT_NE(InputFocus(), XWindow(form));
   EXPECT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
   EXPECT_EQ(GetActiveWindow(), nullptr);
   for (const MSG& m : Got) EXPECT_FALSE(m.hwnd == form && m.message == WM_ACTIVATE && LOWORD(m.wParam) != WA_INACTIVE);
