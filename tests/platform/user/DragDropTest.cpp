@@ -94,6 +94,14 @@ public:
     FDisplay.Press();
     Pump();
   }
+  void TearDown() override {
+    // a test that never ran its drag leaves the set-up's press: the next test starts with it let go
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) {
+      FDisplay.Release();
+      Pump();
+    }
+    TUserTest::TearDown();
+  }
   // Screen point of a client point of a window.
   POINT At(HWND w, int x, int y) {
     POINT p{x, y};

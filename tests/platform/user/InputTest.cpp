@@ -227,6 +227,8 @@ TEST_F(Input, AnActivationMadeDuringADeactivationGivesWayToTheRequest) {
   for (const TRecord& r : Only({WM_NCACTIVATE}, a)) EXPECT_EQ(r.WParam, static_cast<WPARAM>(FALSE));
   NotifyNativeActivate(nullptr, true);
   EXPECT_EQ(GetActiveWindow(), a);
+  // its handler reads this test's own state, so its window goes before the test ends
+  DestroyWindow(b);
 }
 
 // The active window of the program hides or destroys itself on hearing that the program is left
