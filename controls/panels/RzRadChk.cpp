@@ -382,9 +382,18 @@ void TRzCustomCheckBox::ActionChange(TObject* Sender, bool CheckDefaults) {
   TRzCustomGlyphButton::ActionChange(Sender, CheckDefaults);
   if (auto* a = dynamic_cast<TCustomAction*>(Sender))
     if (!CheckDefaults || !Checked()) {
-      FClicksDisabled = true;
-      SetChecked(a->Checked());
-      FClicksDisabled = false;
+      // The box's own OnClick sees the change; with none, Click would execute the action, which
+      // taking the action on must never do.
+      const bool ownHandler = OnClick().Assigned() && !(OnClick() == a->OnExecute());
+      const bool wasDisabled = FClicksDisabled;
+      if (!ownHandler) FClicksDisabled = true;
+      try {
+        SetChecked(a->Checked());
+      } catch (...) {
+        FClicksDisabled = wasDisabled;
+        throw;
+      }
+      FClicksDisabled = wasDisabled;
     }
 }
 

@@ -240,6 +240,51 @@ TEST_F(CheckBoxTest, AnActionKeepsCheckedInStep) {
   EXPECT_EQ(FClicks, clicks);  // the action's change is no click
 }
 
+// A box that takes on its action as a layout being read does.
+class TLoadingBox : public TRzCheckBox {
+public:
+  using TRzCheckBox::TRzCheckBox;
+  void TakeWhileLoading(TBasicAction* AAction) { ActionChange(AAction, true); }
+};
+
+// Taking on a checked action changes the state like any other change: an OnClick of the box's own
+// runs once; the action itself is never executed by it.
+TEST_F(CheckBoxTest, TakingOnACheckedActionFiresTheBoxsOwnClickButNeverExecutesTheAction) {
+  struct Case {
+    const char* Name;
+    bool Loading;        // taken on as a layout does, where the box keeps an OnClick of its own
+    bool OwnHandler;
+    bool ActionChecked;
+    int Clicks;
+  } cases[] = {
+      {"loading, own handler, checked action", true, true, true, 1},
+      {"loading, own handler, unchecked action", true, true, false, 0},
+      {"loading, no handler, checked action", true, false, true, 0},
+      // set at run time, the action's OnExecute takes the place of the box's OnClick
+      {"at run time, own handler, checked action", false, true, true, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* box = new TLoadingBox(FForm);
+    box->SetParent(FForm);
+    box->SetBounds(10, 80, 120, 17);
+    auto* action = new TAction(FForm);
+    int clicks = 0, executed = 0;
+    action->SetOnExecute([&](TObject*) { ++executed; });
+    action->SetChecked(c.ActionChecked);
+    if (c.OwnHandler) box->SetOnClick([&](TObject*) { ++clicks; });
+    if (c.Loading)
+      box->TakeWhileLoading(action);
+    else
+      box->SetAction(action);
+    EXPECT_EQ(box->Checked(), c.ActionChecked);
+    EXPECT_EQ(clicks, c.Clicks);
+    EXPECT_EQ(executed, 0);
+    delete box;
+    delete action;
+  }
+}
+
 // A stored box comes back as it was, the action it follows included.
 TEST_F(CheckBoxTest, AStoredBoxComesBackAsItWas) {
   RegisterClass(TRzCheckBox::StaticClass());
