@@ -265,7 +265,7 @@ void TcxCustomStyles::ValueChanged(Integer Index) {
 
 bool TcxCustomStyles::CanUseSheet(TcxCustomStyleSheet* ASheet) const {
   if (!ASheet) return true;
-  if (ASheet == FOwningSheet || ASheet->StylesClassOf() != typeid(*this)) return false;
+  if (ASheet == FOwningSheet || *ASheet->StylesClassOf()->Type != typeid(*this)) return false;
   if (FOwningSheet) {
     // Following the candidate's chain of sheets must not lead back to the sheet that owns us.
     std::vector<TcxCustomStyleSheet*> seen;
@@ -326,7 +326,7 @@ TcxCustomStyleSheet::~TcxCustomStyleSheet() {
 
 TcxCustomStyles* TcxCustomStyleSheet::Styles() {
   if (!FStyles) {
-    FStyles.reset(NewStylesObject());
+    FStyles.reset(StylesClassOf()->Create(this));
     FStyles->FOwningSheet = this;
   }
   return FStyles.get();

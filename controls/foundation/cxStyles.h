@@ -128,6 +128,21 @@ private:
 };
 
 // A named, shareable styles object that other styles objects can follow.
+// A class of styles objects: what a sheet's styles are made as, and what may use the sheet.
+struct TcxCustomStylesClassRec {
+  const std::type_info* Type;
+  TcxCustomStyles* (*Create)(TPersistent* AOwner);
+};
+using TcxCustomStylesClass = const TcxCustomStylesClassRec*;
+
+template <class T>
+TcxCustomStylesClass cxStylesClassOf() {
+  static const TcxCustomStylesClassRec rec{&typeid(T), [](TPersistent* AOwner) -> TcxCustomStyles* {
+                                             return new T(AOwner);
+                                           }};
+  return &rec;
+}
+
 class TcxCustomStyleSheet : public TcxComponent {
   VC_DECLARE_CLASS(TcxCustomStyleSheet, TcxComponent)
 public:
@@ -147,7 +162,7 @@ public:
   bool BuiltIn() const { return FBuiltIn; }
   // The sheet's own styles object, made on first use from StylesClassOf.
   TcxCustomStyles* Styles();
-  virtual const std::type_info& StylesClassOf() const { return typeid(TcxCustomStyles); }
+  virtual TcxCustomStylesClass StylesClassOf() const { return cxStylesClassOf<TcxCustomStyles>(); }
 
   void AttachUser(TcxCustomStyles* AStyles);
   void DetachUser(TcxCustomStyles* AStyles);
@@ -157,8 +172,6 @@ public:
   TcxStyleRepository* StyleRepository() const { return FStyleRepository; }
 
 protected:
-  // Makes the styles object of the class StylesClassOf answers.
-  virtual TcxCustomStyles* NewStylesObject() { return new TcxCustomStyles(this); }
   void DefineProperties(TFiler& Filer) override;
   void CollectDesignLinks(TList* List) override;
 

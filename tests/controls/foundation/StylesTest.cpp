@@ -37,10 +37,7 @@ protected:
 class TRecordingSheet : public TcxCustomStyleSheet {
 public:
   explicit TRecordingSheet(TComponent* AOwner) : TcxCustomStyleSheet(AOwner) {}
-  const std::type_info& StylesClassOf() const override { return typeid(TRecordingStyles); }
-
-protected:
-  TcxCustomStyles* NewStylesObject() override { return new TRecordingStyles(this); }
+  TcxCustomStylesClass StylesClassOf() const override { return cxStylesClassOf<TRecordingStyles>(); }
 };
 
 TEST(StylesTest, ValuesAndTheirBits) {
@@ -129,6 +126,12 @@ TEST(StylesTest, SheetsPassChangesOnAndRefuseCycles) {
   b->AttachToRepository(repository);
   auto* style = static_cast<TcxStyle*>(repository->NewStyle(TcxStyle::StaticClass()));
   a->Styles()->SetValues(7, style);
+  // the sheet's own styles are of the class its slot names, and hear of their changes
+  auto* own = dynamic_cast<TRecordingStyles*>(a->Styles());
+  ASSERT_NE(nullptr, own);
+  own->Changed.clear();
+  style->SetTextColor(0x0000FF);
+  EXPECT_EQ((std::vector<Integer>{7}), own->Changed);
   TRecordingStyles user(nullptr);
   EXPECT_TRUE(user.CanUseSheet(a));
   user.AssignSheet(a);
