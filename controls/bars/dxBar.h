@@ -752,6 +752,7 @@ public:
   void SelectionChanged() override;
   explicit TdxBar(TComponent* AOwner);
   ~TdxBar() override;
+  void BeforeDestruction() override;
 
   TdxBarManager* GetBarManager() const;
   TdxBars* GetBars() const;
@@ -961,6 +962,9 @@ protected:
   TcxComponentCollection* CollectionOfParent(TComponent* AParent) override;
 
 private:
+  bool FTornDown = false;
+  // What the bar undoes while it still belongs to its manager's bars.
+  void TearDown();
   friend class TdxBarManager;  // records a merge whose links a handler moves
   void SetPositionValue(Integer& Field, Integer Value);
   void FontChanged(TObject* Sender);

@@ -117,7 +117,16 @@ void TdxBar::GlyphChanged(TObject*) {
   if (TdxBarControl* w = GetBarControl()) w->BarGlyphChanged();
 }
 
-TdxBar::~TdxBar() {
+TdxBar::~TdxBar() { TearDown(); }
+
+void TdxBar::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  TearDown();
+  TcxComponentCollectionItem::BeforeDestruction();
+}
+
+void TdxBar::TearDown() {
+  if (std::exchange(FTornDown, true)) return;
   FFont->SetOnChange(nullptr);
   FBackgroundBitmap->SetOnChange(nullptr);
   FGlyph->SetOnChange(nullptr);

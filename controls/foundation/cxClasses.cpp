@@ -366,6 +366,11 @@ VC_IMPLEMENT_CLASS(TcxComponentCollectionItem) {}
 
 TcxComponentCollectionItem::~TcxComponentCollectionItem() { MoveToCollection(nullptr); }
 
+void TcxComponentCollectionItem::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  MoveToCollection(nullptr);
+}
+
 Integer TcxComponentCollectionItem::IndexInCollection() const {
   return FCollection ? FCollection->IndexOf(this) : -1;
 }

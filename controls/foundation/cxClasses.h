@@ -228,6 +228,9 @@ class TcxComponentCollectionItem : public TComponent {
 public:
   explicit TcxComponentCollectionItem(TComponent* AOwner) : TComponent(AOwner) {}
   ~TcxComponentCollectionItem() override;
+  // Leaves the collection while the item is still whole, so that the collection and its handlers
+  // see the item's own kind; a kind whose teardown needs its collection does it first.
+  void BeforeDestruction() override;
 
   TcxComponentCollection* Collection() const { return FCollection; }
   Integer ID() const { return FID; }

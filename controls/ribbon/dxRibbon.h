@@ -203,6 +203,7 @@ class TdxRibbonTab : public TcxComponentCollectionItem, public IdxFadingObject {
 public:
   explicit TdxRibbonTab(TComponent* AOwner);
   ~TdxRibbonTab() override;
+  void BeforeDestruction() override;
   // Makes the dock control through the whole tab's slot.
   void AfterConstruction() override;
   void Assign(TPersistent* Source) override;
@@ -286,6 +287,9 @@ private:
   String FKeyTip;
   TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   Integer FSavedIndex = -1;
+  bool FTornDown = false;
+  // What the tab undoes while it still belongs to its ribbon's tabs.
+  void TearDown();
   TdxCustomRibbon* FRibbon = nullptr;
   mutable std::unique_ptr<TdxRibbonTabGroups> FGroups;
   bool FVisible = true;

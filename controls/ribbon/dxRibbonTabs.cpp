@@ -219,6 +219,18 @@ void TdxRibbonTab::MakeDockControl() {
 }
 
 TdxRibbonTab::~TdxRibbonTab() {
+  TearDown();
+  if (Collection()) Collection()->RemoveItem(this);
+}
+
+void TdxRibbonTab::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  TearDown();
+  TcxComponentCollectionItem::BeforeDestruction();
+}
+
+void TdxRibbonTab::TearDown() {
+  if (std::exchange(FTornDown, true)) return;
   if (FRibbon) {
     // A tab that goes neither fades nor stays the hot object.
     if (FRibbon->Fader()) FRibbon->Fader()->EndFadeOf(this, true);
@@ -229,7 +241,6 @@ TdxRibbonTab::~TdxRibbonTab() {
   FGroups.reset();
   delete FDockControl;
   FDockControl = nullptr;
-  if (Collection()) Collection()->RemoveItem(this);
 }
 
 TdxRibbonTabGroups* TdxRibbonTab::Groups() const {

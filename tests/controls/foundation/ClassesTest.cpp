@@ -62,6 +62,8 @@ protected:
 struct TActionLog {
   std::vector<std::pair<TcxComponentCollectionItem*, Integer>> ItemActions;
   std::vector<std::pair<TcxComponentCollectionItem*, Integer>> Changes;
+  // the kind each notice and each change handler saw the item as
+  std::vector<String> ActionKinds, ChangeKinds;
 };
 
 class TTestCollection : public TcxComponentCollection {
@@ -73,6 +75,7 @@ public:
 protected:
   void NotifyItemAction(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override {
     Log->ItemActions.emplace_back(AItem, AAction);
+    Log->ActionKinds.push_back(AItem ? AItem->ClassName() : "");
   }
   void NameNewItem(TcxComponentCollectionItem* AItem) override {
     String name;
@@ -87,6 +90,7 @@ public:
   explicit TTestParent(TComponent* AOwner) : TComponent(AOwner), Items(this, &Log) {
     Items.SetOnChange([this](TObject*, TcxComponentCollectionItem* item, TcxComponentCollectionNotification action) {
       Log.Changes.emplace_back(item, action);
+      Log.ChangeKinds.push_back(item ? item->ClassName() : "");
     });
   }
   ~TTestParent() override { Items.FreeAllItems(); }
@@ -391,6 +395,9 @@ TEST(ClassesTest, ComponentCollectionIdsAndChanges) {
   EXPECT_EQ((std::vector<std::pair<TcxComponentCollectionItem*, Integer>>{{b, caItemExtracting}, {b, caItemExtracted}}),
             parent->Log.ItemActions);
   EXPECT_EQ((std::vector<std::pair<TcxComponentCollectionItem*, Integer>>{{b, caItemExtracted}}), parent->Log.Changes);
+  // an item freed is still its own kind when the collection and its handler hear of it
+  EXPECT_EQ((std::vector<String>{"TTestItem", "TTestItem"}), parent->Log.ActionKinds);
+  EXPECT_EQ((std::vector<String>{"TTestItem"}), parent->Log.ChangeKinds);
   auto* e = c.AddNewItem();
   EXPECT_EQ(3, e->ID());  // numbers are never reused
   EXPECT_EQ(2, e->IndexInCollection());
