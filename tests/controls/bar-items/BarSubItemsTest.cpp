@@ -2,11 +2,14 @@
 // events around opening and closing a sub-menu, a second click per style, cascading menus, the
 // list item's numbered entries, its data request per opening, and its index rules.
 #include "controls/bars/BarsTestUtil.h"
+#include "Golden.h"
+#include "dxBarControls.h"
 #include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -318,6 +321,49 @@ TEST_F(BarSubItemsTest, ContainerInAMenuShowsInParentheses) {
   EXPECT_EQ(List->Links(1)->Control()->CaptionText(), "(&Documents)");
   EXPECT_EQ(List->Links(0)->Control()->CaptionText(), "&Documents");
   Manager->SwitchCustomizing(false);
+}
+
+// Painted somewhere else as kind 1 (a list, a drag picture) a list item on a toolbar is drawn as a
+// plain menu entry, as a button with its caption stands in a menu; painted as any other kind it is
+// drawn as its toolbar shows it, a button with its arrow.
+TEST_F(BarSubItemsTest, AListItemPaintedOutsideItsBarIsAPlainMenuEntry) {
+  auto* plain = Add<TdxBarButton>("Plain", "&Documents");
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(plain);
+  menu->PopupNoWait(100, 150);
+  Pump();
+  TdxBarItemControl* entry = plain->Links(0)->Control();
+  ASSERT_NE(entry, nullptr);
+  TdxBarItemControl* list = ControlOf(List);
+  ASSERT_NE(list, nullptr);
+  const TRect bounds = entry->Bounds();
+  const Integer w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  auto paint = [&](TdxBarItemControl* C, Integer Kind) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(w, h);
+    b->Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    b->Canvas()->FillRect(TRect{0, 0, w, h});
+    C->PaintTo(b->Canvas(), TRect{0, 0, w, h}, Kind);
+    return b;
+  };
+  auto same = [&](TBitmap* A, TBitmap* B) {
+    Integer differ = 0;
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w; ++x) differ += (A->Canvas()->Pixels(x, y) & 0xFFFFFF) != (B->Canvas()->Pixels(x, y) & 0xFFFFFF);
+    return differ;
+  };
+  auto shown = paint(entry, 0);
+  auto outside = paint(list, 1);
+  auto onBar = paint(list, 0);
+  WriteReviewPicture(shown.get(), "plain_menu_entry");
+  WriteReviewPicture(outside.get(), "list_item_kind_1");
+  WriteReviewPicture(onBar.get(), "list_item_kind_0");
+  EXPECT_EQ(same(outside.get(), shown.get()), 0);
+  EXPECT_GT(same(onBar.get(), shown.get()), 0);
+  EXPECT_GT(same(onBar.get(), outside.get()), 0);
+  menu->ClosePopup();
+  Pump();
 }
 
 // An open menu lists its containers' contents in place of their links: a list item's entries, a
