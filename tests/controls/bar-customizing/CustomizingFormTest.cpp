@@ -451,14 +451,19 @@ TEST_F(CustomizingFormTest, TheDialogKeepsEscapeAndDeleteUnlessALinkOnABarIsChos
   EXPECT_EQ(CurrentCustomizingForm(), f);
   EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
   EXPECT_TRUE(bar->IsInSelection());
-  // Chosen in the list again, the toolbar is what Delete works on; the link is left alone.
+  // A toolbar chosen in the list after a link: the toolbar is what Delete works on, the link is
+  // left alone.
+  TdxBar* other = AddBar("Format");
   choose(1);
-  TRect entry = f->lbBarsList->ItemRect(0);
-  ClickAt(f->lbBarsList, entry.left + 40, entry.top + 4);
+  const Integer entry = f->lbBarsList->Items()->IndexOfObject(other);
+  ASSERT_GE(entry, 0);
+  TRect r = f->lbBarsList->ItemRect(entry);
+  ClickAt(f->lbBarsList, r.left + 40, r.top + 4);
+  ASSERT_TRUE(other->IsInSelection());
   EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
   EXPECT_EQ(bar->GetBarControl()->SelectedControl(), nullptr);
   deleteInList();
-  EXPECT_EQ(BoxText, question);
+  EXPECT_EQ(BoxText, "Are you sure you want to delete the 'Format' toolbar?");
   EXPECT_EQ(bar->ItemLinks()->Count(), 2);
   EXPECT_EQ(CurrentCustomizingForm(), f);
 }
