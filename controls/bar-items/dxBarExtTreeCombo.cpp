@@ -518,11 +518,13 @@ void TdxBarTreeViewCombo::DropDown(Integer X, Integer Y) {
   if (edited != Text())
     if (TTreeNode* n = FindNodeByText(edited)) FTreeView->SetSelected(n);
   if (!FTreeView->Selected()) {
-    TTreeNode* show = FSelectedNode ? FSelectedNode : FindNodeByText(Text());
-    if (!show) show = FTreeView->Items()->GetFirstNode();
-    if (show) {
+    if (TTreeNode* show = FSelectedNode ? FSelectedNode : FindNodeByText(Text())) {
       FTreeView->SetSelected(show);
       show->MakeVisible();
+    } else if (TTreeNode* first = FTreeView->Items()->GetFirstNode()) {
+      // Nothing to choose yet: the keys start from the first node, which stays unchosen.
+      first->SetFocused(true);
+      first->MakeVisible();
     }
   } else {
     FTreeView->Selected()->MakeVisible();
@@ -616,8 +618,11 @@ void TdxBarTreeViewCombo::DoClick() {
   RECT client{};
   if (FTreeView->HandleAllocated()) ::GetClientRect(FTreeView->Handle(), &client);
   Integer lw = client.right > 0 ? client.right : FDropDownWidth, lh = client.bottom > 0 ? client.bottom : FDropDownHeight;
-  form->SetClientWidth(lw + w + 3 * m);
-  form->SetClientHeight(lh + 2 * m);
+  // The list shows as much as the drop-down does: its frame comes around that.
+  tree->SetClientWidth(lw);
+  tree->SetClientHeight(lh);
+  form->SetClientWidth(tree->Width() + w + 3 * m);
+  form->SetClientHeight(tree->Height() + 2 * m);
   auto* ok = new TButton(form.get());
   ok->SetParent(form.get());
   ok->SetCaption(DialogOKText());
@@ -641,10 +646,12 @@ void TdxBarTreeViewCombo::DoClick() {
   TTreeNode* match = nullptr;
   for (TTreeNode* n = tree->Items()->GetFirstNode(); n && !match; n = n->GetNext())
     if (SameTextNoCase(n->Text(), Text())) match = n;
-  if (!match) match = tree->Items()->GetFirstNode();
   if (match) {
     tree->SetSelected(match);
     match->MakeVisible();
+  } else if (TTreeNode* first = tree->Items()->GetFirstNode()) {
+    first->SetFocused(true);
+    first->MakeVisible();
   }
   FDialogForm = form.get();
   FDialogTree = tree;

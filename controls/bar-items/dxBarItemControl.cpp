@@ -40,14 +40,15 @@ TCanvas* TdxBarItemControl::PaintCanvas() const {
 }
 
 void TdxBarItemControl::PaintTo(TCanvas* ACanvas, const TRect& ARect, Integer Kind) {
-  (void)Kind;
   if (!ACanvas || IsRectEmpty(&ARect)) return;
   const Integer saved = SaveDC(ACanvas->Handle());
   if (TCanvas* own = PaintCanvas(); own && own != ACanvas) ACanvas->Font()->Assign(own->Font());
   FPaintCanvas = ACanvas;
+  FPaintKind = Kind;
   // The control's parts and parameters are its window's again afterwards.
   TdxBarFinally restore{[&] {
     FPaintCanvas = nullptr;
+    FPaintKind = 0;
     RecalculateParts();
     RestoreDC(ACanvas->Handle(), saved);
   }};

@@ -190,6 +190,8 @@ public:
   // Paints the control on another canvas (a drag picture, a dialog's list): the control's own
   // state is left as it was.
   void PaintTo(TCanvas* ACanvas, const TRect& ARect, Integer Kind);
+  // The kind PaintTo was given while it runs (1: drawn outside the bar window), else 0.
+  Integer PaintKind() const { return FPaintKind; }
   // The canvas the control paints on: PaintTo's while it runs, else the window's.
   TCanvas* PaintCanvas() const;
   // Draws a picture at the top left corner of the link's rectangle on the paint canvas.
@@ -492,6 +494,7 @@ private:
   Integer FForcedState = -1;  // 0 normal, 1 hot while a picture is made
   TdxBarItemControlAccessibilityHelper* FAccessibilityHelper = nullptr;
   TCanvas* FPaintCanvas = nullptr;  // PaintTo's canvas while it runs
+  Integer FPaintKind = 0;           // PaintTo's kind while it runs
 };
 
 // The control classes of the item kinds, each a registry record that makes one for a link.

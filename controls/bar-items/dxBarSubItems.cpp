@@ -641,6 +641,28 @@ String TdxBarContainerItemControl::CaptionText() const {
   return caption;
 }
 
+// Drawn outside its bar window (PaintTo's kind 1) the container is a plain menu entry: its picture in
+// the icon column, its caption beside it, no arrow; anywhere else it draws as its window shows it.
+void TdxBarContainerItemControl::DrawContent(const TRect& R) {
+  if (PaintKind() != 1) {
+    TdxBarSubItemControl::DrawContent(R);
+    return;
+  }
+  TdxBarPainter* painter = Painter();
+  if (!painter) return;
+  TdxBarButtonLikeControlDrawParams p = ButtonParams();
+  if (p.PaintType != 1) {
+    // A toolbar's metrics: the icon column is the one a menu makes of the same row.
+    p.Window.MenuRowTextSize = p.Window.IconAreaSize;
+    p.Window.IconAreaSize = painter->SubMenuIconColumnWidth(p.Window.IconAreaSize, false, true, p.Window.ScaleFactor);
+    p.PaintType = 1;
+  }
+  p.ViewStructure = 2 | ((p.Glyph || (p.Images && p.ImageIndex >= 0)) ? 1 : 0);
+  p.IsDropDown = p.DroppedDown = p.FlatDropped = false;
+  p.Pressed = p.ShownPressed = p.OnMainMenu = false;
+  painter->PaintButtonItem(p, R);
+}
+
 TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarManager* AManager,
                                                            TCustomdxBarContainerItem* AContainer)
     : TdxBarSubMenuControl(AManager), FContainer(AContainer) {}

@@ -252,6 +252,7 @@ public:
   bool IsSelected() const override;
   String CaptionText() const override;
   bool CanOpenDropDown() const override;
+  void DrawContent(const TRect& R) override;
 };
 
 // A sub-menu that fills itself from a container and empties again as it closes.

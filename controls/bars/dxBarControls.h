@@ -831,6 +831,7 @@ public:
   // Before the window exists: the bounds less the frame the window will take, so items laid out
   // early keep their places once it is created.
   TRect GetClientRect() const override;
+  TSize ClientFrame() const override { return TControl::ClientFrame(); }
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   // A floating bar that is not temporary shows through by its bar's AlphaBlendValue.
   void UpdateAlphaBlend() override;

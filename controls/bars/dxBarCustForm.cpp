@@ -754,6 +754,12 @@ void TdxBarCustomizingForm::UpdateListActions(TListBox* AList, TAction* AddActio
 // Selection
 
 void TdxBarCustomizingForm::PushListSelection(TListBox* AList) {
+  // The choice moves into the dialog: a link chosen on the bars before is no longer the one the
+  // keys work on.
+  if (TdxBarItemLink* l = FBarManager->GetDesignSelectedLink()) {
+    FBarManager->SetDesignSelectedLink(nullptr);
+    if (TCustomdxBarControl* w = l->BarControl(); w && l->Control()) w->SelectItemControl(nullptr);
+  }
   FPushingList = AList;
   TdxBarFinally clear{[this] { FPushingList = nullptr; }};
   std::vector<TPersistent*> sel;

@@ -571,7 +571,8 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
     else
       r = TRect{pos + g, (T - C) / 2, pos + g + A, (T - C) / 2 + C};
     // An aligned control moves to the row's middle or end, or fills the rest of it; the row ends there.
-    TdxBarItemAlign align = c->Item() ? c->Item()->Align() : iaLeft;
+    // Only a control the window lets use the rest of its row is aligned.
+    TdxBarItemAlign align = c->EffectiveAlign();
     if (align != iaLeft) {
       LONG& start = vertical ? r.top : r.left;
       LONG& end = vertical ? r.bottom : r.right;

@@ -430,9 +430,11 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
     HWND active = GetActiveWindow();
     TCustomForm* top = customizing->GetTopForm();
     TdxBarCustomizingForm* dialog = CurrentCustomizingForm();
-    if (!active || !((top && top->HandleAllocated() && active == top->Handle()) ||
-                     (dialog && dialog->HandleAllocated() && active == dialog->Handle())))
-      return false;
+    const bool onDialog = active && dialog && dialog->HandleAllocated() && active == dialog->Handle();
+    if (!active || !((top && top->HandleAllocated() && active == top->Handle()) || onDialog)) return false;
+    // The dialog's own keys (Escape closes it, Delete removes what its list shows) are its own,
+    // unless the choice is a link, which only the bars show.
+    if (onDialog && !customizing->GetDesignSelectedLink()) return false;
     if (HWND focus = GetFocus(); focus && (SendMessage(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) return false;
     // While customizing, Escape climbs from the chosen object to its owner, Delete removes it
     // (with Ctrl the item itself).

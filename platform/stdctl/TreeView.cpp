@@ -31,6 +31,7 @@ struct TTree {
   HWND NotifyWnd = nullptr;
   TNode Root;
   TNode* Caret = nullptr;
+  TNode* Focus = nullptr;  // the selected item, or one focused without being selected
   TNode* Drop = nullptr;
   int Top = 0;
   int XOffset = 0;
@@ -90,10 +91,14 @@ LRESULT NotifySimple(TTree* t, UINT code) {
   return Notify(t, hdr, code);
 }
 
-void FillItem(TNode* n, TVITEM& it) {
+UINT StateOf(TTree* t, TNode* n) {
+  return n->State | (n == t->Caret ? TVIS_SELECTED : 0) | (n == t->Focus ? TVIS_FOCUSED : 0);
+}
+
+void FillItem(TTree* t, TNode* n, TVITEM& it) {
   it.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_PARAM | TVIF_CHILDREN;
   it.hItem = H(n);
-  it.state = n ? n->State : 0;
+  it.state = n ? StateOf(t, n) : 0;
   it.stateMask = 0xFFFF;
   it.pszText = n ? const_cast<char*>(n->Text.c_str()) : nullptr;
   it.iImage = n ? n->Image : 0;
@@ -105,8 +110,8 @@ void FillItem(TNode* n, TVITEM& it) {
 LRESULT NotifyTree(TTree* t, UINT code, UINT action, TNode* oldNode, TNode* newNode, POINT pt = {}) {
   NMTREEVIEW nm{};
   nm.action = action;
-  FillItem(oldNode, nm.itemOld);
-  FillItem(newNode, nm.itemNew);
+  FillItem(t, oldNode, nm.itemOld);
+  FillItem(t, newNode, nm.itemNew);
   nm.ptDrag = pt;
   return Notify(t, nm.hdr, code);
 }
@@ -314,6 +319,7 @@ bool Select(TTree* t, TNode* n, UINT action) {
   if (NotifyTree(t, TVN_SELCHANGING, action, old, n)) return false;
   if (old) old->State &= ~TVIS_SELECTED;
   t->Caret = n;
+  t->Focus = n;
   if (n) {
     n->State |= TVIS_SELECTED;
     EnsureVisible(t, n);
@@ -328,6 +334,7 @@ void FreeNode(TTree* t, TNode* n) {
   n->Kids.clear();
   NotifyTree(t, TVN_DELETEITEM, 0, n, nullptr);
   if (t->Caret == n) t->Caret = nullptr;
+  if (t->Focus == n) t->Focus = nullptr;
   if (t->Drop == n) t->Drop = nullptr;
   if (t->Hot == n) t->Hot = nullptr;
   if (t->PressNode == n) t->PressNode = nullptr;
@@ -387,6 +394,7 @@ bool Expand(TTree* t, TNode* n, WPARAM code, UINT action) {
     if (expanded) NotifyTree(t, TVN_ITEMEXPANDED, TVE_COLLAPSE, nullptr, n);
     // a selection inside the closed branch moves to the branch
     if (t->Caret && t->Caret != n && IsAncestor(n, t->Caret)) Select(t, n, action);
+    else if (!t->Caret && t->Focus && t->Focus != n && IsAncestor(n, t->Focus)) t->Focus = n;
     return true;
   }
   return false;
@@ -408,7 +416,7 @@ TNode* Insert(TTree* t, const TVINSERTSTRUCT& is) {
   if (it.mask & TVIF_SELECTEDIMAGE) n->SelImage = it.iSelectedImage;
   if (it.mask & TVIF_CHILDREN) n->Children = it.cChildren;
   if (it.mask & TVIF_PARAM) n->Param = it.lParam;
-  if (it.mask & TVIF_STATE) n->State = (it.state & it.stateMask) & ~TVIS_SELECTED;
+  if (it.mask & TVIF_STATE) n->State = (it.state & it.stateMask) & ~(TVIS_SELECTED | TVIS_FOCUSED);
   auto& kids = parent->Kids;
   auto pos = kids.end();
   if (is.hInsertAfter == TVI_FIRST)
@@ -436,8 +444,16 @@ bool SetItem(TTree* t, const TVITEM& it) {
   if (it.mask & TVIF_CHILDREN) n->Children = it.cChildren;
   if (it.mask & TVIF_PARAM) n->Param = it.lParam;
   if (it.mask & TVIF_STATE) {
-    UINT mask = it.stateMask & ~(TVIS_SELECTED | TVIS_EXPANDED);
+    UINT mask = it.stateMask & ~(TVIS_SELECTED | TVIS_EXPANDED | TVIS_FOCUSED);
     n->State = (n->State & ~mask) | (it.state & mask);
+    // Focus moves without the selection; the selected item keeps it.
+    if (it.stateMask & TVIS_FOCUSED) {
+      if (it.state & TVIS_FOCUSED) {
+        if (!t->Caret) t->Focus = n;
+      } else if (t->Focus == n && n != t->Caret) {
+        t->Focus = nullptr;
+      }
+    }
     if (it.stateMask & TVIS_EXPANDED) {
       if (it.state & TVIS_EXPANDED) n->State |= TVIS_EXPANDED;
       else n->State &= ~TVIS_EXPANDED;
@@ -460,7 +476,7 @@ void GetItem(TTree* t, TVITEM& it) {
   if (it.mask & TVIF_SELECTEDIMAGE) it.iSelectedImage = n->SelImage;
   if (it.mask & TVIF_CHILDREN) it.cChildren = n->Children == I_CHILDRENCALLBACK ? I_CHILDRENCALLBACK : (n->Children || !n->Kids.empty() ? 1 : 0);
   if (it.mask & TVIF_PARAM) it.lParam = n->Param;
-  if (it.mask & TVIF_STATE) it.state = n->State & it.stateMask;
+  if (it.mask & TVIF_STATE) it.state = StateOf(t, n) & it.stateMask;
 }
 
 TNode* HitTest(TTree* t, POINT pt, UINT* flags) {
@@ -606,7 +622,7 @@ void PaintRow(TTree* t, HDC dc, TNode* n, int y, int h, const RECT& client) {
   RECT tr = label;
   tr.left += 2;
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  if (selected && t->Focused && t->Drop == nullptr) DrawFocusRect(dc, &label);
+  if (n == t->Focus && t->Focused && t->Drop == nullptr) DrawFocusRect(dc, &label);
   (void)client;
 }
 
@@ -659,7 +675,7 @@ HWND BeginEdit(TTree* t, TNode* n) {
   if (t->Edit) EndEdit(t, false);
   Select(t, n, TVC_UNKNOWN);
   NMTVDISPINFO di{};
-  FillItem(n, di.item);
+  FillItem(t, n, di.item);
   if (Notify(t, di.hdr, TVN_BEGINLABELEDIT)) return nullptr;
   int row = RowOf(t, n);
   if (row < 0) return nullptr;
@@ -693,7 +709,7 @@ void EndEdit(TTree* t, bool cancel) {
   t->Editing = nullptr;
   if (n) {
     NMTVDISPINFO di{};
-    FillItem(n, di.item);
+    FillItem(t, n, di.item);
     di.item.mask = TVIF_TEXT;
     di.item.pszText = cancel ? nullptr : text.data();
     if (Notify(t, di.hdr, TVN_ENDLABELEDIT) && !cancel && !n->TextCallback) n->Text = text;
@@ -716,7 +732,8 @@ void KeyDown(TTree* t, WPARAM key) {
   if (!IsWindow(t->Wnd)) return;
   const auto& rows = Rows(t);
   if (rows.empty()) return;
-  TNode* cur = t->Caret;
+  // The keys work from the focused item, selected or not.
+  TNode* cur = t->Caret ? t->Caret : t->Focus;
   int row = cur ? RowOf(t, cur) : -1;
   int n = static_cast<int>(rows.size());
   auto go = [&](int r) {
@@ -768,7 +785,8 @@ void CharSearch(TTree* t, char c) {
   if (!n) return;
   bool repeated = std::all_of(t->Typed.begin(), t->Typed.end(), [&](char x) { return x == t->Typed[0]; });
   std::string prefix = repeated ? t->Typed.substr(0, 1) : t->Typed;
-  int from = t->Caret ? RowOf(t, t->Caret) : -1;
+  TNode* at = t->Caret ? t->Caret : t->Focus;
+  int from = at ? RowOf(t, at) : -1;
   // a longer prefix may still name the selected item; a new search starts after it
   int first = repeated || from < 0 ? 1 : 0;
   for (int k = first; k <= n; ++k) {
@@ -1081,7 +1099,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case TVM_SETITEM: return lp ? SetItem(t, *reinterpret_cast<const TVITEM*>(lp)) : FALSE;
     case TVM_GETITEMSTATE: {
       TNode* n = N(t, reinterpret_cast<HTREEITEM>(wp));
-      return n ? (n->State | (n == t->Caret ? TVIS_SELECTED : 0)) & static_cast<UINT>(lp) : 0;
+      return n ? StateOf(t, n) & static_cast<UINT>(lp) : 0;
     }
     case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(BeginEdit(t, N(t, reinterpret_cast<HTREEITEM>(lp))));
     case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(t->Edit);

@@ -24,7 +24,9 @@ constexpr DWORD TVS_HASBUTTONS = 0x1, TVS_HASLINES = 0x2, TVS_LINESATROOT = 0x4,
 
 constexpr UINT TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_STATE = 0x8, TVIF_HANDLE = 0x10,
                TVIF_SELECTEDIMAGE = 0x20, TVIF_CHILDREN = 0x40;
-constexpr UINT TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8, TVIS_BOLD = 0x10,
+// TVIS_FOCUSED: the item the keyboard works from, framed while the tree has the focus; the selected
+// item is also the focused one, and an item can be focused without being selected.
+constexpr UINT TVIS_FOCUSED = 0x1, TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8, TVIS_BOLD = 0x10,
                TVIS_EXPANDED = 0x20, TVIS_EXPANDEDONCE = 0x40, TVIS_OVERLAYMASK = 0xF00,
                TVIS_STATEIMAGEMASK = 0xF000;
 // The state image of an item: its index in the state image list, 0 for none.

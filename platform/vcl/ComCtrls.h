@@ -58,7 +58,9 @@ public:
   void SetDropTarget(bool Value);
   bool Selected() const;
   void SetSelected(bool Value);
-  bool Focused() const { return Selected(); }
+  // The node the keyboard works from: the selected one, or one focused without being selected.
+  bool Focused() const { return GetState(TVIS_FOCUSED); }
+  void SetFocused(bool Value) { SetState(TVIS_FOCUSED, Value); }
   bool Expanded() const { return GetState(TVIS_EXPANDED); }
   void SetExpanded(bool Value);
   void Expand(bool Recurse);

@@ -486,8 +486,12 @@ TRect TControl::GetClientRect() const { return TRect{0, 0, FWidth, FHeight}; }
 TRect TControl::ClientRect() const { return GetClientRect(); }
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
-void TControl::SetClientWidth(Integer Value) { SetWidth(FWidth - ClientWidth() + Value); }
-void TControl::SetClientHeight(Integer Value) { SetHeight(FHeight - ClientHeight() + Value); }
+TSize TControl::ClientFrame() const {
+  TRect r = GetClientRect();
+  return TSize{FWidth - r.right, FHeight - r.bottom};
+}
+void TControl::SetClientWidth(Integer Value) { SetWidth(Value + ClientFrame().cx); }
+void TControl::SetClientHeight(Integer Value) { SetHeight(Value + ClientFrame().cy); }
 
 TPoint TControl::GetClientOrigin() {
   if (!FParent) return TPoint{FLeft, FTop};
@@ -2184,6 +2188,16 @@ TRect TWinControl::GetClientRect() const {
     return r;
   }
   return TControl::GetClientRect();
+}
+
+TSize TWinControl::ClientFrame() const {
+  if (FHandle) return TControl::ClientFrame();
+  TCreateParams params;
+  const_cast<TWinControl*>(this)->CreateParams(params);
+  // Scroll bars come and go with the content: the client size asked for is the one without them.
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, params.Style & ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL), FALSE, params.ExStyle);
+  return TSize{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 TPoint TWinControl::GetClientOrigin() {

@@ -531,6 +531,9 @@ protected:
   virtual void SetZOrder(bool TopMost);
   virtual TPoint GetClientOrigin();
   virtual TRect GetClientRect() const;
+  // How much the control's size is more than its client area: the frame a client size set gets
+  // around it.
+  virtual TSize ClientFrame() const;
   virtual HPALETTE GetPalette() { return nullptr; }
   virtual TControlActionLink* CreateActionLink();
   virtual void ActionChange(TObject* Sender, bool CheckDefaults);
@@ -784,6 +787,9 @@ protected:
   void UpdateBoundsRect(const TRect& R) override;
   TPoint GetClientOrigin() override;
   TRect GetClientRect() const override;
+  // Before the window exists: the frame its style will give it, so that a client size set then is
+  // the client size the window gets.
+  TSize ClientFrame() const override;
   virtual void SelectFirstControl() {}
   void ChangeScale(Integer M, Integer D) override;
   void SetTextInternal(const String& Value) override;

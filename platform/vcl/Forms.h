@@ -156,6 +156,8 @@ public:
   // Before the window exists: the size less the frame and caption its style will give it, so a
   // client size set from a layout gives the window the frame around it.
   TRect GetClientRect() const override;
+  // The frame its border style gives, window or not.
+  TSize ClientFrame() const override { return TControl::ClientFrame(); }
 
 protected:
   friend class TApplication;

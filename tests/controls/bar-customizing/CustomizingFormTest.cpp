@@ -394,6 +394,80 @@ TEST_F(CustomizingFormTest, APressBesideTheButtonsChoosesTheToolbar) {
   }
 }
 
+// While the bars are customized the dialog keeps its own keys: Escape closes it from its toolbars
+// list or its Close button, and Delete in the toolbars list offers to delete the toolbar. A link
+// chosen on a bar takes the two keys for itself until a choice in the list replaces it.
+TEST_F(CustomizingFormTest, TheDialogKeepsEscapeAndDeleteUnlessALinkOnABarIsChosen) {
+  TdxBar* bar = AddBar("Standard");
+  for (const char* name : {"Open", "Save", "Close"}) bar->ItemLinks()->AddItemLink(AddButton(name, 0));
+  Pump();
+  struct TCase {
+    const char* Where;
+    bool OnClose;
+  } cases[] = {{"toolbars list", false}, {"Close button", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Where);
+    TdxBarCustomizingForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    TWinControl* focus = c.OnClose ? static_cast<TWinControl*>(f->BClose) : f->lbBarsList;
+    focus->SetFocus();
+    Pump();
+    ASSERT_EQ(GetFocus(), focus->Handle());
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(CurrentCustomizingForm(), nullptr);
+    EXPECT_FALSE(Manager->IsCustomizing());
+  }
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->lbBarsList->SetFocus();
+  Pump();
+  ASSERT_TRUE(f->aDeleteToolBar->Enabled());
+  const String question = "Are you sure you want to delete the 'Standard' toolbar?";
+  auto deleteInList = [&] {
+    Answer(VK_ESCAPE);  // no
+    FDisplay.Key(VK_DELETE);
+    Pump();
+  };
+  deleteInList();
+  EXPECT_EQ(BoxText, question);
+  EXPECT_EQ(Manager->Bars()->Count(), 1);
+  EXPECT_EQ(bar->ItemLinks()->Count(), 3);
+  // A link chosen on the bar: Delete removes it, Escape climbs from it to its toolbar.
+  auto choose = [&](Integer Index) {
+    TRect r = bar->GetBarControl()->GetItemScreenRect(bar->ItemLinks()->GetLink(Index)->Control());
+    FDisplay.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+    ASSERT_EQ(Manager->GetDesignSelectedLink(), bar->ItemLinks()->GetLink(Index));
+  };
+  choose(2);
+  ASSERT_EQ(GetFocus(), f->lbBarsList->Handle());
+  FDisplay.Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(bar->ItemLinks()->Count(), 2);
+  choose(0);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(CurrentCustomizingForm(), f);
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
+  EXPECT_TRUE(bar->IsInSelection());
+  // A toolbar chosen in the list after a link: the toolbar is what Delete works on, the link is
+  // left alone.
+  TdxBar* other = AddBar("Format");
+  choose(1);
+  const Integer entry = f->lbBarsList->Items()->IndexOfObject(other);
+  ASSERT_GE(entry, 0);
+  TRect r = f->lbBarsList->ItemRect(entry);
+  ClickAt(f->lbBarsList, r.left + 40, r.top + 4);
+  ASSERT_TRUE(other->IsInSelection());
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
+  EXPECT_EQ(bar->GetBarControl()->SelectedControl(), nullptr);
+  deleteInList();
+  EXPECT_EQ(BoxText, "Are you sure you want to delete the 'Format' toolbar?");
+  EXPECT_EQ(bar->ItemLinks()->Count(), 2);
+  EXPECT_EQ(CurrentCustomizingForm(), f);
+}
+
 TEST_F(CustomizingFormTest, TheDialogFollowsTheMainFormShownOrHidden) {
   TdxBarCustomizingForm* f = Open();
   WINDOWPOS pos{};

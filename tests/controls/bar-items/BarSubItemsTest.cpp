@@ -2,11 +2,14 @@
 // events around opening and closing a sub-menu, a second click per style, cascading menus, the
 // list item's numbered entries, its data request per opening, and its index rules.
 #include "controls/bars/BarsTestUtil.h"
+#include "Golden.h"
+#include "dxBarControls.h"
 #include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -318,6 +321,75 @@ TEST_F(BarSubItemsTest, ContainerInAMenuShowsInParentheses) {
   EXPECT_EQ(List->Links(1)->Control()->CaptionText(), "(&Documents)");
   EXPECT_EQ(List->Links(0)->Control()->CaptionText(), "&Documents");
   Manager->SwitchCustomizing(false);
+}
+
+// Painted somewhere else as kind 1 (a list, a drag picture) a list item on a toolbar is drawn as a
+// plain menu entry, as a button with its caption stands in a menu; painted as any other kind it is
+// drawn as its toolbar shows it, a button with its arrow.
+TEST_F(BarSubItemsTest, AListItemPaintedOutsideItsBarIsAPlainMenuEntry) {
+  auto* plain = Add<TdxBarButton>("Plain", "&Documents");
+  // the same picture for both: a menu entry shows it in its icon column
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(TColor(0x0000C0));
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  glyph.Canvas()->Brush()->SetColor(TColor(0x00C000));
+  glyph.Canvas()->FillRect(TRect{4, 4, 12, 12});
+  plain->SetGlyph(&glyph);
+  List->SetGlyph(&glyph);
+  Pump();
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(plain);
+  menu->PopupNoWait(100, 150);
+  Pump();
+  TdxBarItemControl* entry = plain->Links(0)->Control();
+  ASSERT_NE(entry, nullptr);
+  TdxBarItemControl* list = ControlOf(List);
+  ASSERT_NE(list, nullptr);
+  const TRect bounds = entry->Bounds();
+  const Integer w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  auto paint = [&](TdxBarItemControl* C, Integer Kind) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(w, h);
+    b->Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    b->Canvas()->FillRect(TRect{0, 0, w, h});
+    C->PaintTo(b->Canvas(), TRect{0, 0, w, h}, Kind);
+    return b;
+  };
+  // The bounds of the pixels of one kind: the caption's ink (with the arrow, when there is one) or
+  // the picture's green middle.
+  auto bounds_of = [&](TBitmap* B, bool Green) {
+    TRect r{w, h, -1, -1};
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w; ++x) {
+        const TColor c = B->Canvas()->Pixels(x, y) & 0xFFFFFF;
+        const bool hit = Green ? c == 0x00C000 : GetRValue(c) < 0x40 && GetGValue(c) < 0x40 && GetBValue(c) < 0x40;
+        if (!hit) continue;
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+    return r;
+  };
+  auto shown = paint(entry, 0);
+  auto outside = paint(list, 1);
+  auto onBar = paint(list, 0);
+  WriteReviewPicture(shown.get(), "plain_menu_entry");
+  WriteReviewPicture(outside.get(), "list_item_kind_1");
+  WriteReviewPicture(onBar.get(), "list_item_kind_0");
+  // The picture in the icon column and the caption beside it, where the menu entry has them, and
+  // no arrow after the caption.
+  const TRect text = bounds_of(shown.get(), false), picture = bounds_of(shown.get(), true);
+  ASSERT_GT(text.right, text.left);
+  ASSERT_GT(picture.right, picture.left);
+  EXPECT_EQ(bounds_of(outside.get(), false), text);
+  EXPECT_EQ(bounds_of(outside.get(), true), picture);
+  // On its toolbar the caption is followed by the drop-down arrow.
+  EXPECT_GT(bounds_of(onBar.get(), false).right, text.right);
+  menu->ClosePopup();
+  Pump();
 }
 
 // An open menu lists its containers' contents in place of their links: a list item's entries, a

@@ -7,10 +7,12 @@
 #include "dxBarDesignController.h"
 #include "dxBarExtItems.h"
 #include "dxBarQuickControl.h"
+#include "StdCtl.h"
 #include "Streaming.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -360,6 +362,150 @@ TEST_F(BarTreeComboTest, TheSelectItemDialogAsksAboutTheChosenNodeOnce) {
     EXPECT_EQ(asked, std::vector<String>{"FLAC"});
     EXPECT_EQ(tree->Text(), "FLAC");
   }
+}
+
+TSize ClientSizeOf(HWND Window) {
+  RECT r{};
+  ::GetClientRect(Window, &r);
+  return TSize{r.right, r.bottom};
+}
+
+// The tree dialog's list shows as much as the drop-down does, and the drop-down afterwards shows as
+// much as the list did: cancelled dialogs leave every size as it was, a dialog made larger makes the
+// drop-down larger by as much.
+TEST_F(BarTreeComboTest, TheTreeDialogsListAndTheDropDownShowTheSameArea) {
+  auto* combo = Formats();
+  HWND drop = combo->TreeView()->Handle();
+  const TSize start = ClientSizeOf(drop);
+  const Integer width = combo->DropDownWidth(), height = combo->DropDownHeight();
+  struct TCase {
+    const char* Way;
+    Integer Grow;
+  } cases[] = {{"cancelled", 0}, {"cancelled again", 0}, {"cancelled a third time", 0}, {"made larger", 20}};
+  Integer grown = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    TSize listed{-1, -1};
+    bool done = false;
+    Application->SetOnIdle([&](TObject*, bool& Done) {
+      Done = false;
+      TForm* f = combo->DialogForm();
+      if (done || !f || !f->Visible()) return;
+      done = true;
+      listed = ClientSizeOf(combo->DialogTree()->Handle());
+      if (c.Grow) f->SetBounds(f->Left(), f->Top(), f->Width() + c.Grow, f->Height() + c.Grow);
+      f->SetModalResult(mrCancel);
+    });
+    combo->DirectClick();
+    Application->SetOnIdle(nullptr);
+    EXPECT_EQ(listed.cx, start.cx + grown);
+    EXPECT_EQ(listed.cy, start.cy + grown);
+    grown += c.Grow;
+    TSize after = ClientSizeOf(drop);
+    EXPECT_EQ(after.cx, start.cx + grown);
+    EXPECT_EQ(after.cy, start.cy + grown);
+    EXPECT_EQ(combo->DropDownWidth(), width + grown);
+    EXPECT_EQ(combo->DropDownHeight(), height + grown);
+  }
+}
+
+// The image dialog's list is as high as its entries up to the drop-down count (at least as high as
+// the two buttons with their gap) and as wide inside as the drop-down's list.
+TEST_F(BarTreeComboTest, TheImageDialogsListTakesItsClientSizeFromTheEntries) {
+  auto* images = Add<TdxBarImageCombo>("Kind");
+  images->SetDropDownWidth(120);
+  struct TCase {
+    Integer Entries;
+  } cases[] = {{2}, {12}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Entries);
+    images->Items()->Clear();
+    for (Integer i = 0; i < c.Entries; ++i) images->Items()->Add("Entry " + std::to_string(i));
+    TSize client{-1, -1};
+    Integer expected = -1;
+    bool done = false;
+    Application->SetOnIdle([&](TObject*, bool& Done) {
+      Done = false;
+      TForm* f = images->DialogForm();
+      if (done || !f || !f->Visible()) return;
+      done = true;
+      TListBox* list = images->DialogList();
+      client = ClientSizeOf(list->Handle());
+      // the buttons stand beside the list: OK at the margin, Cancel a margin below it
+      std::vector<TButton*> buttons;
+      for (Integer i = 0; i < f->ControlCount(); ++i)
+        if (auto* b = dynamic_cast<TButton*>(f->Controls(i))) buttons.push_back(b);
+      if (buttons.size() == 2) {
+        TButton* ok = buttons[0]->Top() < buttons[1]->Top() ? buttons[0] : buttons[1];
+        const Integer m = ok->Top(), h = ok->Height();
+        const Integer rows = std::min(c.Entries, images->DropDownCount());
+        expected = std::max<Integer>(rows * static_cast<Integer>(SendMessage(list->Handle(), LB_GETITEMHEIGHT, 0, 0)), m + 2 * h);
+      }
+      f->SetModalResult(mrCancel);
+    });
+    images->DirectClick();
+    Application->SetOnIdle(nullptr);
+    EXPECT_EQ(client.cx, 120);
+    EXPECT_EQ(client.cy, expected);
+  }
+}
+
+// With no node matching the text the first node only takes the keys: it is focused but not
+// selected, so the text stays until a node is selected and chosen, in the drop-down and the dialog.
+TEST_F(BarTreeComboTest, WithNoMatchingNodeNothingIsChosenUntilANodeIsSelected) {
+  auto* combo = Formats();
+  combo->SetText("Opus");
+  ShowBar({combo});
+  FreshClick(PartPoint(combo, 3));
+  ASSERT_TRUE(TreeShown(combo));
+  TdxBarTreeView* tree = combo->TreeView();
+  EXPECT_EQ(tree->Selected(), nullptr);
+  EXPECT_TRUE(Node(combo, "Video")->Focused());
+  auto* edit = static_cast<TdxBarWinControl*>(ControlOf(combo));
+  ASSERT_TRUE(edit->Editing());
+  EXPECT_EQ(edit->GetEditText(), "Opus");
+  RECT shown{};
+  GetWindowRect(tree->Handle(), &shown);
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 400, shown.bottom + 4}, "tree_combo_no_match");
+  SendMessage(tree->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(combo->Text(), "Opus");
+  EXPECT_EQ(combo->SelectedNode(), nullptr);
+  // the arrow keys go on from the focused node
+  SendMessage(tree->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  Pump();
+  EXPECT_EQ(tree->Selected(), Node(combo, "Audio"));
+  SendMessage(tree->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(combo->Text(), "Audio");
+  // the dialog: Enter and OK with nothing selected leave the text
+  combo->SetText("Opus");
+  struct {
+    bool Focused = false;
+    TTreeNode* Selected = nullptr;
+    bool OpenAfterEnter = false;
+  } seen;
+  Integer step = 0;
+  Application->SetOnIdle([&](TObject*, bool& Done) {
+    Done = false;
+    TForm* f = combo->DialogForm();
+    if (step > 0 || !f || !f->Visible()) return;
+    step = 1;
+    TdxBarTreeView* t = combo->DialogTree();
+    seen.Selected = t->Selected();
+    seen.Focused = t->Items()->GetFirstNode()->Focused();
+    SaveScreen(f->BoundsRect(), "select_item_tree_no_match");
+    SendMessage(t->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+    seen.OpenAfterEnter = f->ModalResult() == mrNone;
+    f->SetModalResult(mrOk);
+  });
+  combo->DirectClick();
+  Application->SetOnIdle(nullptr);
+  EXPECT_EQ(seen.Selected, nullptr);
+  EXPECT_TRUE(seen.Focused);
+  EXPECT_TRUE(seen.OpenAfterEnter);
+  EXPECT_EQ(combo->Text(), "Opus");
+  EXPECT_EQ(combo->SelectedNode(), nullptr);
 }
 
 std::vector<std::string> TreeOrder(TdxBarTreeViewCombo* C) {

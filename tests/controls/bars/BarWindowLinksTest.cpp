@@ -601,6 +601,7 @@ TEST_F(BarWindowsTest, AlignedItemsMoveToTheRowsMiddleOrEndOrFillIt) {
   TdxBarControl* file = Window("FileBar");
   TdxBar* bar = BarOf("FileBar");
   bar->SetWholeRow(true);  // the whole width of the site
+  bar->SetUseRestSpace(true);  // Save, the last link, may take the rest of the row
   file = Window("FileBar");
   TdxBarItemLinks* links = bar->ItemLinks();
   TdxBarItem* save = links->GetLink(1)->Item();
@@ -625,13 +626,57 @@ TEST_F(BarWindowsTest, AlignedItemsMoveToTheRowsMiddleOrEndOrFillIt) {
       default: EXPECT_EQ(r.left, open.right); break;
     }
   }
-  // An aligned link that is not the last ends the row: the links after it are cut off.
+  // A link that is not the last keeps its place whatever its item's alignment: the links after it
+  // follow and nothing is cut off.
   links->GetLink(0)->Item()->SetAlign(iaRight);
   save->SetAlign(iaLeft);
   file->RebuildBar();
-  EXPECT_TRUE(file->Truncated());
-  TRect cut = links->GetLink(1)->ItemRect();
-  EXPECT_TRUE(IsRectEmpty(&cut));
+  EXPECT_FALSE(file->Truncated());
+  TRect open = links->GetLink(0)->ItemRect(), after = links->GetLink(1)->ItemRect();
+  EXPECT_EQ(open.left, 0);
+  EXPECT_EQ(after.left, open.right);
+}
+
+// Only the last link of a bar that uses the rest of its row is aligned: an item given an alignment
+// elsewhere on an ordinary toolbar stays where its turn puts it, and the links after it keep theirs.
+TEST_F(BarWindowsTest, AnAlignedItemMovesOnlyAsTheLastLinkOfABarUsingTheRestOfItsRow) {
+  TdxBar* bar = BarOf("FileBar");
+  bar->SetWholeRow(true);
+  TdxBarItemLinks* links = bar->ItemLinks();
+  links->AddItemLink(Manager->GetItemByName("About"));
+  links->AddItemLink(Manager->GetItemByName("Zoom"));
+  Pump();
+  struct TCase {
+    const char* Name;
+    bool UseRestSpace;
+    Integer Aligned;  // index of the right-aligned link
+    bool Moves;
+  } cases[] = {{"middle, ordinary bar", false, 1, false},
+               {"middle, rest of the row", true, 1, false},
+               {"last, ordinary bar", false, 3, false},
+               {"last, rest of the row", true, 3, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bar->SetUseRestSpace(c.UseRestSpace);
+    for (Integer i = 0; i < links->Count(); ++i) links->GetLink(i)->Item()->SetAlign(i == c.Aligned ? iaRight : iaLeft);
+    TdxBarControl* w = Window("FileBar");
+    w->RebuildBar();
+    const Integer L = w->ClientWidth() - w->MarkAreaSize();
+    EXPECT_FALSE(w->Truncated());
+    Integer pos = 0;
+    for (Integer i = 0; i < links->Count(); ++i) {
+      SCOPED_TRACE(i);
+      TRect r = links->GetLink(i)->ItemRect();
+      ASSERT_FALSE(IsRectEmpty(&r));
+      if (i == c.Aligned && c.Moves) {
+        EXPECT_EQ(r.right, L);
+      } else {
+        EXPECT_EQ(r.left, pos);
+      }
+      pos = r.right;
+    }
+  }
+  for (Integer i = 0; i < links->Count(); ++i) links->GetLink(i)->Item()->SetAlign(iaLeft);
 }
 
 // Items paint through the shared bar canvas, which draws on the bar window's canvas while an

@@ -219,6 +219,74 @@ TEST_F(TreeViewTest, KeysMoveOpenAndClose) {
   EXPECT_GE(Count(TVN_KEYDOWN), 13);
 }
 
+// An item can hold the focus without being selected: it is framed, no selection is reported, and
+// the keys start from it; selecting an item gives it the focus.
+TEST_F(TreeViewTest, AnItemFocusedWithoutSelectionIsFramedAndTheKeysStartFromIt) {
+  Sample();
+  SetFocus(FTree);
+  auto focus = [&](HTREEITEM h, bool on) {
+    TVITEM it{};
+    it.mask = TVIF_STATE;
+    it.hItem = h;
+    it.stateMask = TVIS_FOCUSED;
+    it.state = on ? TVIS_FOCUSED : 0;
+    SendMessage(FTree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    UpdateWindow(FTree);
+    Pump();
+  };
+  // Pixels of the label's top row that are not the window colour: the focus frame's dots.
+  auto framed = [&](HTREEITEM h) {
+    RECT r{};
+    std::memcpy(&r, &h, sizeof h);
+    SendMessage(FTree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    COLORREF w = GetSysColor(COLOR_WINDOW);
+    uint32_t window = static_cast<uint32_t>(GetRValue(w) << 16 | GetGValue(w) << 8 | GetBValue(w));
+    int n = 0;
+    for (LONG x = r.left; x < r.right; ++x) {
+      POINT p{x, r.top};
+      ClientToScreen(FTree, &p);
+      n += (FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF) != window;
+    }
+    return n;
+  };
+  FCodes.clear();
+  focus(FB, true);
+  EXPECT_EQ(State(FB, TVIS_FOCUSED | TVIS_SELECTED), TVIS_FOCUSED);
+  EXPECT_EQ(Selected(), "<none>");
+  EXPECT_EQ(Count(TVN_SELCHANGING) + Count(TVN_SELCHANGED), 0);
+  TVITEM it{};
+  it.mask = TVIF_STATE;
+  it.hItem = FB;
+  it.stateMask = 0xFF;
+  SendMessage(FTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(it.state & TVIS_FOCUSED, TVIS_FOCUSED);
+  EXPECT_GT(framed(FB), 0);
+  EXPECT_EQ(framed(FA), 0);
+  // cleared again: nothing is framed
+  focus(FB, false);
+  EXPECT_EQ(State(FB, TVIS_FOCUSED), 0u);
+  EXPECT_EQ(framed(FB), 0);
+  // Down moves on from the focused item and selects; the focus goes with the selection
+  focus(FB, true);
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Selected(), "c");
+  EXPECT_EQ(State(FC, TVIS_FOCUSED | TVIS_SELECTED), TVIS_FOCUSED | TVIS_SELECTED);
+  EXPECT_EQ(State(FB, TVIS_FOCUSED), 0u);
+  // while an item is selected, focusing another leaves the focus with the selection
+  focus(FA, true);
+  EXPECT_EQ(State(FA, TVIS_FOCUSED), 0u);
+  EXPECT_EQ(State(FC, TVIS_FOCUSED), TVIS_FOCUSED);
+  // a deleted focused item leaves no focus behind
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, 0);
+  focus(FA, true);
+  SendMessage(FTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FA));
+  for (HTREEITEM h = Next(nullptr, TVGN_ROOT); h; h = Next(h, TVGN_NEXT)) EXPECT_EQ(State(h, TVIS_FOCUSED), 0u) << Text(h);
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Selected(), "b");  // from no item the first row is next
+}
+
 TEST_F(TreeViewTest, MouseTogglesSelectsDragsAndAsksForAMenu) {
   Sample();
   // the button opens without selecting

@@ -1,3 +1,4 @@
+#include "ComCtrls.h"
 #include "VclTestUtil.h"
 
 #include <algorithm>
@@ -390,6 +391,48 @@ TEST_F(ControlsTest, ActionsAreOfferedToTheFocusedControlThenTheFormThenItsVisib
     action.Updated.clear();
     EXPECT_EQ(action.Update(), c.runsOn != nullptr);
     EXPECT_EQ(action.Updated, expected);
+  }
+}
+
+// A client size given before the control's window exists is the client size of the window once it
+// is made: the frame its style gives comes around it. Scroll bars, which come with the content, do
+// not count.
+TEST_F(ControlsTest, AClientSizeSetBeforeTheWindowExistsIsTheWindowsClientSize) {
+  TForm* f = NewForm(50, 50, 300, 200);
+  struct TCase {
+    const char* Kind;
+    TWinControl* Control;
+    Integer Frame;
+  } cases[] = {
+      {"list box", new TListBox(f), 4},
+      {"tree view", new TTreeView(f), 4},
+      {"panel", new TPanel(f), 0},
+  };
+  Integer top = 4;
+  for (const TCase& c : cases) {
+    c.Control->SetParent(f);
+    c.Control->SetBounds(4, top, 50, 50);
+    top += 60;
+    ASSERT_FALSE(c.Control->HandleAllocated()) << c.Kind;
+    c.Control->SetClientWidth(10);
+    c.Control->SetClientHeight(49);
+    EXPECT_EQ(c.Control->Width(), 10 + c.Frame) << c.Kind;
+    EXPECT_EQ(c.Control->Height(), 49 + c.Frame) << c.Kind;
+    // asked again, the size stays
+    c.Control->SetClientWidth(10);
+    EXPECT_EQ(c.Control->Width(), 10 + c.Frame) << c.Kind;
+  }
+  f->Show();
+  Pump();
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(c.Control->HandleAllocated()) << c.Kind;
+    EXPECT_EQ(c.Control->ClientWidth(), 10) << c.Kind;
+    EXPECT_EQ(c.Control->ClientHeight(), 49) << c.Kind;
+    EXPECT_EQ(c.Control->Width(), 10 + c.Frame) << c.Kind;
+    // with the window made, a new client size is measured on it
+    c.Control->SetClientWidth(30);
+    EXPECT_EQ(c.Control->ClientWidth(), 30) << c.Kind;
+    EXPECT_EQ(c.Control->Width(), 30 + c.Frame) << c.Kind;
   }
 }
 
