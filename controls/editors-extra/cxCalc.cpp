@@ -236,27 +236,26 @@ long double TcxCustomCalculator::DisplayValue() {
 void TcxCustomCalculator::SetDisplayValue(long double Value) {
   // A result past the extended range shows the error rather than a text no read can parse.
   if (!std::isfinite(Value)) return Error();
-  const String text = FloatToStrF(Value, ffGeneral, std::max<Integer>(2, FPrecision), 0, DecimalSeparator);
-  if (text == DisplayText()) return;
-  WriteDisplay(text);
+  ShowText(FloatToStrF(Value, ffGeneral, std::max<Integer>(2, FPrecision), 0, DecimalSeparator));
+}
+
+// Only a text that differs is written and reported.
+void TcxCustomCalculator::ShowText(const String& AText) {
+  if (AText == DisplayText()) return;
+  WriteDisplay(AText);
   if (OnDisplayChange.Assigned()) OnDisplayChange(this);
 }
 
 void TcxCustomCalculator::Error() {
   FState = csError;
-  const String text = ResolveResString(cxSCalcError);
-  if (text != DisplayText()) {
-    WriteDisplay(text);
-    if (OnDisplayChange.Assigned()) OnDisplayChange(this);
-  }
+  ShowText(ResolveResString(cxSCalcError));
   if (FBeepOnError) MessageBeep(0);
 }
 
 void TcxCustomCalculator::BeginEntry() {
   if (FState != csFirst) return;
   FState = csValid;
-  WriteDisplay("0");
-  if (OnDisplayChange.Assigned()) OnDisplayChange(this);
+  ShowText("0");
 }
 
 void TcxCustomCalculator::UpdateMemoryButtons() {
@@ -270,16 +269,11 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AButton) {
   if (OnButtonPress.Assigned()) OnButtonPress(this, AButton);
   if (AButton >= cbNone) return;
   if (FState == csError && AButton != cbCancel && AButton != cbClear) return Error();
-  auto write = [this](const String& AText) {
-    if (AText == DisplayText()) return;
-    WriteDisplay(AText);
-    if (OnDisplayChange.Assigned()) OnDisplayChange(this);
-  };
   switch (AButton) {
     case cbDecimal: {
       BeginEntry();
       const String text = DisplayText();
-      if (text.find(DecimalSeparator) == String::npos) write(text + DecimalSeparator);
+      if (text.find(DecimalSeparator) == String::npos) ShowText(text + DecimalSeparator);
       break;
     }
     case cbNum0: case cbNum1: case cbNum2: case cbNum3: case cbNum4:
@@ -290,7 +284,7 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AButton) {
       const size_t minus = text.find('-');
       const Integer sign = minus == String::npos ? 0 : static_cast<Integer>(minus) + 1;
       if (static_cast<Integer>(text.size()) < std::max<Integer>(2, FPrecision) + sign) {
-        write(text + static_cast<char>('0' + (AButton - cbNum0)));
+        ShowText(text + static_cast<char>('0' + (AButton - cbNum0)));
       } else if (FBeepOnError) {
         MessageBeep(0);
       }
@@ -301,7 +295,7 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AButton) {
       String text = DisplayText();
       if (text.size() <= 1 || (text.size() == 2 && text[0] == '-')) text = "0";
       else text.pop_back();
-      write(text);
+      ShowText(text);
       break;
     }
     case cbSign: SetDisplayValue(-DisplayValue()); break;
@@ -342,7 +336,7 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AButton) {
     case cbClear:
       FState = csFirst;
       FOperator = cbEqual;
-      write("0");
+      ShowText("0");
       break;
     case cbMC:
       FMemory = 0;
@@ -375,9 +369,10 @@ void TcxCustomCalculator::PasteFromClipboard() {
   for (size_t at; !CurrencyString.empty() && (at = text.find(CurrencyString)) != String::npos;)
     text.erase(at, CurrencyString.size());
   try {
+    // A pasted number is an operand being entered, also after an error.
     const long double v = CalcStrToFloat(Trim(text));
+    FState = csValid;
     SetDisplayValue(v);
-    if (FState != csError) FState = csValid;
   } catch (const Exception&) {
     SetDisplayValue(0);
   }

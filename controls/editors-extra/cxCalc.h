@@ -99,6 +99,7 @@ protected:
   void InvalidateButton(TcxCalcButtonKind AKind);
 
 private:
+  void ShowText(const String& AText);
   void Error();
   void BeginEntry();
   void ResetEngine();

@@ -313,9 +313,8 @@ bool TcxCustomDateEditProperties::AcceptText(Variant& Value, bool AFocused) {
 
 bool TcxCustomDateEditProperties::IsValidEditValue(const Variant& Value, bool) {
   try {
-    // A blank text is no date, as Null is: a fresh masked editor holds its mask's empty value text.
-    if (VariantIsBlank(Value) || VarIsEmpty(Value)) return true;
-    if (!VarIsStr(Value)) return VariantIsDateTime(Value) || VarIsNumeric(Value);
+    // Null is no date and valid; a string, the empty one too, is valid only when it reads as a date.
+    if (!VarIsStr(Value)) return VariantIsBlank(Value) || VarIsEmpty(Value) || VariantIsDateTime(Value) || VarIsNumeric(Value);
     const Variant v = TextToDateValue(Value.AsString());
     return !VarIsNull(v) && v.AsDouble() != NullDate;
   } catch (const Exception&) {
@@ -421,7 +420,7 @@ bool TcxCustomDateEditProperties::TimeItemAt(Integer APosition, TcxTimeItemInfo&
 }
 
 char32_t TcxDateEditMaskStandardMode::BlankCharAt(Integer APosition) {
-  auto* p = dynamic_cast<TcxCustomDateEditProperties*>(FProperties);
+  auto* p = dynamic_cast<TcxCustomDateEditProperties*>(Properties());
   return p ? p->BlankCharAt(APosition) : TcxMaskEditStandardMode::BlankCharAt(APosition);
 }
 
@@ -435,7 +434,9 @@ TcxDateEditPopupWindow::TcxDateEditPopupWindow(TControl* AOwnerControl) : TcxPop
 
 bool TcxDateEditPopupWindow::IsCalendarKey(Word Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
+    // Once clicked into, the time editor's inner edit is the active control: it speaks for its editor.
     TWinControl* active = ActiveControl();
+    if (TcxContainer* container = ContainerOfControl(active)) active = container;
     if (dynamic_cast<TcxButton*>(active)) return true;
     if (auto* time = dynamic_cast<TcxTimeEdit*>(active)) return !time->IsChangedSinceEnter();
     return false;

@@ -149,7 +149,7 @@ bool CheckTimeItemChar(TcxCustomMaskEdit* AEdit, char32_t& Key, Integer APositio
 }
 
 char32_t TcxTimeEditMaskMode::BlankCharAt(Integer APosition) {
-  auto* p = dynamic_cast<TcxCustomTimeEditProperties*>(FProperties);
+  auto* p = dynamic_cast<TcxCustomTimeEditProperties*>(Properties());
   if (p && !p->Use24HourFormat() && APosition > p->DesignatorPosition()) return 0;
   return U'0';
 }

@@ -15,6 +15,11 @@
 #include <ctime>
 #include <mutex>
 
+const TResStringRec cxSShellNameColumn{"cxSShellNameColumn", "Name"};
+const TResStringRec cxSShellSizeColumn{"cxSShellSizeColumn", "Size"};
+const TResStringRec cxSShellTypeColumn{"cxSShellTypeColumn", "Type"};
+const TResStringRec cxSShellModifiedColumn{"cxSShellModifiedColumn", "Modified"};
+
 // ---- lists --------------------------------------------------------------------------------------
 
 namespace {
@@ -651,11 +656,11 @@ void TcxShellDetails::BuildColumns(Integer ACharWidth, IShellFolder* AFolder, bo
   }
   TIntfPtr<IShellDetails> details;
   if (FAILED(QueryShellDetails(AFolder, nullptr, details)) || !details) {
-    AddColumn({"Name", 25 * ACharWidth, taLeftJustify, 0});
+    AddColumn({ResolveResString(cxSShellNameColumn), 25 * ACharWidth, taLeftJustify, 0});
     if (!AFileSystem) return;
-    AddColumn({"Size", 10 * ACharWidth, taRightJustify, 1});
-    AddColumn({"Type", 10 * ACharWidth, taLeftJustify, 2});
-    AddColumn({"Modified", 14 * ACharWidth, taLeftJustify, 3});
+    AddColumn({ResolveResString(cxSShellSizeColumn), 10 * ACharWidth, taRightJustify, 1});
+    AddColumn({ResolveResString(cxSShellTypeColumn), 10 * ACharWidth, taLeftJustify, 2});
+    AddColumn({ResolveResString(cxSShellModifiedColumn), 14 * ACharWidth, taLeftJustify, 3});
     return;
   }
   for (Integer i = 0;; ++i) {

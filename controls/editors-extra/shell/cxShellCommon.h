@@ -223,6 +223,11 @@ void RegisterShellChangeNotify(PCItemIDList AList, HWND AWindow, UINT AMessage,
 void UnregisterShellChangeNotify(TcxShellChangeRegistration& ARegistration);
 
 // ---- details columns --------------------------------------------------------------------------
+// Captions of the fixed columns, translatable as every text the user reads.
+extern const TResStringRec cxSShellNameColumn;
+extern const TResStringRec cxSShellSizeColumn;
+extern const TResStringRec cxSShellTypeColumn;
+extern const TResStringRec cxSShellModifiedColumn;
 struct TcxDetailItem {
   String ColumnText;
   Integer ColumnWidth = 0;

@@ -245,6 +245,51 @@ TEST_F(CxCalcEditTest, PasteDropsTheCurrencyString) {
   EXPECT_EQ(calc->Shown, "14.5");
 }
 
+// A number pasted over the error is an operand being entered: the next operator computes with it,
+// on the calculator itself and in the calc edit's popup with Ctrl+V.
+TEST_F(CxCalcEditTest, APasteAfterAnErrorStartsAnOperand) {
+  TTextCalculator* calc = Calculator();
+  Press(calc, "1/0=");
+  ASSERT_EQ(calc->State(), csError);
+  SetClipboardText("5");
+  calc->PasteFromClipboard();
+  EXPECT_EQ(calc->Shown, "5");
+  EXPECT_EQ(calc->State(), csValid);
+  Press(calc, "+2=");
+  EXPECT_EQ(calc->Shown, "7");
+
+  TcxCalcEdit* e = Edit(150);
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  Chars("1/0=");
+  ASSERT_EQ(e->Text(), "Error");
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key('V');
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(e->Text(), "5");
+  Chars("+2=");
+  EXPECT_EQ(e->Text(), "7");
+}
+
+// The display change is reported only when the shown text changed.
+TEST_F(CxCalcEditTest, TheDisplayChangeIsReportedOnlyForANewText) {
+  struct Case {
+    const char* before;
+    const char* keys;
+    int changes;
+  } cases[] = {{"C", "0", 0}, {"7+", "0", 1}, {"C", "5", 1}, {"C", "<", 0}, {"12", "<", 1}, {"C", "C", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " then " << c.keys);
+    TTextCalculator* calc = Calculator();
+    Press(calc, c.before);
+    int changes = 0;
+    calc->OnDisplayChange = TNotifyEvent([&](TObject*) { ++changes; });
+    Press(calc, c.keys);
+    EXPECT_EQ(changes, c.changes);
+  }
+}
+
 // Results past the extended range show the error instead of a text that cannot be read back.
 TEST_F(CxCalcEditTest, ResultsOutOfRangeAreErrors) {
   struct Case {

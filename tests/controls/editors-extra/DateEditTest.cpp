@@ -622,6 +622,49 @@ TEST_F(CxDateEditTest, PopupKeys) {
   EXPECT_EQ(e->Date(), EncodeDate(2024, 5, 16));
 }
 
+// Esc closes the date-time popup with the cancel reason while the focus is on one of its buttons
+// or in its time editor, clicked into or tabbed to, as long as the time was not changed there.
+TEST_F(CxDateEditTest, EscClosesThePopupFromItsButtonsAndUnchangedTimeEditor) {
+  enum How { FocusNow, ClickTime, ClickTimeAndType };
+  struct Case {
+    const char* Name;
+    How how;
+    bool closes;
+  } cases[] = {{"Now button", FocusNow, true},
+               {"time editor clicked", ClickTime, true},
+               {"time editor changed", ClickTimeAndType, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetKind(ckDateTime);
+    e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 10) + EncodeTime(14, 30, 0, 0)));
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    TcxPopupCalendar* c = e->Calendar();
+    if (k.how == FocusNow) {
+      c->NowButton()->SetFocus();
+    } else {
+      TcxTimeEdit* t = c->TimeEdit();
+      ClickAt(t, t->Width() / 2, t->Height() / 2);
+      ASSERT_TRUE(t->Focused());
+      if (k.how == ClickTimeAndType) {
+        FDisplay.Key(VK_HOME);
+        FDisplay.Type("1");
+      }
+    }
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen());
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(e->IsPopupOpen(), !k.closes);
+    if (k.closes) EXPECT_EQ(e->LastCloseReason(), 3);
+    EXPECT_EQ(e->Date(), EncodeDate(2024, 5, 10) + EncodeTime(14, 30, 0, 0));
+    if (e->IsPopupOpen()) e->CloseUp(0);
+    delete e;
+    Pump();
+  }
+}
+
 TEST_F(CxDateEditTest, SaveTimeKeepsTheTimeAndClearingGivesNull) {
   TcxDateEdit* e = Edit();
   e->Properties()->SetInputKind(ikStandard);
@@ -838,6 +881,40 @@ TEST_F(CxDateEditTest, AFilterEditorKeepsTheDropDownButton) {
   EXPECT_TRUE(e->IsPopupOpen());
 }
 
+// Deleting in the time of a date-time mask puts zeros into the hour, minute and second and leaves
+// the designator alone, so the text still reads as a date when the editor is left.
+TEST_F(CxDateEditTest, DeletingInTheTimeOfTheMaskLeavesZerosAndTheDesignator) {
+  struct Case {
+    const char* Name;
+    Integer Start, Length;
+    const char* Text;
+    TDateTime Time;
+  } cases[] = {
+      {"minutes", 14, 2, "05/17/2024 06:00:45 AM", EncodeTime(6, 0, 45, 0)},
+      {"designator", 20, 2, "05/17/2024 06:30:45 AM", EncodeTime(6, 30, 45, 0)},
+      {"seconds and designator", 17, 5, "05/17/2024 06:30:00 AM", EncodeTime(6, 30, 0, 0)},
+      {"first second digit", 17, 1, "05/17/2024 06:30:05 AM", EncodeTime(6, 30, 5, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetKind(ckDateTime);
+    ASSERT_EQ(e->Properties()->InputKind(), ikMask);
+    e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(6, 30, 45, 0)));
+    ClickAt(e, 5, e->Height() / 2);
+    ASSERT_TRUE(e->Focused());
+    ASSERT_EQ(e->Text(), "05/17/2024 06:30:45 AM");
+    e->SelectRange(k.Start, k.Length);
+    FDisplay.Key(VK_DELETE);
+    Pump();
+    ASSERT_EQ(e->Text(), k.Text);
+    Leave(e);
+    EXPECT_FALSE(VarIsNull(e->EditValue()));
+    EXPECT_NEAR(e->Date(), EncodeDate(2024, 5, 17) + k.Time, 1e-7);
+    delete e;
+  }
+}
+
 // In the date-time kind the editing empty text shows midnight; the mask's own empty text, all
 // blanks, is no date either, also when unparsable text would become now.
 TEST_F(CxDateEditTest, TheBlankMaskTextIsNoDate) {
@@ -852,6 +929,34 @@ TEST_F(CxDateEditTest, TheBlankMaskTextIsNoDate) {
     EXPECT_TRUE(VarIsNull(p->TextToDateValue(text))) << "[" << text << "]";
   EXPECT_EQ(p->TextToDateValue("garbage").AsDouble(), FixedNow()) << "text that is no date gives now";
   EXPECT_FALSE(p->IsValidEditValue(Variant(blank), false)) << "the blank text holds no date";
+}
+
+// An empty string is no date: unlike Null it is not a valid value, and the editor shows it as the
+// text it is rather than as the blanks of an empty date.
+TEST_F(CxDateEditTest, AnEmptyStringIsNotAValidDate) {
+  struct Case {
+    TcxCalendarKind kind;
+    TcxInputKind input;
+  } cases[] = {{ckDate, ikRegExpr}, {ckDate, ikMask}, {ckDate, ikStandard}, {ckDateTime, ikMask}};
+  int y = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << int(c.input));
+    TcxDateEdit* e = Edit(y);
+    y += 30;
+    TcxDateEditProperties* p = e->Properties();
+    p->SetKind(c.kind);
+    p->SetInputKind(c.input);
+    EXPECT_FALSE(p->IsValidEditValue(Variant(String()), false));
+    EXPECT_TRUE(p->IsValidEditValue(Null(), false));
+    e->SetEditValue(Null());
+    Pump();
+    const String nullText = e->Text();
+    e->SetEditValue(Variant(String()));
+    Pump();
+    EXPECT_EQ(e->Text(), "");
+    EXPECT_EQ(e->Date(), NullDate);
+    if (c.input == ikMask) EXPECT_NE(nullText, "") << "the blanks of an empty date";
+  }
 }
 
 // A form whose methods the layouts bind the editor's events to.

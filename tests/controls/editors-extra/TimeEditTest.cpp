@@ -142,6 +142,30 @@ TEST_F(CxTimeEditTest, TypedDigitsAreCorrectedPartByPart) {
   }
 }
 
+// Delete puts zeros into the hour, minute and second and leaves the designator as it was.
+TEST_F(CxTimeEditTest, DeleteLeavesZerosAndTheDesignator) {
+  struct Case {
+    const char* name;
+    Integer start, length;
+    const char* text;
+  } cases[] = {
+      {"designator", 9, 2, "06:30:45 AM"},
+      {"seconds and designator", 6, 5, "06:30:00 AM"},
+      {"minutes", 3, 2, "06:00:45 AM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxTimeEdit* e = Edit(false);
+    Place(e, "06:30:45", 0);
+    ASSERT_EQ(e->Text(), "06:30:45 AM");
+    e->SelectRange(c.start, c.length);
+    FDisplay.Key(VK_DELETE);
+    Pump();
+    EXPECT_EQ(e->Text(), c.text);
+    delete e;
+  }
+}
+
 TEST_F(CxTimeEditTest, TheDateIsKeptWhenTheTimeChanges) {
   TcxTimeEdit* e = Edit();
   const TDateTime given = EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 0, 0);

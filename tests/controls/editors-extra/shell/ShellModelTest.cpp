@@ -190,6 +190,28 @@ TEST_F(ShellModelTest, DetailTexts) {
   EXPECT_EQ(columns.ColumnCount(), 1);
 }
 
+// The fixed columns' captions are the translations the program registered.
+TEST_F(ShellModelTest, TheFixedColumnsTakeTranslatedCaptions) {
+  const std::pair<const TResStringRec*, const char*> captions[] = {{&cxSShellNameColumn, "Nom"},
+                                                                    {&cxSShellSizeColumn, "Taille"},
+                                                                    {&cxSShellTypeColumn, "Genre"},
+                                                                    {&cxSShellModifiedColumn, "Modifié"}};
+  struct Restore {
+    ~Restore() {
+      for (const TResStringRec* r : {&cxSShellNameColumn, &cxSShellSizeColumn, &cxSShellTypeColumn, &cxSShellModifiedColumn})
+        ReplaceResString(*r, "");
+    }
+  } restore;
+  for (auto [rec, text] : captions) ReplaceResString(*rec, text);
+  TcxShellDetails columns;
+  columns.BuildColumns(7, nullptr, true);
+  ASSERT_EQ(columns.ColumnCount(), 4);
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(columns.ColumnAt(i).ColumnText, captions[i].second) << i;
+  columns.BuildColumns(7, nullptr, false);
+  ASSERT_EQ(columns.ColumnCount(), 1);
+  EXPECT_EQ(columns.ColumnAt(0).ColumnText, "Nom");
+}
+
 TEST_F(ShellModelTest, PathsClassify) {
   struct Case {
     const char* in;
