@@ -77,6 +77,40 @@ TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
   }
 }
 
+// A $TMPDIR that cannot be used (no such folder, a file) leaves the log to the system's
+// temporary folder and the program starts; when no folder serves, start-up ends naming it.
+TEST_F(GlobalTest, StartUpTakesTheSystemsTemporaryFolderWhenTMPDIRCannotBeUsed) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  const String system = tmp / "system/";
+  ForceDirectories(system);
+  std::ofstream(tmp / "file") << "not a folder";
+  SetSystemTempDir(system);
+  for (const String& bad : {tmp / "missing", tmp / "file"}) {
+    SCOPED_TRACE(bad);
+    setenv("TMPDIR", bad.c_str(), 1);
+    TInitGlobal global;
+    EXPECT_EQ(ExtractFilePath(global.LogFileName()), system);
+    EXPECT_TRUE(FileExists(global.LogFileName()));
+    EXPECT_TRUE(Formats && VideoList && MediaInfo && MediaPlayer && MediaConverter);
+  }
+  SetSystemTempDir(tmp / "gone");
+  const std::pair<String, String> none[] = {{"missing", "there is no such folder"}, {"file", "it is not a folder"}};
+  for (const auto& [bad, why] : none) {
+    setenv("TMPDIR", (tmp / bad).c_str(), 1);
+    try {
+      TInitGlobal global;
+      ADD_FAILURE() << "started with " << bad;
+    } catch (FinalException& e) {
+      EXPECT_EQ(e.Message(), "Failed to initialize convert library!\r\nNo temporary file can be made in '" + tmp / bad +
+                                 "/': " + why + ".");
+    }
+    EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
+  }
+  SetSystemTempDir(String());
+  if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+}
+
 // A system lacking an encoder (the codec manager answers a failure) or a log that cannot be
 // opened still starts: only the conversions needing the encoder fail.
 TEST_F(GlobalTest, EngineSetUpAnswersDoNotStopStartUp) {
