@@ -437,8 +437,8 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     // The engine gave up on this file: say which and why, then go on.
     Failed(input);
     try {
-      EConvertException failure(ExtractFileName(input) + ": " + MediaErrorMessage(status));
-      failure.InputMissing = (status & 0xFF) == 1 && InputFileGone(input);
+      EConvertException failure = MediaFailure<EConvertException>(status, &input);
+      NameTheFile(failure, input);
       throw failure;
     } catch (...) {
       ReportFailure();

@@ -185,9 +185,10 @@ void TInitGlobal::HandleException(TObject*, Exception* e) {
   else
     message = e->Message();
   ShowError(message);
-  // A typing mistake the user can mend where it was made is not worth the engine log, nor is an
-  // input file that was moved or deleted.
-  if (dynamic_cast<EDBEditError*>(e) || (e && InputMissingFailure(*e))) return;
+  // The log is for what nobody expected. A typing mistake the user can mend where it was made
+  // is not worth it, nor is an input file that was moved, deleted or made unreadable, nor one
+  // whose failure the message explains (no sound, cut short).
+  if (dynamic_cast<EDBEditError*>(e) || (e && ExplainedFailure(*e))) return;
   ShowLog();
 }
 

@@ -147,6 +147,7 @@ TEST_F(GlobalTest, HandlerShowsTheErrorThenTheLogAndReopensIt) {
       {[] { throw EConvertException("Cannot create output file"); },
        "Converting occured exception\r\nCannot create output file"},
       {[] { throw EExternalException("access violation"); }, "Unknown external exception!"},
+      {[] { throw MediaFailure<EConvertException>(4); }, "Converting occured exception\r\nCannot find/open decoder"},
   };
   for (const Case& c : cases) {
     Fake().Calls.clear();
@@ -164,7 +165,7 @@ TEST_F(GlobalTest, HandlerShowsTheErrorThenTheLogAndReopensIt) {
 }
 
 // Mistakes the user mends where they were made show their message without the log: a typing
-// mistake, an input file moved or deleted.
+// mistake, an input file moved or deleted; so do failures of a file that the message explains.
 TEST_F(GlobalTest, MistakesOfTheUserShowTheirMessageWithoutTheLog) {
   TInitGlobal global;
   EConvertException converting("gone.avi: Cannot find input file");
@@ -172,10 +173,16 @@ TEST_F(GlobalTest, MistakesOfTheUserShowTheirMessageWithoutTheLog) {
   EPlayException playing("gone.avi: Cannot find input file");
   playing.InputMissing = true;
   EDBEditError typing("Invalid input time, xx:xx:xx.xxx");
+  EConvertException silent = MediaFailure<EConvertException>(10);
+  EConvertException cut = MediaFailure<EConvertException>(9);
+  EPlayException soundless = MediaFailure<EPlayException>(8);
   const std::pair<Exception*, String> cases[] = {
       {&typing, "Invalid input time, xx:xx:xx.xxx"},
       {&converting, "Converting occured exception\r\ngone.avi: Cannot find input file"},
       {&playing, "Playback occured exception\r\ngone.avi: Cannot find input file"},
+      {&silent, "Converting occured exception\r\nThe file's sound track holds no sound"},
+      {&cut, "Converting occured exception\r\nThe file ended before the end of its range"},
+      {&soundless, "Playback occured exception\r\nThe file has no audio stream to convert"},
   };
   for (const auto& [e, shown] : cases) {
     Fake().Calls.clear();
