@@ -494,6 +494,21 @@ TEST_F(ProgressEngineTest, AFileThatTakesTheOutputsNameWhileConvertingIsKept) {
                                "and was kept.");
 }
 
+// A file cut short after it was added (a copy broken off half way): its task fails saying so,
+// without the log, which is there for faults of the program.
+TEST_F(ProgressEngineTest, AFileCutShortFailsSayingSoWithoutTheLog) {
+  String cut = MakeClip("cut.avi", 4);
+  AddToList(cut);
+  ASSERT_NEAR(VideoList->GetVideoInfo(0)->Duration / 1e7, 4.0, 0.2);
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  UntilDoneThenClose();
+  Convert();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Converting occured exception\r\ncut.avi: The file ended before "
+                                                  "the end of its range",
+                                                  "Warning: 1 of 1 conversion tasks failed:\r\ncut.avi"}));
+  EXPECT_TRUE(OutFiles().empty()) << ::testing::PrintToString(OutFiles());
+}
+
 // A video whose sound track was declared but holds no sound: a video profile converts its picture,
 // a sound-only profile fails the task naming the cause.
 TEST_F(ProgressEngineTest, AVideoWhoseSoundTrackHoldsNoSound) {
