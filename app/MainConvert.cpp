@@ -14,7 +14,7 @@ void TFormMain::ConvertVideo(TObject*) {
   FormProgress->SetOutDir(VideoList->OutDir());
   for (Integer i = 0; i < VideoList->GetCount(); ++i)
     FormProgress->AddTask(VideoList->GetFileName(i), VideoList->GetVideoInfo(i)->TaskInfo.get());
-  FormProgress->ShowModal();
+  FormProgress->Execute();
 }
 
 void TFormMain::ShowAbout(TObject*) { FormAbout->ShowModal(); }

@@ -18,6 +18,8 @@ const char kReplaceQuestion[] = "Are you sure you want to replace the exiting fi
 const char kCancelQuestion[] = "Cancel conversion?";
 const char kAllDone[] = "All conversion tasks have been finished!";
 const char kNothingDone[] = "Nothing was converted: the files that existed were kept.";
+const char kSomeDone[] = "%d of %d conversion tasks have been finished.";
+const char kSkipped[] = "Skipped at your answer:";
 
 // The same file, also when reached through links or another spelling of the path (and in
 // either case where the file system ignores case, once both exist).
@@ -119,7 +121,32 @@ void TFormProgress::SetTimers(bool On) {
   if (UpdatePreview) UpdatePreview->SetEnabled(On && !FPreviewBroken);
 }
 
+void TFormProgress::Execute() {
+  BeginBatch();
+  if (!FRunning) {
+    // Over already: its final box has been answered, and the window would show an empty batch.
+    ClearTasks();
+    return;
+  }
+  FBegun = true;
+  try {
+    ShowModal();
+  } catch (...) {
+    FBegun = false;
+    throw;
+  }
+  FBegun = false;
+}
+
 void TFormProgress::FormShow(TObject*) {
+  if (FBegun) {
+    FBegun = false;
+    return;
+  }
+  BeginBatch();
+}
+
+void TFormProgress::BeginBatch() {
   FPreviewBroken = false;
   FRunning = false;
   ConverterStateChanged(2);
@@ -133,6 +160,7 @@ void TFormProgress::FormShow(TObject*) {
   FRenamed.clear();
   FConverted = 0;
   FDeclined = 0;
+  FKept.clear();
   if (TaskCount() == 0) {
     ConverterStateChanged(3);
     return;
@@ -257,6 +285,7 @@ bool TFormProgress::TryStart(Integer Index) {
       String text = Format(kReplaceQuestion, {ExtractFileName(output)});
       if (Application->MessageBox(text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
         ++FDeclined;
+        FKept.push_back(ExtractFileName(input) + " ('" + ExtractFileName(output) + "' was kept)");
         return false;
       }
       replace = true;
@@ -381,14 +410,25 @@ void TFormProgress::Renamed(const String& InputPath, const String& Wanted, const
 void TFormProgress::Finish() {
   ConverterStateChanged(3);
   // The bar counts what was converted; the box names what was not (each failure's own box said
-  // why when it happened) and what went under another name.
+  // why when it happened; a skip was the user's answer) and what went under another name.
   const Integer count = TaskCount();
   if (pbTatal && count > 0) pbTatal->SetPosition(double(FConverted) * 100 / count);
   String notes;
   for (const String& line : FRenamed) notes += "\r\n\r\n" + line;
-  if (FConverted == 0 && FDeclined > 0) notes += String("\r\n\r\n") + kNothingDone;
+  if (FConverted == 0 && FDeclined > 0) {
+    notes += String("\r\n\r\n") + kNothingDone;
+  } else if (FDeclined > 0) {
+    String kept = kSkipped;
+    for (const String& line : FKept) kept += "\r\n" + line;
+    notes = "\r\n\r\n" + kept + notes;
+  }
   if (FFailed.empty()) {
-    ShowInfo(FConverted > 0 ? kAllDone + notes : String(kNothingDone));
+    if (FConverted == 0)
+      ShowInfo(kNothingDone);
+    else if (FDeclined > 0)
+      ShowInfo(Format(kSomeDone, {FConverted, count}) + notes);
+    else
+      ShowInfo(kAllDone + notes);
     return;
   }
   String names;
@@ -437,8 +477,8 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     // The engine gave up on this file: say which and why, then go on.
     Failed(input);
     try {
-      EConvertException failure(ExtractFileName(input) + ": " + MediaErrorMessage(status));
-      failure.InputMissing = (status & 0xFF) == 1 && InputFileGone(input);
+      EConvertException failure = MediaFailure<EConvertException>(status, &input);
+      NameTheFile(failure, input);
       throw failure;
     } catch (...) {
       ReportFailure();

@@ -41,6 +41,12 @@ public:
   void SetOutDir(const String& Value) { FOutDir = Value; }
   Integer Current() const { return FCurrent; }
 
+  // Runs the batch handed over: starts its first task that can start, then shows the window
+  // modally while the batch converts. A batch over before any task ran (every replacement
+  // declined, every task refused or failed) ends with its final box alone: the window, with
+  // nothing to show, is not shown.
+  void Execute();
+
   // Prepares task Index and starts it; a task that cannot start is reported and the batch goes
   // on with the next one, or ends.
   void RunTask(Integer Index);
@@ -69,6 +75,8 @@ public:
 
 private:
   void SetTimers(bool On);
+  // Resets the window for a new batch and starts its first task that can start.
+  void BeginBatch();
   // The progress timer's next interval from the task's pace: shorter when it should end sooner.
   void PlanNextLook(Int64 Done, Int64 Length);
   // Why a destination cannot be written, empty when it can.
@@ -111,6 +119,8 @@ private:
   std::vector<String> FRenamed;  // lines of the final box: outputs put under another name
   Integer FConverted = 0;        // tasks of this batch that converted
   Integer FDeclined = 0;         // tasks whose replacement the user declined
+  std::vector<String> FKept;     // lines of the final box: tasks skipped at the user's answer
+  bool FBegun = false;           // Execute began the batch: showing the window goes on with it
   String FWanted;                // the running task's output path as planned
   String FStarted;               // and as it was started with
 };

@@ -168,12 +168,16 @@ TMediaConverter::~TMediaConverter() {
 }
 
 void TMediaConverter::AddInputFile(const String& path) {
+  FInputPath.clear();
   ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputFile(path.c_str()); }, &path);
+  FInputPath = path;
 }
 
 void TMediaConverter::AddInputDVD(const String& path, Integer number1, Integer number2, Integer number3) {
+  FInputPath.clear();
   ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputDVD(path.c_str(), number1, number2, number3); },
                 &path);
+  FInputPath = path;
 }
 
 void TMediaConverter::CreateOutput(const String& outputPath, const String& outFormat) {
@@ -220,7 +224,9 @@ void TMediaConverter::SetRange(Int64 start, Int64 length) {
 
 void TMediaConverter::Run(const TMediaStateEvent& onStateChange) {
   FOnStateChange = onStateChange;
-  ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Run(); });
+  // The engine opens the input here: one that went or became unreadable since it was added is
+  // told as such.
+  ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Run(); }, FInputPath.empty() ? nullptr : &FInputPath);
   // The partial file is there now: recorded after it, a start that sweeps meanwhile finds it.
   if (!FOutputPath.empty()) RecordPartialFolder(ExtractFilePath(FOutputPath));
 }

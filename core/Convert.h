@@ -105,6 +105,7 @@ public:
 
 private:
   TMediaStateEvent FOnStateChange;
+  String FInputPath;   // of the task being set up: Run opens it
   String FOutputPath;  // of the task being set up
 };
 

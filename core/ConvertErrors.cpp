@@ -1,5 +1,6 @@
 #include "ConvertErrors.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,17 @@ String MediaErrorMessage(Integer code) {
   }
 }
 
+bool ExplainedMediaError(Integer code) {
+  switch (code & 0xFF) {
+    case 8:
+    case 9:
+    case 10:
+      return true;
+    default:
+      return false;
+  }
+}
+
 EMediaException::EMediaException(Integer code) : Exception(MediaErrorMessage(code)), FCode(code) {}
 EPlayException::EPlayException(const String& inner) : Exception("Playback occured exception\r\n" + inner) {}
 EConvertException::EConvertException(const String& inner) : Exception("Converting occured exception\r\n" + inner) {}
@@ -40,6 +52,24 @@ bool InputFileGone(const String& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return true;
   close(fd);
+  return false;
+}
+
+bool InputFileUnreadable(const String& path) {
+  struct stat sb {};
+  if (path.empty() || stat(path.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
+}
+
+bool ExplainedFailure(const Exception& e) {
+  if (InputMissingFailure(e)) return true;
+  if (auto* play = dynamic_cast<const EPlayException*>(&e)) return play->Explained;
+  if (auto* conv = dynamic_cast<const EConvertException*>(&e)) return conv->Explained;
   return false;
 }
 

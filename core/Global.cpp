@@ -6,6 +6,7 @@
 #include "Mask.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -70,10 +71,31 @@ void RemoveEndedRunLogs() {
 
 void SetLogView(ILogView* view) { globaldetail::gLogView = view; }
 
+namespace globaldetail {
+// Why no file can be made in the folder; empty when nothing stands in the way that can be seen.
+String WhyNoFileIn(const String& dir) {
+  struct stat sb {};
+  if (stat(ExcludeTrailingPathDelimiter(dir).c_str(), &sb) != 0)
+    return errno == ENOENT ? "there is no such folder" : SysErrorMessage(errno);
+  if (!S_ISDIR(sb.st_mode)) return "it is not a folder";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return "it may not be written to";
+  return String();
+}
+}  // namespace globaldetail
+
 TInitGlobal::TInitGlobal() {
+  // Said after the design's words when the log cannot be made: which folder, and why.
+  String why;
   try {
     RemoveEndedRunLogs();
-    FLogFileName = GetTempFileNameByPrefix("log");
+    try {
+      FLogFileName = GetTempFileNameByPrefix("log");
+    } catch (Exception& e) {
+      const String dir = GetTempDir();
+      const String reason = globaldetail::WhyNoFileIn(dir);
+      why = "No temporary file can be made in '" + dir + "': " + (reason.empty() ? e.Message() : reason) + ".";
+      throw;
+    }
     FLogLock = open(FLogFileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (FLogLock >= 0) flock(FLogLock, LOCK_EX | LOCK_NB);
     if (!LoadEngineLibrary()) throw Exception("engine entry points missing");
@@ -84,7 +106,7 @@ TInitGlobal::TInitGlobal() {
     engines.LogSetLevel(2);
     engines.CodecMgrInit((ExtractFilePath(ParamStr(0)) + "Codec").c_str());
   } catch (...) {
-    throw FinalException("Failed to initialize convert library!");
+    throw FinalException("Failed to initialize convert library!" + (why.empty() ? String() : "\r\n" + why));
   }
   try {
     Formats = new TFormats(FormatFilter);
@@ -163,9 +185,10 @@ void TInitGlobal::HandleException(TObject*, Exception* e) {
   else
     message = e->Message();
   ShowError(message);
-  // A typing mistake the user can mend where it was made is not worth the engine log, nor is an
-  // input file that was moved or deleted.
-  if (dynamic_cast<EDBEditError*>(e) || (e && InputMissingFailure(*e))) return;
+  // The log is for what nobody expected. A typing mistake the user can mend where it was made
+  // is not worth it, nor is an input file that was moved, deleted or made unreadable, nor one
+  // whose failure the message explains (no sound, cut short).
+  if (dynamic_cast<EDBEditError*>(e) || (e && ExplainedFailure(*e))) return;
   ShowLog();
 }
 

@@ -677,10 +677,30 @@ Int64 FileSize(const String& fileName) {
   return stat(fileName.c_str(), &st) == 0 ? static_cast<Int64>(st.st_size) : -1;
 }
 
+namespace {
+String& SystemTempDir() {
+  static String dir = "/tmp";
+  return dir;
+}
+
+// A folder this program may make files in.
+bool UsableTempDir(const String& dir) {
+  struct stat sb {};
+  return stat(dir.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+}  // namespace
+
+void SetSystemTempDir(const String& dir) { SystemTempDir() = dir.empty() ? String("/tmp") : dir; }
+
 String GetTempDir() {
   const char* t = std::getenv("TMPDIR");
-  String dir = t && *t ? t : "/tmp";
-  return IncludeTrailingPathDelimiter(dir);
+  const String chosen = t && *t ? String(t) : String();
+  // A $TMPDIR that names no folder, or one that may not be written to, is passed over for the
+  // system's folder as other programs do; when neither serves, the one asked for is answered,
+  // so that what fails names it.
+  if (!chosen.empty() && UsableTempDir(chosen)) return IncludeTrailingPathDelimiter(chosen);
+  if (UsableTempDir(SystemTempDir()) || chosen.empty()) return IncludeTrailingPathDelimiter(SystemTempDir());
+  return IncludeTrailingPathDelimiter(chosen);
 }
 
 String GetModuleName() {

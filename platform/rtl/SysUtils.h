@@ -211,8 +211,11 @@ bool DeleteFile(const String& fileName);
 bool RenameFile(const String& oldName, const String& newName);
 Int64 FileSize(const String& fileName);  // -1 when it cannot be read
 
-// The temporary folder ($TMPDIR or /tmp), with a trailing delimiter.
+// The temporary folder, with a trailing delimiter: $TMPDIR when it names a folder that may be
+// written to, else /tmp; when neither may be, $TMPDIR (or /tmp when it is not set).
 String GetTempDir();
+// Puts the system's temporary folder elsewhere (empty: /tmp again); for tests.
+void SetSystemTempDir(const String& dir);
 // The running program's file and its folder (with a trailing delimiter).
 String GetModuleName();
 String GetExeDir();

@@ -286,6 +286,82 @@ TEST_F(EndToEndTest, AnUnprobeableFileAmongThreeAddsTwoAndOneBoxNamesIt) {
   EXPECT_EQ(FormMain->FrameFileList->FileList->Items()->Count(), 2);
 }
 
+// A batch over before anything converts (every replacement declined; a source that would be its
+// own output) ends with its boxes: the converter's window, with nothing to show, never opens, on
+// a second try either.
+TEST_F(EndToEndTest, ABatchThatConvertsNothingEndsWithItsBoxesAndNoConverterWindow) {
+  const String out = Folder() / "out/";
+  VideoList->SetOutDir(out);
+  const String ext = Formats->GetCurrentDetail().FileExt;
+  const String a = MakeClip("a.mp4"), b = MakeClip("b.mp4");
+  const String self = out + "self." + ext;
+  std::filesystem::copy_file(a, self);
+  WriteFile(out + "a_mp4." + ext, "old a");
+  WriteFile(out + "b_mp4." + ext, "old b");
+  struct TBoxStep {
+    const char* Caption;
+    String Text;
+    const char* Button;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<String> Rows;
+    String Dest;  // typed for every row; empty: the default names
+    std::vector<TBoxStep> Boxes;
+  } cases[] = {
+      {"every replacement declined",
+       {a, b},
+       "",
+       {{"Information", "Are you sure you want to replace the exiting file 'a_mp4." + ext + "'?", "Cancel"},
+        {"Information", "Are you sure you want to replace the exiting file 'b_mp4." + ext + "'?", "Cancel"},
+        {"Information", "Nothing was converted: the files that existed were kept.", "OK"}}},
+      {"a source that would be its own output",
+       {self},
+       "self",
+       {{"Error", "The output file of 'self." + ext + "' would replace the file itself: choose another name or folder.",
+         "OK"},
+        {"Warning", "1 of 1 conversion tasks failed:\r\nself." + ext, "OK"}}},
+  };
+  int shown = 0;
+  const TNotifyEvent show = FormProgress->OnShow();
+  FormProgress->SetOnShow(TNotifyEvent([&](TObject* Sender) {
+    ++shown;
+    show(Sender);
+  }));
+  TScenario& s = Display();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    VideoList->Clear();
+    AddThroughTheDialog(c.Rows);
+    s.WaitFor("the rows listed", [&] { return VideoList->GetCount() == Integer(c.Rows.size()); });
+    s.Do("name the outputs", [&] {
+      if (!c.Dest.empty())
+        for (Integer i = 0; i < VideoList->GetCount(); ++i) VideoList->GetVideoInfo(i)->TaskInfo->DestName = c.Dest;
+    });
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      const std::string at = " (try " + std::to_string(attempt) + ")";
+      s.Do("press Convert" + at, [&] { Click(FormMain->Convert); });
+      for (const TBoxStep& box : c.Boxes) {
+        s.WaitFor("the box \"" + box.Text + "\"" + at, [&] { return FindBox(box.Caption, box.Text) != nullptr; });
+        s.Do(std::string("answer ") + box.Button + at, [&] { EXPECT_TRUE(AnswerBox(box.Caption, box.Button)); });
+      }
+      // back at the main window, with nothing else open
+      s.WaitFor("the batch over" + at, [&] {
+        return !FindBox("Information") && !FindBox("Error") && !FindBox("Warning") &&
+               !FormProgress->FormState().Contains(fsModal) && Screen->ActiveForm() == FormMain;
+      }, 3000);
+    }
+    ASSERT_TRUE(s.Run());
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(FormProgress->Visible());
+    EXPECT_EQ(FormProgress->TaskCount(), 0);
+  }
+  FormProgress->SetOnShow(show);
+  EXPECT_EQ(ReadFile(out + "a_mp4." + ext), "old a");
+  EXPECT_EQ(ReadFile(out + "b_mp4." + ext), "old b");
+  EXPECT_EQ(ReadFile(self), ReadFile(a));
+}
+
 TEST_F(EndToEndTest, AfterARestartTheProfileAndTheSavedAdvancedIndexesAreBackUnchanged) {
   const Integer mp4 = ProfileIndex("MP4");
   ASSERT_GE(mp4, 0);

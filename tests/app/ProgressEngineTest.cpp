@@ -4,6 +4,7 @@
 #include "ConverterFixture.h"
 #include "MediaTestKit.h"
 #include "Progress.h"
+#include "UnreadableFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +150,23 @@ TEST_F(ProgressEngineTest, AnInputDeletedAfterAddingFailsAndTheBatchGoesOn) {
                                                   "Warning: 1 of 2 conversion tasks failed:\r\ngone.mp4"}));
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"kept_mp4.avi"});
   EXPECT_NEAR(ProbeFile(FOut + "kept_mp4.avi").Duration(), 1.0, 0.1);
+}
+
+// An input whose permissions were taken away after it was added is told as one that cannot be
+// read, in the open dialog's words and without the log; the batch goes on.
+TEST_F(ProgressEngineTest, AnInputMadeUnreadableAfterAddingIsToldAsSuch) {
+  String locked = MakeClip("locked.mp4", 1);
+  String kept = MakeClip("kept.mp4", 1);
+  AddToList(locked);
+  AddToList(kept);
+  TUnreadableFile unreadable(locked);
+  if (unreadable.Readable()) GTEST_SKIP() << "this process reads files whatever their permissions";
+  UntilDoneThenClose();
+  Convert();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Converting occured exception\r\nlocked.mp4: The file cannot be "
+                                                  "read.\r\nCheck that you may open it and try again.",
+                                                  "Warning: 1 of 2 conversion tasks failed:\r\nlocked.mp4"}));
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"kept_mp4.avi"});
 }
 
 TEST_F(ProgressEngineTest, PauseHoldsAndCancelStopsKeepingTheOldFile) {
@@ -337,6 +355,7 @@ TEST_F(ProgressEngineTest, FailedTasksEndTheBatchWithAWarningNamingThem) {
   UntilDoneThenClose();
   Convert();
   EXPECT_EQ(Count("The file has no audio stream to convert"), 1) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(Count("Log: "), 0) << "the message explains it";
   EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 3 conversion tasks failed:\r\nsilent.avi");
   EXPECT_EQ(Count("All conversion tasks have been finished!"), 0);
   EXPECT_NEAR(FForm->pbTatal->Position(), 200.0 / 3, 0.01);
@@ -475,6 +494,21 @@ TEST_F(ProgressEngineTest, AFileThatTakesTheOutputsNameWhileConvertingIsKept) {
                                "and was kept.");
 }
 
+// A file cut short after it was added (a copy broken off half way): its task fails saying so,
+// without the log, which is there for faults of the program.
+TEST_F(ProgressEngineTest, AFileCutShortFailsSayingSoWithoutTheLog) {
+  String cut = MakeClip("cut.avi", 4);
+  AddToList(cut);
+  ASSERT_NEAR(VideoList->GetVideoInfo(0)->Duration / 1e7, 4.0, 0.2);
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  UntilDoneThenClose();
+  Convert();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Converting occured exception\r\ncut.avi: The file ended before "
+                                                  "the end of its range",
+                                                  "Warning: 1 of 1 conversion tasks failed:\r\ncut.avi"}));
+  EXPECT_TRUE(OutFiles().empty()) << ::testing::PrintToString(OutFiles());
+}
+
 // A video whose sound track was declared but holds no sound: a video profile converts its picture,
 // a sound-only profile fails the task naming the cause.
 TEST_F(ProgressEngineTest, AVideoWhoseSoundTrackHoldsNoSound) {
@@ -496,9 +530,10 @@ TEST_F(ProgressEngineTest, AVideoWhoseSoundTrackHoldsNoSound) {
   Boxes.clear();
   UntilDoneThenClose();
   Convert();
-  ASSERT_FALSE(Boxes.empty());
-  EXPECT_EQ(BoxTexts().front(), "Error: Converting occured exception\r\nmute.mkv: The file's sound track holds no sound");
-  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 1 conversion tasks failed:\r\nmute.mkv");
+  // explained by its message: no log
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Converting occured exception\r\nmute.mkv: The file's sound "
+                                                  "track holds no sound",
+                                                  "Warning: 1 of 1 conversion tasks failed:\r\nmute.mkv"}));
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"mute_mkv.avi"});
 }
 

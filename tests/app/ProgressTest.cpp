@@ -332,7 +332,9 @@ TEST_F(ProgressTest, TheFinalBoxSaysWhenNothingWasConverted) {
     double bar;
   } cases[] = {
       {"every replacement declined", {IDCANCEL, IDCANCEL}, 0, "Information: " + nothing, 0},
-      {"one declined, one converted", {IDCANCEL, IDOK}, 0, "Information: All conversion tasks have been finished!", 50},
+      {"one declined, one converted", {IDCANCEL, IDOK}, 0,
+       "Information: 1 of 2 conversion tasks have been finished.\r\n\r\nSkipped at your answer:\r\na.mov ('a.avi' was kept)",
+       50},
       {"one declined, one failed", {IDCANCEL, IDOK}, 3,
        "Warning: 1 of 2 conversion tasks failed:\r\nb.mov\r\n\r\n" + nothing, 0},
       {"both converted", {IDOK, IDOK}, 0, "Information: All conversion tasks have been finished!", 100},
@@ -355,6 +357,46 @@ TEST_F(ProgressTest, TheFinalBoxSaysWhenNothingWasConverted) {
     ASSERT_EQ(FForm->btnCancel->Caption(), "Close");
     EXPECT_EQ(BoxTexts().back(), c.box);
     EXPECT_NEAR(FForm->pbTatal->Position(), c.bar, 0.01);
+  }
+}
+
+// A batch in which the user declined some replacements and others converted says which were
+// skipped, whether or not others failed; with nothing skipped it says all were finished.
+TEST_F(ProgressTest, TheFinalBoxNamesTheTasksSkippedAtTheUsersAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;   // to the replace questions of a.avi, b.avi and c.avi, all there
+    std::vector<int> statuses;  // of the tasks that run, in turn
+    std::string box;
+  } cases[] = {
+      {"the middle one declined", {IDOK, IDCANCEL, IDOK}, {0, 0},
+       "Information: 2 of 3 conversion tasks have been finished.\r\n\r\nSkipped at your answer:\r\n"
+       "b.mov ('b.avi' was kept)"},
+      {"two declined", {IDCANCEL, IDCANCEL, IDOK}, {0},
+       "Information: 1 of 3 conversion tasks have been finished.\r\n\r\nSkipped at your answer:\r\n"
+       "a.mov ('a.avi' was kept)\r\nb.mov ('b.avi' was kept)"},
+      {"one failed, one declined, one converted", {IDOK, IDCANCEL, IDOK}, {3, 0},
+       "Warning: 1 of 3 conversion tasks failed:\r\na.mov\r\n\r\nSkipped at your answer:\r\nb.mov ('b.avi' was kept)"},
+      {"none declined", {IDOK, IDOK, IDOK}, {0, 0, 0}, "Information: All conversion tasks have been finished!"},
+  };
+  for (const char* n : {"a", "b", "c"}) WriteFileText(FOut / (std::string(n) + ".avi"), "old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FForm->Hide();
+    FForm->ClearTasks();
+    Boxes.clear();
+    Fake().Finished = 0;
+    for (const char* n : {"a", "b", "c"}) Add(String("/in/") + n + ".mov", Task(n));
+    Answers.assign(c.answers.begin(), c.answers.end());
+    Start();
+    Fake().Finished = 1;
+    for (int status : c.statuses) {
+      ASSERT_NE(FForm->btnCancel->Caption(), "Close");
+      Fake().Status = uint8_t(status);
+      Tick();
+    }
+    ASSERT_EQ(FForm->btnCancel->Caption(), "Close");
+    EXPECT_EQ(BoxTexts().back(), c.box);
   }
 }
 

@@ -263,6 +263,28 @@ TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
   EXPECT_EQ(FormMain, nullptr);
 }
 
+// A $TMPDIR naming a folder that is not there does not stop the program: the log goes to the
+// system's temporary folder, as other programs' files do.
+TEST_F(StartupTest, ATMPDIRThatNamesNoFolderGivesWayToTheSystemsFolder) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  const String system = Folder() / "system/";
+  ForceDirectories(system);
+  SetSystemTempDir(system);
+  setenv("TMPDIR", (Folder() / "missing").c_str(), 1);
+  TScenario& s = Display();
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; }, 5000);
+  s.Do("close it", [&] { PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0); });
+  int result = -1;
+  const bool ran = s.Run([&] { result = RunApplication(); });
+  SetSystemTempDir(String());
+  if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> logs = FEngines->CallsOf("LogSetFileByName");
+  ASSERT_FALSE(logs.empty());
+  EXPECT_EQ(logs.front().rfind("LogSetFileByName(" + system + "log", 0), 0u) << logs.front();
+}
 
 // The hidden partial files of a run that was killed go from the output folder when the program
 // starts again, as the logs of ended runs do; those of a run still going stay, and so do other

@@ -105,8 +105,23 @@ TEST(TempFileTest, NamesAreUniqueAndTheFilesStay) {
   String snap = ExtractFileName(GetTempFileNameByPrefix("snapshot"));
   EXPECT_EQ(snap.substr(0, 3), "sna");
   EXPECT_NE(snap.substr(0, 4), "snap");  // only the first three characters of the prefix
+  // A $TMPDIR that names no folder gives way to the system's; when that cannot be used either,
+  // the failure names the folder asked for.
   setenv("TMPDIR", (tmp / "missing").c_str(), 1);
-  EXPECT_THROW(GetTempFileNameByPrefix("log"), EInOutError);
+  SetSystemTempDir(tmp / "system");
+  ForceDirectories(tmp / "system");
+  String fallen = GetTempFileNameByPrefix("log");
+  EXPECT_EQ(ExtractFilePath(fallen), tmp / "system/");
+  EXPECT_TRUE(FileExists(fallen));
+  DeleteFile(fallen);
+  ASSERT_TRUE(RemoveDir(tmp / "system"));
+  try {
+    GetTempFileNameByPrefix("log");
+    ADD_FAILURE() << "no failure";
+  } catch (EInOutError& e) {
+    EXPECT_NE(e.Message().find(tmp / "missing/log"), std::string::npos) << e.Message();
+  }
+  SetSystemTempDir(String());
   unsetenv("TMPDIR");
 }
 

@@ -1,10 +1,13 @@
 #include "Convert.h"
 #include "FakeEngines.h"
 #include "TempDir.h"
+#include "UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -190,13 +193,15 @@ TEST_F(WrapperTest, PlayerPositionStartsFromZeroAndSnapReportsSize) {
                                       "MediaPlayer_SetBrightness(-127)", "MediaPlayer_SetContrast(127)"}));
 }
 
-// A failing clean-up call in a destructor is logged and goes no further.
-// An engine that cannot find its input, for a file that is indeed gone, fails as the user's to
-// mend and names the file; any other failure, or a file that is still there, does not.
+// An engine that cannot find its input, for a file that is indeed gone or cannot be read, fails
+// as the user's to mend and names the file (one that cannot be read in the open dialog's words),
+// also when the engine finds out only as the task starts; any other failure, or a file that is
+// still there, does not.
 TEST_F(WrapperTest, AnInputThatIsGoneIsToldByNameAsSuch) {
   TempDir dir;
-  const String here = dir / "here.avi", gone = dir / "gone.avi", folder = dir / "sub";
+  const String here = dir / "here.avi", gone = dir / "gone.avi", folder = dir / "sub", locked = dir / "locked.avi";
   std::ofstream(here) << "x";
+  std::ofstream(locked) << "x";
   ForceDirectories(folder);
   struct Case {
     const char* name;
@@ -207,11 +212,26 @@ TEST_F(WrapperTest, AnInputThatIsGoneIsToldByNameAsSuch) {
   } cases[] = {
       {"gone", gone, 1, true, "gone.avi: Cannot find input file"},
       {"a folder", folder, 1, true, "sub: Cannot find input file"},
+      {"unreadable", locked, 1, true, "locked.avi: The file cannot be read.\r\nCheck that you may open it and try again."},
       {"still there", here, 1, false, "Cannot find input file"},
       {"gone, other failure", gone, 3, false, "Cannot support file format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::unique_ptr<TUnreadableFile> unreadable;
+    if (c.path == locked) {
+      unreadable = std::make_unique<TUnreadableFile>(locked);
+      if (unreadable->Readable()) {
+        std::cerr << "skipped the unreadable case: this process reads files whatever their permissions\n";
+        continue;
+      }
+    }
+    auto check = [&](Exception& e, const String& heading) {
+      EXPECT_EQ(InputMissingFailure(e), c.missing);
+      EXPECT_EQ(ExplainedFailure(e), c.missing);
+      EXPECT_EQ(e.Message(), heading + "\r\n" + c.inner);
+    };
+    Fake().Results.clear();
     Fake().Results["MediaConv_AddInputFile"] = c.code;
     Fake().Results["MediaPlayer_Play"] = c.code;
     TMediaConverter conv;
@@ -219,20 +239,53 @@ TEST_F(WrapperTest, AnInputThatIsGoneIsToldByNameAsSuch) {
       conv.AddInputFile(c.path);
       ADD_FAILURE() << "no failure";
     } catch (EConvertException& e) {
-      EXPECT_EQ(InputMissingFailure(e), c.missing);
-      EXPECT_EQ(e.Message(), "Converting occured exception\r\n" + c.inner);
+      check(e, "Converting occured exception");
     }
     TMediaPlayer player;
     try {
       player.Play(c.path, nullptr, TMediaStateEvent());
       ADD_FAILURE() << "no failure";
     } catch (EPlayException& e) {
-      EXPECT_EQ(InputMissingFailure(e), c.missing);
-      EXPECT_EQ(e.Message(), "Playback occured exception\r\n" + c.inner);
+      check(e, "Playback occured exception");
+    }
+    // the engine opens the input when the task starts
+    Fake().Results.clear();
+    Fake().Results["MediaConv_Run"] = c.code;
+    conv.AddInputFile(c.path);
+    try {
+      conv.Run(TMediaStateEvent());
+      ADD_FAILURE() << "no failure";
+    } catch (EConvertException& e) {
+      check(e, "Converting occured exception");
     }
   }
 }
 
+// Failures of the file that the message explains (no sound, cut short) are marked so; those of
+// the engines or the system are not.
+TEST_F(WrapperTest, FailuresThatTheMessageExplainsAreMarked) {
+  TempDir dir;
+  const String clip = dir / "clip.avi";
+  std::ofstream(clip) << "x";
+  for (int code : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+    SCOPED_TRACE(code);
+    const bool explained = code >= 8 && code <= 10;
+    Fake().Results.clear();
+    Fake().Results["MediaConv_Run"] = code;
+    TMediaConverter conv;
+    conv.AddInputFile(clip);
+    try {
+      conv.Run(TMediaStateEvent());
+      ADD_FAILURE() << "no failure";
+    } catch (EConvertException& e) {
+      EXPECT_EQ(ExplainedFailure(e), explained);
+      EXPECT_FALSE(InputMissingFailure(e));
+      EXPECT_EQ(e.Message(), "Converting occured exception\r\n" + MediaErrorMessage(code));
+    }
+  }
+}
+
+// A failing clean-up call in a destructor is logged and goes no further.
 TEST_F(WrapperTest, DestructorsNeverThrow) {
   Fake().Results["MediaInfo_Close"] = 3;
   Fake().Results["MediaConv_Cancel"] = 2;

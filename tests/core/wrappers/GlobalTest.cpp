@@ -77,6 +77,40 @@ TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
   }
 }
 
+// A $TMPDIR that cannot be used (no such folder, a file) leaves the log to the system's
+// temporary folder and the program starts; when no folder serves, start-up ends naming it.
+TEST_F(GlobalTest, StartUpTakesTheSystemsTemporaryFolderWhenTMPDIRCannotBeUsed) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  const String system = tmp / "system/";
+  ForceDirectories(system);
+  std::ofstream(tmp / "file") << "not a folder";
+  SetSystemTempDir(system);
+  for (const String& bad : {tmp / "missing", tmp / "file"}) {
+    SCOPED_TRACE(bad);
+    setenv("TMPDIR", bad.c_str(), 1);
+    TInitGlobal global;
+    EXPECT_EQ(ExtractFilePath(global.LogFileName()), system);
+    EXPECT_TRUE(FileExists(global.LogFileName()));
+    EXPECT_TRUE(Formats && VideoList && MediaInfo && MediaPlayer && MediaConverter);
+  }
+  SetSystemTempDir(tmp / "gone");
+  const std::pair<String, String> none[] = {{"missing", "there is no such folder"}, {"file", "it is not a folder"}};
+  for (const auto& [bad, why] : none) {
+    setenv("TMPDIR", (tmp / bad).c_str(), 1);
+    try {
+      TInitGlobal global;
+      ADD_FAILURE() << "started with " << bad;
+    } catch (FinalException& e) {
+      EXPECT_EQ(e.Message(), "Failed to initialize convert library!\r\nNo temporary file can be made in '" + tmp / bad +
+                                 "/': " + why + ".");
+    }
+    EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
+  }
+  SetSystemTempDir(String());
+  if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+}
+
 // A system lacking an encoder (the codec manager answers a failure) or a log that cannot be
 // opened still starts: only the conversions needing the encoder fail.
 TEST_F(GlobalTest, EngineSetUpAnswersDoNotStopStartUp) {
@@ -113,6 +147,7 @@ TEST_F(GlobalTest, HandlerShowsTheErrorThenTheLogAndReopensIt) {
       {[] { throw EConvertException("Cannot create output file"); },
        "Converting occured exception\r\nCannot create output file"},
       {[] { throw EExternalException("access violation"); }, "Unknown external exception!"},
+      {[] { throw MediaFailure<EConvertException>(4); }, "Converting occured exception\r\nCannot find/open decoder"},
   };
   for (const Case& c : cases) {
     Fake().Calls.clear();
@@ -130,7 +165,7 @@ TEST_F(GlobalTest, HandlerShowsTheErrorThenTheLogAndReopensIt) {
 }
 
 // Mistakes the user mends where they were made show their message without the log: a typing
-// mistake, an input file moved or deleted.
+// mistake, an input file moved or deleted; so do failures of a file that the message explains.
 TEST_F(GlobalTest, MistakesOfTheUserShowTheirMessageWithoutTheLog) {
   TInitGlobal global;
   EConvertException converting("gone.avi: Cannot find input file");
@@ -138,10 +173,16 @@ TEST_F(GlobalTest, MistakesOfTheUserShowTheirMessageWithoutTheLog) {
   EPlayException playing("gone.avi: Cannot find input file");
   playing.InputMissing = true;
   EDBEditError typing("Invalid input time, xx:xx:xx.xxx");
+  EConvertException silent = MediaFailure<EConvertException>(10);
+  EConvertException cut = MediaFailure<EConvertException>(9);
+  EPlayException soundless = MediaFailure<EPlayException>(8);
   const std::pair<Exception*, String> cases[] = {
       {&typing, "Invalid input time, xx:xx:xx.xxx"},
       {&converting, "Converting occured exception\r\ngone.avi: Cannot find input file"},
       {&playing, "Playback occured exception\r\ngone.avi: Cannot find input file"},
+      {&silent, "Converting occured exception\r\nThe file's sound track holds no sound"},
+      {&cut, "Converting occured exception\r\nThe file ended before the end of its range"},
+      {&soundless, "Playback occured exception\r\nThe file has no audio stream to convert"},
   };
   for (const auto& [e, shown] : cases) {
     Fake().Calls.clear();

@@ -6,6 +6,9 @@
 
 #include <climits>
 #include <fstream>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,14 +210,50 @@ TEST(FileTest, CreateFindRenameDelete) {
   EXPECT_FALSE(DeleteFile(tmp / "x/b.txt"));
 }
 
+// $TMPDIR when files can be made in it, else the system's folder as other programs do; when
+// neither serves, the one asked for, so that what fails names it.
 TEST(FileTest, TempAndProgramFolders) {
   const char* old = std::getenv("TMPDIR");
   String saved = old ? old : "";
-  setenv("TMPDIR", "/some/where", 1);
-  EXPECT_EQ(GetTempDir(), "/some/where/");
-  unsetenv("TMPDIR");
-  EXPECT_EQ(GetTempDir(), "/tmp/");
-  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  TempDir tmp;
+  ASSERT_FALSE(tmp.Path().empty());
+  std::ofstream(tmp / "file") << "x";
+  ForceDirectories(tmp / "locked");
+  chmod((tmp / "locked").c_str(), 0500);
+  const bool lockedStops = access((tmp / "locked").c_str(), W_OK) != 0;
+  const String folder = tmp.Path().substr(0, tmp.Path().size() - 1), missing = tmp / "missing", file = tmp / "file",
+               locked = tmp / "locked";
+  struct Case {
+    const char* name;
+    const char* env;  // null: not set
+    String system;    // empty: /tmp
+    String want;
+  } cases[] = {
+      {"not set", nullptr, "", "/tmp/"},
+      {"empty", "", "", "/tmp/"},
+      {"a folder", folder.c_str(), "", folder + "/"},
+      {"no such folder", missing.c_str(), "", "/tmp/"},
+      {"a file", file.c_str(), "", "/tmp/"},
+      {"a folder that may not be written to", locked.c_str(), "", lockedStops ? "/tmp/" : locked + "/"},
+      {"neither serves", missing.c_str(), tmp / "gone", missing + "/"},
+      {"not set, and the system's folder missing", nullptr, tmp / "gone", tmp / "gone/"},
+      {"the system's folder elsewhere", file.c_str(), folder, folder + "/"},
+  };
+  if (!lockedStops) std::cerr << "a folder's permissions stop nobody here: its case checks only that it serves\n";
+  for (const Case& c : cases) {
+    if (c.env)
+      setenv("TMPDIR", c.env, 1);
+    else
+      unsetenv("TMPDIR");
+    SetSystemTempDir(c.system);
+    EXPECT_EQ(GetTempDir(), c.want) << c.name;
+  }
+  SetSystemTempDir(String());
+  chmod((tmp / "locked").c_str(), 0700);
+  if (old)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   String exe = ParamStr(0);
   EXPECT_EQ(ExtractFileName(exe), "rtl_tests");
   EXPECT_EQ(GetExeDir(), ExtractFilePath(exe));
