@@ -224,6 +224,55 @@ String FileDialogName() {
   return String();
 }
 
+// The key tips Alt shows lie apart, each command's over its own button and each group's below its
+// buttons, however the window is sized.
+TEST_F(MainKeyboardTest, TheRibbonsKeyTipsLieApart) {
+  TFormMain* f = FormMain;
+  for (int width : {f->Width(), 640, 1200}) {
+    SCOPED_TRACE(width);
+    f->SetWidth(width);
+    Click(f->FrameFileList->FileList, 40, 30);
+    Pump();
+    Key(VK_MENU);
+    Pump();
+    const std::map<std::string, HWND> tips = ShownKeyTips();
+    ASSERT_EQ(tips.size(), 8u + 3u);
+    SaveSnap(f, "main_key_tips_" + std::to_string(width));
+    std::vector<std::pair<std::string, RECT>> rects;
+    for (const auto& [text, window] : tips) {
+      RECT r{};
+      GetWindowRect(window, &r);
+      rects.emplace_back(text, r);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        RECT both{};
+        EXPECT_FALSE(IntersectRect(&both, &rects[i].second, &rects[j].second))
+            << rects[i].first << " and " << rects[j].first;
+      }
+    const std::vector<std::string> commands = {"Add", "Delete", "Clear", "Effect", "Trim", "Crop", "Help", "About"};
+    for (size_t i = 0; i < commands.size(); ++i) {
+      TdxBarItemLink* link = Find<TdxBarItem>(f, commands[i])->LinkByIndex(0);
+      const TRect button = link->BarControl()->GetItemScreenRect(link->Control());
+      RECT r{};
+      GetWindowRect(tips.at("Y" + std::to_string(i + 1)), &r);
+      EXPECT_TRUE(r.left >= button.left && r.right <= button.right && r.top >= button.top && r.bottom <= button.bottom)
+          << commands[i];
+    }
+    for (const char* group : {"ZF", "ZE", "ZH"}) {
+      RECT r{};
+      GetWindowRect(tips.at(group), &r);
+      for (const std::string& command : commands) {
+        TdxBarItemLink* link = Find<TdxBarItem>(f, command)->LinkByIndex(0);
+        EXPECT_GE(r.top, link->BarControl()->GetItemScreenRect(link->Control()).bottom) << group << " " << command;
+      }
+    }
+    Key(VK_ESCAPE);
+    Pump();
+    ASSERT_TRUE(ShownKeyTips().empty());
+  }
+}
+
 // Alt or F10 and at once Enter run the command chosen, Add: its open-file dialog comes up with no
 // key tip over it, takes the name typed into it with the arrows moving in the name, and the tips'
 // letters run nothing of the ribbon behind it.
