@@ -1,6 +1,7 @@
 // The item base, buttons, labels, separators, the window-item base, the action link and the
 // item styles data.
 #include "dxBar.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarCustFormPainters.h"
 #include "dxBarFinally.h"
@@ -642,6 +643,11 @@ void TdxBarItem::Click() {
 
 void TdxBarItem::DirectClick() {
   if (!Enabled()) return;
+  // The key tips end before the command runs, however it was started: a dialog it opens must not
+  // have them over it, nor their letters run commands behind it.
+  if (TdxBarNavigationController* nav = GetBarNavigationController();
+      nav && (nav->KeyTipsShown() || nav->KeyTipDelayRunning()))
+    nav->CancelKeyTips();
   try {
     if (FBarManager) FBarManager->DoClickItem(this);
     DoClick();

@@ -400,8 +400,9 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
   // A drag loop reads its own keys.
   TdxBarDesignController* design = GetBarDesignController();
   if (design && design->IsDragging()) return false;
-  // Keyboard navigation takes the keys it claims.
-  if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->WantsKey(static_cast<Word>(Key))) {
+  // Keyboard navigation takes the keys it claims, but none while a modal window holds its form.
+  if (TdxBarNavigationController* nav = GetBarNavigationController();
+      nav && nav->WindowTakesKeys() && nav->WantsKey(static_cast<Word>(Key))) {
     if (!up) {
       GKeyDownHandled = Key;
       nav->HandleKey(static_cast<Word>(Key));

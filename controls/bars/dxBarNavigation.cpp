@@ -179,6 +179,19 @@ void TdxBarNavigationController::MousePressed() {
   if (NavObject() || KeyTipDelayRunning() || KeyTipsShown()) LeaveKeyboardNavigation();
 }
 
+bool TdxBarNavigationController::WindowTakesKeys() {
+  HWND wnd = nullptr;
+  for (TdxBarAccessibilityHelper* h : {ShownKeyTipsOwner(), FPendingKeyTipRoot ? FPendingKeyTipRoot->AsBarHelper() : nullptr,
+                                       CurrentObject(), CurrentParent()})
+    if (h && h->OwnerObjectAlive() && (wnd = h->OwnerWindowHandle())) break;
+  if (!wnd) return true;
+  if (!IsWindowEnabledInChain(wnd)) return false;
+  // A popup (a menu, a group's drop-down) belongs to the window that owns it.
+  for (HWND owner = GetWindow(GetAncestor(wnd, GA_ROOT), GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+    if (IsWindowVisible(owner) && !IsWindowEnabled(owner)) return false;
+  return true;
+}
+
 void TdxBarNavigationController::ForgetObject(TdxBarAccessibilityHelper* AObject) {
   if (!AObject) return;
   if (NavObject() == AObject) FNavObject.Reset();

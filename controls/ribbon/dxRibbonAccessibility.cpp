@@ -715,17 +715,17 @@ void TdxRibbonGroupBarControlAccessibilityHelper::CollectChildKeyTips(TdxBarKeyT
 
 void TdxRibbonGroupBarControlAccessibilityHelper::ItemKeyTipPosition(TdxBarItemControl* AControl, TPoint& ABasePoint,
                                                                      Byte& AVertAlign, Byte& AHorzAlign) {
+  // The bar's place, centred on the item; the group only moves it onto one of its base lines.
+  TCustomdxBarControlAccessibilityHelper::ItemKeyTipPosition(AControl, ABasePoint, AVertAlign, AHorzAlign);
   TdxRibbonGroupBarControl* g = Group();
-  const TRect r = ItemControlScreenRect(AControl);
-  ABasePoint.x = (r.left + r.right) / 2;
-  AHorzAlign = 2;
-  AVertAlign = 1;
   if (!g || !IsShown(g)) return;
   TdxRibbonGroupBarControlViewInfo* vi = g->GroupViewInfo();
   TdxBarItemControlViewInfo* item = AControl->ViewInfo();
   const Integer rows = item->GetRowCount();
   Integer line = -1;
-  if (rows == 1 && item->GetRowIndex() == 0 && AControl->CalcViewStructure() != 3)
+  // A column of one row is the middle line's, a large item's column as much as a small item's
+  // alone in its column: the group's bottom line is its own key tip's.
+  if (rows == 1 && item->GetRowIndex() == 0)
     line = 1;
   else if (rows == 2)
     line = item->GetRowIndex() == 1 ? 2 : 0;

@@ -211,7 +211,9 @@ void TdxRibbonGroupLayoutCalculator::PlaceFullHeightItem(Integer I) {
   const Integer W = ItemWidth(I);
   Item(I)->SetBounds(TRect{FX, 0, FX + W, ContentHeight()});
   FItemColumns[I] = FColumnIndex;
+  // Its column is one row high, whatever rows it had in a layout before.
   Item(I)->SetRowIndex(0);
+  Item(I)->SetRowCount(1);
   FX += W;
 }
 

@@ -20,6 +20,7 @@
 #include "dxBarItem.h"
 
 #include <cctype>
+#include <functional>
 #include <fstream>
 #include <map>
 
@@ -69,6 +70,10 @@ public:
       tips[text] = h;
     }
     return tips;
+  }
+  // Types Text key by key, each a key going down and up as on a keyboard (letters and digits).
+  void Press(const std::string& Text) {
+    for (char c : Text) Key(UINT(std::toupper(static_cast<unsigned char>(c))), std::string(1, c));
   }
   // The ribbon's commands, each counting its runs in place of its work.
   std::map<std::string, int> CountRuns() {
@@ -205,6 +210,166 @@ TEST_F(MainKeyboardTest, TheArrowsWalkEveryCommandOfTheRibbon) {
   EXPECT_EQ(FRuns["About"], 1);
   EXPECT_EQ(FRuns["Delete"], 0);
   EXPECT_EQ(chosen(), "none");
+}
+
+// The open-file dialog's name field: its text, empty when no dialog is open.
+String FileDialogName() {
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    char cls[64] = {}, text[256] = {};
+    GetClassName(h, cls, sizeof cls);
+    if (!IsWindowVisible(h) || std::string(cls) != "StdCtl.FileDialog") continue;
+    GetWindowText(GetDlgItem(h, 103), text, sizeof text);
+    return text;
+  }
+  return String();
+}
+
+// The key tips Alt shows lie apart, each command's over its own button and each group's below its
+// buttons, however the window is sized.
+TEST_F(MainKeyboardTest, TheRibbonsKeyTipsLieApart) {
+  TFormMain* f = FormMain;
+  for (int width : {f->Width(), 640, 1200}) {
+    SCOPED_TRACE(width);
+    f->SetWidth(width);
+    Click(f->FrameFileList->FileList, 40, 30);
+    Pump();
+    Key(VK_MENU);
+    Pump();
+    const std::map<std::string, HWND> tips = ShownKeyTips();
+    ASSERT_EQ(tips.size(), 8u + 3u);
+    SaveSnap(f, "main_key_tips_" + std::to_string(width));
+    std::vector<std::pair<std::string, RECT>> rects;
+    for (const auto& [text, window] : tips) {
+      RECT r{};
+      GetWindowRect(window, &r);
+      rects.emplace_back(text, r);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        RECT both{};
+        EXPECT_FALSE(IntersectRect(&both, &rects[i].second, &rects[j].second))
+            << rects[i].first << " and " << rects[j].first;
+      }
+    const std::vector<std::string> commands = {"Add", "Delete", "Clear", "Effect", "Trim", "Crop", "Help", "About"};
+    for (size_t i = 0; i < commands.size(); ++i) {
+      TdxBarItemLink* link = Find<TdxBarItem>(f, commands[i])->LinkByIndex(0);
+      const TRect button = link->BarControl()->GetItemScreenRect(link->Control());
+      RECT r{};
+      GetWindowRect(tips.at("Y" + std::to_string(i + 1)), &r);
+      EXPECT_TRUE(r.left >= button.left && r.right <= button.right && r.top >= button.top && r.bottom <= button.bottom)
+          << commands[i];
+    }
+    for (const char* group : {"ZF", "ZE", "ZH"}) {
+      RECT r{};
+      GetWindowRect(tips.at(group), &r);
+      for (const std::string& command : commands) {
+        TdxBarItemLink* link = Find<TdxBarItem>(f, command)->LinkByIndex(0);
+        EXPECT_GE(r.top, link->BarControl()->GetItemScreenRect(link->Control()).bottom) << group << " " << command;
+      }
+    }
+    Key(VK_ESCAPE);
+    Pump();
+    ASSERT_TRUE(ShownKeyTips().empty());
+  }
+}
+
+// Alt or F10 and at once Enter run the command chosen, Add: its open-file dialog comes up with no
+// key tip over it, takes the name typed into it with the arrows moving in the name, and the tips'
+// letters run nothing of the ribbon behind it.
+TEST_F(MainKeyboardTest, EnterRightAfterTheMenuKeyOpensAddsDialogWithoutTheKeyTips) {
+  TFormMain* f = FormMain;
+  std::map<std::string, int> runs;
+  for (const char* name : {"Delete", "About"})
+    Find<TdxBarItem>(f, name)->SetOnClick(TNotifyEvent([&runs, n = std::string(name)](TObject*) { ++runs[n]; }));
+  for (UINT menuKey : {UINT(VK_MENU), UINT(VK_F10)}) {
+    SCOPED_TRACE(menuKey == VK_MENU ? "Alt" : "F10");
+    Click(f->FrameFileList->FileList, 40, 30);
+    Pump();
+    Key(menuKey);
+    Pump();
+    ASSERT_EQ(ShownKeyTips().count("Y2"), 1u);
+    size_t tipsOverDialog = 0;
+    String typed;
+    TScenario& s = Display();
+    s.WaitFor("the open-file dialog", [] { return FileDialogOpen(); });
+    s.Do("type a name, going back in it", [&] {
+      tipsOverDialog = ShownKeyTips().size();
+      Press("y2");
+      Key(VK_LEFT);
+      Press("y8");
+    });
+    s.WaitFor("the name in its field", [&] { return (typed = FileDialogName()) == "yy82"; });
+    s.Do("close the dialog", [&] { Key(VK_ESCAPE); });
+    EXPECT_TRUE(s.Run([&] { Key(VK_RETURN); }));
+    EXPECT_EQ(tipsOverDialog, 0u);
+    EXPECT_EQ(typed, "yy82");
+    EXPECT_EQ(runs["Delete"], 0);
+    EXPECT_EQ(runs["About"], 0);
+    EXPECT_TRUE(ShownKeyTips().empty());
+  }
+}
+
+// The key tips are gone when a command runs, however it was started: Enter on the command chosen
+// right after the menu key, its tip's letters, a click on it, or the program itself. The command
+// finds none on the screen, and letters typed after it run nothing more.
+TEST_F(MainKeyboardTest, TheKeyTipsAreGoneWhenTheirCommandRuns) {
+  TFormMain* f = FormMain;
+  FRuns = CountRuns();
+  size_t tipsWhileRunning = 0;
+  auto* add = Find<TdxBarItem>(f, "Add");
+  add->SetOnClick(TNotifyEvent([&](TObject*) {
+    ++FRuns["Add"];
+    tipsWhileRunning = ShownKeyTips().size();
+  }));
+  struct Case {
+    const char* Name;
+    std::function<void()> Start;
+  } cases[] = {
+      {"Enter", [&] { Key(VK_RETURN); }},
+      {"its tip", [&] { Press("y1"); }},
+      {"a click", [&] { ClickBarButton(*this, f, "Add"); }},
+      {"the program", [&] { add->Click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Click(f->FrameFileList->FileList, 40, 30);
+    Pump();
+    Key(VK_MENU);
+    Pump();
+    ASSERT_EQ(ShownKeyTips().count("Y1"), 1u);
+    tipsWhileRunning = 99;
+    const int before = FRuns["Add"];
+    c.Start();
+    Pump();
+    EXPECT_EQ(FRuns["Add"], before + 1);
+    EXPECT_EQ(tipsWhileRunning, 0u);
+    EXPECT_TRUE(ShownKeyTips().empty());
+    Press("y2");
+    Pump();
+    EXPECT_EQ(FRuns["Delete"], 0);
+  }
+}
+
+// While a message box holds the main window, the keys are the box's: the key tips shown before it
+// came run nothing of the ribbon behind it, and Escape closes the box, not the tips.
+TEST_F(MainKeyboardTest, WhileAMessageBoxIsUpTheKeyTipsTakeNoKeys) {
+  TFormMain* f = FormMain;
+  FRuns = CountRuns();
+  Click(f->FrameFileList->FileList, 40, 30);
+  Pump();
+  Key(VK_MENU);
+  Pump();
+  ASSERT_EQ(ShownKeyTips().count("Y2"), 1u);
+  TScenario& s = Display();
+  s.WaitFor("the box", [&] { return FindBox("Note"); });
+  s.Do("type a tip's letters and walk with the arrows", [&] {
+    Press("y2");
+    Key(VK_RIGHT);
+    Key(VK_ESCAPE);
+  });
+  s.WaitFor("the box gone by its Escape", [&] { return !FindBox("Note"); });
+  EXPECT_TRUE(s.Run([&] { Application->MessageBox("Something happened.", "Note", MB_OK); }));
+  for (const auto& [command, runs] : FRuns) EXPECT_EQ(runs, 0) << command;
 }
 
 // The profile box keeps its own keys: F4 and Alt with an arrow open and close its list, Enter takes

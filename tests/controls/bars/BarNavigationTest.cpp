@@ -392,6 +392,37 @@ TEST_F(BarKeyboardNavigationTest, LosingTheActivationEndsNavigation) {
   delete other;
 }
 
+// While a modal window holds the form disabled, the keys are that window's: the form's key tips
+// and its navigation take none of them, and take them again once the form is given back.
+TEST_F(BarKeyboardNavigationTest, AFormHeldByAModalWindowGivesItsKeyTipsNoKeys) {
+  for (const char* level : {"key tips", "a bar chosen"}) {
+    SCOPED_TRACE(level);
+    const bool tips = String(level) == "key tips";
+    Keys({{VK_MENU, true}, {VK_MENU, false}});
+    if (!tips) Press(VK_RIGHT);
+    ASSERT_EQ(Nav()->KeyTipsShown(), tips);
+    const String chosen = CurrentName();
+    EnableWindow(Form->Handle(), FALSE);
+    for (UINT key : {UINT('Y'), UINT('2'), UINT(VK_RIGHT), UINT(VK_TAB), UINT(VK_ESCAPE)}) Press(key);
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_EQ(Nav()->KeyTipsShown(), tips);
+    EXPECT_EQ(CurrentName(), chosen);
+    EnableWindow(Form->Handle(), TRUE);
+    if (tips) {
+      Press('Y');
+      Press('2');
+      EXPECT_EQ(Clicks, std::vector<String>{"Copy"});
+    } else {
+      Press(VK_RIGHT);
+      EXPECT_NE(CurrentName(), chosen);
+    }
+    Nav()->LeaveKeyboardNavigation();
+    if (TCustomdxBarControl* a = GetActiveBarControl()) a->DeactivateBar();
+    Pump();
+    Clicks.clear();
+  }
+}
+
 // Arrows and Tab walk the parts: Right along the bar round its end, Tab on across the bars of the
 // site and round the whole tree, Shift+Tab back.
 TEST_F(BarKeyboardNavigationTest, TabAndArrowsWalkTheParts) {

@@ -178,6 +178,70 @@ TEST_F(RibbonAccessibility, KeyTipTextsOfTabsGroupsAndQuickAccessItems) {
   EXPECT_EQ("ZE", group[0]->KeyTipText());
 }
 
+// A group's items stand their key tips on the group's base lines, centred on the line and on the
+// item: a large item and a small one alone in its column on the middle line, three small ones of a
+// column on the top, middle and caption lines, two on the top and caption lines. The group's own
+// tip hangs from its bottom line, and no two of the tips shown cover each other.
+TEST_F(RibbonAccessibility, ItemKeyTipsStandOnTheirRowsLinesAndTheGroupsBelowThem) {
+  TdxBar* bar = Toolbar("Mixed");
+  struct Item {
+    bool Large;
+    Integer Line;  // 0 top, 1 middle, 2 caption
+  } const items[] = {{true, 1},  {false, 0}, {false, 1}, {false, 2}, {false, 0},
+                     {false, 2}, {true, 1},  {false, 1}};
+  for (const Item& i : items) {
+    auto* b = static_cast<TdxBarButton*>(
+        Manager->AddItem(i.Large ? TdxBarLargeButton::StaticClass() : TdxBarButton::StaticClass()));
+    b->SetCaption(i.Large ? "Large" : "Small");
+    bar->ItemLinks()->AddItemLink(b);
+  }
+  bar->SetVisible(true);
+  Ribbon->Tabs()->Items(0)->Groups()->Add()->SetToolBar(bar);
+  Form->SetBounds(0, 0, 900, 400);
+  Form->Show();
+  Pump();
+  auto* group = static_cast<TdxRibbonGroupBarControl*>(bar->GetBarControl());
+  ASSERT_TRUE(group && group->HandleAllocated() && IsWindowVisible(group->Handle()));
+  ASSERT_FALSE(group->Collapsed());
+  TdxRibbonGroupBarControlViewInfo* vi = group->GroupViewInfo();
+  TdxBarKeyTipDataList tips;
+  group->AccessibilityHelper()->CollectChildKeyTips(tips);
+  ASSERT_EQ(tips.size(), 1u + std::size(items));
+  RECT g{};
+  GetWindowRect(group->Handle(), &g);
+  const TdxBarKeyTipInfo& own = tips[0]->Info();
+  EXPECT_EQ(own.KeyTip, "ZM");
+  EXPECT_EQ(own.BasePoint, (TPoint{(g.left + g.right) / 2, vi->GetBottomKeyTipBaseLine()}));
+  EXPECT_EQ(own.HorzAlign, 2);
+  EXPECT_EQ(own.VertAlign, 1);
+  for (size_t i = 0; i < std::size(items); ++i) {
+    SCOPED_TRACE(i);
+    const TdxBarKeyTipInfo& tip = tips[i + 1]->Info();
+    const TRect r = ItemControlScreenRect(bar->ItemLinks()->GetShownLink(static_cast<Integer>(i))->Control());
+    EXPECT_EQ(tip.BasePoint, (TPoint{(r.left + r.right) / 2, vi->GetRowKeyTipBaseLine(items[i].Line)}));
+    EXPECT_EQ(tip.HorzAlign, 2);
+    EXPECT_EQ(tip.VertAlign, 2);
+  }
+  IdxBarKeyTipWindowsManager* manager = nullptr;
+  ASSERT_TRUE(Ribbon->AccessibilityHelper()->KeyTipWindowsManager(manager));
+  std::vector<TObject*> windows;
+  for (const auto& k : tips) {
+    const TdxBarKeyTipInfo& tip = k->Info();
+    windows.push_back(nullptr);
+    manager->AddKeyTipWindow(k->KeyTipText(), tip.BasePoint, windows.back(), tip.Enabled, tip.VertAlign, tip.HorzAlign);
+  }
+  for (size_t i = 0; i < windows.size(); ++i)
+    for (size_t j = i + 1; j < windows.size(); ++j) {
+      auto* a = static_cast<TControl*>(windows[i]);
+      auto* b = static_cast<TControl*>(windows[j]);
+      const RECT ra{a->Left(), a->Top(), a->Left() + a->Width(), a->Top() + a->Height()};
+      const RECT rb{b->Left(), b->Top(), b->Left() + b->Width(), b->Top() + b->Height()};
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &ra, &rb)) << i << " and " << j;
+    }
+  for (TObject* w : windows) manager->RemoveKeyTipWindow(w);
+}
+
 TEST_F(RibbonAccessibility, GroupsWithoutWindowsGiveNoKeyTips) {
   Form->Show();
   Pump();

@@ -266,8 +266,15 @@ TEST_F(RibbonGroupLayoutTest, WholeHeightReductionTurnsALargeItemSmallOnlyWhereR
     EXPECT_TRUE(Calculator.ReduceRows(&G, 1));
     EXPECT_EQ(ivlSmallIconWithText, A->Level);
     EXPECT_EQ(S->Bounds.left, A->Bounds.left);
+    EXPECT_EQ(2, A->Rows);
     EXPECT_LT(G.Content.cx, Before);
     EXPECT_FALSE(Calculator.ReduceRows(&G, 1));
+    // Laid out afresh (room again), it is large in a column of one row of its own.
+    Calculator.PrepareItems(&G);
+    Calculator.PlaceItems(&G);
+    EXPECT_EQ(ivlLargeIconWithText, A->Level);
+    EXPECT_EQ(0, A->Row);
+    EXPECT_EQ(1, A->Rows);
   }
   // Three full columns of small items leave no free row.
   {
