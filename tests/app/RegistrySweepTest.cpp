@@ -911,8 +911,9 @@ TEST_F(EditorKindsTest, EveryEditorsPropertiesNameItsEditorClass) {
     ASSERT_NE(named, nullptr) << cls->ClassName;
     EXPECT_TRUE(cls->InheritsFrom(named) || named->InheritsFrom(cls))
         << cls->ClassName << "'s properties name " << named->ClassName;
-    if (cls != TcxCustomEdit::StaticClass())
+    if (cls != TcxCustomEdit::StaticClass()) {
       EXPECT_NE(named, TcxCustomEdit::StaticClass()) << cls->ClassName << "'s properties name only the base";
+    }
   }
   EXPECT_GT(editors, 20);
 }

@@ -957,9 +957,14 @@ TEST(MediaConvTest, AFinishedOutputReplacesOnlyTheFileTheUserAgreedTo) {
     const std::string placed = dir + "/" + c.placed;
     EXPECT_EQ(OutputName(), placed);
     EXPECT_NEAR(ProbeFile(placed).Duration(), 2.0, 0.12);
-    if (c.meanwhile == kAppears) EXPECT_TRUE(ReadFile(out) == "another run's output");
-    else if (c.before && !c.agreed) EXPECT_TRUE(ReadFile(out) == "the old file");
-    if (c.taken2) EXPECT_TRUE(ReadFile(dir + "/out (2).mp4") == "taken");
+    if (c.meanwhile == kAppears) {
+      EXPECT_TRUE(ReadFile(out) == "another run's output");
+    } else if (c.before && !c.agreed) {
+      EXPECT_TRUE(ReadFile(out) == "the old file");
+    }
+    if (c.taken2) {
+      EXPECT_TRUE(ReadFile(dir + "/out (2).mp4") == "taken");
+    }
     EXPECT_EQ(ListDir(dir).size(), size_t(1 + (placed != out) + c.taken2)) << "no partial file left";
   }
   // A failed task put nothing anywhere; the name of the next task's output is not asked yet.

@@ -160,7 +160,9 @@ TEST_F(CustomizingPicturesTest, ASelectedEntryOnAWhiteButtonFaceShowsWhiteTextAn
                     : c.Look == &standard ? yellow
                                           : ColorToRGB(c.Look->EntryTextColor(false));
     // The look's own selected colour must differ from the face, or the white case shows nothing.
-    if (!c.TextIsFace && c.Look != &standard) ASSERT_NE(text, white);
+    if (!c.TextIsFace && c.Look != &standard) {
+      ASSERT_NE(text, white);
+    }
     COLORREF arrow = c.Face == white ? white : text;
     TBitmap bmp;
     bmp.SetSize(200, 22);

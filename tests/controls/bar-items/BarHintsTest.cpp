@@ -197,8 +197,6 @@ TEST_F(BarHintsTest, NewScreenTipsAreNamedAfterTheirRepository) {
   EXPECT_EQ(names, (std::vector<String>{"TipsScreenTip1", "TipsScreenTip3"}));
 }
 
-}  // namespace
-
 // A stored layout names these properties; each must be found through its class.
 TEST_F(BarHintsTest, ScreenTipClassesPublishTheirNames) {
   struct Case {
@@ -218,3 +216,5 @@ TEST_F(BarHintsTest, ScreenTipClassesPublishTheirNames) {
   // Components are also found by their class names.
   for (const char* name : {"TdxBarScreenTip", "TdxBarScreenTipRepository"}) EXPECT_NE(GetClass(name), nullptr) << name;
 }
+
+}  // namespace

@@ -165,7 +165,9 @@ TEST_F(BarItemControlSlotsTest, AKindIsMeasuredAndPicturedThroughItsSlots) {
     ASSERT_NE(dynamic_cast<TSlotControl*>(ctl), nullptr);
     EXPECT_GT(GSlots.ViewInfosMade, 0);
     EXPECT_EQ(ctl->ViewSize(), c.ViewSize);
-    if (c.Width >= 0) EXPECT_EQ(ctl->MeasureWidth(), c.Width);
+    if (c.Width >= 0) {
+      EXPECT_EQ(ctl->MeasureWidth(), c.Width);
+    }
     EXPECT_EQ(ctl->HasImageFor(0), c.ImageIndex >= 0);
     EXPECT_EQ(ctl->GlyphSize(0).cx, c.Glyph.cx);
     EXPECT_EQ(ctl->GlyphSize(0).cy, c.Glyph.cy);

@@ -1452,7 +1452,9 @@ TEST_F(BarDropDownPressTest, AButtonsOpenMenuClosesWhenItsControlGoes) {
     else
       Bar->ItemLinks()->Clear();
     Pump();
-    if (hide) EXPECT_EQ(ControlAt(0), nullptr);
+    if (hide) {
+      EXPECT_EQ(ControlAt(0), nullptr);
+    }
     EXPECT_FALSE(menu->IsShown());
     EndMenuHold(menu);
   }
@@ -1609,8 +1611,6 @@ TEST_F(BarDropDownPressTest, AnOpenDropDownIsOpenOnlyWhereItsMenuTouches) {
   }
 }
 
-}  // namespace
-
 // A rebuild makes every control of the bar anew, closing a menu open from it: a change that leaves
 // the sizes alone only repaints its control, one that changes them still rebuilds.
 TEST_F(BarDropDownPressTest, AChangeThatKeepsTheSizesKeepsTheMenuOpenFromTheBar) {
@@ -1735,3 +1735,5 @@ TEST_F(BarDropDownPressTest, HidingAComboEditorKeepsTheMenuOpenFromTheBar) {
   menu->ClosePopup();
   Pump();
 }
+
+}  // namespace

@@ -1260,11 +1260,14 @@ TEST_F(BarPainterPartsTest, CaptionsTakeTheFlatTextColoursOnlyInAFlatLook) {
     const TRect text{2, 2, 60, 22};
     EXPECT_GT(Count(Sys(c.Ink), text), 20);
     // The copy under the caption shows at the stems' right edges only.
-    if (c.Embossed >= 0) EXPECT_GT(Count(Sys(c.Embossed), text), 8);
+    if (c.Embossed >= 0) {
+      EXPECT_GT(Count(Sys(c.Embossed), text), 8);
+    }
     const COLORREF under = Sys(c.Embossed >= 0 ? c.Embossed : c.Ink);
     for (int other : {COLOR_GRAYTEXT, COLOR_BTNHIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_BTNTEXT})
-      if (Sys(other) != Sys(c.Ink) && Sys(other) != under)
+      if (Sys(other) != Sys(c.Ink) && Sys(other) != under) {
         EXPECT_EQ(Count(Sys(other), text), 0) << "colour index " << other;
+      }
   }
 }
 

@@ -561,8 +561,6 @@ TEST_F(BarCustomizingMenusTest, MarkOpensHiddenLinksAndAddOrRemoveButtons) {
   EXPECT_EQ(w->CurrentMarkState(), 0);
 }
 
-}  // namespace
-
 // While the mark's menu is open a group's Enabled reaches its members outside the manager's lock,
 // so that menu is not rebuilt under the pointer; Visible always goes through the lock.
 TEST_F(BarCustomizingMenusTest, AGroupsEnabledSkipsTheLockWhileTheMarksMenuIsOpen) {
@@ -616,3 +614,5 @@ TEST_F(BarCustomizingMenusTest, TheLinkMenusEntriesLightAndRunUnderThePointer) {
   EXPECT_TRUE(Manager->IsCustomizing());
   Manager->SwitchCustomizing(false);
 }
+
+}  // namespace

@@ -724,7 +724,9 @@ TEST_F(BarDockTest, APlacedSitesAlignTurnsItsBarsAndTheSameAlignDoesNothing) {
         ASSERT_NE(bars[i]->GetBarControl(), nullptr);
         EXPECT_EQ(bars[i]->GetBarControl()->DockingStyle(), st.Style) << i;
         EXPECT_EQ(bars[i]->GetBarControl()->DockControl(), site) << i;
-        if (st.Align == was) EXPECT_EQ(bars[i]->ItemLinks()->GetLink(0)->Control(), controls[i]) << i;
+        if (st.Align == was) {
+          EXPECT_EQ(bars[i]->ItemLinks()->GetLink(0)->Control(), controls[i]) << i;
+        }
       }
       was = st.Align;
     }

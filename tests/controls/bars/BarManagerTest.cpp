@@ -834,9 +834,6 @@ TEST_F(BarManagerTest, PopupMenusFollowTheManagersFontUntilTheyHaveTheirOwn) {
   EXPECT_EQ(own->Font()->Size(), 14);
 }
 
-}  // namespace
-
-
 // A streamed form with a menu on a bar: the layout kept for resetting holds the menu's links,
 // so resetting the bar gives the menu back what the form had.
 TEST_F(BarManagerTest, ResettingABarKeepsTheLinksItsMenusWereStreamedWith) {
@@ -890,3 +887,5 @@ TEST_F(BarManagerTest, MenusShowTheirCustomizingOnlyCommandsWhileCustomizing) {
   }
   m->SwitchCustomizing(false);
 }
+
+}  // namespace

@@ -650,7 +650,9 @@ TEST_F(BarQuickControlTest, TheCustomColourButtonClosesAPopupButPressesOnAToolba
     Pump();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(pressed, !inPopup);
-    if (alive.Alive()) EXPECT_FALSE(control->Pressed());
+    if (alive.Alive()) {
+      EXPECT_FALSE(control->Pressed());
+    }
     if (popupAlive.Alive()) delete popup;
     Pump();
   }

@@ -241,7 +241,9 @@ TEST_F(BarWindowsTest, ArrowsWalkABarAlongItsLengthAlsoDownASideBar) {
     Pump();
     auto* beside = dynamic_cast<TdxBarItemControlAccessibilityHelper*>(GetBarNavigationController()->CurrentObject());
     EXPECT_EQ(beside && beside->ItemControl() ? beside->ItemControl()->Item()->Caption() : String("-"), c.Beside);
-    if (c.Back) EXPECT_EQ(key(c.Back), "&Paste");
+    if (c.Back) {
+      EXPECT_EQ(key(c.Back), "&Paste");
+    }
     EXPECT_EQ(key(c.Prev), "Cu&t");
     const String last = key(c.Prev);
     EXPECT_EQ(last, "&About");

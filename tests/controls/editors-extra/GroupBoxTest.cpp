@@ -381,9 +381,6 @@ TEST_F(CxGroupBoxTest, ASkinnedHeadingOutsideTheClientKeepsTheWholeFrame) {
   }
 }
 
-}  // namespace
-
-
 // The heading shows the caption as it is now: a change of case alone is a change, and a box
 // disabled while shown draws its heading in the disabled style's colour straight away.
 TEST_F(CxGroupBoxTest, HeadingFollowsTheCaptionAndTheEnabledState) {
@@ -418,3 +415,5 @@ TEST_F(CxGroupBoxTest, HeadingFollowsTheCaptionAndTheEnabledState) {
   EXPECT_GT(shadowInk, 3);
   Review(b, "groupbox-disabled");
 }
+
+}  // namespace

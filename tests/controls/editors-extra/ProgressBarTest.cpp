@@ -475,8 +475,6 @@ TEST_F(ProgressBarTest, GoldenHalfBar) {
   ExpectGolden(&shot, "progressbar_half");
 }
 
-}  // namespace
-
 // A bound moved past the other carries it along, and the bar shows the range both now hold at once,
 // not the one between the two steps.
 TEST_F(ProgressBarTest, ABoundMovedPastTheOtherShowsTheNewRange) {
@@ -504,3 +502,5 @@ TEST_F(ProgressBarTest, ABoundMovedPastTheOtherShowsTheNewRange) {
     EXPECT_EQ(v->Percent(), c.full ? 100 : 0);
   }
 }
+
+}  // namespace

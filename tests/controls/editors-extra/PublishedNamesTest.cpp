@@ -431,8 +431,12 @@ TEST_F(PublishedNamesTest, ParentColouredEditorsGiveWayToAControllerColourAndInP
       E->AfterConstruction();
       E->SetParent(Form);
       EXPECT_EQ(E->ParentColor(), C.ParentColour);
-      if (C.ControllerColour) EXPECT_EQ(E->Style()->Color(), clYellow);
-      if (C.ParentColour) EXPECT_EQ(E->Style()->Color(), clGreen);
+      if (C.ControllerColour) {
+        EXPECT_EQ(E->Style()->Color(), clYellow);
+      }
+      if (C.ParentColour) {
+        EXPECT_EQ(E->Style()->Color(), clGreen);
+      }
     }
   }
 }

@@ -449,8 +449,6 @@ public:
   }
 };
 
-}  // namespace
-
 // A drop-down or right-click menu may go while the button keeps working: freed before, it is
 // forgotten; freed by a command chosen in it, or freeing the button, nothing is touched after.
 TEST_F(ButtonTest, AMenuFreedBeforeOrByItsOwnCommandIsForgotten) {
@@ -578,3 +576,5 @@ TEST_F(ButtonTest, TheDropDownHandlerRunsFirstAndMayReplaceOrTakeTheMenu) {
     EXPECT_EQ(B->DropDownMenu(), Own) << "a replacement is for this press only";
   }
 }
+
+}  // namespace

@@ -896,8 +896,6 @@ TEST_F(ContainerTest, ScalingScalesAnAssignedStyleFontAndAMoveRefreshesOnlyATran
   }
 }
 
-}  // namespace
-
 // A colour given to the container, from outside or through its style, reaches its brush and the
 // children that take their parent's colour.
 TEST_F(ContainerTest, AColourSetEitherWayReachesTheBrushAndTheChildren) {
@@ -924,3 +922,5 @@ TEST_F(ContainerTest, AColourSetEitherWayReachesTheBrushAndTheChildren) {
     EXPECT_EQ(Child->Color(), clRed);
   }
 }
+
+}  // namespace

@@ -62,7 +62,9 @@ TEST_F(ControlStyleSetsTest, EachKindEndsConstructionWithItsOwnSet) {
     TControl* control = c.make(form);
     EXPECT_EQ(control->ControlStyle(), c.style) << c.name;
     auto* w = dynamic_cast<TWinControl*>(control);
-    if (w && w->ControlCount() > 0) EXPECT_EQ(w->Controls(0)->ControlStyle(), c.inner) << c.name << ": inner control";
+    if (w && w->ControlCount() > 0) {
+      EXPECT_EQ(w->Controls(0)->ControlStyle(), c.inner) << c.name << ": inner control";
+    }
     delete control;
   }
 }

@@ -1442,8 +1442,9 @@ TEST_F(EditControlTest, InplaceEditorsKeepTabOnlyWithoutAnInnerEdit) {
       const LRESULT code = SendMessage(e->Handle(), WM_GETDLGCODE, 0, 0);
       EXPECT_EQ((code & DLGC_WANTTAB) != 0, inplace && !c.hasInner);
       EXPECT_EQ((code & DLGC_WANTALLKEYS) != 0, inplace);
-      if (auto* own = dynamic_cast<TOwnInnerEdit*>(e))
+      if (auto* own = dynamic_cast<TOwnInnerEdit*>(e)) {
         EXPECT_FALSE(own->editorBeforeInner) << "a view data pointed at the editor before its inner edit was made";
+      }
       delete e;
     }
   }

@@ -205,7 +205,9 @@ TEST(EditPropertiesTest, AKindsOwnButtonsCollectionHoldsItsButtons) {
     TcxCustomEditProperties& p = *kinds[i];
     EXPECT_NE(dynamic_cast<TOwnButtons*>(p.Buttons()), nullptr) << "the base collection was kept";
     ASSERT_EQ(p.Buttons()->Count(), madeWhileBuilt[i]);
-    if (madeWhileBuilt[i]) EXPECT_EQ(p.Buttons()->Items(0)->Kind(), bkDown);
+    if (madeWhileBuilt[i]) {
+      EXPECT_EQ(p.Buttons()->Items(0)->Kind(), bkDown);
+    }
     int changes = 0;
     p.OnPropertiesChanged = [&](TObject*) { ++changes; };
     p.Buttons()->Add();

@@ -1096,8 +1096,6 @@ TEST_F(TextEditTest, TheFocusedTextPartHandsActionsToItsEditorsData) {
   delete second;
 }
 
-}  // namespace
-
 // An editor entering a state is drawn at once in that state's style, not in the style of the
 // state it left.
 TEST_F(TextEditTest, AnEditorTakesTheStyleOfTheStateItEnters) {
@@ -1125,3 +1123,5 @@ TEST_F(TextEditTest, AnEditorTakesTheStyleOfTheStateItEnters) {
     Pump();
   }
 }
+
+}  // namespace
