@@ -6,6 +6,7 @@
 #include "CodecTable.h"
 #include "FilterChain.h"
 #include "FramePool.h"
+#include "LibUtil.h"
 #include "MediaInput.h"
 #include "PartFile.h"
 #include "WorkQueue.h"
@@ -138,7 +139,12 @@ public:
   }
 
   uint8_t Prepare();
-  void Start() { FController = std::thread([this] { Controller(); }); }
+  void Start() {
+    FController = std::thread([this] {
+      CLocaleScope numbers;
+      Controller();
+    });
+  }
   void Cancel() {
     FCancelled = true;
     Abort();

@@ -333,35 +333,17 @@ void SetGroupTimeCodeStart(AVCodecContext* enc, int64_t frame) {
 // the chain's time base, a whole number of frames), so that its rate filter counts frames from
 // the segment's first one on the single pipeline's grid.
 std::string ConversionJob::VideoChain(int64_t shift) const {
-  char part[256];
-  std::string chain;
-  std::snprintf(part, sizeof part, "trim=start=0");
-  chain += part;
-  if (FEnd > 0) {
-    std::snprintf(part, sizeof part, ":end=%.6f", (FEnd - FSetup.Start) / 1e7);
-    chain += part;
-  }
-  if (shift != 0) {
-    std::snprintf(part, sizeof part, ",setpts=PTS-%lld", (long long)shift);
-    chain += part;
-  }
+  std::string chain = "trim=start=0";
+  if (FEnd > 0) chain += CText(":end=%.6f", (FEnd - FSetup.Start) / 1e7);
+  if (shift != 0) chain += CText(",setpts=PTS-%lld", (long long)shift);
   if (FRotation) chain += "," + RotationFilters(FRotation).substr(0, RotationFilters(FRotation).size() - 1);
-  if (FCrop) {
-    std::snprintf(part, sizeof part, ",crop=w=%d:h=%d:x=%d:y=%d", FCropW, FCropH, FCropX, FCropY);
-    chain += part;
-  }
-  if (FVideoEnc->width != FCropW || FVideoEnc->height != FCropH) {
-    std::snprintf(part, sizeof part, ",scale=w=%d:h=%d:flags=bicubic", FVideoEnc->width, FVideoEnc->height);
-    chain += part;
-  }
-  if (FSetup.Brightness || FSetup.Contrast) {
-    std::snprintf(part, sizeof part, ",eq=brightness=%.4f:contrast=%.4f", EqBrightness(FSetup.Brightness),
-                  EqContrast(FSetup.Contrast));
-    chain += part;
-  }
-  std::snprintf(part, sizeof part, ",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num,
-                FRate.den, av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
-  chain += part;
+  if (FCrop) chain += CText(",crop=w=%d:h=%d:x=%d:y=%d", FCropW, FCropH, FCropX, FCropY);
+  if (FVideoEnc->width != FCropW || FVideoEnc->height != FCropH)
+    chain += CText(",scale=w=%d:h=%d:flags=bicubic", FVideoEnc->width, FVideoEnc->height);
+  if (FSetup.Brightness || FSetup.Contrast)
+    chain += CText(",eq=brightness=%.4f:contrast=%.4f", EqBrightness(FSetup.Brightness), EqContrast(FSetup.Contrast));
+  chain += CText(",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num, FRate.den,
+                 av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
   return chain;
 }
 
@@ -437,21 +419,13 @@ uint8_t ConversionJob::PrepareAudio(const AVOutputFormat* ofmt) {
 }
 
 std::string ConversionJob::AudioChain() const {
-  char part[320];
   std::string chain = "atrim=start=0";
-  if (FEnd > 0) {
-    std::snprintf(part, sizeof part, ":end=%.6f", (FEnd - FSetup.Start) / 1e7);
-    chain += part;
-  }
-  if (FSetup.Volume != 100) {
-    std::snprintf(part, sizeof part, ",volume=%.4f", std::max(0, FSetup.Volume) / 100.0);
-    chain += part;
-  }
+  if (FEnd > 0) chain += CText(":end=%.6f", (FEnd - FSetup.Start) / 1e7);
+  if (FSetup.Volume != 100) chain += CText(",volume=%.4f", std::max(0, FSetup.Volume) / 100.0);
   char layoutText[128] = {};
   av_channel_layout_describe(&FAudioEnc->ch_layout, layoutText, sizeof layoutText);
-  std::snprintf(part, sizeof part, ",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
-                av_get_sample_fmt_name(FAudioEnc->sample_fmt), FAudioEnc->sample_rate, layoutText);
-  chain += part;
+  chain += CText(",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s", av_get_sample_fmt_name(FAudioEnc->sample_fmt),
+                 FAudioEnc->sample_rate, layoutText);
   return chain;
 }
 
@@ -591,14 +565,20 @@ bool ConversionJob::EndedShort() const {
 void ConversionJob::Controller() {
   std::vector<std::thread> workers;
   const bool segmented = !FSegments.empty();
-  if (FAudioEnc || !segmented) workers.emplace_back([this, segmented] { DemuxLoop(!segmented); });
+  auto start = [&workers](auto work) {
+    workers.emplace_back([work] {
+      CLocaleScope numbers;
+      work();
+    });
+  };
+  if (FAudioEnc || !segmented) start([this, segmented] { DemuxLoop(!segmented); });
   if (segmented) {
-    for (int i = 0; i < FWorkers; ++i) workers.emplace_back([this] { SegmentWorker(); });
+    for (int i = 0; i < FWorkers; ++i) start([this] { SegmentWorker(); });
   } else if (FVideoEnc) {
-    workers.emplace_back([this] { VideoDecodeLoop(); });
-    workers.emplace_back([this] { VideoEncodeLoop(); });
+    start([this] { VideoDecodeLoop(); });
+    start([this] { VideoEncodeLoop(); });
   }
-  if (FAudioEnc) workers.emplace_back([this] { AudioLoop(); });
+  if (FAudioEnc) start([this] { AudioLoop(); });
   if (segmented) SegmentWriter();
   for (std::thread& t : workers) t.join();
 
@@ -897,6 +877,7 @@ void ConversionJob::AudioLoop() {
   WorkQueue<AVFrame, av_frame_free> pieces(kAudioPieces);
   std::atomic<bool> allCut{false};  // the last piece went into the queue
   std::thread encoder([&] {
+    CLocaleScope numbers;
     AVFrame* piece = nullptr;
     bool sent = true;
     while (sent && pieces.Pop(&piece)) {
@@ -1213,6 +1194,7 @@ uint8_t MediaConv_SetRange(int64_t start, int64_t length) {
 
 uint8_t MediaConv_Run() {
   InstallLibraryLogHook();
+  CLocaleScope numbers;
   std::lock_guard<std::mutex> guard(gConvLock);
   if (ConvJobRunning()) {
     Log(LogError, "a conversion is still running");

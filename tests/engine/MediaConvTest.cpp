@@ -4,6 +4,7 @@
 #include "MediaPlayer.h"
 #include "ConvTask.h"
 #include "ConversionJob.h"
+#include "DecimalCommaLocale.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
 #include "WorkQueue.h"
@@ -266,6 +267,50 @@ TEST(MediaConvTest, BrightnessContrastAndVolumeTakeEffect) {
   EXPECT_GT(contrastSpread, plainSpread * 1.3);
   double plainDb = MeanVolume(dir + "/plain.mp4"), loudDb = MeanVolume(dir + "/loud.mp4");
   EXPECT_NEAR(loudDb - plainDb, 20 * std::log10(3.0), 1.0);
+}
+
+// Under a locale that writes decimals with a comma the filters still read the numbers of a range,
+// a volume and a brightness: pictures with sound and sound alone, into video and sound profiles.
+TEST(MediaConvTest, ConvertsUnderADecimalCommaLocale) {
+  const std::string flac =
+      MakeClip("tone.flac", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -ac 2 -c:a flac");
+  const double loud[] = {MeanVolume(AvClip()), MeanVolume(flac)};
+  double luma = 0, spread = 0;
+  LumaStats(AvClip(), &luma, &spread);
+  DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  std::string dir = FreshDir("decimal-comma");
+  const std::string inputs[] = {AvClip(), flac};
+  for (int in = 0; in < 2; ++in) {
+    for (int index : {6, 0, 19}) {  // MP4, AVI, MP3
+      const Profile& p = kProfiles[index];
+      SCOPED_TRACE(inputs[in] + " to " + p.Name + " under " + comma.Name());
+      Task t;
+      t.Input = inputs[in];
+      t.Output = dir + "/out." + p.Ext;
+      t.OutFormat = p.OutFormat;
+      t.VCodec = p.VCodec, t.Width = p.Width, t.Height = p.Height, t.FpsDen = p.FpsDen, t.FpsNum = p.FpsNum;
+      t.VBitRate = p.VBitRate;
+      t.ACodec = p.ACodec, t.ABitRate = p.ABitRate, t.SampleRate = p.SampleRate, t.Channels = p.Channels;
+      t.Start = 2500000, t.Length = 15000000;
+      t.Volume = 50, t.Brightness = 40;
+      if (in == 1) t.Crop[2] = t.Crop[3] = 0;
+      ASSERT_EQ(Convert(t), 0);
+      const Probe probe = ProbeFile(t.Output);
+      EXPECT_EQ(probe.Stream("video") != nullptr, in == 0 && p.VideoCodec != nullptr);
+      ASSERT_TRUE(probe.Stream("audio"));
+      EXPECT_NEAR(probe.Duration(), 1.5, 0.15);
+      // the effects are set for video profiles only, as the progress window sets them
+      const double quieter = p.VideoCodec ? 20 * std::log10(2.0) : 0;
+      EXPECT_NEAR(loud[in] - MeanVolume(t.Output), quieter, 1.5) << "the volume";
+      if (probe.Stream("video")) {
+        double brighter = 0;
+        LumaStats(t.Output, &brighter, &spread);
+        EXPECT_GT(brighter, luma + 20) << "brighter pictures";
+      }
+      std::remove(t.Output.c_str());
+    }
+  }
 }
 
 // A new input starts a fresh task: nothing of the previous set-up carries over.
