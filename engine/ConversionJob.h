@@ -204,6 +204,11 @@ private:
   // damaged file, or one replaced or cut short while it was read. The log says where.
   bool EndedShort() const;
   bool WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st);
+  // Whether the sound track has a packet in the range, found by reading ahead on a reader of its
+  // own: the first one ends the look.
+  bool SoundInRange();
+  // Makes the output again without the sound, before anything is written to it.
+  uint8_t DropSound();
   bool DrainEncoder(AVCodecContext* enc, AVPacket* pkt, const PacketSink& sink);
   void SetSnap(AVFrame* frame);
 

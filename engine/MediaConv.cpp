@@ -562,7 +562,79 @@ bool ConversionJob::EndedShort() const {
   return missing(expected, reached) && report("range", reached, expected);
 }
 
+bool ConversionJob::SoundInRange() {
+  MediaInput reader;
+  {
+    std::lock_guard<std::mutex> guard(FSegmentLock);
+    if (FAborted) return true;
+    FWorkerInputs.push_back(&reader);  // a cancel stops its reading too
+  }
+  bool sound = true;  // what cannot be looked at is left to the conversion to find out
+  ProbedStreams probed;
+  FInput.TakeProbe(&probed);
+  if (reader.OpenProbed(FSetup.Input.c_str(), 20000, probed) == erOK && reader.AudioIndex() == FInput.AudioIndex()) {
+    AVFormatContext* in = reader.Context();
+    const int a = reader.AudioIndex(), v = reader.VideoIndex();
+    for (unsigned i = 0; i < in->nb_streams; ++i)
+      if (int(i) != a && int(i) != v) in->streams[i]->discard = AVDISCARD_ALL;
+    if (FSetup.Start > 0) {
+      const int64_t target = (FSetup.Start + FInputStart) / (kRefPerSecond / AV_TIME_BASE);
+      avformat_seek_file(in, -1, INT64_MIN, target, target, 0);
+    }
+    // Where the time stamps may jump, their times say little: any packet of sound counts.
+    const bool timed = !TimeLineMender::MayJump(in);
+    const int64_t margin = 3 * kRefPerSecond;  // as the demuxer reads on past the range
+    AVPacket* pkt = av_packet_alloc();
+    int err = 0;
+    sound = false;
+    while (!sound && FGate.Pass() && (err = av_read_frame(in, pkt)) >= 0) {
+      const AVStream* st = in->streams[pkt->stream_index];
+      const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+      const bool known = timed && ts != AV_NOPTS_VALUE;
+      const int64_t t = known ? InputTime(ts, st->time_base) : 0;
+      if (pkt->stream_index == a) {
+        const int64_t end = known && pkt->duration > 0 ? t + ToRefTime(pkt->duration, st->time_base) : t;
+        sound = !known || (end >= FSetup.Start && !PastEnd(t));
+      } else if (known && FEnd > 0 && t > FEnd + margin) {
+        av_packet_unref(pkt);
+        break;
+      }
+      av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    // A read that failed, a pause given up, a cancel: nothing is decided here.
+    if ((err < 0 && err != AVERROR_EOF) || reader.ReadError() || FAborted) sound = true;
+  }
+  std::lock_guard<std::mutex> guard(FSegmentLock);
+  FWorkerInputs.erase(std::find(FWorkerInputs.begin(), FWorkerInputs.end(), &reader));
+  return sound;
+}
+
+uint8_t ConversionJob::DropSound() {
+  avcodec_free_context(&FAudioEnc);
+  avcodec_free_context(&FAudioDec);
+  FAudioChain.Reset();
+  FAudioExpected = -1;
+  if (FOut->pb) avio_closep(&FOut->pb);
+  avformat_free_context(FOut);
+  FOut = nullptr;
+  FVideoOut = FAudioOut = nullptr;
+  const uint8_t code = OpenOutput(FindContainer(FSetup.OutFormat.c_str()));
+  if (code != erOK && FOut) {
+    if (FOut->pb) avio_closep(&FOut->pb);
+    avformat_free_context(FOut);
+    FOut = nullptr;
+  }
+  return code;
+}
+
 void ConversionJob::Controller() {
+  // A sound track with nothing in the range gets no stream in the output, where players would
+  // take it for sound that is there: the output is made again, before anything is written to it.
+  if (FAudioEnc && FVideoEnc && !SoundInRange()) {
+    Log(LogWarning, "the input's sound track holds no sound in the range; the output has none");
+    if (const uint8_t code = DropSound()) Fail(code);
+  }
   std::vector<std::thread> workers;
   const bool segmented = !FSegments.empty();
   auto start = [&workers](auto work) {
@@ -571,15 +643,17 @@ void ConversionJob::Controller() {
       work();
     });
   };
-  if (FAudioEnc || !segmented) start([this, segmented] { DemuxLoop(!segmented); });
-  if (segmented) {
-    for (int i = 0; i < FWorkers; ++i) start([this] { SegmentWorker(); });
-  } else if (FVideoEnc) {
-    start([this] { VideoDecodeLoop(); });
-    start([this] { VideoEncodeLoop(); });
+  if (FOut) {  // none when it could not be made again
+    if (FAudioEnc || !segmented) start([this, segmented] { DemuxLoop(!segmented); });
+    if (segmented) {
+      for (int i = 0; i < FWorkers; ++i) start([this] { SegmentWorker(); });
+    } else if (FVideoEnc) {
+      start([this] { VideoDecodeLoop(); });
+      start([this] { VideoEncodeLoop(); });
+    }
+    if (FAudioEnc) start([this] { AudioLoop(); });
+    if (segmented) SegmentWriter();
   }
-  if (FAudioEnc) start([this] { AudioLoop(); });
-  if (segmented) SegmentWriter();
   for (std::thread& t : workers) t.join();
 
   bool ok = FStatus == erOK && !FCancelled;

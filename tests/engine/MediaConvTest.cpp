@@ -1060,8 +1060,11 @@ TEST(MediaConvTest, ASoundTrackWithoutSoundConvertsThePictureAndNamesTheCause) {
       engine::conv::SetSegmentTuning(engine::conv::SegmentTuning{});
       ASSERT_EQ(code, 0);
       EXPECT_EQ(engine::conv::LastSegmentCount() > 0, split);
-      ASSERT_TRUE(ProbeFile(t.Output).Stream("video"));
+      const Probe probe = ProbeFile(t.Output);
+      ASSERT_TRUE(probe.Stream("video"));
+      EXPECT_FALSE(probe.Stream("audio")) << "no sound stream without a packet in it";
       EXPECT_EQ(CountFrames(t.Output), 50);
+      EXPECT_EQ(DecodeErrors(t.Output), "");
       std::remove(t.Output.c_str());
     }
     for (const char* ext : {"mp3", "m4a"}) {
@@ -1074,6 +1077,46 @@ TEST(MediaConvTest, ASoundTrackWithoutSoundConvertsThePictureAndNamesTheCause) {
       EXPECT_EQ(Convert(t), 10) << input << " to " << ext;
     }
     EXPECT_TRUE(ListDir(dir).empty()) << input;
+  }
+  // The containers of other kinds, among them one whose writer waits for sound to go with every
+  // picture, are written without the stream, whole.
+  for (int index : {3, 6, 17, 18}) {  // DVD, MP4, FLV, DV
+    const Profile& p = kProfiles[index];
+    SCOPED_TRACE(std::string(p.Name) + " from " + cases[2].input);
+    Task t;
+    t.Input = cases[2].input;
+    t.Output = dir + "/out." + p.Ext;
+    t.OutFormat = p.OutFormat;
+    t.VCodec = p.VCodec, t.Width = p.Width, t.Height = p.Height, t.FpsDen = p.FpsDen, t.FpsNum = p.FpsNum;
+    t.VBitRate = p.VBitRate;
+    t.ACodec = p.ACodec, t.ABitRate = p.ABitRate, t.SampleRate = p.SampleRate, t.Channels = p.Channels;
+    ASSERT_EQ(Convert(t), 0);
+    const Probe probe = ProbeFile(t.Output);
+    ASSERT_TRUE(probe.Stream("video"));
+    EXPECT_FALSE(probe.Stream("audio"));
+    EXPECT_NEAR(CountFrames(t.Output), 2.0 * p.FpsDen / p.FpsNum, 1.5);
+    EXPECT_EQ(DecodeErrors(t.Output), "");
+    EXPECT_EQ(ListDir(dir).size(), 1u) << "only the output is left in the folder";
+    std::remove(t.Output.c_str());
+  }
+  // Sound in the first half second only: a range after it has none, a range over it has it.
+  const std::string early = MakeClip("early-sound.mkv",
+                                     "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i "
+                                     "sine=frequency=440:duration=0.5 -c:v mpeg4 -c:a aac");
+  for (const int64_t start : {10000000, 0}) {
+    SCOPED_TRACE(start);
+    Task t = Mp4Task(dir);
+    t.Input = early;
+    t.Output = dir + "/out.avi";
+    t.OutFormat = "avi";
+    t.ACodec = 86017;
+    t.Start = start, t.Length = 10000000;
+    ASSERT_EQ(Convert(t), 0);
+    const Probe probe = ProbeFile(t.Output);
+    ASSERT_TRUE(probe.Stream("video"));
+    EXPECT_EQ(probe.Stream("audio") != nullptr, start == 0);
+    EXPECT_NEAR(CountFrames(t.Output), 25, 1);
+    std::remove(t.Output.c_str());
   }
 }
 
