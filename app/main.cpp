@@ -3,10 +3,13 @@
 
 #include "QtDisplay.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
 int main() {
+  // The user's own locale for what the user reads; what machines read is written without it.
+  std::setlocale(LC_ALL, "");
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* platform = std::getenv("QT_QPA_PLATFORM");

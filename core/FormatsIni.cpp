@@ -1,6 +1,8 @@
 #include "FormatsIni.h"
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace formatsini_detail {
 String& ConfigFileOverride() {
@@ -17,7 +19,7 @@ TUnsaved& Unsaved() {
   return unsaved;
 }
 
-bool ValidUtf8(const String& text) {
+bool ValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -28,6 +30,51 @@ bool ValidUtf8(const String& text) {
   }
   return true;
 }
+
+// A line of settings: blank, a comment, a key=value line or a [section] line, in UTF-8. No UTF-8
+// sequence holds a line break, so the text is UTF-8 when each of its lines is.
+bool LineReadable(std::string_view line) {
+  if (!ValidUtf8(line)) return false;
+  while (!line.empty() && static_cast<unsigned char>(line.front()) <= ' ') line.remove_prefix(1);
+  while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.remove_suffix(1);
+  if (line.empty() || line[0] == ';' || line[0] == '#' || line.find('=') != std::string_view::npos) return true;
+  return line.front() == '[' && line.back() == ']';
+}
+
+// Settings text looked at line by line as it is read, without a copy of the whole of it.
+class TReadableCheck {
+public:
+  // False once the text is known to be unreadable.
+  bool Feed(std::string_view piece) {
+    if (!FReadable) return false;
+    if (piece.find('\0') != std::string_view::npos) return FReadable = false;
+    for (size_t start = 0;;) {
+      const size_t end = piece.find_first_of("\r\n", start);
+      if (end == std::string_view::npos) {
+        FCarry.append(piece.substr(start));
+        return true;
+      }
+      if (FCarry.empty()) {
+        FReadable = LineReadable(piece.substr(start, end - start));
+      } else {
+        FCarry.append(piece.substr(start, end - start));
+        FReadable = LineReadable(FCarry);
+        FCarry.clear();
+      }
+      if (!FReadable) return false;
+      start = end + 1;
+    }
+  }
+  bool Finish() {
+    if (FReadable && !FCarry.empty()) FReadable = LineReadable(FCarry);
+    FCarry.clear();
+    return FReadable;
+  }
+
+private:
+  String FCarry;  // the line not yet ended
+  bool FReadable = true;
+};
 }  // namespace formatsini_detail
 
 String ConfigFileName() {
@@ -42,16 +89,8 @@ TFormatsIni::TFormatsIni() : FSection("Formats"), FIni(std::make_unique<TIniFile
 TFormatsIni::~TFormatsIni() = default;
 
 bool SettingsTextReadable(const String& text) {
-  if (text.find('\0') != String::npos || !formatsini_detail::ValidUtf8(text)) return false;
-  TStringList lines;
-  lines.SetText(text);
-  for (Integer i = 0; i < lines.Count(); ++i) {
-    const String line = Trim(lines[i]);
-    if (line.empty() || line[0] == ';' || line[0] == '#' || line.find('=') != String::npos) continue;
-    if (line.front() == '[' && line.back() == ']') continue;
-    return false;
-  }
-  return true;
+  formatsini_detail::TReadableCheck check;
+  return check.Feed(text) && check.Finish();
 }
 
 void ReplaceUnreadableSettings() {
@@ -60,12 +99,14 @@ void ReplaceUnreadableSettings() {
   // What cannot be opened (or is no file, as a pipe) is left to the writes, which find it out.
   const THandle in = FileOpen(name, fmOpenRead);
   if (in == INVALID_HANDLE_VALUE) return;
-  String text;
-  char buffer[8192];
+  formatsini_detail::TReadableCheck check;
+  std::vector<char> buffer(65536);
   Integer n;
-  while ((n = FileRead(in, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+  bool readable = true;
+  while (readable && (n = FileRead(in, buffer.data(), Integer(buffer.size()))) > 0)
+    readable = check.Feed(std::string_view(buffer.data(), size_t(n)));
   FileClose(in);
-  if (SettingsTextReadable(text)) return;
+  if (readable && check.Finish()) return;
   // A new empty file renamed over the old one: never a half-written mix of the two.
   const String temp = name + ".new";
   const THandle made = FileCreate(temp);

@@ -6,6 +6,7 @@
 #include "CodecTable.h"
 #include "FilterChain.h"
 #include "FramePool.h"
+#include "LibUtil.h"
 #include "MediaInput.h"
 #include "PartFile.h"
 #include "WorkQueue.h"
@@ -138,7 +139,12 @@ public:
   }
 
   uint8_t Prepare();
-  void Start() { FController = std::thread([this] { Controller(); }); }
+  void Start() {
+    FController = std::thread([this] {
+      CLocaleScope numbers;
+      Controller();
+    });
+  }
   void Cancel() {
     FCancelled = true;
     Abort();
@@ -198,6 +204,11 @@ private:
   // damaged file, or one replaced or cut short while it was read. The log says where.
   bool EndedShort() const;
   bool WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st);
+  // Whether the sound track has a packet in the range, found by reading ahead on a reader of its
+  // own: the first one ends the look.
+  bool SoundInRange();
+  // Makes the output again without the sound, before anything is written to it.
+  uint8_t DropSound();
   bool DrainEncoder(AVCodecContext* enc, AVPacket* pkt, const PacketSink& sink);
   void SetSnap(AVFrame* frame);
 

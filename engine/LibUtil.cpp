@@ -50,11 +50,45 @@ void Log(int level, const char* format, ...) {
   std::lock_guard<std::mutex> guard(logdetail::Lock());
   if (!logdetail::gFile || level > logdetail::gLevel) return;
   char line[2048];
+  CLocaleScope numbers;  // the log reads alike whatever the locale
   va_list args;
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   logdetail::WriteLocked(line);
+}
+
+namespace {
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+}  // namespace
+
+CLocaleScope::CLocaleScope() : FOld(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(nullptr)) {}
+
+CLocaleScope::~CLocaleScope() {
+  if (FOld) uselocale(FOld);
+}
+
+std::string CText(const char* format, ...) {
+  CLocaleScope numbers;
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  std::string text;
+  if (n >= 0 && size_t(n) < sizeof buffer) {
+    text.assign(buffer, size_t(n));
+  } else if (n > 0) {
+    text.resize(size_t(n));
+    std::vsnprintf(text.data(), size_t(n) + 1, format, again);
+  }
+  va_end(again);
+  return text;
 }
 
 void InstallLibraryLogHook() {

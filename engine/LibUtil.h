@@ -1,7 +1,9 @@
 // Engine-side log: one file shared by every engine, written from any thread.
 #pragma once
 
+#include <locale.h>
 #include <cstdint>
+#include <string>
 
 extern "C" {
 // Opens the log file (appending) and makes it the target of every engine's log lines.
@@ -23,5 +25,23 @@ void Log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)
 
 // Routes the media libraries' own messages into the log; safe to call more than once.
 void InstallLibraryLogHook();
+
+// The media libraries read the numbers of filter descriptions and options with the C library,
+// which follows the locale: under a decimal comma "0.5" would not read. While a scope lives, its
+// thread runs in the "C" locale; the process keeps the user's. Every engine thread and every
+// entry point that reaches the libraries holds one.
+class CLocaleScope {
+public:
+  CLocaleScope();
+  ~CLocaleScope();
+  CLocaleScope(const CLocaleScope&) = delete;
+  CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+  locale_t FOld;
+};
+
+// printf into a string with a point for decimals whatever the locale: text for a machine.
+std::string CText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace engine

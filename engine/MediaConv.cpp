@@ -333,35 +333,17 @@ void SetGroupTimeCodeStart(AVCodecContext* enc, int64_t frame) {
 // the chain's time base, a whole number of frames), so that its rate filter counts frames from
 // the segment's first one on the single pipeline's grid.
 std::string ConversionJob::VideoChain(int64_t shift) const {
-  char part[256];
-  std::string chain;
-  std::snprintf(part, sizeof part, "trim=start=0");
-  chain += part;
-  if (FEnd > 0) {
-    std::snprintf(part, sizeof part, ":end=%.6f", (FEnd - FSetup.Start) / 1e7);
-    chain += part;
-  }
-  if (shift != 0) {
-    std::snprintf(part, sizeof part, ",setpts=PTS-%lld", (long long)shift);
-    chain += part;
-  }
+  std::string chain = "trim=start=0";
+  if (FEnd > 0) chain += CText(":end=%.6f", (FEnd - FSetup.Start) / 1e7);
+  if (shift != 0) chain += CText(",setpts=PTS-%lld", (long long)shift);
   if (FRotation) chain += "," + RotationFilters(FRotation).substr(0, RotationFilters(FRotation).size() - 1);
-  if (FCrop) {
-    std::snprintf(part, sizeof part, ",crop=w=%d:h=%d:x=%d:y=%d", FCropW, FCropH, FCropX, FCropY);
-    chain += part;
-  }
-  if (FVideoEnc->width != FCropW || FVideoEnc->height != FCropH) {
-    std::snprintf(part, sizeof part, ",scale=w=%d:h=%d:flags=bicubic", FVideoEnc->width, FVideoEnc->height);
-    chain += part;
-  }
-  if (FSetup.Brightness || FSetup.Contrast) {
-    std::snprintf(part, sizeof part, ",eq=brightness=%.4f:contrast=%.4f", EqBrightness(FSetup.Brightness),
-                  EqContrast(FSetup.Contrast));
-    chain += part;
-  }
-  std::snprintf(part, sizeof part, ",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num,
-                FRate.den, av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
-  chain += part;
+  if (FCrop) chain += CText(",crop=w=%d:h=%d:x=%d:y=%d", FCropW, FCropH, FCropX, FCropY);
+  if (FVideoEnc->width != FCropW || FVideoEnc->height != FCropH)
+    chain += CText(",scale=w=%d:h=%d:flags=bicubic", FVideoEnc->width, FVideoEnc->height);
+  if (FSetup.Brightness || FSetup.Contrast)
+    chain += CText(",eq=brightness=%.4f:contrast=%.4f", EqBrightness(FSetup.Brightness), EqContrast(FSetup.Contrast));
+  chain += CText(",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num, FRate.den,
+                 av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
   return chain;
 }
 
@@ -437,21 +419,13 @@ uint8_t ConversionJob::PrepareAudio(const AVOutputFormat* ofmt) {
 }
 
 std::string ConversionJob::AudioChain() const {
-  char part[320];
   std::string chain = "atrim=start=0";
-  if (FEnd > 0) {
-    std::snprintf(part, sizeof part, ":end=%.6f", (FEnd - FSetup.Start) / 1e7);
-    chain += part;
-  }
-  if (FSetup.Volume != 100) {
-    std::snprintf(part, sizeof part, ",volume=%.4f", std::max(0, FSetup.Volume) / 100.0);
-    chain += part;
-  }
+  if (FEnd > 0) chain += CText(":end=%.6f", (FEnd - FSetup.Start) / 1e7);
+  if (FSetup.Volume != 100) chain += CText(",volume=%.4f", std::max(0, FSetup.Volume) / 100.0);
   char layoutText[128] = {};
   av_channel_layout_describe(&FAudioEnc->ch_layout, layoutText, sizeof layoutText);
-  std::snprintf(part, sizeof part, ",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
-                av_get_sample_fmt_name(FAudioEnc->sample_fmt), FAudioEnc->sample_rate, layoutText);
-  chain += part;
+  chain += CText(",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s", av_get_sample_fmt_name(FAudioEnc->sample_fmt),
+                 FAudioEnc->sample_rate, layoutText);
   return chain;
 }
 
@@ -588,18 +562,98 @@ bool ConversionJob::EndedShort() const {
   return missing(expected, reached) && report("range", reached, expected);
 }
 
+bool ConversionJob::SoundInRange() {
+  MediaInput reader;
+  {
+    std::lock_guard<std::mutex> guard(FSegmentLock);
+    if (FAborted) return true;
+    FWorkerInputs.push_back(&reader);  // a cancel stops its reading too
+  }
+  bool sound = true;  // what cannot be looked at is left to the conversion to find out
+  ProbedStreams probed;
+  FInput.TakeProbe(&probed);
+  if (reader.OpenProbed(FSetup.Input.c_str(), 20000, probed) == erOK && reader.AudioIndex() == FInput.AudioIndex()) {
+    AVFormatContext* in = reader.Context();
+    const int a = reader.AudioIndex(), v = reader.VideoIndex();
+    for (unsigned i = 0; i < in->nb_streams; ++i)
+      if (int(i) != a && int(i) != v) in->streams[i]->discard = AVDISCARD_ALL;
+    if (FSetup.Start > 0) {
+      const int64_t target = (FSetup.Start + FInputStart) / (kRefPerSecond / AV_TIME_BASE);
+      avformat_seek_file(in, -1, INT64_MIN, target, target, 0);
+    }
+    // Where the time stamps may jump, their times say little: any packet of sound counts.
+    const bool timed = !TimeLineMender::MayJump(in);
+    const int64_t margin = 3 * kRefPerSecond;  // as the demuxer reads on past the range
+    AVPacket* pkt = av_packet_alloc();
+    int err = 0;
+    sound = false;
+    while (!sound && FGate.Pass() && (err = av_read_frame(in, pkt)) >= 0) {
+      const AVStream* st = in->streams[pkt->stream_index];
+      const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+      const bool known = timed && ts != AV_NOPTS_VALUE;
+      const int64_t t = known ? InputTime(ts, st->time_base) : 0;
+      if (pkt->stream_index == a) {
+        const int64_t end = known && pkt->duration > 0 ? t + ToRefTime(pkt->duration, st->time_base) : t;
+        sound = !known || (end >= FSetup.Start && !PastEnd(t));
+      } else if (known && FEnd > 0 && t > FEnd + margin) {
+        av_packet_unref(pkt);
+        break;
+      }
+      av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    // A read that failed, a pause given up, a cancel: nothing is decided here.
+    if ((err < 0 && err != AVERROR_EOF) || reader.ReadError() || FAborted) sound = true;
+  }
+  std::lock_guard<std::mutex> guard(FSegmentLock);
+  FWorkerInputs.erase(std::find(FWorkerInputs.begin(), FWorkerInputs.end(), &reader));
+  return sound;
+}
+
+uint8_t ConversionJob::DropSound() {
+  avcodec_free_context(&FAudioEnc);
+  avcodec_free_context(&FAudioDec);
+  FAudioChain.Reset();
+  FAudioExpected = -1;
+  if (FOut->pb) avio_closep(&FOut->pb);
+  avformat_free_context(FOut);
+  FOut = nullptr;
+  FVideoOut = FAudioOut = nullptr;
+  const uint8_t code = OpenOutput(FindContainer(FSetup.OutFormat.c_str()));
+  if (code != erOK && FOut) {
+    if (FOut->pb) avio_closep(&FOut->pb);
+    avformat_free_context(FOut);
+    FOut = nullptr;
+  }
+  return code;
+}
+
 void ConversionJob::Controller() {
+  // A sound track with nothing in the range gets no stream in the output, where players would
+  // take it for sound that is there: the output is made again, before anything is written to it.
+  if (FAudioEnc && FVideoEnc && !SoundInRange()) {
+    Log(LogWarning, "the input's sound track holds no sound in the range; the output has none");
+    if (const uint8_t code = DropSound()) Fail(code);
+  }
   std::vector<std::thread> workers;
   const bool segmented = !FSegments.empty();
-  if (FAudioEnc || !segmented) workers.emplace_back([this, segmented] { DemuxLoop(!segmented); });
-  if (segmented) {
-    for (int i = 0; i < FWorkers; ++i) workers.emplace_back([this] { SegmentWorker(); });
-  } else if (FVideoEnc) {
-    workers.emplace_back([this] { VideoDecodeLoop(); });
-    workers.emplace_back([this] { VideoEncodeLoop(); });
+  auto start = [&workers](auto work) {
+    workers.emplace_back([work] {
+      CLocaleScope numbers;
+      work();
+    });
+  };
+  if (FOut) {  // none when it could not be made again
+    if (FAudioEnc || !segmented) start([this, segmented] { DemuxLoop(!segmented); });
+    if (segmented) {
+      for (int i = 0; i < FWorkers; ++i) start([this] { SegmentWorker(); });
+    } else if (FVideoEnc) {
+      start([this] { VideoDecodeLoop(); });
+      start([this] { VideoEncodeLoop(); });
+    }
+    if (FAudioEnc) start([this] { AudioLoop(); });
+    if (segmented) SegmentWriter();
   }
-  if (FAudioEnc) workers.emplace_back([this] { AudioLoop(); });
-  if (segmented) SegmentWriter();
   for (std::thread& t : workers) t.join();
 
   bool ok = FStatus == erOK && !FCancelled;
@@ -897,6 +951,7 @@ void ConversionJob::AudioLoop() {
   WorkQueue<AVFrame, av_frame_free> pieces(kAudioPieces);
   std::atomic<bool> allCut{false};  // the last piece went into the queue
   std::thread encoder([&] {
+    CLocaleScope numbers;
     AVFrame* piece = nullptr;
     bool sent = true;
     while (sent && pieces.Pop(&piece)) {
@@ -1213,6 +1268,7 @@ uint8_t MediaConv_SetRange(int64_t start, int64_t length) {
 
 uint8_t MediaConv_Run() {
   InstallLibraryLogHook();
+  CLocaleScope numbers;
   std::lock_guard<std::mutex> guard(gConvLock);
   if (ConvJobRunning()) {
     Log(LogError, "a conversion is still running");

@@ -84,6 +84,7 @@ using namespace engine::info;
 
 uint8_t MediaInfo_OpenFile(const char* path) {
   InstallLibraryLogHook();
+  CLocaleScope numbers;
   std::lock_guard<std::mutex> guard(gInfoLock);
   if (!gInfoInput) gInfoInput = new MediaInput;
   uint8_t code = gInfoInput->Open(path, 10000);
@@ -120,7 +121,10 @@ uint8_t MediaInfo_ScanDur(int32_t* scan) {
   gScans[gLastScan] = job;
   ++gScansAlive;
   try {
-    std::thread([job] { RunScan(job); }).detach();
+    std::thread([job] {
+      CLocaleScope numbers;
+      RunScan(job);
+    }).detach();
   } catch (...) {
     --gScansAlive;
     gScans.erase(gLastScan);

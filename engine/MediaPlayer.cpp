@@ -91,6 +91,7 @@ public:
 
   void Start() {
     FThread = std::thread([this] {
+      CLocaleScope numbers;
       Loop();
       SDL_TLSCleanup();
     });
@@ -222,12 +223,8 @@ private:
         frame->format != FVideoChain.Format || FChainVersion != FEffectsVersion) {
       FChainVersion = FEffectsVersion;
       std::string chain = RotationFilters(FRotation);
-      char part[128];
-      if (FBrightness || FContrast) {
-        std::snprintf(part, sizeof part, "eq=brightness=%.4f:contrast=%.4f,", EqBrightness(FBrightness),
-                      EqContrast(FContrast));
-        chain += part;
-      }
+      if (FBrightness || FContrast)
+        chain += CText("eq=brightness=%.4f:contrast=%.4f,", EqBrightness(FBrightness), EqContrast(FContrast));
       chain += "format=pix_fmts=bgra";
       if (FVideoChain.BuildVideo(frame->width, frame->height, frame->format, AVRational{1, 1000},
                                  frame->sample_aspect_ratio, chain) < 0)
@@ -427,6 +424,7 @@ int gPlayVolume = 100, gPlayBrightness = 0, gPlayContrast = 0;
 int64_t gPlayLastPosition = 0;
 
 uint8_t StartPlaybackLocked(const std::string& path, void* window) {
+  CLocaleScope numbers;
   if (gPlayback) {
     gPlayLastPosition = gPlayback->Position();
     gPlayback.reset();

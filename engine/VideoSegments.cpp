@@ -610,6 +610,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   std::atomic<bool> fed{false};  // every frame of the segment went into the queue
   bool encoded = false;
   std::thread encoder([&] {
+    CLocaleScope numbers;
     AVFrame* f = nullptr;
     bool sent = true;
     while (sent && toEncode.Pop(&f)) sent = FGate.Pass() ? take(f) : (av_frame_free(&f), false);

@@ -1,6 +1,7 @@
 #include "FMTBcd.h"
 #include "DateUtils.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,9 +136,9 @@ TBcd DoubleToBcd(double Value) {
   if (!std::isfinite(Value)) throw EConvertError("Invalid argument to BCD conversion");
   // Fifteen significant digits, as the double's text has them, placed by the exponent.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14E", Value);
-  String s = buf;
-  size_t e = s.find('E');
+  const auto written = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::scientific, 14);
+  String s(buf, written.ptr);
+  size_t e = s.find('e');
   int exponent = std::atoi(s.c_str() + e + 1);
   bool negative = s[0] == '-';
   String digits;
@@ -162,7 +163,9 @@ double BcdToDouble(const TBcd& Value) {
   bool negative;
   Normalized(Value, whole, frac, negative);
   String s = (negative ? "-" : "") + (whole.empty() ? String("0") : whole) + (frac.empty() ? "" : "." + frac);
-  return std::strtod(s.c_str(), nullptr);
+  double v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
 }
 
 int BcdCompare(const TBcd& A, const TBcd& B) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,7 @@ namespace {
 // the first. Twenty digits of the exact binary value decide the rounding.
 void DecimalDigits(long double value, Integer count, String& digits, Integer& exponent) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%.19Le", std::fabs(value));
+  *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 19).ptr = '\0';
   String all;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
@@ -251,6 +252,14 @@ String GroupThousands(const String& digits, char separator) {
   return out;
 }
 
+// Fixed notation with a point, whatever the locale.
+String FixedText(long double v, Integer decimals) {
+  String text(size_t(5000 + std::max<Integer>(decimals, 0)), '\0');
+  const auto r = std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed, decimals);
+  text.resize(r.ec == std::errc() ? size_t(r.ptr - text.data()) : 0);
+  return text;
+}
+
 String FormatSection(const TPicture& p, long double value, char decimalSeparator, char thousandSeparator) {
   String intPart, fracPart, exponent;
   long double v = std::fabs(value);
@@ -261,12 +270,9 @@ String FormatSection(const TPicture& p, long double value, char decimalSeparator
       v /= std::pow(10.0L, e);
       if (v >= 10) v /= 10, ++e;
     }
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(p.maxDecimals), v);
-    String m = buf;
+    String m = FixedText(v, p.maxDecimals);
     if (m.rfind("10", 0) == 0) {  // rounding carried into a new digit
-      std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(p.maxDecimals), v / 10);
-      m = buf;
+      m = FixedText(v / 10, p.maxDecimals);
       ++e;
     }
     const size_t dot = m.find('.');
@@ -278,11 +284,7 @@ String FormatSection(const TPicture& p, long double value, char decimalSeparator
   } else {
     // Halves round away from zero, as the fixed format does; past its 18 digits, plainly.
     String m = FloatToStrF(v, ffFixed, 18, std::min<Integer>(p.maxDecimals, 18), '.');
-    if (m.find('E') != String::npos) {
-      char buf[8192];
-      std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(p.maxDecimals), v);
-      m = buf;
-    }
+    if (m.find('E') != String::npos) m = FixedText(v, p.maxDecimals);
     const size_t dot = m.find('.');
     intPart = m.substr(0, dot);
     fracPart = dot == String::npos ? String() : m.substr(dot + 1);

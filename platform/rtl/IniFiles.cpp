@@ -1,44 +1,64 @@
 #include "IniFiles.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace inifiles_detail {
 
-using TLines = std::vector<String>;
 using TView = std::string_view;
 
-// The file's bytes; empty when it cannot be opened (or is no file: a pipe is not waited for).
-String LoadText(const String& fileName) {
-  String text;
+// The file's bytes into `text` (its room reused); empty when the file cannot be opened (or is no
+// file: a pipe is not waited for).
+void LoadText(const String& fileName, String& text) {
+  text.clear();
   const THandle f = FileOpen(fileName, fmOpenRead);
-  if (f == INVALID_HANDLE_VALUE) return text;
-  char buf[8192];
-  Integer n;
-  while ((n = FileRead(f, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-  FileClose(f);
-  return text;
-}
-
-TLines SplitLines(const String& text) {
-  TLines lines;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t start = i;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-    lines.push_back(text.substr(start, i - start));
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
+  if (f == INVALID_HANDLE_VALUE) return;
+  struct stat sb {};
+  const size_t size = ::fstat(f, &sb) == 0 && sb.st_size > 0 ? size_t(sb.st_size) : 0;
+  text.resize(size + 1);  // a byte more finds a file that grew meanwhile
+  size_t done = 0;
+  for (;;) {
+    if (done == text.size()) text.resize(text.size() * 2 + 8192);
+    const Integer n = FileRead(f, text.data() + done, Integer(std::min<size_t>(text.size() - done, 1u << 30)));
+    if (n <= 0) break;
+    done += size_t(n);
   }
-  return lines;
+  text.resize(done);
+  FileClose(f);
 }
 
-TLines LoadLines(const String& fileName) { return SplitLines(LoadText(fileName)); }
+// Whether the file holds exactly `text` (an unreadable one holds nothing): read piece by piece and
+// compared as it comes, so that an unchanged file costs no copy of it.
+bool FileHolds(const String& fileName, const String& text) {
+  const THandle f = FileOpen(fileName, fmOpenRead);
+  if (f == INVALID_HANDLE_VALUE) return text.empty();
+  char buffer[65536];
+  size_t done = 0;
+  bool same = true;
+  for (;;) {
+    const Integer n = FileRead(f, buffer, sizeof buffer);
+    if (n <= 0) break;
+    if (size_t(n) > text.size() - done || std::memcmp(buffer, text.data() + done, size_t(n)) != 0) {
+      same = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  FileClose(f);
+  return same && done == text.size();
+}
 
 bool WriteAll(int fd, const String& text) {
   size_t done = 0;
@@ -55,9 +75,7 @@ bool WriteAll(int fd, const String& text) {
 // leaves the old settings, never half of them. A link is written through, in place, and so is a
 // file in a folder that takes no new files. What is no file (a folder, a pipe, a device) is
 // neither written to nor replaced.
-void SaveLines(const String& fileName, const TLines& lines) {
-  String text;
-  for (const String& l : lines) text += l + "\r\n";
+void SaveText(const String& fileName, const String& text) {
   struct stat sb {};
   const bool exists = ::lstat(fileName.c_str(), &sb) == 0;
   if (exists && !S_ISREG(sb.st_mode) && !S_ISLNK(sb.st_mode)) return;
@@ -100,6 +118,17 @@ bool SameName(TView a, TView b) {
   return true;
 }
 
+// Section and key names hashed and compared without regard to case.
+struct TNoCase {
+  size_t operator()(TView v) const {
+    size_t h = 14695981039346656037ull;
+    for (char c : v) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  bool operator()(TView a, TView b) const { return SameName(a, b); }
+};
+using TNameMap = std::unordered_map<TView, size_t, TNoCase, TNoCase>;
+
 bool SectionName(TView line, TView& name) {
   TView t = Trimmed(line);
   if (t.empty() || t[0] != '[') return false;
@@ -123,88 +152,368 @@ String Unquote(TView v) {
   return String(v);
 }
 
-// Where the sections of the lines are: every header line in order, and the first header of each
-// name (without regard to case). A section reaches to the next header of any name; a key is the
-// first of its name in the section. Writes keep it up to date; erasing builds it again.
-struct TIndex {
-  std::vector<size_t> Headers;
-  std::unordered_map<String, size_t> First;  // lower-case name -> its place in Headers
+// A file as stat describes it. A file that looks the same as before holds the same bytes, when
+// the look was taken well after its last change: a change within the same tick of the file
+// system's clock, and of the same size, would not show.
+struct TFileStamp {
+  bool Trusted = false;
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
 
-  explicit TIndex(const TLines& lines) {
-    TView name;
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (SectionName(lines[i], name)) Add(String(name), i);
+  static TFileStamp Of(const struct stat& sb) {
+    TFileStamp s;
+    s.Dev = sb.st_dev, s.Ino = sb.st_ino, s.Size = sb.st_size, s.Modified = sb.st_mtim, s.Changed = sb.st_ctim;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t last = std::max(sb.st_mtim.tv_sec, sb.st_ctim.tv_sec);
+    s.Trusted = S_ISREG(sb.st_mode) && now.tv_sec - last > 3;  // past any file system's tick
+    return s;
   }
-
-  void Add(const String& name, size_t line) {
-    First.try_emplace(LowerCase(name), Headers.size());
-    Headers.push_back(line);
-  }
-
-  // The section's header line, or -1; `end` is the line after its last line.
-  int Find(const TLines& lines, const String& section, size_t& end) const {
-    auto it = First.find(LowerCase(section));
-    if (it == First.end()) {
-      end = lines.size();
-      return -1;
-    }
-    size_t k = it->second;
-    end = k + 1 < Headers.size() ? Headers[k + 1] : lines.size();
-    return static_cast<int>(Headers[k]);
-  }
-
-  // A line was inserted before line `at`.
-  void Inserted(size_t at) {
-    for (size_t& h : Headers)
-      if (h >= at) ++h;
+  bool Same(const struct stat& sb) const {
+    return Dev == sb.st_dev && Ino == sb.st_ino && Size == sb.st_size && Modified.tv_sec == sb.st_mtim.tv_sec &&
+           Modified.tv_nsec == sb.st_mtim.tv_nsec && Changed.tv_sec == sb.st_ctim.tv_sec &&
+           Changed.tv_nsec == sb.st_ctim.tv_nsec;
   }
 };
 
-int FindKey(const TLines& lines, int header, size_t end, const String& ident) {
-  TView key, v;
-  for (size_t i = header + 1; i < end; ++i)
-    if (KeyLine(lines[i], key, v) && SameName(key, ident)) return static_cast<int>(i);
-  return -1;
-}
+// A deleted line stays in its section's list, without text, until the lines are laid out again.
+bool Gone(TView line) { return line.data() == nullptr; }
 
-String ReadStringIn(const TLines& lines, const TIndex& index, const String& section, const String& ident,
-                    const String& def) {
-  size_t end;
-  int header = index.Find(lines, section, end);
-  int at = header < 0 ? -1 : FindKey(lines, header, end, ident);
-  if (at < 0) return def;
-  TView key, value;
-  KeyLine(lines[at], key, value);
-  return Unquote(value);
-}
+constexpr size_t kNone = size_t(-1);
+// Sections of fewer lines are looked through for a key; larger ones get a table of their keys.
+constexpr size_t kKeyTableFrom = 16;
 
-void WriteStringIn(TLines& lines, TIndex& index, const String& section, const String& ident, const String& value) {
-  size_t end;
-  int header = index.Find(lines, section, end);
-  if (header < 0) {
-    index.Add(section, lines.size());
-    lines.push_back("[" + section + "]");
-    lines.push_back(ident + "=" + value);
-  } else if (int at = FindKey(lines, header, end, ident); at >= 0) {
-    TView key, old;
-    KeyLine(lines[at], key, old);
-    lines[at] = String(key) + "=" + value;
-  } else {
-    // after the section's last non-blank line
-    size_t pos = end;
-    while (pos > static_cast<size_t>(header) + 1 && Trimmed(lines[pos - 1]).empty()) --pos;
-    lines.insert(lines.begin() + pos, ident + "=" + value);
-    index.Inserted(pos);
+// A section: its header line and the lines up to the next header of any name. The lines before
+// the first header make the first section, which has no header and so no name.
+struct TSection {
+  bool Header = false;
+  bool Erased = false;
+  bool Repeated = false;  // a key stands on more than one of its lines (known with Keys)
+  TView Line;             // the header as written
+  TView Name;             // inside the brackets, without blanks
+  size_t Hash = 0;        // of the name
+  std::vector<TView> Lines;
+  size_t NextSame = kNone;  // the next section of the same name
+  size_t LastSame = kNone;  // of the first section of a name: the last one
+  std::unique_ptr<TNameMap> Keys;  // where each key's first line is, made at the first lookup
+};
+
+// The sections by name in a flat table of their places: no allocation for each name, and the
+// names stay in their sections, so the table outlives the lines being laid out anew.
+class TSectionTable {
+public:
+  void Clear() {
+    FSlots.assign(16, 0);
+    FCount = 0;
   }
-}
+  size_t Find(const std::vector<TSection>& sections, TView name) const {
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = TNoCase()(name) & mask;; i = (i + 1) & mask) {
+      const size_t at = FSlots[i];
+      if (at == 0) return kNone;
+      if (SameName(sections[at - 1].Name, name)) return at - 1;
+    }
+  }
+  // Enters the section unless one of its name is there: the place of the one found under its name.
+  size_t Add(const std::vector<TSection>& sections, size_t index) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow(sections);
+    const TSection& s = sections[index];
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = s.Hash & mask;; i = (i + 1) & mask) {
+      const size_t at = FSlots[i];
+      if (at == 0) {
+        FSlots[i] = index + 1;
+        ++FCount;
+        return index;
+      }
+      if (SameName(sections[at - 1].Name, s.Name)) return at - 1;
+    }
+  }
+  // The section at `index` is no longer found: `next` (of the same name, or kNone) is instead.
+  void Replace(const std::vector<TSection>& sections, size_t index, size_t next) {
+    const size_t mask = FSlots.size() - 1;
+    size_t i = sections[index].Hash & mask;
+    while (FSlots[i] != index + 1) i = (i + 1) & mask;
+    if (next != kNone) {
+      FSlots[i] = next + 1;
+      return;
+    }
+    // Later entries of the run move back into the gap, so every search still reaches them.
+    FSlots[i] = 0;
+    --FCount;
+    for (size_t j = (i + 1) & mask; FSlots[j] != 0; j = (j + 1) & mask) {
+      const size_t home = sections[FSlots[j] - 1].Hash & mask;
+      if (((j - home) & mask) >= ((j - i) & mask)) {
+        FSlots[i] = FSlots[j];
+        FSlots[j] = 0;
+        i = j;
+      }
+    }
+  }
+
+private:
+  void Grow(const std::vector<TSection>& sections) {
+    std::vector<size_t> old;
+    old.swap(FSlots);
+    FSlots.assign(old.size() * 2, 0);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t at : old) {
+      if (at == 0) continue;
+      size_t i = sections[at - 1].Hash & mask;
+      while (FSlots[i] != 0) i = (i + 1) & mask;
+      FSlots[i] = at;
+    }
+  }
+
+  std::vector<size_t> FSlots = std::vector<size_t>(16, 0);  // place + 1; 0 is free
+  size_t FCount = 0;
+};
+
+// The lines of a settings text as views into the text (or into lines written since), so that
+// taking a file apart copies no line, and lookups by name go through no lines. A key is the first
+// of its name in the first section of its name. Writes change the lines only; Compose lays them
+// out as a text again.
+class TIniLines {
+public:
+  TIniLines() { Parse(std::make_unique<String>()); }
+
+  // What the file looked like when its bytes were last found to be the text.
+  TFileStamp Stamp;
+
+  // The text parsed, or last composed; what the file holds when no change came since.
+  const String& Text() const { return *FText; }
+
+  void Parse(std::unique_ptr<String> text) {
+    FText = std::move(text);
+    FSpare.reset();
+    FAdded.clear();
+    FSections.clear();
+    // The lines first, all in one list: each section then takes its own in one piece.
+    const String& t = *FText;
+    const size_t n = t.size();
+    std::vector<TView> lines;
+    lines.reserve(size_t(std::count(t.begin(), t.end(), '\n')) + 1);
+    FSections.reserve(size_t(std::count(t.begin(), t.end(), '[')) + 1);  // no header without one
+    std::vector<size_t> firstLine{0};
+    FSections.emplace_back();
+    size_t i = 0;
+    while (i < n) {
+      const size_t start = i;
+      while (i < n && t[i] != '\r' && t[i] != '\n') ++i;
+      const TView line(t.data() + start, i - start);
+      TView name;
+      if (SectionName(line, name)) {
+        TSection& s = FSections.emplace_back();
+        s.Header = true;
+        s.Line = line;
+        s.Name = name;
+        s.Hash = TNoCase()(name);
+        firstLine.push_back(lines.size());
+      } else {
+        lines.push_back(line);
+      }
+      if (i < n && t[i] == '\r') ++i;
+      if (i < n && t[i] == '\n') ++i;
+    }
+    firstLine.push_back(lines.size());
+    for (size_t k = 0; k < FSections.size(); ++k)
+      FSections[k].Lines.assign(lines.begin() + std::ptrdiff_t(firstLine[k]), lines.begin() + std::ptrdiff_t(firstLine[k + 1]));
+    Link();
+  }
+
+  void Clear() { Parse(std::make_unique<String>()); }
+
+  String Read(const String& section, const String& ident, const String& def) {
+    TSection* s = Find(section);
+    const size_t at = s ? FindKey(*s, ident) : kNone;
+    if (at == kNone) return def;
+    TView key, value;
+    KeyLine(s->Lines[at], key, value);
+    return Unquote(value);
+  }
+
+  // False when the file would stay as it is: the key already has that value, written so.
+  bool Write(const String& section, const String& ident, const String& value) {
+    TSection* s = Find(section);
+    if (!s) {
+      TSection added;
+      added.Header = true;
+      added.Line = Keep("[" + section + "]");
+      SectionName(added.Line, added.Name);
+      added.Hash = TNoCase()(added.Name);
+      added.Lines.push_back(Keep(ident + "=" + value));
+      FSections.push_back(std::move(added));
+      Enter(FSections.size() - 1);
+      return true;
+    }
+    if (const size_t at = FindKey(*s, ident); at != kNone) {
+      TView key, old;
+      KeyLine(s->Lines[at], key, old);
+      String line = String(key) + "=" + value;
+      if (s->Lines[at] == line) return false;
+      s->Lines[at] = Keep(std::move(line));
+      return true;
+    }
+    // after the section's last non-blank line: only blank lines move, and no key stands there
+    size_t pos = s->Lines.size();
+    while (pos > 0 && (Gone(s->Lines[pos - 1]) || Trimmed(s->Lines[pos - 1]).empty())) --pos;
+    const TView line = Keep(ident + "=" + value);
+    s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(pos), line);
+    TView key, v;
+    if (s->Keys && KeyLine(line, key, v)) s->Keys->try_emplace(key, pos);
+    return true;
+  }
+
+  // Each key of the section with its value, in their order.
+  template <class F>
+  void EachKey(const String& section, F take) {
+    TSection* s = Find(section);
+    if (!s) return;
+    TView key, value;
+    for (TView line : s->Lines)
+      if (!Gone(line) && KeyLine(line, key, value)) take(key, value);
+  }
+
+  template <class F>
+  void EachSection(F take) const {
+    for (const TSection& s : FSections)
+      if (s.Header && !s.Erased) take(s.Name);
+  }
+
+  bool Erase(const String& section) {
+    const size_t index = FTable.Find(FSections, section);
+    if (index == kNone) return false;
+    TSection& s = FSections[index];
+    s.Erased = true;
+    s.Lines = {};
+    s.Keys.reset();
+    // the next section of the name is the one found from now on
+    if (s.NextSame != kNone) FSections[s.NextSame].LastSame = s.LastSame;
+    FTable.Replace(FSections, index, s.NextSame);
+    ++FErased;
+    return true;
+  }
+
+  bool DeleteKey(const String& section, const String& ident) {
+    TSection* s = Find(section);
+    const size_t at = s ? FindKey(*s, ident) : kNone;
+    if (at == kNone) return false;
+    s->Lines[at] = TView();
+    if (s->Keys && s->Repeated)
+      s->Keys.reset();  // a later line of the same key comes forward
+    else if (s->Keys)
+      s->Keys->erase(TView(ident));
+    return true;
+  }
+
+  // Lays the lines out as the file holds them, each ended by CR LF; the lines then look into the
+  // new text.
+  void Compose() {
+    size_t size = 0;
+    for (const TSection& s : FSections) {
+      if (s.Erased) continue;
+      if (s.Header) size += s.Line.size() + 2;
+      for (TView line : s.Lines)
+        if (!Gone(line)) size += line.size() + 2;
+    }
+    // The text before the last layout is no longer looked into: its room takes the new one.
+    std::unique_ptr<String> text = FSpare ? std::move(FSpare) : std::make_unique<String>();
+    text->clear();
+    text->reserve(size);  // no reallocation: the views taken below stay valid
+    auto append = [&text](TView line) {
+      const size_t at = text->size();
+      text->append(line).append("\r\n");
+      return TView(text->data() + at, line.size());
+    };
+    for (TSection& s : FSections) {
+      if (s.Erased) continue;
+      if (s.Header) {
+        const size_t nameAt = size_t(s.Name.data() - s.Line.data());
+        s.Line = append(s.Line);
+        s.Name = s.Line.substr(nameAt, s.Name.size());
+      }
+      size_t k = 0;
+      for (TView line : s.Lines)
+        if (!Gone(line)) s.Lines[k++] = append(line);
+      s.Lines.resize(k);
+      s.Keys.reset();
+    }
+    FSpare = std::move(FText);
+    FText = std::move(text);
+    FAdded.clear();
+    if (FErased > 0) {
+      FSections.erase(std::remove_if(FSections.begin(), FSections.end(), [](const TSection& s) { return s.Erased; }),
+                      FSections.end());
+      Link();
+    }
+  }
+
+private:
+  // Enters every section into the table, each one after the first of its name linked to the
+  // ones before it.
+  void Link() {
+    FTable.Clear();
+    FErased = 0;
+    for (size_t i = 0; i < FSections.size(); ++i) {
+      FSections[i].NextSame = FSections[i].LastSame = kNone;
+      if (FSections[i].Header) Enter(i);
+    }
+  }
+
+  void Enter(size_t index) {
+    const size_t first = FTable.Add(FSections, index);
+    if (first == index) {
+      FSections[index].LastSame = index;
+    } else {
+      FSections[FSections[first].LastSame].NextSame = index;
+      FSections[first].LastSame = index;
+    }
+  }
+
+  TSection* Find(const String& section) {
+    const size_t index = FTable.Find(FSections, section);
+    return index == kNone ? nullptr : &FSections[index];
+  }
+
+  size_t FindKey(TSection& s, const String& ident) {
+    TView key, value;
+    if (!s.Keys && s.Lines.size() < kKeyTableFrom) {
+      for (size_t i = 0; i < s.Lines.size(); ++i)
+        if (!Gone(s.Lines[i]) && KeyLine(s.Lines[i], key, value) && SameName(key, ident)) return i;
+      return kNone;
+    }
+    if (!s.Keys) {
+      s.Keys = std::make_unique<TNameMap>();
+      s.Repeated = false;
+      for (size_t i = 0; i < s.Lines.size(); ++i)
+        if (!Gone(s.Lines[i]) && KeyLine(s.Lines[i], key, value)) s.Repeated |= !s.Keys->try_emplace(key, i).second;
+    }
+    const auto it = s.Keys->find(ident);
+    return it == s.Keys->end() ? kNone : it->second;
+  }
+
+  // A line written since the text was parsed, kept where views into it stay valid.
+  TView Keep(String line) {
+    FAdded.push_back(std::move(line));
+    return FAdded.back();
+  }
+
+  std::unique_ptr<String> FText;
+  std::unique_ptr<String> FSpare;  // a text no line looks into, kept for its room
+  std::deque<String> FAdded;
+  std::vector<TSection> FSections;
+  TSectionTable FTable;
+  size_t FErased = 0;  // sections erased since the last layout
+};
 
 // Fills the strings inside one update, whatever the filler raises.
-template <class F>
-void FillStrings(TStrings* strings, F fill) {
+void FillStrings(TStrings* strings, const std::vector<String>& items) {
   strings->BeginUpdate();
   try {
     strings->Clear();
-    fill();
+    for (const String& item : items) strings->Add(item);
   } catch (...) {
     strings->EndUpdate();
     throw;
@@ -212,41 +521,41 @@ void FillStrings(TStrings* strings, F fill) {
   strings->EndUpdate();
 }
 
-void ReadSectionIn(const TLines& lines, const TIndex& index, const String& section, TStrings* strings, bool values) {
-  size_t end;
-  int header = index.Find(lines, section, end);
-  FillStrings(strings, [&] {
-    TView key, value;
-    if (header >= 0)
-      for (size_t i = header + 1; i < end; ++i)
-        if (KeyLine(lines[i], key, value)) strings->Add(values ? String(key) + "=" + Unquote(value) : String(key));
+std::vector<String> SectionItems(TIniLines& lines, const String& section, bool values) {
+  std::vector<String> items;
+  lines.EachKey(section, [&](TView key, TView value) {
+    items.push_back(values ? String(key) + "=" + Unquote(value) : String(key));
   });
+  return items;
 }
 
-void ReadSectionsIn(const TLines& lines, const TIndex& index, TStrings* strings) {
-  FillStrings(strings, [&] {
-    TView name;
-    for (size_t h : index.Headers)
-      if (SectionName(lines[h], name)) strings->Add(String(name));
-  });
+std::vector<String> SectionNames(const TIniLines& lines) {
+  std::vector<String> names;
+  lines.EachSection([&](TView name) { names.emplace_back(name); });
+  return names;
 }
 
-bool EraseSectionIn(TLines& lines, const TIndex& index, const String& section) {
-  size_t end;
-  int header = index.Find(lines, section, end);
-  if (header < 0) return false;
-  lines.erase(lines.begin() + header, lines.begin() + end);
-  return true;
-}
+// The lines of a file shared by every TIniFile on it, and kept for the file used last: objects
+// made for a single call each do not take the file apart again. The file is looked at before
+// every use all the same.
+struct TSharedFile {
+  std::mutex Lock;
+  TIniLines Lines;
+};
 
-bool DeleteKeyIn(TLines& lines, const TIndex& index, const String& section, const String& ident) {
-  size_t end;
-  int header = index.Find(lines, section, end);
-  if (header < 0) return false;
-  int at = FindKey(lines, header, end, ident);
-  if (at < 0) return false;
-  lines.erase(lines.begin() + at);
-  return true;
+std::shared_ptr<TSharedFile> ShareFile(const String& fileName) {
+  static std::mutex lock;
+  static std::unordered_map<String, std::weak_ptr<TSharedFile>> files;
+  static std::shared_ptr<TSharedFile> last;
+  std::lock_guard<std::mutex> guard(lock);
+  std::shared_ptr<TSharedFile> shared = files[fileName].lock();
+  if (!shared) {
+    for (auto it = files.begin(); it != files.end();) it = it->second.expired() ? files.erase(it) : std::next(it);
+    shared = std::make_shared<TSharedFile>();
+    files[fileName] = shared;
+  }
+  last = shared;
+  return shared;
 }
 
 }  // namespace inifiles_detail
@@ -312,99 +621,109 @@ void TCustomIniFile::WriteBinaryStream(const String& section, const String& iden
   WriteString(section, ident, text);
 }
 
-TIniFile::TIniFile(const String& fileName) : TCustomIniFile(fileName) {}
+TIniFile::TIniFile(const String& fileName) : TCustomIniFile(fileName), FFile(ShareFile(fileName)) {}
 
 TIniFile::~TIniFile() = default;
 
-const TIndex& TIniFile::Index() {
-  String text = LoadText(FileName());
-  if (!FIndex || text != FIndexedText) {
-    FLines = SplitLines(text);
-    FIndex = std::make_unique<TIndex>(FLines);
-    FIndexedText = std::move(text);
+TIniLines& TIniFile::Current() {
+  TIniLines& lines = FFile->Lines;
+  struct stat sb {};
+  const bool there = ::stat(FileName().c_str(), &sb) == 0;
+  if (there && lines.Stamp.Trusted && lines.Stamp.Same(sb)) return lines;
+  // The look comes before the reading: a change while the file is read shows the next time.
+  const TFileStamp stamp = there ? TFileStamp::Of(sb) : TFileStamp{};
+  if (!FileHolds(FileName(), lines.Text())) {
+    auto text = std::make_unique<String>();
+    LoadText(FileName(), *text);
+    lines.Parse(std::move(text));
   }
-  return *FIndex;
+  lines.Stamp = stamp;
+  return lines;
+}
+
+void TIniFile::Save() {
+  TIniLines& lines = FFile->Lines;
+  lines.Compose();
+  lines.Stamp = TFileStamp{};  // whether the write went through, the next look reads the file
+  SaveText(FileName(), lines.Text());
 }
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  const TIndex& index = Index();
-  return ReadStringIn(FLines, index, section, ident, def);
+  std::lock_guard<std::mutex> guard(FFile->Lock);
+  return Current().Read(section, ident, def);
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  TLines lines = LoadLines(FileName());
-  TIndex index(lines);
-  WriteStringIn(lines, index, section, ident, value);
-  SaveLines(FileName(), lines);
+  std::lock_guard<std::mutex> guard(FFile->Lock);
+  if (Current().Write(section, ident, value)) Save();
 }
 
 void TIniFile::ReadSection(const String& section, TStrings* strings) {
-  const TIndex& index = Index();
-  ReadSectionIn(FLines, index, section, strings, false);
+  std::unique_lock<std::mutex> guard(FFile->Lock);
+  const std::vector<String> keys = SectionItems(Current(), section, false);
+  guard.unlock();
+  FillStrings(strings, keys);
 }
 
 void TIniFile::ReadSections(TStrings* strings) {
-  const TIndex& index = Index();
-  ReadSectionsIn(FLines, index, strings);
+  std::unique_lock<std::mutex> guard(FFile->Lock);
+  const std::vector<String> names = SectionNames(Current());
+  guard.unlock();
+  FillStrings(strings, names);
 }
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  const TIndex& index = Index();
-  ReadSectionIn(FLines, index, section, strings, true);
+  std::unique_lock<std::mutex> guard(FFile->Lock);
+  const std::vector<String> values = SectionItems(Current(), section, true);
+  guard.unlock();
+  FillStrings(strings, values);
 }
 
 void TIniFile::EraseSection(const String& section) {
-  TLines lines = LoadLines(FileName());
-  if (EraseSectionIn(lines, TIndex(lines), section)) SaveLines(FileName(), lines);
+  std::lock_guard<std::mutex> guard(FFile->Lock);
+  if (Current().Erase(section)) Save();
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident) {
-  TLines lines = LoadLines(FileName());
-  if (DeleteKeyIn(lines, TIndex(lines), section, ident)) SaveLines(FileName(), lines);
+  std::lock_guard<std::mutex> guard(FFile->Lock);
+  if (Current().DeleteKey(section, ident)) Save();
 }
 
-TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
-  if (!fileName.empty()) FLines = LoadLines(fileName);
+TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName), FLines(std::make_unique<TIniLines>()) {
+  if (fileName.empty()) return;
+  auto text = std::make_unique<String>();
+  LoadText(fileName, *text);
+  FLines->Parse(std::move(text));
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
-TIndex& TMemIniFile::Index() {
-  if (!FIndex) FIndex = std::make_unique<TIndex>(FLines);
-  return *FIndex;
-}
-
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  return ReadStringIn(FLines, Index(), section, ident, def);
+  return FLines->Read(section, ident, def);
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  WriteStringIn(FLines, Index(), section, ident, value);
+  FLines->Write(section, ident, value);
 }
 
 void TMemIniFile::ReadSection(const String& section, TStrings* strings) {
-  ReadSectionIn(FLines, Index(), section, strings, false);
+  FillStrings(strings, SectionItems(*FLines, section, false));
 }
 
-void TMemIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(FLines, Index(), strings); }
+void TMemIniFile::ReadSections(TStrings* strings) { FillStrings(strings, SectionNames(*FLines)); }
 
 void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  ReadSectionIn(FLines, Index(), section, strings, true);
+  FillStrings(strings, SectionItems(*FLines, section, true));
 }
 
-void TMemIniFile::EraseSection(const String& section) {
-  if (EraseSectionIn(FLines, Index(), section)) FIndex.reset();
-}
+void TMemIniFile::EraseSection(const String& section) { FLines->Erase(section); }
 
-void TMemIniFile::DeleteKey(const String& section, const String& ident) {
-  if (DeleteKeyIn(FLines, Index(), section, ident)) FIndex.reset();
-}
+void TMemIniFile::DeleteKey(const String& section, const String& ident) { FLines->DeleteKey(section, ident); }
 
-void TMemIniFile::Clear() {
-  FIndex.reset();
-  FLines.clear();
-}
+void TMemIniFile::Clear() { FLines->Clear(); }
 
 void TMemIniFile::UpdateFile() {
-  if (!FileName().empty()) SaveLines(FileName(), FLines);
+  if (FileName().empty()) return;
+  FLines->Compose();
+  SaveText(FileName(), FLines->Text());
 }

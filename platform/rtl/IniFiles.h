@@ -6,7 +6,8 @@
 #include <memory>
 
 namespace inifiles_detail {
-struct TIndex;
+class TIniLines;
+struct TSharedFile;
 }
 
 class TCustomIniFile : public TObject {
@@ -61,12 +62,12 @@ public:
   void UpdateFile() override {}
 
 private:
-  // The file as read now, looked up once per content: a read of unchanged content finds its
-  // sections and keys without going through the lines again.
-  const inifiles_detail::TIndex& Index();
-  String FIndexedText;
-  std::vector<String> FLines;
-  std::unique_ptr<inifiles_detail::TIndex> FIndex;
+  // The file as it is now: its lines are taken apart again only when its bytes differ from the
+  // ones last read or written, so a run of reads and writes goes through the lines once. Called
+  // with the shared file's lock held.
+  inifiles_detail::TIniLines& Current();
+  void Save();
+  std::shared_ptr<inifiles_detail::TSharedFile> FFile;
 };
 
 // The whole file held in memory: read once when made, written by UpdateFile only. Without a file
@@ -87,9 +88,5 @@ public:
   void Clear();
 
 private:
-  // Where the sections are, kept up to date by writes: neither reads nor writes go through every
-  // line to find a section.
-  inifiles_detail::TIndex& Index();
-  std::vector<String> FLines;
-  std::unique_ptr<inifiles_detail::TIndex> FIndex;
+  std::unique_ptr<inifiles_detail::TIniLines> FLines;
 };

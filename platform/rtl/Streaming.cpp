@@ -4,8 +4,11 @@
 #include "Resources.h"
 #include "Utf8.h"
 
+#include <locale.h>
+
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -24,6 +27,12 @@ bool LayoutIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c
 bool LayoutIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // ---- text parser ----
+
+// A number of a layout always has a point, whatever the locale says.
+long double LayoutFloatValue(const String& text) {
+  static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+  return c ? strtold_l(text.c_str(), nullptr, c) : std::strtold(text.c_str(), nullptr);
+}
 
 enum TokKind { tokEnd, tokIdent, tokString, tokInt, tokFloat, tokSymbol, tokHex };
 
@@ -360,7 +369,7 @@ private:
       }
       if (isFloat) {
         FTok.Kind = tokFloat;
-        FTok.Float = std::strtold(num.c_str(), nullptr);
+        FTok.Float = LayoutFloatValue(num);
       } else {
         errno = 0;
         FTok.Kind = tokInt;
@@ -407,18 +416,22 @@ String QuoteLayoutString(const String& s) {
 }
 
 String LayoutFloatText(long double v) {
+  // Layouts are read back by machines: a point whatever the locale.
   char buf[64];
+  char* end = buf;
   // The shortest text that reads back to the same value.
   double d = static_cast<double>(v);
   if (static_cast<long double>(d) == v && std::isfinite(d)) {
     for (int precision = 1; precision <= 17; ++precision) {
-      std::snprintf(buf, sizeof buf, "%.*g", precision, d);
-      if (std::strtod(buf, nullptr) == d) break;
+      end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, precision).ptr;
+      double back = 0;
+      std::from_chars(buf, end, back);
+      if (back == d) break;
     }
   } else {
-    std::snprintf(buf, sizeof buf, "%.21Lg", v);
+    end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 21).ptr;
   }
-  String s = buf;
+  String s(buf, end);
   if (s.find_first_of(".eEin") == String::npos) s += ".0";
   return s;
 }

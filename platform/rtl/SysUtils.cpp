@@ -47,8 +47,9 @@ String SpecialFloat(double v) {
 // The 17 significant decimal digits of |v| and the decimal exponent of the first one.
 void BaseDigits(double v, String& digits, int& exponent) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.16e", std::fabs(v));
-  String s(buf);
+  // to_chars writes a point whatever the locale
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 16);
+  String s(buf, r.ptr);
   size_t e = s.find('e');
   exponent = v == 0 ? 0 : std::atoi(s.c_str() + e + 1);
   digits.clear();

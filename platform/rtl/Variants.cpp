@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -95,11 +96,11 @@ String FloatText(double v, int digits) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, v);
-  String s = buf;
+  const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+  String s(buf, written.ptr);
   // The class library writes exponents as E+N without leading zeros, and fixed notation up to
-  // the precision: "%G" already chooses; tidy the exponent.
-  size_t e = s.find('E');
+  // the precision: the general format already chooses; tidy the exponent.
+  size_t e = s.find('e');
   if (e != String::npos) {
     String mant = s.substr(0, e), exp = s.substr(e + 1);
     char sign = exp[0];

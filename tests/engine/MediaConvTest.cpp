@@ -4,6 +4,7 @@
 #include "MediaPlayer.h"
 #include "ConvTask.h"
 #include "ConversionJob.h"
+#include "DecimalCommaLocale.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
 #include "WorkQueue.h"
@@ -266,6 +267,50 @@ TEST(MediaConvTest, BrightnessContrastAndVolumeTakeEffect) {
   EXPECT_GT(contrastSpread, plainSpread * 1.3);
   double plainDb = MeanVolume(dir + "/plain.mp4"), loudDb = MeanVolume(dir + "/loud.mp4");
   EXPECT_NEAR(loudDb - plainDb, 20 * std::log10(3.0), 1.0);
+}
+
+// Under a locale that writes decimals with a comma the filters still read the numbers of a range,
+// a volume and a brightness: pictures with sound and sound alone, into video and sound profiles.
+TEST(MediaConvTest, ConvertsUnderADecimalCommaLocale) {
+  const std::string flac =
+      MakeClip("tone.flac", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -ac 2 -c:a flac");
+  const double loud[] = {MeanVolume(AvClip()), MeanVolume(flac)};
+  double luma = 0, spread = 0;
+  LumaStats(AvClip(), &luma, &spread);
+  DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  std::string dir = FreshDir("decimal-comma");
+  const std::string inputs[] = {AvClip(), flac};
+  for (int in = 0; in < 2; ++in) {
+    for (int index : {6, 0, 19}) {  // MP4, AVI, MP3
+      const Profile& p = kProfiles[index];
+      SCOPED_TRACE(inputs[in] + " to " + p.Name + " under " + comma.Name());
+      Task t;
+      t.Input = inputs[in];
+      t.Output = dir + "/out." + p.Ext;
+      t.OutFormat = p.OutFormat;
+      t.VCodec = p.VCodec, t.Width = p.Width, t.Height = p.Height, t.FpsDen = p.FpsDen, t.FpsNum = p.FpsNum;
+      t.VBitRate = p.VBitRate;
+      t.ACodec = p.ACodec, t.ABitRate = p.ABitRate, t.SampleRate = p.SampleRate, t.Channels = p.Channels;
+      t.Start = 2500000, t.Length = 15000000;
+      t.Volume = 50, t.Brightness = 40;
+      if (in == 1) t.Crop[2] = t.Crop[3] = 0;
+      ASSERT_EQ(Convert(t), 0);
+      const Probe probe = ProbeFile(t.Output);
+      EXPECT_EQ(probe.Stream("video") != nullptr, in == 0 && p.VideoCodec != nullptr);
+      ASSERT_TRUE(probe.Stream("audio"));
+      EXPECT_NEAR(probe.Duration(), 1.5, 0.15);
+      // the effects are set for video profiles only, as the progress window sets them
+      const double quieter = p.VideoCodec ? 20 * std::log10(2.0) : 0;
+      EXPECT_NEAR(loud[in] - MeanVolume(t.Output), quieter, 1.5) << "the volume";
+      if (probe.Stream("video")) {
+        double brighter = 0;
+        LumaStats(t.Output, &brighter, &spread);
+        EXPECT_GT(brighter, luma + 20) << "brighter pictures";
+      }
+      std::remove(t.Output.c_str());
+    }
+  }
 }
 
 // A new input starts a fresh task: nothing of the previous set-up carries over.
@@ -1020,8 +1065,11 @@ TEST(MediaConvTest, ASoundTrackWithoutSoundConvertsThePictureAndNamesTheCause) {
       engine::conv::SetSegmentTuning(engine::conv::SegmentTuning{});
       ASSERT_EQ(code, 0);
       EXPECT_EQ(engine::conv::LastSegmentCount() > 0, split);
-      ASSERT_TRUE(ProbeFile(t.Output).Stream("video"));
+      const Probe probe = ProbeFile(t.Output);
+      ASSERT_TRUE(probe.Stream("video"));
+      EXPECT_FALSE(probe.Stream("audio")) << "no sound stream without a packet in it";
       EXPECT_EQ(CountFrames(t.Output), 50);
+      EXPECT_EQ(DecodeErrors(t.Output), "");
       std::remove(t.Output.c_str());
     }
     for (const char* ext : {"mp3", "m4a"}) {
@@ -1034,6 +1082,46 @@ TEST(MediaConvTest, ASoundTrackWithoutSoundConvertsThePictureAndNamesTheCause) {
       EXPECT_EQ(Convert(t), 10) << input << " to " << ext;
     }
     EXPECT_TRUE(ListDir(dir).empty()) << input;
+  }
+  // The containers of other kinds, among them one whose writer waits for sound to go with every
+  // picture, are written without the stream, whole.
+  for (int index : {3, 6, 17, 18}) {  // DVD, MP4, FLV, DV
+    const Profile& p = kProfiles[index];
+    SCOPED_TRACE(std::string(p.Name) + " from " + cases[2].input);
+    Task t;
+    t.Input = cases[2].input;
+    t.Output = dir + "/out." + p.Ext;
+    t.OutFormat = p.OutFormat;
+    t.VCodec = p.VCodec, t.Width = p.Width, t.Height = p.Height, t.FpsDen = p.FpsDen, t.FpsNum = p.FpsNum;
+    t.VBitRate = p.VBitRate;
+    t.ACodec = p.ACodec, t.ABitRate = p.ABitRate, t.SampleRate = p.SampleRate, t.Channels = p.Channels;
+    ASSERT_EQ(Convert(t), 0);
+    const Probe probe = ProbeFile(t.Output);
+    ASSERT_TRUE(probe.Stream("video"));
+    EXPECT_FALSE(probe.Stream("audio"));
+    EXPECT_NEAR(CountFrames(t.Output), 2.0 * p.FpsDen / p.FpsNum, 1.5);
+    EXPECT_EQ(DecodeErrors(t.Output), "");
+    EXPECT_EQ(ListDir(dir).size(), 1u) << "only the output is left in the folder";
+    std::remove(t.Output.c_str());
+  }
+  // Sound in the first half second only: a range after it has none, a range over it has it.
+  const std::string early = MakeClip("early-sound.mkv",
+                                     "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi -i "
+                                     "sine=frequency=440:duration=0.5 -c:v mpeg4 -c:a aac");
+  for (const int64_t start : {10000000, 0}) {
+    SCOPED_TRACE(start);
+    Task t = Mp4Task(dir);
+    t.Input = early;
+    t.Output = dir + "/out.avi";
+    t.OutFormat = "avi";
+    t.ACodec = 86017;
+    t.Start = start, t.Length = 10000000;
+    ASSERT_EQ(Convert(t), 0);
+    const Probe probe = ProbeFile(t.Output);
+    ASSERT_TRUE(probe.Stream("video"));
+    EXPECT_EQ(probe.Stream("audio") != nullptr, start == 0);
+    EXPECT_NEAR(CountFrames(t.Output), 25, 1);
+    std::remove(t.Output.c_str());
   }
 }
 

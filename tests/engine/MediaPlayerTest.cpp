@@ -1,3 +1,4 @@
+#include "DecimalCommaLocale.h"
 #include "FrameSink.h"
 #include "MediaPlayer.h"
 #include "MediaTestKit.h"
@@ -51,6 +52,15 @@ protected:
     double sum = 0;
     for (size_t i = 0; i < px.size(); i += 4) sum += px[i] + px[i + 1] + px[i + 2];
     return sum / (px.size() / 4) / 3;
+  }
+  void ExpectBrightnessTakesEffect() {
+    ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+    ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 2; }));
+    double plain = SlotAverage();
+    ASSERT_EQ(MediaPlayer_SetBrightness(120), 0);
+    EXPECT_TRUE(Within(1500, [&] { return SlotAverage() > plain + 30; })) << plain << " " << SlotAverage();
+    EXPECT_EQ(MediaPlayer_SetVolume(300), 0);
+    EXPECT_EQ(MediaPlayer_SetContrast(-50), 0);
   }
   engine::TFrameSlot FSlot;
 };
@@ -155,14 +165,13 @@ TEST_F(PlayerTest, SnapReportsTheNeededSizeAndCopiesTheFrame) {
   EXPECT_LT(buffer[(110 * 160 + 80) * 4 + 1], 50);
 }
 
-TEST_F(PlayerTest, BrightnessChangesTheRunningPreview) {
-  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
-  ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 2; }));
-  double plain = SlotAverage();
-  ASSERT_EQ(MediaPlayer_SetBrightness(120), 0);
-  EXPECT_TRUE(Within(1500, [&] { return SlotAverage() > plain + 30; })) << plain << " " << SlotAverage();
-  EXPECT_EQ(MediaPlayer_SetVolume(300), 0);
-  EXPECT_EQ(MediaPlayer_SetContrast(-50), 0);
+TEST_F(PlayerTest, BrightnessChangesTheRunningPreview) { ExpectBrightnessTakesEffect(); }
+
+// The effects reach the filters as numbers, which a decimal-comma locale does not change.
+TEST_F(PlayerTest, BrightnessChangesThePreviewUnderADecimalCommaLocale) {
+  DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  ExpectBrightnessTakesEffect();
 }
 
 TEST_F(PlayerTest, AudioOnlyFilePlaysOnTheClock) {

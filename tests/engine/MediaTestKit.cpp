@@ -1,5 +1,6 @@
 #include "MediaTestKit.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -12,6 +13,17 @@
 #include <unistd.h>
 
 namespace mediatest {
+
+namespace {
+// ffprobe and ffmpeg write numbers with a point; tests may run under a decimal-comma locale.
+double Number(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '+') ++text;
+  double v = 0;
+  std::from_chars(text, text + std::char_traits<char>::length(text), v);
+  return v;
+}
+}  // namespace
 
 std::string Shell(const std::string& command, int* status) {
   std::string out;
@@ -155,7 +167,7 @@ const std::map<std::string, std::string>* Probe::Stream(const std::string& type)
 
 double Probe::Duration() const {
   auto it = Format.find("duration");
-  return it == Format.end() ? -1 : std::atof(it->second.c_str());
+  return it == Format.end() ? -1 : Number(it->second.c_str());
 }
 
 Probe ProbeFile(const std::string& path) {
@@ -192,7 +204,7 @@ void LumaStats(const std::string& path, double* average, double* spread) {
   while (std::getline(lines, line)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    double v = std::atof(line.c_str() + eq + 1);
+    double v = Number(line.c_str() + eq + 1);
     if (line.find("YAVG") != std::string::npos) sum += v, ++n;
     if (line.find("YLOW") != std::string::npos) low += v;
     if (line.find("YHIGH") != std::string::npos) high += v;
@@ -204,7 +216,7 @@ void LumaStats(const std::string& path, double* average, double* spread) {
 double MeanVolume(const std::string& path) {
   std::string out = Shell("ffmpeg -nostdin -v info -i " + Quote(path) + " -af volumedetect -f null - 2>&1");
   size_t at = out.find("mean_volume:");
-  return at == std::string::npos ? -1000 : std::atof(out.c_str() + at + 12);
+  return at == std::string::npos ? -1000 : Number(out.c_str() + at + 12);
 }
 
 int CountFrames(const std::string& path) {
@@ -228,7 +240,7 @@ std::vector<double> FramePsnr(const std::string& path, const std::string& refere
     size_t at = line.find("psnr_avg:");
     if (at == std::string::npos) continue;
     std::string value = line.substr(at + 9, line.find(' ', at) - at - 9);
-    values.push_back(value == "inf" ? 99.0 : std::atof(value.c_str()));
+    values.push_back(value == "inf" ? 99.0 : Number(value.c_str()));
   }
   return values;
 }

@@ -1,5 +1,6 @@
 // The core with the real engines: probe into the task list, resolve the profile, convert in the
 // progress window's call order, and let ffprobe judge the result.
+#include "DecimalCommaLocale.h"
 #include "EngineLibrary.h"
 #include "Formats.h"
 #include "MediaTestKit.h"
@@ -106,6 +107,49 @@ TEST_F(EndToEndTest, AudioOnlyProfileMakesAnAudioFile) {
   EXPECT_FALSE(probe.Stream("video"));
   ASSERT_TRUE(probe.Stream("audio"));
   EXPECT_EQ(probe.Stream("audio")->at("codec_name"), "mp3");
+}
+
+// On a desktop whose locale writes decimals with a comma the settings go to the file and come
+// back, and a task with a range, a volume and a brightness converts through the engines.
+TEST_F(EndToEndTest, SettingsAndConversionsUnderADecimalCommaLocale) {
+  DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  const String out = IncludeTrailingPathDelimiter(tmp / "out");
+  ForceDirectories(out);
+  FormatSelection chosen;
+  {
+    TFormats formats("");
+    chosen = formats.GetSelection();
+    chosen.Format = 6;  // "MP4"
+    formats.SetSelection(chosen);
+    formats.LoadDefaults();
+    chosen = formats.GetSelection();
+    chosen.VBitrate = 0;
+    formats.SetSelection(chosen);
+    TVideoList list;
+    list.SetOutDir(out);
+  }
+  String reason;
+  ASSERT_FALSE(TakeSettingsNotSaved(reason)) << reason;
+  TFormats formats("");
+  EXPECT_TRUE(formats.GetSelection() == chosen) << ReadFileText(IniName());
+  TVideoList list;
+  EXPECT_EQ(list.OutDir(), out);
+  FormatDetail detail = formats.GetCurrentDetail();
+  ASSERT_EQ(detail.OutFormat, "mp4");
+  TTaskInfo task;
+  task.TrimStart = 5000000;
+  task.TrimEnd = 17500000;
+  task.Volume = 50;
+  task.Brightness = 30;
+  task.CropRect = TRect{0, 0, 160, 120};
+  TMediaConverter conv;
+  const String output = out + "clip.mp4";
+  ASSERT_EQ(ConvertTask(conv, AvClip(), output, detail, task), 0);
+  Probe probe = ProbeFile(output);
+  ASSERT_TRUE(probe.Stream("video"));
+  ASSERT_TRUE(probe.Stream("audio"));
+  EXPECT_NEAR(probe.Duration(), 1.25, 0.12);
 }
 
 TEST_F(EndToEndTest, UnreadableFileIsNotAdded) {

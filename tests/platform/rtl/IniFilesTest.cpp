@@ -9,10 +9,207 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// The settings rules in their plainest form: a list of lines, searched from the top for every
+// call. A section reaches to the next header; the first section of a name and the first key of
+// a name in it count.
+class PlainIni {
+public:
+  explicit PlainIni(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+      size_t start = i;
+      while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+      Lines.push_back(text.substr(start, i - start));
+      if (i < text.size() && text[i] == '\r') ++i;
+      if (i < text.size() && text[i] == '\n') ++i;
+    }
+  }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& l : Lines) text += l + "\r\n";
+    return text;
+  }
+  std::string Read(const std::string& section, const std::string& ident, const std::string& def) const {
+    const int at = KeyAt(section, ident);
+    if (at < 0) return def;
+    std::string key, value;
+    Key(Lines[at], &key, &value);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+      value = value.substr(1, value.size() - 2);
+    return value;
+  }
+  void Write(const std::string& section, const std::string& ident, const std::string& value) {
+    const int header = SectionAt(section);
+    if (header < 0) {
+      Lines.push_back("[" + section + "]");
+      Lines.push_back(ident + "=" + value);
+    } else if (const int at = KeyAt(section, ident); at >= 0) {
+      std::string key, old;
+      Key(Lines[at], &key, &old);
+      Lines[at] = key + "=" + value;
+    } else {
+      size_t pos = End(header);
+      while (pos > size_t(header) + 1 && Trim(Lines[pos - 1]).empty()) --pos;
+      Lines.insert(Lines.begin() + long(pos), ident + "=" + value);
+    }
+  }
+  void Erase(const std::string& section) {
+    const int header = SectionAt(section);
+    if (header >= 0) Lines.erase(Lines.begin() + header, Lines.begin() + long(End(header)));
+  }
+  void Delete(const std::string& section, const std::string& ident) {
+    const int at = KeyAt(section, ident);
+    if (at >= 0) Lines.erase(Lines.begin() + at);
+  }
+  std::string Keys(const std::string& section) const {
+    std::string keys;
+    const int header = SectionAt(section);
+    std::string key, value;
+    if (header >= 0)
+      for (size_t i = header + 1; i < End(header); ++i)
+        if (Key(Lines[i], &key, &value)) keys += key + ",";
+    return keys;
+  }
+  std::string Sections() const {
+    std::string names, name;
+    for (const std::string& l : Lines)
+      if (Header(l, &name)) names += name + ",";
+    return names;
+  }
+
+private:
+  static std::string Trim(std::string_view v) {
+    while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+    return std::string(v);
+  }
+  static bool Header(const std::string& line, std::string* name) {
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] != '[') return false;
+    *name = Trim(t.substr(1, t.find(']') == std::string::npos ? std::string::npos : t.find(']') - 1));
+    return true;
+  }
+  static bool Key(const std::string& line, std::string* key, std::string* value) {
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '[' || t.find('=') == std::string::npos) return false;
+    *key = Trim(t.substr(0, t.find('=')));
+    *value = Trim(t.substr(t.find('=') + 1));
+    return true;
+  }
+  int SectionAt(const std::string& section) const {
+    std::string name;
+    for (size_t i = 0; i < Lines.size(); ++i)
+      if (Header(Lines[i], &name) && SameText(name, section)) return int(i);
+    return -1;
+  }
+  size_t End(int header) const {
+    std::string name;
+    size_t i = size_t(header) + 1;
+    while (i < Lines.size() && !Header(Lines[i], &name)) ++i;
+    return i;
+  }
+  int KeyAt(const std::string& section, const std::string& ident) const {
+    const int header = SectionAt(section);
+    std::string key, value;
+    if (header >= 0)
+      for (size_t i = header + 1; i < End(header); ++i)
+        if (Key(Lines[i], &key, &value) && SameText(key, ident)) return int(i);
+    return -1;
+  }
+  std::vector<std::string> Lines;
+};
+
+String Joined(TStrings& strings) {
+  String text;
+  for (Integer i = 0; i < strings.Count(); ++i) text += strings[i] + ",";
+  return text;
+}
+
+// Many sections (names that come again, in other cases), sections of many keys, keys that come
+// twice, comments and blank lines: a long run of every change gives what the plain rules give,
+// in memory and in the file, read back at every step and laid out in the same order at the end.
+TEST(IniFileTest, ManySectionsAndKeysKeepTheRulesAndTheirOrder) {
+  std::mt19937 random(20240611);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  auto sectionName = [&] {
+    std::string name = "Sec" + std::to_string(pick(400));
+    if (pick(4) == 0) name = UpperCase(name);
+    return name;
+  };
+  auto keyName = [&] { return (pick(3) == 0 ? "KEY" : "key") + std::to_string(pick(40)); };
+  std::string text = "; made by a test\nlost=0\n\n";
+  for (int s = 0; s < 600; ++s) {
+    text += (pick(2) ? "[" : " [ ") + sectionName() + (pick(2) ? "]\n" : " ]\n");
+    const int keys = pick(10) == 0 ? 60 : pick(5);
+    for (int k = 0; k < keys; ++k) {
+      if (pick(8) == 0) text += "; note\n";
+      text += keyName() + (pick(2) ? "=" : " = ") + std::to_string(pick(1000)) + "\n";
+    }
+    if (pick(3) == 0) text += "\n";
+  }
+  TempDir tmp;
+  const String fileName = tmp / "many.ini", memName = tmp / "mem.ini";
+  std::ofstream(fileName, std::ios::binary) << text;
+  std::ofstream(memName, std::ios::binary) << text;
+  PlainIni plain(text);
+  TIniFile file(fileName);
+  TMemIniFile mem(memName);
+  TStringList strings;
+  for (int step = 0; step < 2000; ++step) {
+    SCOPED_TRACE(step);
+    const std::string section = sectionName(), key = keyName();
+    switch (pick(10)) {
+      case 0:
+      case 1:
+      case 2: {
+        const std::string value = pick(5) == 0 ? "\"quoted " + std::to_string(step) + "\"" : std::to_string(step);
+        plain.Write(section, key, value);
+        file.WriteString(section, key, value);
+        mem.WriteString(section, key, value);
+        break;
+      }
+      case 3:
+        plain.Erase(section);
+        file.EraseSection(section);
+        mem.EraseSection(section);
+        break;
+      case 4:
+      case 5:
+        plain.Delete(section, key);
+        file.DeleteKey(section, key);
+        mem.DeleteKey(section, key);
+        break;
+      case 6:
+        file.ReadSection(section, &strings);
+        ASSERT_EQ(Joined(strings), plain.Keys(section)) << section;
+        mem.ReadSection(section, &strings);
+        ASSERT_EQ(Joined(strings), plain.Keys(section)) << section;
+        break;
+      case 7:
+        mem.UpdateFile();
+        ASSERT_EQ(ReadFileText(memName), plain.Text());
+        break;
+      default:
+        break;
+    }
+    ASSERT_EQ(file.ReadString(section, key, "-"), plain.Read(section, key, "-")) << section << " " << key;
+    ASSERT_EQ(mem.ReadString(section, key, "-"), plain.Read(section, key, "-")) << section << " " << key;
+  }
+  file.ReadSections(&strings);
+  EXPECT_EQ(Joined(strings), plain.Sections());
+  mem.ReadSections(&strings);
+  EXPECT_EQ(Joined(strings), plain.Sections());
+  mem.UpdateFile();
+  EXPECT_EQ(ReadFileText(memName), plain.Text());
+  EXPECT_EQ(ReadFileText(fileName), plain.Text());
+}
 
 TEST(IniFileTest, ReadsCaseInsensitivelyWithDefaults) {
   TempDir tmp;

@@ -1,6 +1,7 @@
 #include "Streaming.h"
 
 #include "Classes.h"
+#include "DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -650,6 +651,31 @@ TEST(LayoutTextTest, ValuesOfEveryKindSurviveTextRoundTrips) {
   EXPECT_EQ(o.Props[11].Value.List.size(), 3u);
   EXPECT_EQ(o.Children.at(0).Kind, lkInherited);
   EXPECT_EQ(ParseLayoutText(LayoutToText(o)), o);
+}
+
+// Layouts are written and read by machines: under a decimal-comma locale a float reads and
+// writes as under the C locale, the double ones and the extended ones alike.
+TEST(LayoutTextTest, FloatsDoNotFollowTheProcessLocale) {
+  const char* text =
+      "object X: TThing\n"
+      "  F = 1.5e3\n"
+      "  G = 0.1\n"
+      "  S = 2.5s\n"
+      "  Cur = 12.3456c\n"
+      "  D = 40000.5d\n"
+      "  N = -0.000125\n"
+      "end\n";
+  const TLayoutObject plain = ParseLayoutText(text);
+  const String plainText = LayoutToText(plain);
+  ASSERT_EQ(plain.Props.size(), 6u);
+  DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  const TLayoutObject o = ParseLayoutText(text);
+  ASSERT_EQ(o.Props.size(), 6u);
+  for (size_t i = 0; i < o.Props.size(); ++i) EXPECT_EQ(o.Props[i].Value.Float, plain.Props[i].Value.Float) << o.Props[i].Name;
+  EXPECT_EQ(LayoutToText(o), plainText);
+  EXPECT_TRUE(ParseLayoutText(LayoutToText(o)) == plain);
+  EXPECT_NE(plainText.find("= 0.1"), String::npos) << plainText;
 }
 
 }  // namespace

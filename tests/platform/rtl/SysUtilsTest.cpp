@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include "DecimalCommaLocale.h"
+#include "FloatText.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -125,6 +129,35 @@ TEST(ConvertTest, FloatTexts) {
   } catch (EConvertError& e) {
     EXPECT_EQ(e.Message(), "'1,5' is not a valid floating point value");
   }
+}
+
+// Number texts carry their own separator whatever the process's locale says: under a decimal
+// comma they read exactly as under the C locale, and read back the same.
+TEST(ConvertTest, NumberTextsDoNotFollowTheProcessLocale) {
+  const std::function<String()> texts[] = {
+      [] { return FloatToStr(1.5); },
+      [] { return FloatToStr(-2.0 / 3); },
+      [] { return FloatToStr(1.5e-7); },
+      [] { return Format("%.3f %g %e %n", {2.25, 0.125, 1.5, 1234.5}); },
+      [] { return FloatToStrF(0.1L, ffGeneral, 18, 0, '.'); },
+      [] { return FloatToStrF(1234.5678L, ffFixed, 18, 2, '.'); },
+      [] { return FloatToStrF(-1.25L, ffExponent, 5, 2, ';'); },
+      [] { return FormatFloat("#,##0.000", 1234.5678L); },
+      [] { return FormatFloat("0.00E+00", 0.000123L); },
+      [] { return FormatFloat("0.00E+00", 9.999L); },
+      [] { return FloatToStr(StrToFloat("2.75")); },
+      [] {
+        long double v = 0;
+        return TextToFloat("-12.5e1", v, '.') ? FloatToStrF(v, ffGeneral, 15, 0, '.') : String("none");
+      },
+  };
+  std::vector<String> plain;
+  for (const auto& text : texts) plain.push_back(text());
+  DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(texts[i](), plain[i]) << "case " << i << " under " << comma.Name();
+  EXPECT_EQ(plain[0], "1.5");
+  EXPECT_EQ(plain[7], "1,234.568");
 }
 
 TEST(StringsTest, TrimCaseAndCompare) {

@@ -1,12 +1,15 @@
 #include "Variants.h"
 
 #include "DateUtils.h"
+#include "DecimalCommaLocale.h"
+#include "FMTBcd.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,27 @@ TEST_F(VariantTest, NumbersAsTextFollowTheLocaleSeparator) {
   EXPECT_EQ(Variant("2,5").AsDouble(), 2.5);
   EXPECT_THROW(Variant("2.5").AsDouble(), EVariantTypeCastError);
   EXPECT_EQ(VarToStr(Variant(Currency(0.25))), "0,25");
+}
+
+// The separator is the settings' own, whatever the process's locale: under a decimal comma the
+// texts come out and read back as under the C locale.
+TEST_F(VariantTest, NumbersAsTextDoNotFollowTheProcessLocale) {
+  const std::function<String()> texts[] = {
+      [] { return VarToStr(Variant(1.5)); },
+      [] { return VarToStr(Variant(-1234567.125)); },
+      [] { return VarToStr(Variant(2.5e-12)); },
+      [] { return VarToStr(Variant(Variant("0.75").AsDouble())); },
+      [] { return BcdToStr(DoubleToBcd(1.25)); },
+      [] { return BcdToStr(DoubleToBcd(-0.000123456789012345)); },
+      [] { return FloatToStr(BcdToDouble(StrToBcd("2.5"))); },
+  };
+  std::vector<String> plain;
+  for (const auto& text : texts) plain.push_back(text());
+  DecimalCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(texts[i](), plain[i]) << "case " << i << " under " << comma.Name();
+  EXPECT_EQ(plain[0], "1.5");
+  EXPECT_EQ(plain[6], "2.5");
 }
 
 TEST_F(VariantTest, ComparisonsWithNullEmptyTextsAndNumbers) {
