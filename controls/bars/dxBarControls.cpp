@@ -2060,13 +2060,16 @@ void FinalizeDxBarControls() {
 // ---- popup placement and shape ----
 
 void TCustomdxBarControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
-  (void)OwnerRect;
-  if (GetWorkAreaAt(Pos).bottom - Pos.y < Height) Pos.y = ClientOrigin().y - Height;
+  TRect work;
+  GetWorkAreaOfOwner(OwnerRect, work);
+  if (work.bottom - Pos.y < Height) Pos.y = ClientOrigin().y - Height;
 }
 
 void TdxBarSubMenuControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
   Pos.y = OwnerRect.bottom + 20;
-  if (GetWorkAreaAt(Pos).bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
+  TRect work;
+  GetWorkAreaOfOwner(OwnerRect, work);
+  if (work.bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
 }
 
 void TCustomdxBarControl::Resize() {
