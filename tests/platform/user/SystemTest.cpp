@@ -316,6 +316,7 @@ TEST_F(SystemTest, EnumeratingTheScreensListsEachOnceCutToTheRectangle) {
 TEST_F(SystemTest, AWindowMaximizedOrMinimizedOnTheSecondScreenStaysThere) {
   const RECT secondWork{1064, -100, 2304, 860};
   FDisplay.AddScreen(RECT{1024, -100, 2304, 900}, secondWork);
+  NotifyDisplayChange();
   RECT primary{};
   SystemParametersInfo(SPI_GETWORKAREA, 0, &primary, 0);
   HWND plain = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 1300, 200, 400, 300);

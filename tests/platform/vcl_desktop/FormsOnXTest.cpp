@@ -36,10 +36,10 @@ protected:
   }
   void TearDown() override {
     if (!Display) return;
-    FinalizeForms();
-    for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
     Run({"xrandr", "--delmonitor", "VC-LEFT"});
     Run({"xrandr", "--delmonitor", "VC-RIGHT"});
+    FinalizeForms();
+    for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
     SetDisplay(nullptr);
     Display.reset();
   }

@@ -1059,9 +1059,12 @@ TEST_F(QtBackEndOnX, MonitorsSetOnTheServerAreTheLayersMonitors) {
   auto geometry = [&](int x) {
     return std::to_string(half) + "/100x" + std::to_string(height) + "/100+" + std::to_string(x) + "+0";
   };
+  // the monitors go again also when the test stops early
   struct TMonitorsGo {
     std::function<bool(std::vector<std::string>)> Run;
+    bool Gone = false;
     ~TMonitorsGo() {
+      if (Gone) return;
       Run({"xrandr", "--delmonitor", "VC-LEFT"});
       Run({"xrandr", "--delmonitor", "VC-RIGHT"});
     }
@@ -1102,6 +1105,7 @@ TEST_F(QtBackEndOnX, MonitorsSetOnTheServerAreTheLayersMonitors) {
   EXPECT_TRUE(PumpUntil([&] { return ServerRect(form) == QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }))
       << ServerRect(form).x() << "," << ServerRect(form).width();
   DestroyWindow(form);
+  cleanup.Gone = true;
   ASSERT_TRUE(RunTool({"xrandr", "--delmonitor", "VC-LEFT"}));
   ASSERT_TRUE(RunTool({"xrandr", "--delmonitor", "VC-RIGHT"}));
   EXPECT_TRUE(PumpUntil([&] { return monitors() == 1; })) << seen.size();
