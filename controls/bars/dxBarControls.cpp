@@ -2060,16 +2060,13 @@ void FinalizeDxBarControls() {
 // ---- popup placement and shape ----
 
 void TCustomdxBarControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
-  TRect work;
-  GetWorkAreaOfOwner(OwnerRect, work);
-  if (work.bottom - Pos.y < Height) Pos.y = ClientOrigin().y - Height;
+  (void)OwnerRect;
+  if (GetWorkAreaAt(Pos).bottom - Pos.y < Height) Pos.y = ClientOrigin().y - Height;
 }
 
 void TdxBarSubMenuControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
   Pos.y = OwnerRect.bottom + 20;
-  TRect work;
-  GetWorkAreaOfOwner(OwnerRect, work);
-  if (work.bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
+  if (GetWorkAreaAt(Pos).bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
 }
 
 void TCustomdxBarControl::Resize() {
