@@ -1378,6 +1378,42 @@ TEST_F(FormsTest, ReactivatingAFormNeitherLeavesNorEntersItsFocusedControl) {
   EXPECT_EQ(GetFocus(), a->Handle());
 }
 
+// A popup menu opened near the second monitor's right edge turns in at that edge, not the first
+// monitor's; one near the first monitor's right edge stays on the first.
+TEST_F(FormsTest, APopupMenuStaysOnTheMonitorOfItsPoint) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 740});
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(1100, 100, 200, 150);
+  f->Show();
+  Pump();
+  auto* menu = new TPopupMenu(f);
+  for (const char* cap : {"&Open", "&Save"}) {
+    auto* it = new TMenuItem(f);
+    it->SetCaption(cap);
+    menu->Items()->Add(it);
+  }
+  menu->SetOnPopup([&](TObject*) { FDisplay.Key(VK_ESCAPE); });
+  RECT shown{};
+  HHOOK hook = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [&](int, WPARAM, LPARAM) -> LRESULT {
+        if (HWND w = FindWindow("TPopupMenuWindow", nullptr)) GetWindowRect(w, &shown);
+        return 0;
+      },
+      GetCurrentThreadId());
+  struct {
+    POINT At;
+    LONG Right;
+  } cases[] = {{{2040, 100}, 2048}, {{1020, 100}, 1024}};
+  for (auto& c : cases) {
+    shown = RECT{};
+    menu->Popup(c.At.x, c.At.y);
+    EXPECT_EQ(shown.right, c.Right) << c.At.x;
+    EXPECT_GT(shown.right - shown.left, 20);
+  }
+  UnhookWindowsHookEx(hook);
+}
+
 // The screen object lists every monitor wherever it lies, the primary one first, and follows the
 // desktop when a monitor comes or goes; each point finds its own monitor's object, and nothing
 // where none was asked for.

@@ -49,9 +49,10 @@ protected:
       Application->ProcessMessages();
     }
   }
+  // Pumps until the condition holds, at most about `tries` times 20 milliseconds.
   template <class F>
-  static bool PumpUntil(F done) {
-    for (int i = 0; i < 250; ++i) {
+  static bool PumpUntil(F done, int tries = 250) {
+    for (int i = 0; i < tries; ++i) {
       Pump();
       if (done()) return true;
       QThread::msleep(20);
@@ -117,13 +118,22 @@ TEST_F(FormsOnX, ADialogCentredOnTheMainFormOpensOnTheMainFormsMonitor) {
   elsewhere->SetCaption("Log");
   elsewhere->SetBounds(10, 260, 120, 80);
   elsewhere->Show();
-  ASSERT_TRUE(PumpUntil([&] {
-    auto* n = static_cast<QWindow*>(Display->NativeWindow(elsewhere->Handle()));
+  auto exposed = [&](TCustomForm* f) {
+    auto* n = static_cast<QWindow*>(Display->NativeWindow(f->Handle()));
     return n && n->isExposed();
-  }));
+  };
+  ASSERT_TRUE(PumpUntil([&] { return exposed(main) && exposed(elsewhere); }, 750));
+  // What a window manager taking the windows over still reports on the way comes in first; the
+  // main form is put back where the test wants it, and the other form is the active one.
+  for (int i = 0; i < 10; ++i) {
+    Pump();
+    QThread::msleep(20);
+  }
+  main->SetBounds(half - 30, 60, 200, 150);
   SetActiveWindow(elsewhere->Handle());
   Pump();
   ASSERT_EQ(Screen->ActiveForm(), elsewhere);
+  ASSERT_EQ(main->Left(), half - 30);
   auto* dialog = CreateForm<TForm>(main);
   dialog->SetCaption("About");
   dialog->SetBounds(0, 0, 160, 100);
