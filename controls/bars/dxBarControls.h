@@ -1586,7 +1586,9 @@ private:
   Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
   Byte FHorzDirection = dirRight, FVertDirection = dirDown;
   bool FRepositioning = false;
-  void PlaceFrom(TPoint At, TSize Size, bool& FlippedX, bool& FlippedY);
+  // The work area of the monitor of what the menu opens from (beside or below it, or its point).
+  TRect OwnerWorkArea(TPoint At, TSize Size) const;
+  void PlaceFrom(TPoint At, TSize Size, const TRect& OwnerWork, bool& FlippedX, bool& FlippedY);
   HWND FExplicitParentWnd = nullptr;
   bool FAnimateOnShow = false;
   TdxBarMenuAnimations FEffectiveAnimation = maNone;

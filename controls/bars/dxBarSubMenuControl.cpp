@@ -326,7 +326,9 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
     SetBounds(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
     return;
   }
-  PlaceFrom(FRequested, Size, FlippedX, FlippedY);
+  // the owner stays where the first request put it, also when the menu is placed again
+  const TRect work = OwnerWorkArea(FRequested, Size);
+  PlaceFrom(FRequested, Size, work, FlippedX, FlippedY);
   TSize preferred{};
   if (FRepositioning || !QueryPreferredSize(preferred)) return;
   // Once more with the size the menu asks for, from where it stands now; a second flip undoes
@@ -334,20 +336,32 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
   FRepositioning = true;
   TdxBarFinally done{[this] { FRepositioning = false; }};
   bool againX = false, againY = false;
-  PlaceFrom(TPoint{Left(), Top()}, preferred, againX, againY);
+  PlaceFrom(TPoint{Left(), Top()}, preferred, work, againX, againY);
   FlippedX = FlippedX != againX;
   FlippedY = FlippedY != againY;
 }
 
-void TdxBarSubMenuControl::PlaceFrom(TPoint At, TSize Size, bool& FlippedX, bool& FlippedY) {
-  const TRect wa = GetWorkAreaAt(At);
+TRect TdxBarSubMenuControl::OwnerWorkArea(TPoint At, TSize Size) const {
+  TRect owner{At.x, At.y, At.x, At.y};
+  if (FOwnerSpanX)
+    owner = FHorzDirection == dirLeft ? TRect{At.x + Size.cx, At.y, At.x + Size.cx + FOwnerSpanX, At.y + 1}
+                                      : TRect{At.x - FOwnerSpanX, At.y, At.x, At.y + 1};
+  else if (FOwnerSpanY)
+    owner = FVertDirection == dirUp ? TRect{At.x, At.y + Size.cy, At.x + 1, At.y + Size.cy + FOwnerSpanY}
+                                    : TRect{At.x, At.y - FOwnerSpanY, At.x + 1, At.y};
+  TRect work;
+  GetWorkAreaOfOwner(owner, work);
+  return work;
+}
+
+void TdxBarSubMenuControl::PlaceFrom(TPoint At, TSize Size, const TRect& OwnerWork, bool& FlippedX, bool& FlippedY) {
+  const TRect wa = OwnerWork;
   Integer l = At.x, t = At.y, w = Size.cx, h = Size.cy;
   FlippedX = FlippedY = false;
   if (l + w > wa.right) {
     if (!FOwnerSpanX) {
-      if (FOwnerSpanY || l - w < wa.left) {
-        l = wa.right - w;
-      } else {
+      // a menu at a point turns left of it; one below or above its owner is moved in below
+      if (!FOwnerSpanY && l - w >= wa.left) {
         l -= w;
         FlippedX = true;
       }
@@ -362,9 +376,11 @@ void TdxBarSubMenuControl::PlaceFrom(TPoint At, TSize Size, bool& FlippedX, bool
     l = l + w + FOwnerSpanX;
     FlippedX = true;
   }
-  if (l + w > wa.right) l = wa.right - w;
-  if (l < wa.left) l = wa.left;
-  if (ClipsWidthToWorkArea()) w = std::min<Integer>(w, wa.right - l);
+  // pushed back only where no monitor beside shows it across the seam
+  const TRect across = WorkAreaAcrossSeams(wa, TRect{l, t, l + w, t + std::min<Integer>(h, wa.bottom - t)});
+  if (l + w > across.right) l = across.right - w;
+  if (l < across.left) l = across.left;
+  if (ClipsWidthToWorkArea()) w = std::min<Integer>(w, across.right - l);
   if (t + h > wa.bottom) {
     if (FOwnerSpanY) {
       if (wa.bottom - t < t - FOwnerSpanY - wa.top) {

@@ -801,8 +801,9 @@ void TcxCustomButton::DropDownMenuPoint(TPopupMenu* AMenu, TPoint& P) {
   if (FPopupAlignment == paRight) P.x = Width();
   if (FPopupAlignment == paCenter) P.x = Width() / 2;
   P = ClientToScreen(P);
+  const TPoint Origin = ClientToScreen(TPoint{0, 0});
   TRect Work;
-  GetWorkAreaAtPoint(P, Work);
+  GetWorkAreaOfOwner(TRect{Origin.x, Origin.y, Origin.x + Width(), Origin.y + Height()}, Work);
   const Integer MenuHeight = EstimatePopupMenuHeight(AMenu);
   if (P.y + MenuHeight > Work.bottom) P.y -= MenuHeight + Height() + 2;
 }
@@ -1006,8 +1007,9 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       Invalidate();
       TPoint At;
       DropDownMenuPoint(Menu, At);
+      const TPoint Origin = ClientToScreen(TPoint{0, 0});
       TRect Work;
-      GetWorkAreaAtPoint(At, Work);
+      GetWorkAreaOfOwner(TRect{Origin.x, Origin.y, Origin.x + Width(), Origin.y + Height()}, Work);
       const TPopupAlignment Saved = Menu->Alignment();
       Menu->SetAlignment(At.x <= Work.left ? paRight : At.x >= Work.right ? paLeft : FPopupAlignment);
       Menu->SetPopupComponent(this);

@@ -522,9 +522,12 @@ void TcxCustomPopupWindow::OwnerBoundsOnScreen(TPoint& ATopLeft, TPoint& ABottom
 
 void TcxCustomPopupWindow::AdjustToWorkArea(TPoint& P) {
   if (!ClipsToWorkArea()) return;
-  TRect A;
-  GetWorkAreaAtPoint(P, A);
   Integer W = Width(), H = Height();
+  TPoint tl, br;
+  OwnerBoundsOnScreen(tl, br);
+  TRect A;
+  GetWorkAreaOfOwner(TRect{tl.x, tl.y, br.x, br.y}, A);
+  A = WorkAreaAcrossSeams(A, TRect{P.x, P.y, P.x + W, P.y + H});
   if (P.x < A.left) {
     W -= A.left - P.x;
     P.x = A.left;

@@ -409,7 +409,7 @@ TSize TcxCustomEditPopupWindow::MaximalSize() {
     R = TRect{tl.x, tl.y, tl.x + R.right - R.left, tl.y + R.bottom - R.top};
   }
   TRect W;
-  GetWorkAreaAtPoint(TPoint{R.left, R.top}, W);
+  GetWorkAreaOfOwner(R, W);
   const Integer s = ShadowVisible ? kShadow : 0;
   TSize size;
   if (edit && edit->DropDownProperties()->PopupAxis() == 0) {
@@ -440,9 +440,10 @@ void TcxCustomEditPopupWindow::ComputePopupPosition(TPoint& P) {
   TcxCustomPopupWindow::ComputePopupPosition(P);
   TPoint tl, br;
   OwnerBoundsOnScreen(tl, br);
-  TRect W;
-  GetWorkAreaAtPoint(P, W);
   const Integer w = Width(), h = Height();
+  TRect W;
+  GetWorkAreaOfOwner(TRect{tl.x, tl.y, br.x, br.y}, W);
+  W = WorkAreaAcrossSeams(W, TRect{P.x, P.y, P.x + w, P.y + h});
   const bool left = (HorizontalAlignment() == pahRight && P.x + w == br.x && P.x > W.left) || P.x + w == tl.x ||
                     (P.x + w == W.right && P.x < br.x);
   const bool up = (VerticalAlignment() == pavBottom && PopupDirection() == pdHorizontal && P.y + h == br.y &&

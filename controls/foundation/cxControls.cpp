@@ -183,6 +183,11 @@ void GetWorkAreaAtPoint(const TPoint& P, TRect& R) {
   MonitorWorkArea(MonitorFromPoint(POINT{P.x, P.y}, MONITOR_DEFAULTTONEAREST), R);
 }
 
+void GetWorkAreaOfOwner(const TRect& Owner, TRect& R) {
+  const RECT r{Owner.left, Owner.top, std::max(Owner.right, Owner.left + 1), std::max(Owner.bottom, Owner.top + 1)};
+  MonitorWorkArea(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), R);
+}
+
 void MonitorWorkArea(HMONITOR Monitor, TRect& R) {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
@@ -463,28 +468,28 @@ void TcxPopupWindow::ComputePopupPosition(TPoint& P) {
   OwnerBoundsOnScreen(tl, br);
   const Integer L = tl.x, T = tl.y, R = br.x, B = br.y, W = Width(), H = Height();
   const bool vertical = FPopupDirection == pdVertical;
-  TPoint ref{0, 0};
   P = TPoint{0, 0};
   auto placeX = [&] {
     if (ha == pahCenter)
-      P.x = ref.x = (L + R - W) / 2;
+      P.x = (L + R - W) / 2;
     else if (vertical)
-      P.x = ha == pahLeft ? L : R - W, ref.x = ha == pahLeft ? L : R;
+      P.x = ha == pahLeft ? L : R - W;
     else
-      P.x = ha == pahLeft ? L - W : R, ref.x = ha == pahLeft ? L : R;
+      P.x = ha == pahLeft ? L - W : R;
   };
   auto placeY = [&] {
     if (va == pavCenter)
-      P.y = ref.y = (T + B - H) / 2;
+      P.y = (T + B - H) / 2;
     else if (vertical)
-      P.y = va == pavTop ? T - H : B, ref.y = va == pavTop ? T : B;
+      P.y = va == pavTop ? T - H : B;
     else
-      P.y = va == pavTop ? T : B - H, ref.y = va == pavTop ? T : B;
+      P.y = va == pavTop ? T : B - H;
   };
   placeX();
   placeY();
+  // it opens and turns round on its owner's monitor
   TRect work;
-  GetWorkAreaAtPoint(ref, work);
+  GetWorkAreaOfOwner(TRect{L, T, R, B}, work);
   if (vertical) {
     bool moreAbove = T - work.top > work.bottom - B;
     if ((va == pavTop && P.y < work.top && !moreAbove) || (va == pavBottom && P.y + H > work.bottom && moreAbove)) {
@@ -498,6 +503,7 @@ void TcxPopupWindow::ComputePopupPosition(TPoint& P) {
       placeX();
     }
   }
+  work = WorkAreaAcrossSeams(work, TRect{P.x, P.y, P.x + W, P.y + H});
   if (vertical || ha == pahCenter) {
     if (P.x + W > work.right) P.x = work.right - W;
     if (P.x < work.left) P.x = work.left;

@@ -60,6 +60,9 @@ Integer DetectDrag(HWND Wnd);
 WPARAM AsyncMouseKeyFlags();
 UINT GetDoubleClickDelay();
 void GetWorkAreaAtPoint(const TPoint& P, TRect& R);
+// The work area of the monitor holding most of a popup's owner (a screen rectangle; an empty one
+// stands for its corner): where the popup opens and turns round.
+void GetWorkAreaOfOwner(const TRect& Owner, TRect& R);
 // The primary work area for monitor 0.
 void MonitorWorkArea(HMONITOR Monitor, TRect& R);
 // (-1, -1) when the position cannot be read.

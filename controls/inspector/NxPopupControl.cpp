@@ -32,8 +32,10 @@ void TNxPopupControl::ShowAt(Integer X, Integer Y) {
   MONITORINFO mi{};
   mi.cbSize = sizeof(mi);
   GetMonitorInfo(MonitorFromRect(&er, MONITOR_DEFAULTTONEAREST), &mi);
-  if (X + Width() > mi.rcWork.right) X -= X + Width() - mi.rcWork.right;
-  if (X < 0) X = 0;
+  // kept on the edit's monitor, unless the monitor beside it shows the list across the seam
+  const TRect work = WorkAreaAcrossSeams(mi.rcWork, TRect{X, Y, X + Width(), Y + Height()});
+  if (X + Width() > work.right) X -= X + Width() - work.right;
+  if (X < work.left) X = work.left;
   SetBounds(X, Y, Width(), Height());
   SetWindowPos(Handle(), HWND_TOPMOST, X, Y, Width(), Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
   FClosed = false;

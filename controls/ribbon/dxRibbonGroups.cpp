@@ -537,8 +537,8 @@ void TdxRibbonGroupBarControl::AdjustPopupPosition(TPoint& Pos, Integer AHeight)
   RECT rib = group;
   if (ribbon && ribbon->HandleAllocated()) GetWindowRect(ribbon->Handle(), &rib);
   Pos.y = std::max<Integer>(rib.bottom, group.bottom + 2);
-  RECT work{};
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  TRect work;
+  GetWorkAreaOfOwner(group, work);
   if (work.bottom - Pos.y < AHeight) Pos.y = std::min<Integer>(rib.top - AHeight - 2, group.top - AHeight - 4);
 }
 

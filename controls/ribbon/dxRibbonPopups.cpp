@@ -31,10 +31,11 @@ void TdxRibbonTabGroupsPopupWindow::GetPopupBounds(TRect& R) {
   const TRect client = ShiftRect(FRibbon->ClientRect(), origin.x, origin.y);
   const TRect tabs = ShiftRect(FRibbon->ViewInfo()->GetTabsBounds(), origin.x, origin.y);
   TRect b{client.left, tabs.top - 1, client.right, tabs.bottom - 1};
+  // on the ribbon's monitor, and over a seam where the monitor beside shows the groups too
   TRect work{};
-  GetWorkAreaAtPoint(TPoint{b.left, b.top}, work);
+  GetWorkAreaOfOwner(b, work);
   TRect clipped{};
-  IntersectRects(b, work, clipped);
+  IntersectRects(b, WorkAreaAcrossSeams(work, b), clipped);
   b = clipped;
   const Integer h = FRibbon->ViewInfo()->GetGroupsAreaHeight(true);
   R = TRect{b.left, b.bottom, b.right, b.bottom + h};

@@ -498,8 +498,9 @@ void TdxRibbonQuickAccessPopupBarControl::ShowAsPopup(bool AByMouse) {
   OffsetRect(&mark, topLeft.x - mark.left, topLeft.y - mark.top);
   SetOwnerBounds(mark);
   TPoint p{mark.left, mark.bottom};
-  RECT work{};
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  TRect work;
+  GetWorkAreaOfOwner(mark, work);
+  work = WorkAreaAcrossSeams(work, TRect{p.x, p.y, p.x + size.cx, p.y + size.cy});
   p.x = std::max<Integer>(work.left, std::min<Integer>(p.x, work.right - size.cx));
   AdjustPopupPosition(p, mark, size.cy);
   SetBounds(p.x, p.y, size.cx, size.cy);

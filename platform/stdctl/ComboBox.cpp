@@ -63,8 +63,15 @@ void DropDown(HWND hwnd, TCombo* c) {
   FillList(c);
   int rowH = static_cast<int>(SendMessage(c->List, LB_GETITEMHEIGHT, 0, 0));
   int rows = std::clamp(static_cast<int>(c->Items.size()), 1, c->MaxRows);
-  SetWindowPos(c->List, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, rows * rowH + 2,
-               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // Below the face; where the work area of the face's monitor ends first, above it, within it.
+  int top = wr.bottom, height = rows * rowH + 2;
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (GetMonitorInfo(MonitorFromRect(&wr, MONITOR_DEFAULTTONEAREST), &mi) && top + height > mi.rcWork.bottom) {
+    top = std::max<int>(wr.top - height, mi.rcWork.top);
+    height = std::min<int>(height, mi.rcWork.bottom - top);
+  }
+  SetWindowPos(c->List, HWND_TOPMOST, wr.left, top, wr.right - wr.left, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (c->Cur >= 0) SendMessage(c->List, LB_SETCURSEL, static_cast<WPARAM>(c->Cur), 0);
   c->Dropped = true;
   SetCapture(hwnd);

@@ -91,8 +91,14 @@ void InfoTipShow(TInfoTipState& AState, HWND AOwner, const std::string& AText) {
   ClientToScreen(AOwner, &at);
   const int w = t.right - t.left + 2 * kPad, h = t.bottom - t.top + 2 * kPad;
   int x = at.x, y = at.y + GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
-  x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - w));
-  if (y + h > GetSystemMetrics(SM_CYSCREEN)) y = at.y - h - 2;
+  // on the screen of the point it is shown for
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (!GetMonitorInfo(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &mi))
+    mi.rcMonitor = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const RECT& s = mi.rcMonitor;
+  x = std::max<int>(s.left, std::min<int>(x, s.right - w));
+  if (y + h > s.bottom) y = at.y - h - 2;
   SetWindowPos(AState.Tip, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(AState.Tip, nullptr, TRUE);
 }

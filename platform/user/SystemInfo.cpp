@@ -54,18 +54,22 @@ int Metric(int index) {
   return 0;
 }
 
+// One handle per monitor place; a desktop with more monitors than handles shows the first ones.
+constexpr size_t kMonitorHandles = 16;
+
 std::vector<TDisplayMonitor> Monitors() {
   TUserState& u = UserState();
   std::vector<TDisplayMonitor> m;
   if (u.Display) m = u.Display->Monitors();
   if (m.empty()) m.push_back(TDisplayMonitor{{0, 0, 1280, 1024}, {0, 0, 1280, 984}});
+  if (m.size() > kMonitorHandles) m.resize(kMonitorHandles);
   return m;
 }
 
 std::vector<HMONITOR__>& MonitorHandles() {
   static auto* v = new std::vector<HMONITOR__>([] {
     std::vector<HMONITOR__> h;
-    for (int i = 0; i < 16; ++i) h.push_back(HMONITOR__{i});
+    for (size_t i = 0; i < kMonitorHandles; ++i) h.push_back(HMONITOR__{static_cast<int>(i)});
     return h;
   }());
   return *v;
@@ -291,6 +295,17 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
   if (!w) return flags == MONITOR_DEFAULTTONULL ? nullptr : &MonitorHandles()[0];
   RECT r = (w->Style & WS_MINIMIZE) ? w->Normal : ScreenWindowRect(w);
   return MonitorFromRect(&r, flags);
+}
+
+BOOL EnumDisplayMonitors(HDC hdc, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
+  if (hdc || !proc) return FALSE;  // only the desktop's monitors, not a device context's
+  const std::vector<TDisplayMonitor> m = Monitors();
+  for (size_t i = 0; i < m.size(); ++i) {
+    RECT r = m[i].Bounds;
+    if (clip && !IntersectRect(&r, &r, clip)) continue;
+    if (!proc(&MonitorHandles()[i], nullptr, &r, data)) return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {

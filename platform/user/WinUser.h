@@ -661,6 +661,10 @@ HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
+// Each monitor (the primary one first) with its bounds, cut to `clip` when given (screen
+// coordinates); monitors outside it are passed over. A device context is not supported.
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC hdc, RECT* bounds, LPARAM data);
+BOOL EnumDisplayMonitors(HDC hdc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
 BOOL MessageBeep(UINT type);
 
 // Theme and composition bindings: visual styles count as active, but no theme class opens, so every

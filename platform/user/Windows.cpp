@@ -1348,8 +1348,14 @@ void Minimize(TWnd* w) {
 RECT MinimizedPlace(TWnd* w) {
   int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
   if (!IsTopLevel(w)) return {-32000, -32000, -32000 + cx, -32000 + cy};
+  // along the foot of the monitor the window stood on
   RECT work{};
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (GetMonitorInfo(MonitorFromRect(&w->Normal, MONITOR_DEFAULTTOPRIMARY), &mi))
+    work = mi.rcWork;
+  else
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   for (int slot = 0;; ++slot) {
     RECT r{work.left + slot * cx, work.bottom - cy, work.left + (slot + 1) * cx, work.bottom};
     if (r.right > work.right && slot > 0) {
@@ -1394,8 +1400,19 @@ void ShowOwnedWindows(TWnd* owner) {
 RECT MaximizedRect(TWnd* w) {
   MINMAXINFO mmi;
   GetMinMax(w, &mmi);
-  return {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
-          mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+  // The window's procedure answers for the primary monitor; a window on another monitor is
+  // maximized there, the place moved and a size that fills the primary work area filling its own.
+  RECT primary{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &primary, 0);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  const RECT own = Wnd(H(w)) && GetMonitorInfo(MonitorFromWindow(H(w), MONITOR_DEFAULTTOPRIMARY), &mi) ? mi.rcWork : primary;
+  POINT pos = mmi.ptMaxPosition, size = mmi.ptMaxSize;
+  pos.x += own.left - primary.left;
+  pos.y += own.top - primary.top;
+  if (size.x >= primary.right - primary.left) size.x += (own.right - own.left) - (primary.right - primary.left);
+  if (size.y >= primary.bottom - primary.top) size.y += (own.bottom - own.top) - (primary.bottom - primary.top);
+  return {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
 }
 }  // namespace user_windows
 

@@ -423,9 +423,14 @@ void TCustomForm::MergeFormPosition() {
     case poMainFormCenter:
     case poOwnerFormCenter: {
       TCustomForm* over = FPosition == poMainFormCenter && Application ? Application->MainForm() : OwnerForm();
-      if (over && over != this && over->Visible())
+      if (over && over != this && over->Visible()) {
+        // kept on the monitor the form stands on, wherever the other monitors lie
+        TMonitor* m = !Screen                  ? nullptr
+                      : over->HandleAllocated() ? Screen->MonitorFromWindow(over->Handle())
+                                                : Screen->MonitorFromRect(over->BoundsRect());
+        if (m) area = m->WorkareaRect();
         centreOn(over->BoundsRect());
-      else
+      } else
         centreOn(area);
       break;
     }
@@ -953,6 +958,34 @@ bool TMonitor::Primary() const {
   return (mi.dwFlags & MONITORINFOF_PRIMARY) != 0;
 }
 
+TRect WorkAreaAcrossSeams(const TRect& OwnerWork, const TRect& Popup) {
+  std::vector<RECT> works;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR m, HDC, RECT*, LPARAM p) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetMonitorInfo(m, &info)) reinterpret_cast<std::vector<RECT>*>(p)->push_back(info.rcWork);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&works));
+  TRect a = OwnerWork;
+  // each step takes one more monitor's work area; there are no more steps than monitors
+  for (size_t step = 0; step < works.size(); ++step) {
+    bool grew = false;
+    for (const RECT& w : works) {
+      const bool rows = w.top <= Popup.top && w.bottom >= Popup.bottom;
+      const bool columns = w.left <= Popup.left && w.right >= Popup.right;
+      if (rows && Popup.right > a.right && w.left <= a.right && w.right > a.right) a.right = w.right, grew = true;
+      if (rows && Popup.left < a.left && w.right >= a.left && w.left < a.left) a.left = w.left, grew = true;
+      if (columns && Popup.bottom > a.bottom && w.top <= a.bottom && w.bottom > a.bottom) a.bottom = w.bottom, grew = true;
+      if (columns && Popup.top < a.top && w.bottom >= a.top && w.top < a.top) a.top = w.top, grew = true;
+    }
+    if (!grew) break;
+  }
+  return a;
+}
+
 VC_IMPLEMENT_CLASS(TScreen) {}
 
 TScreen::TScreen(TComponent* AOwner)
@@ -1056,18 +1089,24 @@ TRect TScreen::WorkAreaRect() const {
   return r;
 }
 
+// The desktop's monitors, read afresh each time: a monitor plugged in or taken away since shows
+// at once. The objects of monitors still there stay the same.
 void TScreen::GetMonitors() {
-  if (!FMonitors.empty()) return;
-  HMONITOR h = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  FMonitors.push_back(std::make_unique<TMonitor>(h, 0));
-  int n = GetSystemMetrics(SM_CMONITORS);
-  // Further monitors lie beside the primary one; each is found from a point inside it.
-  for (int i = 1; i < n; ++i) {
-    RECT prev = FMonitors.back()->BoundsRect();
-    HMONITOR m = ::MonitorFromPoint(POINT{prev.right, prev.top}, MONITOR_DEFAULTTONULL);
-    if (!m || m == FMonitors.back()->Handle()) break;
-    FMonitors.push_back(std::make_unique<TMonitor>(m, i));
-  }
+  std::vector<HMONITOR> now;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR m, HDC, RECT*, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HMONITOR>*>(list)->push_back(m);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&now));
+  if (now.empty()) now.push_back(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  if (FMonitors.size() > now.size()) FMonitors.resize(now.size());
+  for (size_t i = 0; i < now.size(); ++i)
+    if (i >= FMonitors.size())
+      FMonitors.push_back(std::make_unique<TMonitor>(now[i], static_cast<Integer>(i)));
+    else if (FMonitors[i]->Handle() != now[i])
+      FMonitors[i] = std::make_unique<TMonitor>(now[i], static_cast<Integer>(i));
 }
 
 Integer TScreen::MonitorCount() {
@@ -1082,6 +1121,7 @@ TMonitor* TScreen::Monitors(Integer Index) {
 }
 
 static TMonitor* FindMonitorOf(std::vector<std::unique_ptr<TMonitor>>& list, HMONITOR h) {
+  if (!h) return nullptr;  // none asked for where nothing matched
   for (auto& m : list)
     if (m->Handle() == h) return m.get();
   return list.empty() ? nullptr : list[0].get();

@@ -309,6 +309,11 @@ private:
   Integer FMonitorNum;
 };
 
+// What a popup placed at Popup may cover: its owner's work area (OwnerWork), reaching over a seam
+// onto the work area of the monitor beside it wherever that shows the popup's whole extent across
+// the seam, so that a popup is never pushed off its owner by a seam it can lie over.
+TRect WorkAreaAcrossSeams(const TRect& OwnerWork, const TRect& Popup);
+
 class TScreen : public TComponent {
   VC_DECLARE_CLASS(TScreen, TComponent)
 public:

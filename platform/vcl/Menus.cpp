@@ -939,13 +939,19 @@ LRESULT TPopupMenuWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 TMenuItem* TPopupMenuWindow::Run(Integer X, Integer Y, TPopupAlignment Align, bool& closeAll) {
   EnsurePopupClass();
   Layout();
+  // Kept on the monitor it opens on: a submenu on its parent menu's, the menu on that of its point.
+  HMONITOR monitor = FOwner && FOwner->FHandle ? MonitorFromWindow(FOwner->FHandle, MONITOR_DEFAULTTONEAREST)
+                                               : MonitorFromPoint(POINT{X, Y}, MONITOR_DEFAULTTONEAREST);
   if (Align == paRight) X -= FWidth;
   if (Align == paCenter) X -= FWidth / 2;
-  // Kept on the screen.
-  Integer sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  if (X + FWidth > sw) X = std::max<Integer>(0, sw - FWidth);
-  if (Y + FHeight > sh) Y = std::max<Integer>(0, Y - FHeight);
-  X = std::max<Integer>(0, X);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (!GetMonitorInfo(monitor, &mi)) mi.rcMonitor = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const RECT& s = mi.rcMonitor;
+  if (X + FWidth > s.right) X = std::max<Integer>(s.left, s.right - FWidth);
+  if (Y + FHeight > s.bottom) Y = std::max<Integer>(s.top, Y - FHeight);
+  X = std::max<Integer>(s.left, X);
+  Y = std::max<Integer>(s.top, Y);
   FHandle = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "TPopupMenuWindow", "", WS_POPUP, X, Y, FWidth, FHeight,
                            Application ? Application->Handle() : nullptr, nullptr, nullptr, nullptr);
   if (!FHandle) return nullptr;

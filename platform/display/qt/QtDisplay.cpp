@@ -718,7 +718,27 @@ std::vector<TDisplayMonitor> TQtDisplay::Monitors() {
   if (primary) add(primary);
   for (QScreen* s : screens)
     if (s != primary) add(s);
-  return out;
+  // Monitors set by hand (xrandr --setmonitor) that leave the screen's output to none keep the
+  // server's own monitor of that output beside them, covering them: a monitor the others cover
+  // whole, the largest first, is no place of its own.
+  auto region = [](const RECT& r) { return QRegion(r.left, r.top, r.right - r.left, r.bottom - r.top); };
+  std::vector<size_t> order(out.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto area = [&](size_t i) {
+    return static_cast<long long>(out[i].Bounds.right - out[i].Bounds.left) * (out[i].Bounds.bottom - out[i].Bounds.top);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area(a) > area(b); });
+  std::vector<bool> gone(out.size(), false);
+  for (size_t i : order) {
+    QRegion others;
+    for (size_t j = 0; j < out.size(); ++j)
+      if (j != i && !gone[j]) others += region(out[j].Bounds);
+    gone[i] = region(out[i].Bounds).subtracted(others).isEmpty();
+  }
+  std::vector<TDisplayMonitor> kept;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!gone[i]) kept.push_back(out[i]);
+  return kept;
 }
 
 void TQtDisplay::WindowCreated(HWND hwnd) {

@@ -84,6 +84,13 @@ TEST_F(BarMenuPlacementTest, MenusOpenTheirOwnWayAndTurnRoundAtTheWorkAreasEdge)
        {1960 - W, 400, 1960, 400 + H}, true, false},
       {"downward at the second screen's bottom", M::dirRight, M::dirDown, {1500, 1130, 1560, 1150}, false,
        {1500, 1130 - H, 1500 + W, 1130}, false, true},
+      // at the seam between the screens the owner's screen decides, and the seam pushes nothing
+      {"leftward from the second screen's left edge", M::dirLeft, M::dirDown, {1030, 300, 1080, 320}, true,
+       {1080, 300, 1080 + W, 300 + H}, false, false},
+      {"rightward at the seam turns back on the owner's screen", M::dirRight, M::dirDown, {900, 300, 1000, 320},
+       true, {900 - W, 300, 900, 300 + H}, true, false},
+      {"downward from a button at the seam", M::dirRight, M::dirDown, {1000, 100, 1060, 120}, false,
+       {1000, 120, 1000 + W, 120 + H}, false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -97,6 +97,40 @@ TEST_F(EditPopupWindowTest, ThePopupDropsFromTheEditorsContent) {
   }
 }
 
+// With a second screen right of the first, a popup wider than the room left before the seam opens
+// under its editor all the same, lying over the seam, and keeps its grip at the far corner; at the
+// second screen's right edge it is still moved in.
+TEST_F(EditPopupWindowTest, APopupAtTheSeamOpensUnderItsEditor) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 728});
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  edit->content = TSize{300, 80};
+  struct TCase {
+    const char* Name;
+    Integer ContentLeft;  // where the editor's content starts on the screen
+    bool Moved;
+  } cases[] = {{"mostly left of the seam", 924, false},
+               {"mostly right of the seam", 990, false},
+               {"at the second screen's right edge", 1900, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    form->SetBounds(form->Left() + c.ContentLeft - ContentOnScreen().left, 200, 320, 70);
+    Pump();
+    ASSERT_EQ(ContentOnScreen().left, c.ContentLeft);
+    Open();
+    if (c.Moved) {
+      EXPECT_EQ(Popup()->Left() + Popup()->Width(), 2048);
+      EXPECT_LT(Popup()->Left(), ContentOnScreen().left);
+    } else {
+      EXPECT_EQ(Popup()->Left(), ContentOnScreen().left);
+      EXPECT_EQ(Popup()->PopupViewInfo()->GripCorner, 3);
+    }
+    EXPECT_EQ(Popup()->Top(), ContentOnScreen().bottom);
+    edit->CloseUp(ccrNone);
+    Pump();
+  }
+}
+
 TEST_F(EditPopupWindowTest, RightAlignedPopupGrowsLeft) {
   edit->DropDownProperties()->SetPopupAlignment(taRightJustify);
   edit->DropDownProperties()->SetPopupSizeable(true);

@@ -394,6 +394,40 @@ TEST_F(ControlSupportTest, PopupPosition) {
   }
 }
 
+// With a second screen right of the first (its work area a little taller), a popup opens and turns
+// round on the screen holding most of its owner, and a seam it can lie over pushes it nowhere.
+TEST_F(ControlSupportTest, PopupPositionOnTwoScreens) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 740});
+  struct {
+    const char* Name;
+    TcxPopupDirection Dir;
+    TcxPopupAlignHorz HA;
+    TRect Owner;
+    Integer W, H;
+    TPoint Want;
+  } cases[] = {
+      {"under a box mostly right of the seam", pdVertical, pahLeft, {900, 100, 1200, 120}, 300, 80, {900, 120}},
+      {"under a box mostly left of the seam", pdVertical, pahLeft, {800, 100, 1100, 120}, 300, 80, {800, 120}},
+      {"right aligned over the seam", pdVertical, pahRight, {1000, 100, 1100, 120}, 300, 80, {800, 120}},
+      {"below on the owner's taller work area, kept off the shorter one", pdVertical, pahLeft,
+       {900, 600, 1200, 620}, 300, 120, {1024, 620}},
+      {"at the desktop's right edge", pdVertical, pahLeft, {1950, 100, 2000, 120}, 300, 80, {1748, 120}},
+      {"beside, turned round at the seam on the owner's screen", pdHorizontal, pahRight, {900, 100, 1000, 120}, 100,
+       50, {800, 100}},
+  };
+  for (auto& c : cases) {
+    TTestPopup p(nullptr);
+    p.SetPopupDirection(c.Dir);
+    p.SetHorizontalAlignment(c.HA);
+    p.SetVerticalAlignment(c.Dir == pdVertical ? pavBottom : pavTop);
+    p.SetAnchorBounds(c.Owner);
+    p.SetBounds(0, 0, c.W, c.H);
+    TPoint got;
+    p.ComputePopupPosition(got);
+    EXPECT_EQ(got, c.Want) << c.Name;
+  }
+}
+
 TEST_F(ControlSupportTest, PopupAnchorIsInTheClientCoordinatesOfItsParent) {
   THostForm form;
   TTestPopup p(nullptr);

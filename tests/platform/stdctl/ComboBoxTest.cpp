@@ -129,4 +129,49 @@ TEST_F(ComboBoxTest, TheOpenListShowsAsManyLinesAsItIsAllowed) {
   }
 }
 
+// The open list lies below the face, or above it where the work area of the face's monitor ends
+// first: a second, shorter monitor keeps it above where the first would have room below.
+TEST_F(ComboBoxTest, TheOpenListStaysOnTheWorkAreaOfTheFacesMonitor) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 600}, RECT{1024, 0, 2048, 560});
+  struct TCase {
+    const char* Name;
+    POINT Face;  // where the face's top-left corner goes on the screen
+    bool Above;
+  } cases[] = {
+      {"room below on the second", {1300, 300}, false},
+      {"at the foot of the second", {1300, 520}, true},
+      {"as high on the first", {300, 520}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RECT face{};
+    GetWindowRect(FCombo, &face);
+    RECT parent{};
+    GetWindowRect(FParent, &parent);
+    SetWindowPos(FParent, nullptr, parent.left + c.Face.x - face.left, parent.top + c.Face.y - face.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(FCombo, &face);
+    ASSERT_EQ(face.left, c.Face.x);
+    SendMessage(FCombo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    HWND list = nullptr;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (IsWindowVisible(h) && h != FParent) list = h;
+    ASSERT_NE(list, nullptr);
+    RECT r{};
+    GetWindowRect(list, &r);
+    EXPECT_EQ(r.left, face.left);
+    if (c.Above)
+      EXPECT_EQ(r.bottom, face.top);
+    else
+      EXPECT_EQ(r.top, face.bottom);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromRect(&face, MONITOR_DEFAULTTONEAREST), &mi));
+    EXPECT_LE(r.bottom, mi.rcWork.bottom);
+    SendMessage(FCombo, CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+  }
+}
+
 }  // namespace

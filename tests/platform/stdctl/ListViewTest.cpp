@@ -943,6 +943,29 @@ TEST_F(ListViewTest, OwnerDataHearsOfARunOfRowsSelectedAtOnce) {
   EXPECT_EQ(Focused(l), 7);  // the focus stays on its row
 }
 
+// On a second monitor the info tip shows by the pointer there, kept on that monitor's screen.
+TEST_F(ListViewTest, AnInfoTipShowsOnTheMonitorOfThePointer) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 740});
+  SetWindowPos(FParent, nullptr, 1300, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND l = View(LVS_REPORT, 6);
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+  RECT r = ItemRect(l, 2, LVIR_LABEL);
+  POINT p{r.left + 5, (r.top + r.bottom) / 2};
+  ClientToScreen(l, &p);
+  ASSERT_GT(p.x, 1024);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  AdvanceClock(1000);
+  Pump();
+  HWND tip = FindWindow("tooltips_class32", nullptr);
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  RECT tr{};
+  GetWindowRect(tip, &tr);
+  EXPECT_EQ(tr.left, p.x);
+  EXPECT_LE(tr.right, 2048);
+}
+
 TEST_F(ListViewTest, AnInfoTipShowsWhenTheMouseRestsOnAnItem) {
   HWND l = View(LVS_REPORT, 6);
   auto mid = [&](int i) {

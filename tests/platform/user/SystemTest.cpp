@@ -257,6 +257,101 @@ TEST_F(SystemTest, TwoScreensAnswerForTheirOwnPointsAndWindows) {
   EXPECT_EQ(MonitorFromPoint(POINT{1500, 850}, MONITOR_DEFAULTTONEAREST), first);
 }
 
+// Each screen is listed once, the primary one first, cut to the rectangle asked about; a desktop
+// with more screens than the layer has handles for lists the first ones, and every handle listed
+// answers for its own screen.
+TEST_F(SystemTest, EnumeratingTheScreensListsEachOnceCutToTheRectangle) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 740});
+  FDisplay.AddScreen(RECT{0, 768, 1024, 1536}, RECT{0, 768, 1024, 1536});
+  struct TSeen {
+    std::vector<HMONITOR> Monitors;
+    std::vector<RECT> Rects;
+  };
+  auto list = [](const RECT* clip) {
+    TSeen seen;
+    EXPECT_TRUE(EnumDisplayMonitors(
+        nullptr, clip,
+        [](HMONITOR m, HDC, RECT* r, LPARAM p) -> BOOL {
+          reinterpret_cast<TSeen*>(p)->Monitors.push_back(m);
+          reinterpret_cast<TSeen*>(p)->Rects.push_back(*r);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen)));
+    return seen;
+  };
+  TSeen all = list(nullptr);
+  ASSERT_EQ(all.Monitors.size(), 3u);
+  EXPECT_EQ(all.Monitors[0], MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONULL));
+  EXPECT_EQ(all.Monitors[1], MonitorFromPoint(POINT{1500, 10}, MONITOR_DEFAULTTONULL));
+  EXPECT_EQ(all.Monitors[2], MonitorFromPoint(POINT{10, 1000}, MONITOR_DEFAULTTONULL));
+  const RECT below{0, 768, 1024, 1536};
+  EXPECT_TRUE(EqualRect(&all.Rects[2], &below));
+  const RECT clip{900, 700, 1100, 800};
+  TSeen cut = list(&clip);
+  ASSERT_EQ(cut.Monitors.size(), 3u);
+  const RECT want[] = {{900, 700, 1024, 768}, {1024, 700, 1100, 768}, {900, 768, 1024, 800}};
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(EqualRect(&cut.Rects[i], &want[i])) << i;
+  const RECT away{1100, 800, 1200, 900};  // below the second screen, right of the third
+  EXPECT_TRUE(list(&away).Monitors.empty());
+  // a desktop of many small screens in a row
+  FDisplay.RemoveMoreScreens();
+  for (int i = 1; i < 40; ++i) FDisplay.AddScreen(RECT{1024 * i, 0, 1024 * (i + 1), 768}, RECT{1024 * i, 0, 1024 * (i + 1), 768});
+  TSeen many = list(nullptr);
+  ASSERT_FALSE(many.Monitors.empty());
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), static_cast<int>(many.Monitors.size()));
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  for (size_t i = 0; i < many.Monitors.size(); ++i) {
+    ASSERT_TRUE(GetMonitorInfo(many.Monitors[i], &info));
+    EXPECT_EQ(info.rcMonitor.left, 1024 * static_cast<LONG>(i));
+  }
+  // a point on a screen past them belongs to the nearest one listed
+  HMONITOR far = MonitorFromPoint(POINT{1024 * 39 + 10, 10}, MONITOR_DEFAULTTONEAREST);
+  EXPECT_EQ(far, many.Monitors.back());
+}
+
+// A window maximized on the second screen fills that screen's work area, also when its procedure
+// narrows what it takes; minimized without a window manager it waits along that screen's foot; and
+// when the screen goes, the maximized window takes the primary one's work area.
+TEST_F(SystemTest, AWindowMaximizedOrMinimizedOnTheSecondScreenStaysThere) {
+  const RECT secondWork{1064, -100, 2304, 860};
+  FDisplay.AddScreen(RECT{1024, -100, 2304, 900}, secondWork);
+  NotifyDisplayChange();
+  RECT primary{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &primary, 0);
+  HWND plain = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 1300, 200, 400, 300);
+  HWND narrow = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 1300, 200, 400, 300, nullptr, 0,
+                       [](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+                         if (msg != WM_GETMINMAXINFO) return false;
+                         auto* mmi = reinterpret_cast<MINMAXINFO*>(lParam);
+                         mmi->ptMaxPosition = POINT{10, 20};
+                         mmi->ptMaxSize = POINT{500, 400};
+                         result = 0;
+                         return true;
+                       });
+  ShowWindow(plain, SW_MAXIMIZE);
+  ShowWindow(narrow, SW_MAXIMIZE);
+  RECT r{};
+  GetWindowRect(plain, &r);
+  EXPECT_TRUE(EqualRect(&r, &secondWork)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  GetWindowRect(narrow, &r);
+  const RECT narrowWant{1074, -80, 1574, 320};
+  EXPECT_TRUE(EqualRect(&r, &narrowWant)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  ShowWindow(narrow, SW_RESTORE);
+  ShowWindow(narrow, SW_MINIMIZE);
+  GetWindowRect(narrow, &r);
+  EXPECT_EQ(r.left, secondWork.left);
+  EXPECT_EQ(r.bottom, secondWork.bottom);
+  ShowWindow(narrow, SW_RESTORE);
+  GetWindowRect(narrow, &r);
+  EXPECT_EQ(r.left, 1300);
+  EXPECT_EQ(r.top, 200);
+  FDisplay.RemoveMoreScreens();
+  NotifyDisplayChange();
+  GetWindowRect(plain, &r);
+  EXPECT_TRUE(EqualRect(&r, &primary)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+}
+
 // The screen shrinking while windows are shown: every top-level window is told, with the system's
 // answers already the new ones, and the windows shown that would lie mostly off the work area come
 // back onto it at their size; a maximized one takes the new work area, a hidden one stays put.

@@ -1378,4 +1378,121 @@ TEST_F(FormsTest, ReactivatingAFormNeitherLeavesNorEntersItsFocusedControl) {
   EXPECT_EQ(GetFocus(), a->Handle());
 }
 
+// A popup menu opened near the second monitor's right edge turns in at that edge, not the first
+// monitor's; one near the first monitor's right edge stays on the first.
+TEST_F(FormsTest, APopupMenuStaysOnTheMonitorOfItsPoint) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 740});
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(1100, 100, 200, 150);
+  f->Show();
+  Pump();
+  auto* menu = new TPopupMenu(f);
+  for (const char* cap : {"&Open", "&Save"}) {
+    auto* it = new TMenuItem(f);
+    it->SetCaption(cap);
+    menu->Items()->Add(it);
+  }
+  menu->SetOnPopup([&](TObject*) { FDisplay.Key(VK_ESCAPE); });
+  RECT shown{};
+  HHOOK hook = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [&](int, WPARAM, LPARAM) -> LRESULT {
+        if (HWND w = FindWindow("TPopupMenuWindow", nullptr)) GetWindowRect(w, &shown);
+        return 0;
+      },
+      GetCurrentThreadId());
+  struct {
+    POINT At;
+    LONG Right;
+  } cases[] = {{{2040, 100}, 2048}, {{1020, 100}, 1024}};
+  for (auto& c : cases) {
+    shown = RECT{};
+    menu->Popup(c.At.x, c.At.y);
+    EXPECT_EQ(shown.right, c.Right) << c.At.x;
+    EXPECT_GT(shown.right - shown.left, 20);
+  }
+  UnhookWindowsHookEx(hook);
+}
+
+// The screen object lists every monitor wherever it lies, the primary one first, and follows the
+// desktop when a monitor comes or goes; each point finds its own monitor's object, and nothing
+// where none was asked for.
+TEST_F(FormsTest, TheScreenListsEveryMonitorAndFollowsTheDesktop) {
+  EXPECT_EQ(Screen->MonitorCount(), 1);
+  FDisplay.AddScreen(RECT{0, 768, 1024, 1536}, RECT{0, 768, 1024, 1500});     // below
+  FDisplay.AddScreen(RECT{-800, 100, 0, 700}, RECT{-800, 100, 0, 700});       // left, lower
+  ASSERT_EQ(Screen->MonitorCount(), 3);
+  EXPECT_TRUE(Screen->Monitors(0)->Primary());
+  struct {
+    TPoint At;
+    Integer Num;
+  } cases[] = {{{10, 10}, 0}, {{500, 1000}, 1}, {{-400, 300}, 2}};
+  for (auto& c : cases) {
+    TMonitor* m = Screen->MonitorFromPoint(c.At);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->MonitorNum(), c.Num) << c.At.x << "," << c.At.y;
+    EXPECT_EQ(m, Screen->Monitors(c.Num));
+  }
+  EXPECT_EQ(Screen->Monitors(1)->WorkareaRect(), (TRect{0, 768, 1024, 1500}));
+  EXPECT_EQ(Screen->MonitorFromPoint(TPoint{-400, 50}, MONITOR_DEFAULTTONULL), nullptr);
+  FDisplay.RemoveMoreScreens();
+  EXPECT_EQ(Screen->MonitorCount(), 1);
+  EXPECT_EQ(Screen->MonitorFromPoint(TPoint{500, 1000})->MonitorNum(), 0);
+}
+
+// A dialog centred on the main form (or its owner) opens on that form's monitor and stays on its
+// work area there, whichever form is active and wherever the primary monitor lies.
+TEST_F(FormsTest, ADialogCentredOnAFormOpensOnThatFormsMonitor) {
+  // the second monitor, right of the first, with a panel along its foot
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 740});
+  struct TCase {
+    const char* Name;
+    TPosition Position;
+    TRect Over;      // the form the dialog is centred on
+    bool OverActive;  // whether it is active when the dialog opens, or a form on the first monitor
+    TPoint Want;      // the dialog's (300 by 200) top-left corner
+  } cases[] = {
+      {"in the middle", poMainFormCenter, TRect{1300, 200, 1700, 500}, true, TPoint{1350, 250}},
+      {"with another form active", poMainFormCenter, TRect{1300, 200, 1700, 500}, false, TPoint{1350, 250}},
+      {"by the corner", poMainFormCenter, TRect{1700, 500, 2100, 800}, false, TPoint{1748, 540}},
+      {"mostly right of the seam", poMainFormCenter, TRect{900, 100, 1300, 400}, true, TPoint{1024, 150}},
+      {"on the owner", poOwnerFormCenter, TRect{1300, 200, 1700, 500}, false, TPoint{1350, 250}},
+  };
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->SetBounds(40, 40, 300, 200);
+  main->Show();
+  auto* elsewhere = CreateForm<TForm>(Application);
+  elsewhere->SetBounds(100, 300, 200, 100);
+  elsewhere->Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* over = main;
+    TForm* other = nullptr;
+    if (c.Position == poOwnerFormCenter) {
+      other = CreateForm<TForm>(Application);
+      over = other;
+    }
+    over->SetBounds(c.Over.left, c.Over.top, c.Over.right - c.Over.left, c.Over.bottom - c.Over.top);
+    over->Show();
+    Pump();
+    SetActiveWindow(c.OverActive ? over->Handle() : elsewhere->Handle());
+    Pump();
+    auto* dialog = CreateForm<TForm>(over);
+    dialog->SetBounds(0, 0, 300, 200);
+    dialog->SetPosition(c.Position);
+    dialog->Show();
+    Pump();
+    RECT r;
+    GetWindowRect(dialog->Handle(), &r);
+    EXPECT_EQ(r.left, c.Want.x);
+    EXPECT_EQ(r.top, c.Want.y);
+    EXPECT_EQ(MonitorFromWindow(dialog->Handle(), MONITOR_DEFAULTTONULL),
+              MonitorFromPoint(POINT{1500, 300}, MONITOR_DEFAULTTONULL));
+    delete dialog;
+    delete other;
+    main->SetBounds(40, 40, 300, 200);
+  }
+}
+
 }  // namespace

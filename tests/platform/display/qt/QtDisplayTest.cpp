@@ -807,11 +807,15 @@ protected:
   // the input as a user's. False where xdotool is missing or failed.
   bool Drive(std::vector<std::string> words, const std::function<void()>& meanwhile = {}) {
     words.insert(words.begin(), "xdotool");
+    return RunTool(std::move(words), meanwhile);
+  }
+  // Runs a program (the first word) with the rest as its arguments, pumping meanwhile.
+  bool RunTool(std::vector<std::string> words, const std::function<void()>& meanwhile = {}) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
     for (;;) {
       Pump();
@@ -1038,6 +1042,75 @@ TEST_F(QtBackEndOnX, AWindowComesBackOntoAWorkAreaThatShrinks) {
     return work.right == width;
   })) << work.right;
   DestroyWindow(form);
+}
+
+// Two monitors set on the server by hand, each half of the screen, with the screen's own output
+// left to none (the server keeps its monitor of the whole screen beside them): the layer has the
+// two halves, primary first, as soon as the desktop has them, and one again when they go. A window
+// on the right half belongs to it, and maximized it fills that half, on the server too.
+TEST_F(QtBackEndOnX, MonitorsSetOnTheServerAreTheLayersMonitors) {
+  if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+  WaitForWindowManager();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, root), nullptr);
+  ASSERT_NE(g, nullptr);
+  const int width = g->width, height = g->height, half = width / 2;
+  free(g);
+  auto geometry = [&](int x) {
+    return std::to_string(half) + "/100x" + std::to_string(height) + "/100+" + std::to_string(x) + "+0";
+  };
+  // the monitors go again also when the test stops early
+  struct TMonitorsGo {
+    std::function<bool(std::vector<std::string>)> Run;
+    bool Gone = false;
+    ~TMonitorsGo() {
+      if (Gone) return;
+      Run({"xrandr", "--delmonitor", "VC-LEFT"});
+      Run({"xrandr", "--delmonitor", "VC-RIGHT"});
+    }
+  } cleanup{[this](std::vector<std::string> w) { return RunTool(std::move(w)); }};
+  ASSERT_TRUE(RunTool({"xrandr", "--setmonitor", "VC-LEFT", geometry(0), "none"}));
+  ASSERT_TRUE(RunTool({"xrandr", "--setmonitor", "VC-RIGHT", geometry(half), "none"}));
+  std::vector<RECT> seen;
+  auto monitors = [&] {
+    seen.clear();
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, RECT* r, LPARAM p) -> BOOL {
+          reinterpret_cast<std::vector<RECT>*>(p)->push_back(*r);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen.size();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return monitors() == 2; })) << seen.size();
+  const RECT left{0, 0, half, height}, right{half, 0, width, height};
+  EXPECT_TRUE(EqualRect(&seen[0], &left)) << seen[0].left << "," << seen[0].right;
+  EXPECT_TRUE(EqualRect(&seen[1], &right)) << seen[1].left << "," << seen[1].right;
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, half + 20, 40, 200,
+                             150, nullptr, nullptr, nullptr, nullptr);
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  HMONITOR on = MonitorFromWindow(form, MONITOR_DEFAULTTONULL);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetMonitorInfo(on, &info));
+  EXPECT_TRUE(EqualRect(&info.rcMonitor, &right));
+  EXPECT_FALSE(info.dwFlags & MONITORINFOF_PRIMARY);
+  ShowWindow(form, SW_MAXIMIZE);
+  RECT r{};
+  GetWindowRect(form, &r);
+  EXPECT_TRUE(EqualRect(&r, &info.rcWork)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_TRUE(PumpUntil([&] { return ServerRect(form) == QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }))
+      << ServerRect(form).x() << "," << ServerRect(form).width();
+  DestroyWindow(form);
+  cleanup.Gone = true;
+  ASSERT_TRUE(RunTool({"xrandr", "--delmonitor", "VC-LEFT"}));
+  ASSERT_TRUE(RunTool({"xrandr", "--delmonitor", "VC-RIGHT"}));
+  EXPECT_TRUE(PumpUntil([&] { return monitors() == 1; })) << seen.size();
+  const RECT whole{0, 0, width, height};
+  EXPECT_TRUE(EqualRect(&seen[0], &whole));
 }
 
 // A window shown while its owner is disabled carries the modal state and is tied to the window it

@@ -1,0 +1,151 @@
+// Forms on an X server of their own (on_x.sh) with two monitors set by hand (xrandr --setmonitor):
+// a dialog centred on the main form opens on the main form's monitor, on the server too.
+#include "Forms.h"
+#include "QtDisplay.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRect>
+#include <QThread>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FormsOnX : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!getenv("VC_QT_ON_X")) GTEST_SKIP() << "runs on an X server of its own (on_x.sh)";
+    if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+    Display = std::make_unique<TQtDisplay>();
+    SetDisplay(Display.get());
+    InitializeForms();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    C = x11->connection();
+  }
+  void TearDown() override {
+    if (!Display) return;
+    Run({"xrandr", "--delmonitor", "VC-LEFT"});
+    Run({"xrandr", "--delmonitor", "VC-RIGHT"});
+    FinalizeForms();
+    for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+    SetDisplay(nullptr);
+    Display.reset();
+  }
+  static void Pump() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      Application->ProcessMessages();
+    }
+  }
+  // Pumps until the condition holds, at most about `tries` times 20 milliseconds.
+  template <class F>
+  static bool PumpUntil(F done, int tries = 250) {
+    for (int i = 0; i < tries; ++i) {
+      Pump();
+      if (done()) return true;
+      QThread::msleep(20);
+    }
+    return done();
+  }
+  // Runs a program (the first word) with the rest as its arguments, pumping meanwhile.
+  static bool Run(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    for (;;) {
+      Pump();
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) break;
+      if (r < 0) return false;
+      QThread::msleep(5);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // The top-left corner of a form's native window on the screen as the server has it.
+  QPoint ServerPlace(TCustomForm* f) {
+    auto* native = static_cast<QWindow*>(Display->NativeWindow(f->Handle()));
+    if (!native) return {};
+    const xcb_window_t w = static_cast<xcb_window_t>(native->winId());
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr);
+    if (!g) return {};
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, w, g->root, 0, 0), nullptr);
+    QPoint p = t ? QPoint(t->dst_x, t->dst_y) : QPoint();
+    free(t);
+    free(g);
+    return p;
+  }
+  std::unique_ptr<TQtDisplay> Display;
+  xcb_connection_t* C = nullptr;
+};
+
+// The main form stands on the right-hand monitor while a form on the left-hand one is active: a
+// dialog centred on the main form opens there, kept on that monitor's side of the seam.
+TEST_F(FormsOnX, ADialogCentredOnTheMainFormOpensOnTheMainFormsMonitor) {
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+  const int width = screen->width_in_pixels, height = screen->height_in_pixels, half = width / 2;
+  auto geometry = [&](int x) {
+    return std::to_string(half) + "/100x" + std::to_string(height) + "/100+" + std::to_string(x) + "+0";
+  };
+  ASSERT_TRUE(Run({"xrandr", "--setmonitor", "VC-LEFT", geometry(0), "none"}));
+  ASSERT_TRUE(Run({"xrandr", "--setmonitor", "VC-RIGHT", geometry(half), "none"}));
+  ASSERT_TRUE(PumpUntil([] { return GetSystemMetrics(SM_CMONITORS) == 2; })) << GetSystemMetrics(SM_CMONITORS);
+  ASSERT_EQ(Screen->MonitorCount(), 2);
+  const TRect right = Screen->Monitors(1)->WorkareaRect();
+  ASSERT_EQ(right.left, half);
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->SetCaption("Converter");
+  // mostly on the right-hand monitor, a little over the seam
+  main->SetBounds(half - 30, 60, 200, 150);
+  main->Show();
+  auto* elsewhere = CreateForm<TForm>(Application);
+  elsewhere->SetCaption("Log");
+  elsewhere->SetBounds(10, 260, 120, 80);
+  elsewhere->Show();
+  auto exposed = [&](TCustomForm* f) {
+    auto* n = static_cast<QWindow*>(Display->NativeWindow(f->Handle()));
+    return n && n->isExposed();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return exposed(main) && exposed(elsewhere); }, 750));
+  // What a window manager taking the windows over still reports on the way comes in first; the
+  // main form is put back where the test wants it, and the other form is the active one.
+  for (int i = 0; i < 10; ++i) {
+    Pump();
+    QThread::msleep(20);
+  }
+  main->SetBounds(half - 30, 60, 200, 150);
+  SetActiveWindow(elsewhere->Handle());
+  Pump();
+  ASSERT_EQ(Screen->ActiveForm(), elsewhere);
+  ASSERT_EQ(main->Left(), half - 30);
+  auto* dialog = CreateForm<TForm>(main);
+  dialog->SetCaption("About");
+  dialog->SetBounds(0, 0, 160, 100);
+  dialog->SetPosition(poMainFormCenter);
+  dialog->Show();
+  Pump();
+  // centred on the main form's height; across, pushed off the seam onto the main form's monitor
+  EXPECT_EQ(dialog->Left(), half);
+  EXPECT_EQ(dialog->Top(), 60 + (150 - 100) / 2);
+  EXPECT_EQ(Screen->MonitorFromWindow(dialog->Handle())->MonitorNum(), 1);
+  EXPECT_TRUE(PumpUntil([&] { return ServerPlace(dialog) == QPoint(dialog->Left(), dialog->Top()); }))
+      << ServerPlace(dialog).x() << "," << ServerPlace(dialog).y();
+}
+
+}  // namespace
