@@ -450,6 +450,16 @@ protected:
     }
     QRasterWindow::exposeEvent(e);
   }
+  // The pointer leaving the window in one jump (out of it, or from a caption button to far away)
+  // reports no move outside: the layer reads where it went, or what it lit last stays lit and
+  // its leave tracking never ends.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Leave) {
+      const QPoint p = QCursor::pos();
+      InjectMouseMove(p.x(), p.y());
+    }
+    return QRasterWindow::event(e);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);

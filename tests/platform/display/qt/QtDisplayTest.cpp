@@ -5,6 +5,7 @@
 #include "Gdi.h"
 #include "StdCtl.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QThread>
@@ -349,6 +350,45 @@ TEST_F(QtBackEnd, AGrowingWindowHandsOverWhatItKeptAndWhatItPainted) {
     uint32_t Want;
   } probes[] = {{0, 0, 0x0080FFu}, {119, 79, 0x0080FFu}, {120, 10, 0xFF0000u}, {10, 80, 0xFF0000u}, {199, 149, 0xFF0000u}};
   for (const auto& p : probes) EXPECT_EQ(Display->PicturePixel(h, p.X, p.Y), p.Want) << p.X << "," << p.Y;
+}
+
+// The pointer leaving a window in one jump (from its caption or its client area to far away)
+// reports no move outside it: the layer's pointer goes where the desktop's went all the same, and
+// the leave tracking of the part it left ends, so nothing stays lit under a pointer gone.
+TEST_F(QtBackEnd, ThePointerLeavingAWindowInOneJumpLeavesItInTheLayerToo) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 50 && !Native(h)->isExposed(); ++i) Pump();
+    return Native(h)->isExposed();
+  }());
+  RECT r{};
+  GetWindowRect(h, &r);
+  const QPoint away(r.right + 200, r.bottom + 150);
+  const struct {
+    const char* Name;
+    POINT Over;
+    LRESULT Hit;
+    DWORD Flags;
+    UINT Leave;
+  } cases[] = {{"the caption", {r.left + 60, r.top + GetSystemMetrics(SM_CYFRAME) + 6}, HTCAPTION,
+                TME_LEAVE | TME_NONCLIENT, WM_NCMOUSELEAVE},
+               {"the client area", {r.left + 150, r.top + 100}, HTCLIENT, TME_LEAVE, WM_MOUSELEAVE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.Over.x, c.Over.y)), c.Hit);
+    QCursor::setPos(c.Over.x, c.Over.y);
+    Pump();
+    POINT at{};
+    ASSERT_TRUE(GetCursorPos(&at) && at.x == c.Over.x && at.y == c.Over.y) << at.x << "," << at.y;
+    TRACKMOUSEEVENT t{sizeof t, c.Flags, h, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    Got.clear();
+    QCursor::setPos(away);
+    Pump();
+    EXPECT_TRUE(GetCursorPos(&at) && at.x == away.x() && at.y == away.y()) << at.x << "," << at.y;
+    EXPECT_EQ(Count(c.Leave), 1u);
+  }
 }
 
 TEST_F(QtBackEnd, QtInputBecomesMessages) {
@@ -1596,6 +1636,46 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
   Pump();
   xcb_destroy_window(other, foreign);
   xcb_disconnect(other);
+}
+
+// The pointer leaving a window on the server in one jump, from its caption or its client area to
+// far away: the window hears no move outside it, yet the layer's pointer is where the desktop's
+// is and the leave tracking of the part it left ends.
+TEST_F(QtBackEndOnX, ThePointerLeavingAWindowInOneJumpEndsItsLeaveTracking) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  HWND h = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && Native(h)->isExposed(); }));
+  QThread::msleep(200);
+  Pump();
+  RECT r{};
+  GetWindowRect(h, &r);
+  const POINT away{r.right + 100, r.bottom + 100};
+  const struct {
+    const char* Name;
+    POINT Over;
+    LRESULT Hit;
+    DWORD Flags;
+    UINT Leave;
+  } cases[] = {{"the caption", {r.left + 60, r.top + GetSystemMetrics(SM_CYFRAME) + 6}, HTCAPTION,
+                TME_LEAVE | TME_NONCLIENT, WM_NCMOUSELEAVE},
+               {"the client area", {r.left + 150, r.top + 100}, HTCLIENT, TME_LEAVE, WM_MOUSELEAVE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.Over.x, c.Over.y)), c.Hit);
+    POINT at{};
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(c.Over.x), std::to_string(c.Over.y), "sleep", "0.1"}));
+    ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&at) && at.x == c.Over.x && at.y == c.Over.y; }));
+    TRACKMOUSEEVENT t{sizeof t, c.Flags, h, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    Got.clear();
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(away.x), std::to_string(away.y), "sleep", "0.1"}));
+    EXPECT_TRUE(PumpUntil([&] { return Count(c.Leave) == 1; }));
+    EXPECT_TRUE(GetCursorPos(&at) && at.x == away.x && at.y == away.y) << at.x << "," << at.y;
+  }
+  DestroyWindow(h);
+  Pump();
 }
 
 }  // namespace
