@@ -829,6 +829,20 @@ protected:
     const std::vector<uint32_t> v = Property(XWindow(h), "WM_STATE", Atom("WM_STATE"));
     return v.empty() ? 0u : v[0];
   }
+  // The state a window asks to be mapped in (WM_HINTS): 1 normal, 3 iconic, 0 none asked.
+  uint32_t InitialState(HWND h) {
+    const std::vector<uint32_t> v = Property(XWindow(h), "WM_HINTS", XCB_ATOM_WM_HINTS);
+    return v.size() >= 3 && (v[0] & 2) ? v[2] : 0u;
+  }
+  // The names of the window's _NET_WM_STATE.
+  std::vector<std::string> NetStates(HWND h) {
+    std::vector<std::string> names;
+    for (uint32_t a : Property(XWindow(h), "_NET_WM_STATE", XCB_ATOM_ATOM)) names.push_back(AtomName(a));
+    return names;
+  }
+  static bool Has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
   // The native window's place and size on the screen, and whether it is mapped where it can be seen.
   QRect ServerRect(HWND h) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(h)), nullptr);
@@ -1636,6 +1650,68 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
   Pump();
   xcb_destroy_window(other, foreign);
   xcb_disconnect(other);
+}
+
+// A form a window manager iconified, brought back by the layer after that window manager ended
+// (or was killed), is a normal window in sight to the next window manager to start: the record the
+// ended one left on it ("iconic", "hidden") is the layer's to keep while none runs.
+TEST_F(QtBackEndOnX, AFormBroughtBackWithoutAWindowManagerStaysInSightOfTheNextOne) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts and ends a window manager of its own";
+  if (!HaveOpenbox()) GTEST_SKIP() << "openbox is not installed";
+  for (int end : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(end);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm));
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3 && !Viewable(form); }));
+    wm.End(end);
+    // the caption bar, then the form again
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    ShowWindow(form, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == QSize(300, 200); }));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(form) == 1 && !Has(NetStates(form), "_NET_WM_STATE_HIDDEN"); }))
+        << WmState(form);
+    EXPECT_EQ(InitialState(form), 1u);
+    ASSERT_TRUE(StartWindowManager(wm));
+    QThread::msleep(300);
+    Pump();
+    EXPECT_TRUE(Viewable(form));
+    EXPECT_EQ(WmState(form), 1u);
+    EXPECT_FALSE(IsIconic(form));
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A form brought back from being iconified, by the window manager or by the layer, asks to be
+// mapped as it is, normal: a window manager taking it over later (one restarting) would hide it.
+TEST_F(QtBackEndOnX, AFormBroughtBackFromBeingIconifiedAsksToBeMappedNormal) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies the form";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1; }));
+  const struct {
+    const char* Name;
+    std::function<void()> Restore;
+  } cases[] = {
+      {"by the window manager", [&] { ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))})); }},
+      {"by the layer", [&] { ShowWindow(form, SW_RESTORE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; }));
+    c.Restore();
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1 && !IsIconic(form); }));
+    EXPECT_TRUE(PumpUntil([&] { return InitialState(form) == 1; })) << InitialState(form);
+  }
+  DestroyWindow(form);
+  Pump();
 }
 
 // The pointer leaving a window on the server in one jump, from its caption or its client area to
