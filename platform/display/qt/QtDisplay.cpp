@@ -708,11 +708,13 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         // windows the layer keeps inactive do not become active through the desktop either
         if (w->flags() & Qt::WindowDoesNotAcceptFocus) return;
         // A minimized window comes back through the window manager's state or its caption bar,
-        // never by the focus alone: the focus may come from before it was minimized.
-        if (GetActiveWindow() != h && !IsIconic(h)) NotifyNativeActivate(h, true);
+        // never by the focus alone: the focus may come from before it was minimized, or go where
+        // a window manager puts it on iconifying a dialog, to the owner the dialog blocks.
+        const HWND modal = IsWindowEnabled(h) ? nullptr : GetWindow(h, GW_ENABLEDPOPUP);
+        if (GetActiveWindow() != h && !IsIconic(h) && !(modal && IsIconic(modal))) NotifyNativeActivate(h, true);
         // The layer may hand the activation on (a disabled window to its modal one): the desktop's
         // focus follows, or keys would go to a window the user cannot use.
-        if (HWND a = GetActiveWindow(); a && a != h)
+        if (HWND a = GetActiveWindow(); a && a != h && !IsIconic(a))
           if (TNativeWindow* n = impl->Find(a); n && n->isVisible() && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
             impl->Requested = a;
             n->requestActivate();

@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -259,6 +260,35 @@ TEST_F(QtBackEnd, TheDesktopsFocusOnABlockedWindowGoesToItsModalWindow) {
   for (int i = 0; i < 3; ++i) Pump();
   EXPECT_EQ(GetActiveWindow(), modal);
   EXPECT_EQ(QGuiApplication::focusWindow(), Native(modal));
+}
+
+// A modal window minimized by its own caption command stays minimized when the desktop then gives
+// the focus to the window it blocks (a window manager iconifying a dialog focuses its owner): the
+// focus alone brings back no minimized window. A press on the blocked window still does.
+TEST_F(QtBackEnd, TheDesktopsFocusOnTheOwnerOfAMinimizedModalWindowLeavesItMinimized) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  EnableWindow(form, FALSE);
+  HWND modal = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 60, 60, 200, 150, form,
+                              nullptr, nullptr, nullptr);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), modal);
+  SendMessage(modal, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  ASSERT_TRUE(IsIconic(modal));
+  Native(form)->requestActivate();
+  for (int i = 0; i < 3; ++i) Pump();
+  EXPECT_TRUE(IsIconic(modal));
+  EXPECT_NE(QGuiApplication::focusWindow(), Native(modal));
+  RECT r{};
+  GetWindowRect(form, &r);
+  InjectMouseMove(r.left + 150, r.top + 100);
+  InjectMouseButton(VK_LBUTTON, true);
+  InjectMouseButton(VK_LBUTTON, false);
+  for (int i = 0; i < 3; ++i) Pump();
+  EXPECT_FALSE(IsIconic(modal));
+  EXPECT_EQ(GetActiveWindow(), modal);
 }
 
 // The focus passing to another window of ours while the layer holds a modifier the desktop has
@@ -766,16 +796,18 @@ protected:
     }
     ~TOwnWindowManager() { End(); }
   };
-  static bool HaveOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
-  // Starts openbox and waits until it manages windows.
-  bool StartWindowManager(TOwnWindowManager& wm) {
+  static bool HaveOpenbox() { return Installed("openbox"); }
+  static bool Installed(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  // Starts a window manager (openbox unless named) and waits until it manages windows.
+  bool StartWindowManager(TOwnWindowManager& wm, std::string program = "openbox") {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    char name[] = "openbox";
-    char* argv[] = {name, nullptr};
-    const bool spawned = posix_spawnp(&wm.Pid, "openbox", &quiet, nullptr, argv, environ) == 0;
+    char* argv[] = {program.data(), nullptr};
+    const bool spawned = posix_spawnp(&wm.Pid, program.c_str(), &quiet, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&quiet);
     if (!spawned) wm.Pid = 0;
     return spawned && WindowManagerTakes();
@@ -1712,6 +1744,57 @@ TEST_F(QtBackEndOnX, AFormBroughtBackFromBeingIconifiedAsksToBeMappedNormal) {
   }
   DestroyWindow(form);
   Pump();
+}
+
+// A modal dialog's own minimize button has the window manager iconify the dialog, whichever window
+// manager runs, and the dialog stays so until the window manager brings it back: the keyboard a
+// window manager hands meanwhile to the owner the dialog blocks does not bring it back.
+TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManager) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts window managers of its own";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  for (const char* manager : {"openbox", "icewm"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    EnableWindow(form, FALSE);
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 80, 80, 240, 160, form,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(dialog) == 1 && InputFocus() == XWindow(dialog); }));
+    QThread::msleep(200);
+    Pump();
+    // the button, where the window manager placed the dialog
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    POINT button{-1, -1};
+    for (int y = r.top; y < r.top + 30 && button.x < 0; ++y)
+      for (int x = r.right - 1; x > r.left && button.x < 0; --x)
+        if (SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMINBUTTON) button = POINT{x - 3, y + 3};
+    ASSERT_GE(button.x, 0);
+    ASSERT_EQ(SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(button.x, button.y)), HTMINBUTTON);
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(button.x), std::to_string(button.y), "sleep", "0.1", "click", "1"}));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(dialog) == 3 && IsIconic(dialog); }))
+        << WmState(dialog) << " " << IsIconic(dialog);
+    // and it stays so
+    for (int i = 0; i < 10; ++i) {
+      Pump();
+      QThread::msleep(50);
+    }
+    EXPECT_EQ(WmState(dialog), 3u);
+    EXPECT_TRUE(IsIconic(dialog));
+    // the window manager brings it back (its window list, a task bar)
+    ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(dialog))}));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(dialog) == 1 && !IsIconic(dialog) && GetActiveWindow() == dialog; }));
+    DestroyWindow(dialog);
+    DestroyWindow(form);
+    Pump();
+  }
 }
 
 // The pointer leaving a window on the server in one jump, from its caption or its client area to
