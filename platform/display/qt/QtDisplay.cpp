@@ -901,10 +901,12 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
-  // Nor sizing without a sizing border: such a window's size is fixed for the window manager
-  // (the layer sizes it itself, the limits are opened for that first).
+  // Nor sizing without a sizing border, nor maximizing without the box: such a window's size is
+  // fixed for the window manager, which then offers neither (the layer sizes it itself, the limits
+  // are opened for that first). A window manager's maximize would leave the window the size of
+  // the screen, kept as its own also when it is shown again.
   static const QSize kNoSizeLimit((1 << 24) - 1, (1 << 24) - 1);  // a QWindow's own default
-  const bool fixed = (style & WS_SYSMENU) && !(style & WS_THICKFRAME) && !tool;
+  const bool fixed = (style & WS_SYSMENU) && !tool && (!(style & WS_THICKFRAME) || !(style & WS_MAXIMIZEBOX));
   // While the layer keeps the place and size it last gave or learnt, another one on the native
   // window is the desktop's (a window manager's move ending) with its report still on the way:
   // it is learnt when the report comes, never undone.

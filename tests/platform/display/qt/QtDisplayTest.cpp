@@ -497,7 +497,8 @@ TEST_F(QtBackEnd, ADoubleClickIsOneDoubleClickWithoutAThirdPress) {
 
 // What a window manager's own window menu may offer follows the border icons and the border: the
 // main window (minimize and close, a single border) can be neither maximized nor sized there; a
-// sizable window with all its icons can be both.
+// sizable window with all its icons can be both; a sizable one without the maximize box is fixed
+// for the window manager, which would maximize it otherwise, and sized by its own border alone.
 TEST_F(QtBackEnd, TheWindowManagersMenuOffersOnlyWhatTheWindowAllows) {
   const struct {
     const char* Title;
@@ -505,6 +506,8 @@ TEST_F(QtBackEnd, TheWindowManagersMenuOffersOnlyWhatTheWindowAllows) {
     bool Minimize, Maximize, Fixed;
   } cases[] = {{"single border", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, true, false, true},
                {"sizable", WS_OVERLAPPEDWINDOW, true, true, false},
+               {"sizable without the maximize box", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, true, false,
+                true},
                {"dialog", WS_CAPTION | WS_SYSMENU, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Title);
@@ -874,6 +877,23 @@ protected:
   }
   static bool Has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  // Asks the window manager to add states to a window's _NET_WM_STATE or take them away, as a pager
+  // or the window manager's own menu would.
+  void AskForStates(HWND h, bool add, const char* first, const char* second = nullptr) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = XWindow(h);
+    m.type = Atom("_NET_WM_STATE");
+    m.data.data32[0] = add ? 1 : 0;
+    m.data.data32[1] = Atom(first);
+    m.data.data32[2] = second ? Atom(second) : 0;
+    m.data.data32[3] = 2;  // a pager's request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
   }
   // The native window's place and size on the screen, and whether it is mapped where it can be seen.
   QRect ServerRect(HWND h) {
@@ -1793,6 +1813,59 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
     EXPECT_TRUE(PumpUntil([&] { return WmState(dialog) == 1 && !IsIconic(dialog) && GetActiveWindow() == dialog; }));
     DestroyWindow(dialog);
     DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A sizable window without the maximize box keeps its size when the window manager is asked to
+// maximize it (by its own menu, a key, a pager), also once shown again: the window manager is told
+// the size is fixed and offers no maximizing. One with the box is maximized.
+TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager maximizes windows";
+  WaitForWindowManager();
+  const struct {
+    const char* Name;
+    DWORD Style;
+    bool Maximized;
+  } cases[] = {{"without the box", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, false},
+               {"with the box", WS_OVERLAPPEDWINDOW, true}};
+  const QSize normal(280, 300);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND h = CreateWindowEx(0, "QtTestWindow", "Settings", c.Style | WS_VISIBLE, 40, 40, normal.width(),
+                            normal.height(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(h) == 1; }));
+    std::vector<std::string> actions;
+    for (uint32_t a : Property(XWindow(h), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)) actions.push_back(AtomName(a));
+    EXPECT_EQ(Has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"), c.Maximized);
+    EXPECT_EQ(Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"), c.Maximized);
+    AskForStates(h, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    // a request after it: once the window manager has answered that one, it has answered the first
+    AskForStates(h, true, "_NET_WM_STATE_ABOVE");
+    ASSERT_TRUE(PumpUntil([&] { return Has(NetStates(h), "_NET_WM_STATE_ABOVE"); }));
+    RECT r{};
+    auto size = [&] {
+      GetWindowRect(h, &r);
+      return QSize(r.right - r.left, r.bottom - r.top);
+    };
+    if (c.Maximized) {
+      EXPECT_TRUE(PumpUntil([&] { return size().width() > normal.width() && ServerRect(h).size() == size(); }));
+    } else {
+      QThread::msleep(200);
+      Pump();
+      EXPECT_EQ(size(), normal);
+      EXPECT_EQ(ServerRect(h).size(), normal);
+      // closed and opened again
+      ShowWindow(h, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !Viewable(h); }));
+      ShowWindow(h, SW_SHOW);
+      ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && WmState(h) == 1; }));
+      QThread::msleep(200);
+      Pump();
+      EXPECT_EQ(size(), normal);
+      EXPECT_EQ(ServerRect(h).size(), normal);
+    }
+    DestroyWindow(h);
     Pump();
   }
 }
