@@ -280,9 +280,10 @@ void SetNetState(xcb_connection_t* c, QWindow* w, const char* name, bool on) {
 }
 
 // A window once iconified keeps "iconic" as the state it asks to be mapped in (WM_HINTS) after
-// the window manager brought it back: mapped again, it would open iconified, taking its owner
-// along. A window hidden while iconified keeps it the other way round. An unmapped window to be
-// shown asks for the state it is to be shown in.
+// the window manager brought it back: mapped again, or taken over by a window manager starting
+// (one restarted), it would open iconified, taking its owner along. A window hidden while
+// iconified keeps it the other way round. An unmapped window to be shown asks for the state it is
+// to be shown in, and one brought back asks for the state it is in.
 void AskToMapAs(xcb_connection_t* c, QWindow* w, bool iconic) {
   const xcb_window_t win = static_cast<xcb_window_t>(w->winId());
   xcb_get_property_reply_t* p = xcb_get_property_reply(
@@ -301,6 +302,45 @@ void AskToMapAs(xcb_connection_t* c, QWindow* w, bool iconic) {
     }
   }
   free(p);
+}
+
+// Without a window manager nobody keeps a window's record on the server, and what one left when
+// it ended stays: a window it had iconified, shown again since, is still "iconic" and "hidden",
+// and the next window manager to start would hide it. The layer keeps the record itself then:
+// normal while the window is mapped, none while it is not, and none of the states only a window
+// manager gives (the layer draws its own minimized and maximized windows).
+void KeepRecordWithoutWm(xcb_connection_t* c, QWindow* w, bool mapped) {
+  const xcb_window_t win = static_cast<xcb_window_t>(w->winId());
+  const xcb_atom_t record = Atom(c, "WM_STATE");
+  const uint32_t now = WmState(win);
+  if (mapped && now != kNormalState) {
+    const uint32_t normal[2] = {kNormalState, XCB_WINDOW_NONE};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, record, record, 32, 2, normal);
+  } else if (!mapped && now) {
+    xcb_delete_property(c, win, record);
+  }
+  const xcb_atom_t prop = Atom(c, "_NET_WM_STATE");
+  if (xcb_get_property_reply_t* p =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, win, prop, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+    if (p->type == XCB_ATOM_ATOM && p->format == 32) {
+      auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+      std::vector<xcb_atom_t> states(v, v + xcb_get_property_value_length(p) / 4);
+      const xcb_atom_t managers[] = {Atom(c, "_NET_WM_STATE_HIDDEN"), Atom(c, "_NET_WM_STATE_SHADED"),
+                                     Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                     Atom(c, "_NET_WM_STATE_FULLSCREEN")};
+      const auto kept = std::remove_if(states.begin(), states.end(), [&](xcb_atom_t a) {
+        return std::find(std::begin(managers), std::end(managers), a) != std::end(managers);
+      });
+      if (kept != states.end()) {
+        states.erase(kept, states.end());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, prop, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                            states.data());
+      }
+    }
+    free(p);
+  }
+  AskToMapAs(c, w, false);
+  xcb_flush(c);
 }
 
 // Menus, lists, hints and drag images: windows that are never modal.
@@ -380,6 +420,9 @@ public:
   // window shown normal again mean the user brought it back; a change on its way from before the
   // window manager iconified it would take the minimized window back out of its hands.
   bool Iconified = false;
+  // The record the layer last kept for the window without a window manager (1 mapped, 0 not, -1
+  // none kept since a window manager ran).
+  int Recorded = -1;
   void Request(const QSize& s) { Remember(Requested, s); }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
@@ -449,6 +492,16 @@ protected:
       InjectMouseMove(p.x(), p.y());
     }
     QRasterWindow::exposeEvent(e);
+  }
+  // The pointer leaving the window in one jump (out of it, or from a caption button to far away)
+  // reports no move outside: the layer reads where it went, or what it lit last stays lit and
+  // its leave tracking never ends.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Leave) {
+      const QPoint p = QCursor::pos();
+      InjectMouseMove(p.x(), p.y());
+    }
+    return QRasterWindow::event(e);
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -574,6 +627,23 @@ struct TQtDisplay::TImpl {
   }
 };
 
+namespace qt_display {
+// The window manager's record of a window, kept by the layer while none runs.
+void KeepRecord(TQtDisplay::TImpl* impl, TNativeWindow* w, bool mapped) {
+  xcb_connection_t* x = X11Connection();
+  if (!x || !w->handle()) return;
+  if (impl->Wm->Runs()) {
+    w->Recorded = -1;
+    return;
+  }
+  if (w->Recorded == int(mapped)) return;
+  w->Recorded = mapped;
+  // what a window manager had iconified is in nobody's hands any more
+  w->Iconified = false;
+  KeepRecordWithoutWm(x, w, mapped);
+}
+}  // namespace qt_display
+
 TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   if (!QGuiApplication::instance()) {
     static int argc = 1;
@@ -591,8 +661,13 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
     QTimer::singleShot(0, &impl->Context, [this, impl] {
       impl->Resettling = false;
       std::vector<HWND> minimized;
-      for (auto& [h, w] : impl->Windows)
-        if (IsWindow(h) && IsIconic(h) && IsWindowVisible(h)) minimized.push_back(h);
+      for (auto& [h, w] : impl->Windows) {
+        w->Recorded = -1;
+        if (IsWindow(h) && IsIconic(h) && IsWindowVisible(h))
+          minimized.push_back(h);
+        else
+          KeepRecord(impl, w.get(), w->isVisible());
+      }
       for (HWND h : minimized) WindowChanged(h);
     });
   }, [impl](xcb_window_t x) {
@@ -600,6 +675,8 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
     for (auto& [h, w] : impl->Windows) {
       if (!w->handle() || static_cast<xcb_window_t>(w->winId()) != x) continue;
       const uint32_t state = WmState(x);
+      if (state == kNormalState)
+        if (xcb_connection_t* c = X11Connection()) AskToMapAs(c, w.get(), false);
       if (state == kIconicState) {
         w->Iconified = true;
       } else if (w->Iconified) {
@@ -631,11 +708,13 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         // windows the layer keeps inactive do not become active through the desktop either
         if (w->flags() & Qt::WindowDoesNotAcceptFocus) return;
         // A minimized window comes back through the window manager's state or its caption bar,
-        // never by the focus alone: the focus may come from before it was minimized.
-        if (GetActiveWindow() != h && !IsIconic(h)) NotifyNativeActivate(h, true);
+        // never by the focus alone: the focus may come from before it was minimized, or go where
+        // a window manager puts it on iconifying a dialog, to the owner the dialog blocks.
+        const HWND modal = IsWindowEnabled(h) ? nullptr : GetWindow(h, GW_ENABLEDPOPUP);
+        if (GetActiveWindow() != h && !IsIconic(h) && !(modal && IsIconic(modal))) NotifyNativeActivate(h, true);
         // The layer may hand the activation on (a disabled window to its modal one): the desktop's
         // focus follows, or keys would go to a window the user cannot use.
-        if (HWND a = GetActiveWindow(); a && a != h)
+        if (HWND a = GetActiveWindow(); a && a != h && !IsIconic(a))
           if (TNativeWindow* n = impl->Find(a); n && n->isVisible() && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
             impl->Requested = a;
             n->requestActivate();
@@ -842,10 +921,12 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
-  // Nor sizing without a sizing border: such a window's size is fixed for the window manager
-  // (the layer sizes it itself, the limits are opened for that first).
+  // Nor sizing without a sizing border, nor maximizing without the box: such a window's size is
+  // fixed for the window manager, which then offers neither (the layer sizes it itself, the limits
+  // are opened for that first). A window manager's maximize would leave the window the size of
+  // the screen, kept as its own also when it is shown again.
   static const QSize kNoSizeLimit((1 << 24) - 1, (1 << 24) - 1);  // a QWindow's own default
-  const bool fixed = (style & WS_SYSMENU) && !(style & WS_THICKFRAME) && !tool;
+  const bool fixed = (style & WS_SYSMENU) && !tool && (!(style & WS_THICKFRAME) || !(style & WS_MAXIMIZEBOX));
   // While the layer keeps the place and size it last gave or learnt, another one on the native
   // window is the desktop's (a window manager's move ending) with its report still on the way:
   // it is learnt when the report comes, never undone.
@@ -919,6 +1000,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->Iconified = false;
     w->hide();
   }
+  KeepRecord(FImpl.get(), w, visible);
   if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) &&
       QGuiApplication::focusWindow() != w) {
     FImpl->Requested = hwnd;

@@ -5,6 +5,7 @@
 #include "Gdi.h"
 #include "StdCtl.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QThread>
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -260,6 +262,35 @@ TEST_F(QtBackEnd, TheDesktopsFocusOnABlockedWindowGoesToItsModalWindow) {
   EXPECT_EQ(QGuiApplication::focusWindow(), Native(modal));
 }
 
+// A modal window minimized by its own caption command stays minimized when the desktop then gives
+// the focus to the window it blocks (a window manager iconifying a dialog focuses its owner): the
+// focus alone brings back no minimized window. A press on the blocked window still does.
+TEST_F(QtBackEnd, TheDesktopsFocusOnTheOwnerOfAMinimizedModalWindowLeavesItMinimized) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  EnableWindow(form, FALSE);
+  HWND modal = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 60, 60, 200, 150, form,
+                              nullptr, nullptr, nullptr);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), modal);
+  SendMessage(modal, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  ASSERT_TRUE(IsIconic(modal));
+  Native(form)->requestActivate();
+  for (int i = 0; i < 3; ++i) Pump();
+  EXPECT_TRUE(IsIconic(modal));
+  EXPECT_NE(QGuiApplication::focusWindow(), Native(modal));
+  RECT r{};
+  GetWindowRect(form, &r);
+  InjectMouseMove(r.left + 150, r.top + 100);
+  InjectMouseButton(VK_LBUTTON, true);
+  InjectMouseButton(VK_LBUTTON, false);
+  for (int i = 0; i < 3; ++i) Pump();
+  EXPECT_FALSE(IsIconic(modal));
+  EXPECT_EQ(GetActiveWindow(), modal);
+}
+
 // The focus passing to another window of ours while the layer holds a modifier the desktop has
 // not down (the window manager closed the focused window on Alt+F4 and the release went to none of
 // ours): the modifier is up, so the next keys are plain keys, not Alt chords.
@@ -351,6 +382,45 @@ TEST_F(QtBackEnd, AGrowingWindowHandsOverWhatItKeptAndWhatItPainted) {
   for (const auto& p : probes) EXPECT_EQ(Display->PicturePixel(h, p.X, p.Y), p.Want) << p.X << "," << p.Y;
 }
 
+// The pointer leaving a window in one jump (from its caption or its client area to far away)
+// reports no move outside it: the layer's pointer goes where the desktop's went all the same, and
+// the leave tracking of the part it left ends, so nothing stays lit under a pointer gone.
+TEST_F(QtBackEnd, ThePointerLeavingAWindowInOneJumpLeavesItInTheLayerToo) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 50 && !Native(h)->isExposed(); ++i) Pump();
+    return Native(h)->isExposed();
+  }());
+  RECT r{};
+  GetWindowRect(h, &r);
+  const QPoint away(r.right + 200, r.bottom + 150);
+  const struct {
+    const char* Name;
+    POINT Over;
+    LRESULT Hit;
+    DWORD Flags;
+    UINT Leave;
+  } cases[] = {{"the caption", {r.left + 60, r.top + GetSystemMetrics(SM_CYFRAME) + 6}, HTCAPTION,
+                TME_LEAVE | TME_NONCLIENT, WM_NCMOUSELEAVE},
+               {"the client area", {r.left + 150, r.top + 100}, HTCLIENT, TME_LEAVE, WM_MOUSELEAVE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.Over.x, c.Over.y)), c.Hit);
+    QCursor::setPos(c.Over.x, c.Over.y);
+    Pump();
+    POINT at{};
+    ASSERT_TRUE(GetCursorPos(&at) && at.x == c.Over.x && at.y == c.Over.y) << at.x << "," << at.y;
+    TRACKMOUSEEVENT t{sizeof t, c.Flags, h, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    Got.clear();
+    QCursor::setPos(away);
+    Pump();
+    EXPECT_TRUE(GetCursorPos(&at) && at.x == away.x() && at.y == away.y()) << at.x << "," << at.y;
+    EXPECT_EQ(Count(c.Leave), 1u);
+  }
+}
+
 TEST_F(QtBackEnd, QtInputBecomesMessages) {
   HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_POPUP | WS_VISIBLE, 100, 100, 120, 80, nullptr, nullptr, nullptr,
                           nullptr);
@@ -427,7 +497,8 @@ TEST_F(QtBackEnd, ADoubleClickIsOneDoubleClickWithoutAThirdPress) {
 
 // What a window manager's own window menu may offer follows the border icons and the border: the
 // main window (minimize and close, a single border) can be neither maximized nor sized there; a
-// sizable window with all its icons can be both.
+// sizable window with all its icons can be both; a sizable one without the maximize box is fixed
+// for the window manager, which would maximize it otherwise, and sized by its own border alone.
 TEST_F(QtBackEnd, TheWindowManagersMenuOffersOnlyWhatTheWindowAllows) {
   const struct {
     const char* Title;
@@ -435,6 +506,8 @@ TEST_F(QtBackEnd, TheWindowManagersMenuOffersOnlyWhatTheWindowAllows) {
     bool Minimize, Maximize, Fixed;
   } cases[] = {{"single border", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, true, false, true},
                {"sizable", WS_OVERLAPPEDWINDOW, true, true, false},
+               {"sizable without the maximize box", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, true, false,
+                true},
                {"dialog", WS_CAPTION | WS_SYSMENU, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Title);
@@ -726,16 +799,18 @@ protected:
     }
     ~TOwnWindowManager() { End(); }
   };
-  static bool HaveOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
-  // Starts openbox and waits until it manages windows.
-  bool StartWindowManager(TOwnWindowManager& wm) {
+  static bool HaveOpenbox() { return Installed("openbox"); }
+  static bool Installed(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  // Starts a window manager (openbox unless named) and waits until it manages windows.
+  bool StartWindowManager(TOwnWindowManager& wm, std::string program = "openbox") {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    char name[] = "openbox";
-    char* argv[] = {name, nullptr};
-    const bool spawned = posix_spawnp(&wm.Pid, "openbox", &quiet, nullptr, argv, environ) == 0;
+    char* argv[] = {program.data(), nullptr};
+    const bool spawned = posix_spawnp(&wm.Pid, program.c_str(), &quiet, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&quiet);
     if (!spawned) wm.Pid = 0;
     return spawned && WindowManagerTakes();
@@ -788,6 +863,37 @@ protected:
   uint32_t WmState(HWND h) {
     const std::vector<uint32_t> v = Property(XWindow(h), "WM_STATE", Atom("WM_STATE"));
     return v.empty() ? 0u : v[0];
+  }
+  // The state a window asks to be mapped in (WM_HINTS): 1 normal, 3 iconic, 0 none asked.
+  uint32_t InitialState(HWND h) {
+    const std::vector<uint32_t> v = Property(XWindow(h), "WM_HINTS", XCB_ATOM_WM_HINTS);
+    return v.size() >= 3 && (v[0] & 2) ? v[2] : 0u;
+  }
+  // The names of the window's _NET_WM_STATE.
+  std::vector<std::string> NetStates(HWND h) {
+    std::vector<std::string> names;
+    for (uint32_t a : Property(XWindow(h), "_NET_WM_STATE", XCB_ATOM_ATOM)) names.push_back(AtomName(a));
+    return names;
+  }
+  static bool Has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  // Asks the window manager to add states to a window's _NET_WM_STATE or take them away, as a pager
+  // or the window manager's own menu would.
+  void AskForStates(HWND h, bool add, const char* first, const char* second = nullptr) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = XWindow(h);
+    m.type = Atom("_NET_WM_STATE");
+    m.data.data32[0] = add ? 1 : 0;
+    m.data.data32[1] = Atom(first);
+    m.data.data32[2] = second ? Atom(second) : 0;
+    m.data.data32[3] = 2;  // a pager's request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
   }
   // The native window's place and size on the screen, and whether it is mapped where it can be seen.
   QRect ServerRect(HWND h) {
@@ -1669,6 +1775,212 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
   Pump();
   xcb_destroy_window(other, foreign);
   xcb_disconnect(other);
+}
+
+// A form a window manager iconified, brought back by the layer after that window manager ended
+// (or was killed), is a normal window in sight to the next window manager to start: the record the
+// ended one left on it ("iconic", "hidden") is the layer's to keep while none runs.
+TEST_F(QtBackEndOnX, AFormBroughtBackWithoutAWindowManagerStaysInSightOfTheNextOne) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts and ends a window manager of its own";
+  if (!HaveOpenbox()) GTEST_SKIP() << "openbox is not installed";
+  for (int end : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(end);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm));
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3 && !Viewable(form); }));
+    wm.End(end);
+    // the caption bar, then the form again
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    ShowWindow(form, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == QSize(300, 200); }));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(form) == 1 && !Has(NetStates(form), "_NET_WM_STATE_HIDDEN"); }))
+        << WmState(form);
+    EXPECT_EQ(InitialState(form), 1u);
+    ASSERT_TRUE(StartWindowManager(wm));
+    QThread::msleep(300);
+    Pump();
+    EXPECT_TRUE(Viewable(form));
+    EXPECT_EQ(WmState(form), 1u);
+    EXPECT_FALSE(IsIconic(form));
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A form brought back from being iconified, by the window manager or by the layer, asks to be
+// mapped as it is, normal: a window manager taking it over later (one restarting) would hide it.
+TEST_F(QtBackEndOnX, AFormBroughtBackFromBeingIconifiedAsksToBeMappedNormal) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies the form";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1; }));
+  const struct {
+    const char* Name;
+    std::function<void()> Restore;
+  } cases[] = {
+      {"by the window manager", [&] { ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))})); }},
+      {"by the layer", [&] { ShowWindow(form, SW_RESTORE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; }));
+    c.Restore();
+    ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1 && !IsIconic(form); }));
+    EXPECT_TRUE(PumpUntil([&] { return InitialState(form) == 1; })) << InitialState(form);
+  }
+  DestroyWindow(form);
+  Pump();
+}
+
+// A modal dialog's own minimize button has the window manager iconify the dialog, whichever window
+// manager runs, and the dialog stays so until the window manager brings it back: the keyboard a
+// window manager hands meanwhile to the owner the dialog blocks does not bring it back.
+TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManager) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts window managers of its own";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  for (const char* manager : {"openbox", "icewm"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    EnableWindow(form, FALSE);
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 80, 80, 240, 160, form,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(dialog) == 1 && InputFocus() == XWindow(dialog); }));
+    QThread::msleep(200);
+    Pump();
+    // the button, where the window manager placed the dialog
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    POINT button{-1, -1};
+    for (int y = r.top; y < r.top + 30 && button.x < 0; ++y)
+      for (int x = r.right - 1; x > r.left && button.x < 0; --x)
+        if (SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMINBUTTON) button = POINT{x - 3, y + 3};
+    ASSERT_GE(button.x, 0);
+    ASSERT_EQ(SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(button.x, button.y)), HTMINBUTTON);
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(button.x), std::to_string(button.y), "sleep", "0.1", "click", "1"}));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(dialog) == 3 && IsIconic(dialog); }))
+        << WmState(dialog) << " " << IsIconic(dialog);
+    // and it stays so
+    for (int i = 0; i < 10; ++i) {
+      Pump();
+      QThread::msleep(50);
+    }
+    EXPECT_EQ(WmState(dialog), 3u);
+    EXPECT_TRUE(IsIconic(dialog));
+    // the window manager brings it back (its window list, a task bar)
+    ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(dialog))}));
+    EXPECT_TRUE(PumpUntil([&] { return WmState(dialog) == 1 && !IsIconic(dialog) && GetActiveWindow() == dialog; }));
+    DestroyWindow(dialog);
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A sizable window without the maximize box keeps its size when the window manager is asked to
+// maximize it (by its own menu, a key, a pager), also once shown again: the window manager is told
+// the size is fixed and offers no maximizing. One with the box is maximized.
+TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager maximizes windows";
+  WaitForWindowManager();
+  const struct {
+    const char* Name;
+    DWORD Style;
+    bool Maximized;
+  } cases[] = {{"without the box", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, false},
+               {"with the box", WS_OVERLAPPEDWINDOW, true}};
+  const QSize normal(280, 300);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND h = CreateWindowEx(0, "QtTestWindow", "Settings", c.Style | WS_VISIBLE, 40, 40, normal.width(),
+                            normal.height(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(h) == 1; }));
+    std::vector<std::string> actions;
+    for (uint32_t a : Property(XWindow(h), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)) actions.push_back(AtomName(a));
+    EXPECT_EQ(Has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"), c.Maximized);
+    EXPECT_EQ(Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"), c.Maximized);
+    AskForStates(h, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    // a request after it: once the window manager has answered that one, it has answered the first
+    AskForStates(h, true, "_NET_WM_STATE_ABOVE");
+    ASSERT_TRUE(PumpUntil([&] { return Has(NetStates(h), "_NET_WM_STATE_ABOVE"); }));
+    RECT r{};
+    auto size = [&] {
+      GetWindowRect(h, &r);
+      return QSize(r.right - r.left, r.bottom - r.top);
+    };
+    if (c.Maximized) {
+      EXPECT_TRUE(PumpUntil([&] { return size().width() > normal.width() && ServerRect(h).size() == size(); }));
+    } else {
+      QThread::msleep(200);
+      Pump();
+      EXPECT_EQ(size(), normal);
+      EXPECT_EQ(ServerRect(h).size(), normal);
+      // closed and opened again
+      ShowWindow(h, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !Viewable(h); }));
+      ShowWindow(h, SW_SHOW);
+      ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && WmState(h) == 1; }));
+      QThread::msleep(200);
+      Pump();
+      EXPECT_EQ(size(), normal);
+      EXPECT_EQ(ServerRect(h).size(), normal);
+    }
+    DestroyWindow(h);
+    Pump();
+  }
+}
+
+// The pointer leaving a window on the server in one jump, from its caption or its client area to
+// far away: the window hears no move outside it, yet the layer's pointer is where the desktop's
+// is and the leave tracking of the part it left ends.
+TEST_F(QtBackEndOnX, ThePointerLeavingAWindowInOneJumpEndsItsLeaveTracking) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  HWND h = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && Native(h)->isExposed(); }));
+  QThread::msleep(200);
+  Pump();
+  RECT r{};
+  GetWindowRect(h, &r);
+  const POINT away{r.right + 100, r.bottom + 100};
+  const struct {
+    const char* Name;
+    POINT Over;
+    LRESULT Hit;
+    DWORD Flags;
+    UINT Leave;
+  } cases[] = {{"the caption", {r.left + 60, r.top + GetSystemMetrics(SM_CYFRAME) + 6}, HTCAPTION,
+                TME_LEAVE | TME_NONCLIENT, WM_NCMOUSELEAVE},
+               {"the client area", {r.left + 150, r.top + 100}, HTCLIENT, TME_LEAVE, WM_MOUSELEAVE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.Over.x, c.Over.y)), c.Hit);
+    POINT at{};
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(c.Over.x), std::to_string(c.Over.y), "sleep", "0.1"}));
+    ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&at) && at.x == c.Over.x && at.y == c.Over.y; }));
+    TRACKMOUSEEVENT t{sizeof t, c.Flags, h, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    Got.clear();
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(away.x), std::to_string(away.y), "sleep", "0.1"}));
+    EXPECT_TRUE(PumpUntil([&] { return Count(c.Leave) == 1; }));
+    EXPECT_TRUE(GetCursorPos(&at) && at.x == away.x && at.y == away.y) << at.x << "," << at.y;
+  }
+  DestroyWindow(h);
+  Pump();
 }
 
 }  // namespace
