@@ -98,7 +98,7 @@ public:
 };
 
 TEST_F(CustomizingCommandListTest, EveryKindOfEditShowsAsAnEditBox) {
-  auto add = [this](TdxBarItem* AItem, const char* Name) {
+  auto add = [](TdxBarItem* AItem, const char* Name) {
     AItem->SetName(Name);
     AItem->SetCaption("Find");
     AItem->SetCategory(0);
@@ -233,7 +233,9 @@ TEST_F(CustomizingCommandListTest, TheDialogMarksTheGivenObjectsAndPicksItsPaint
   for (const auto& l : looks) {
     SCOPED_TRACE(l.Style);
     Manager->SetStyle(l.Style);
-    EXPECT_EQ(typeid(*f->PainterClass()), l.Painter);
+    const TdxBarCustomizingFormPainter* painter = f->PainterClass();
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(typeid(*painter), l.Painter);
   }
 }
 
