@@ -84,7 +84,7 @@ String WhyNoFileIn(const String& dir) {
 }  // namespace globaldetail
 
 TInitGlobal::TInitGlobal() {
-  // Said after the design's words when the log cannot be made: which folder, and why.
+  // When the log cannot be made, the message goes on to say in which folder, and why.
   String why;
   try {
     RemoveEndedRunLogs();

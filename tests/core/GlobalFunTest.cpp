@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -87,6 +88,11 @@ TEST(MessageBoxTest, InfoAndErrorGoThroughTheHook) {
 
 TEST(TempFileTest, NamesAreUniqueAndTheFilesStay) {
   TempDir tmp;
+  // however the test ends
+  const std::shared_ptr<void> restore(nullptr, [](void*) {
+    SetSystemTempDir(String());
+    unsetenv("TMPDIR");
+  });
   setenv("TMPDIR", tmp.Path().c_str(), 1);
   std::set<String> names;
   for (int i = 0; i < 20; ++i) {
@@ -121,8 +127,6 @@ TEST(TempFileTest, NamesAreUniqueAndTheFilesStay) {
   } catch (EInOutError& e) {
     EXPECT_NE(e.Message().find(tmp / "missing/log"), std::string::npos) << e.Message();
   }
-  SetSystemTempDir(String());
-  unsetenv("TMPDIR");
 }
 
 TEST(BufferToBitmapTest, RowsTopDownAndOnlyTheImageCopied) {

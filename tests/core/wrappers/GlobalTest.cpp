@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +81,12 @@ TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
 // A $TMPDIR that cannot be used (no such folder, a file) leaves the log to the system's
 // temporary folder and the program starts; when no folder serves, start-up ends naming it.
 TEST_F(GlobalTest, StartUpTakesTheSystemsTemporaryFolderWhenTMPDIRCannotBeUsed) {
+  // TMPDIR and the system's folder as they were, however the test ends
   const char* old = std::getenv("TMPDIR");
-  const std::string kept = old ? old : "";
+  const std::shared_ptr<void> restore(nullptr, [kept = std::string(old ? old : ""), had = old != nullptr](void*) {
+    SetSystemTempDir(String());
+    if (had) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+  });
   const String system = tmp / "system/";
   ForceDirectories(system);
   std::ofstream(tmp / "file") << "not a folder";
@@ -107,8 +112,6 @@ TEST_F(GlobalTest, StartUpTakesTheSystemsTemporaryFolderWhenTMPDIRCannotBeUsed) 
     }
     EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
   }
-  SetSystemTempDir(String());
-  if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 // A system lacking an encoder (the codec manager answers a failure) or a log that cannot be
