@@ -96,6 +96,41 @@ bool Excluded(TClass cls, const String& path) {
   return false;
 }
 
+// Values a class leaves out of its layouts on purpose, so a changed one does not come back.
+const std::vector<TExclusion>& LeftOutExclusions() {
+  static const std::vector<TExclusion> table = {
+      {"*", "Properties.AssignedValues.DisplayFormat",
+       "only a class that publishes DisplayFormat keeps the flag of an assigned empty format"},
+      {"*", "Properties.AssignedValues.EditFormat",
+       "only a class that publishes EditFormat keeps the flag of an assigned empty format"},
+      {"TcxCustomCheckBox", "Properties.Caption", "the check box's caption is written with the editor, not its properties"},
+  };
+  return table;
+}
+
+// An editor writes only the values of the editors' own style (its buttons, popup and gradient)
+// that it offers; the container style's values are written on every kind.
+bool EditorStyleValueNotOffered(TComponent* c, const String& path) {
+  auto* container = dynamic_cast<TcxContainer*>(c);
+  const size_t dot = path.find('.');
+  if (!container || dot == String::npos || path.find('.', dot + 1) != String::npos) return false;
+  static const std::set<String> styles = {"Style", "StyleDisabled", "StyleFocused", "StyleHot"};
+  const String name = path.substr(dot + 1);
+  TcxContainerStyleValue v;
+  return styles.count(path.substr(0, dot)) && container->Style()->FindStyleValue(name, v) &&
+         v > csvTransparentBorder && !container->OffersStyleValue(name, false);
+}
+
+bool LeftOutByRule(TClass cls, TComponent* c, const String& path) {
+  if (EditorStyleValueNotOffered(c, path)) return true;
+  for (const TExclusion& e : LeftOutExclusions()) {
+    bool matches = String(e.Class) == "*";
+    for (TClass k = cls; k && !matches; k = k->Parent) matches = k->ClassName == e.Class;
+    if (matches && (String(e.Path) == "*" || SameText(e.Path, path))) return true;
+  }
+  return false;
+}
+
 // Classes that a layout names only on a form that already holds a partner of another class.
 struct TPartner {
   const char* Class;
@@ -387,7 +422,10 @@ TEST_P(RegistrySweepTest, EveryChangedValueComesBackFromALayout) {
       if (!owner || !p) continue;
       const String changed = ChangeValue(owner, p);
       if (changed.empty()) continue;  // a value it takes no other of
-      if (!StoredAlong(c, path)) continue;  // kept elsewhere, or not at all by its class's rule
+      // A value its class leaves out of the layout must still come back: kept by another value
+      // that is written (a state style's by the normal style), or not kept by a rule named here.
+      const bool stored = StoredAlong(c, path);
+      if (!stored && LeftOutByRule(cls, c, path)) continue;
       ++tried;
       String text;
       try {
@@ -419,6 +457,7 @@ TEST_P(RegistrySweepTest, EveryChangedValueComesBackFromALayout) {
       const String got = ValueText(owner2, p2);
       if (got != changed)
         ADD_FAILURE() << cls->ClassName << "." << path << ": set " << changed << ", came back " << got
+                      << (stored ? String() : String(" (the layout leaves it out)"))
                       << (std::getenv("VC_SWEEP_LAYOUTS") ? "\n" + text : String());
     }
   }

@@ -4,8 +4,12 @@
 #include "cxExtEditUtils.h"
 
 #include "StdCtrls.h"
+#include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
+#include "cxCheckBox.h"
 #include "cxEdit.h"
+#include "cxProgressBar.h"
+#include "cxRadioGroup.h"
 #include "ExtCtrls.h"
 #include "dxOffice11.h"
 #include "dxSkinsUnits.h"
@@ -414,6 +418,54 @@ TEST_F(CxGroupBoxTest, HeadingFollowsTheCaptionAndTheEnabledState) {
     for (int x = r.left; x < r.right; ++x) shadowInk += ScreenAt(b, x, y) == ColorToRGB(clBtnShadow);
   EXPECT_GT(shadowInk, 3);
   Review(b, "groupbox-disabled");
+}
+
+// A style value that a kind leaves unused still reads back as it was set once the kind went
+// through a form layout, set on the normal style or through a state style.
+TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
+  using TMake = TcxContainer* (*)(TComponent*);
+  struct Case {
+    const char* name;
+    TMake make;
+    bool edges;  // the value the kind leaves unused: Edges, else HotTrack
+  } cases[] = {
+      {"group box", [](TComponent* o) -> TcxContainer* { return new TcxCustomGroupBox(o); }, false},
+      {"button group", [](TComponent* o) -> TcxContainer* { return new TcxCustomButtonGroup(o); }, false},
+      {"radio group", [](TComponent* o) -> TcxContainer* { return new TcxRadioGroup(o); }, false},
+      {"progress bar", [](TComponent* o) -> TcxContainer* { return new TcxProgressBar(o); }, false},
+      {"check box", [](TComponent* o) -> TcxContainer* { return new TcxCheckBox(o); }, true},
+  };
+  for (TClass k : {TcxCustomGroupBox::StaticClass(), TcxCustomButtonGroup::StaticClass(), TcxRadioGroup::StaticClass(),
+                   TcxProgressBar::StaticClass(), TcxCheckBox::StaticClass()})
+    if (!GetClass(k->ClassName)) RegisterClass(k);
+  const TcxBorders edges{bTop, bBottom};
+  for (const Case& c : cases)
+    for (bool throughStateStyle : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (throughStateStyle ? ", through the hot style" : ""));
+      auto source = std::make_unique<TForm>(nullptr);
+      source->AfterConstruction();
+      source->SetName("Layout");
+      TcxContainer* box = c.make(source.get());
+      box->AfterConstruction();
+      box->SetName("Box");
+      box->SetParent(source.get());
+      TcxContainerStyle* style = throughStateStyle ? box->StyleHot() : box->Style();
+      if (c.edges) style->SetEdges(edges);
+      else style->SetHotTrack(false);
+      ASSERT_EQ(box->Style()->HotTrack(), c.edges);
+      const String text = WriteComponentToText(source.get());
+      source.reset();
+      auto read = std::make_unique<TForm>(nullptr);
+      read->AfterConstruction();
+      ReadComponentFromText(text, read.get());
+      auto* back = dynamic_cast<TcxContainer*>(read->FindComponent("Box"));
+      ASSERT_NE(back, nullptr) << text;
+      if (c.edges) {
+        EXPECT_EQ(back->Style()->Edges(), edges) << text;
+      } else {
+        EXPECT_FALSE(back->Style()->HotTrack()) << text;
+      }
+    }
 }
 
 }  // namespace
