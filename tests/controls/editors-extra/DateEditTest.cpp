@@ -657,7 +657,9 @@ TEST_F(CxDateEditTest, EscClosesThePopupFromItsButtonsAndUnchangedTimeEditor) {
     FDisplay.Key(VK_ESCAPE);
     Pump();
     EXPECT_EQ(e->IsPopupOpen(), !k.closes);
-    if (k.closes) EXPECT_EQ(e->LastCloseReason(), 3);
+    if (k.closes) {
+      EXPECT_EQ(e->LastCloseReason(), 3);
+    }
     EXPECT_EQ(e->Date(), EncodeDate(2024, 5, 10) + EncodeTime(14, 30, 0, 0));
     if (e->IsPopupOpen()) e->CloseUp(0);
     delete e;
@@ -955,7 +957,9 @@ TEST_F(CxDateEditTest, AnEmptyStringIsNotAValidDate) {
     Pump();
     EXPECT_EQ(e->Text(), "");
     EXPECT_EQ(e->Date(), NullDate);
-    if (c.input == ikMask) EXPECT_NE(nullText, "") << "the blanks of an empty date";
+    if (c.input == ikMask) {
+      EXPECT_NE(nullText, "") << "the blanks of an empty date";
+    }
   }
 }
 
