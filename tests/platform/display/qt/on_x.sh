@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the Qt back end's tests of what the X server sees on a private Xvfb, with a window manager
-# (openbox) when the second argument is "wm". Usage: on_x.sh <test program> [wm]
+# (openbox) when the second argument is "wm". Usage: on_x.sh <test program> [bare|wm] [gtest filter]
 set -u
 program=$1
 for tool in Xvfb $([ "${2:-}" = wm ] && echo openbox); do
@@ -38,4 +38,4 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-dbus.supp"
 # the test waits for the window manager it is told of
-VC_QT_ON_X=${2:-bare} QT_QPA_PLATFORM=xcb "$program" --gtest_filter='QtBackEndOnX.*'
+VC_QT_ON_X=${2:-bare} QT_QPA_PLATFORM=xcb "$program" --gtest_filter="${3:-QtBackEndOnX.*}"
