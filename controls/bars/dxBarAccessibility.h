@@ -341,8 +341,7 @@ public:
   void ClearNavigationFlag() { FKeyboardNavigating = false; }
   // A mouse press ends navigation and any key tips.
   void MousePressed();
-  // Whether the window navigation works in takes keys: not while a modal window has it, or the
-  // window that owns it, disabled.
+  // Whether the window navigation works in takes keys: not while a modal window has it disabled.
   bool WindowTakesKeys();
 
   bool KeyboardNavigating() const { return FKeyboardNavigating; }

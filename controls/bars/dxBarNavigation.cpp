@@ -184,12 +184,8 @@ bool TdxBarNavigationController::WindowTakesKeys() {
   for (TdxBarAccessibilityHelper* h : {ShownKeyTipsOwner(), FPendingKeyTipRoot ? FPendingKeyTipRoot->AsBarHelper() : nullptr,
                                        CurrentObject(), CurrentParent()})
     if (h && h->OwnerObjectAlive() && (wnd = h->OwnerWindowHandle())) break;
-  if (!wnd) return true;
-  if (!IsWindowEnabledInChain(wnd)) return false;
-  // A popup (a menu, a group's drop-down) belongs to the window that owns it.
-  for (HWND owner = GetWindow(GetAncestor(wnd, GA_ROOT), GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
-    if (IsWindowVisible(owner) && !IsWindowEnabled(owner)) return false;
-  return true;
+  // A menu open over the form closes as a modal window disables the form.
+  return !wnd || IsWindowEnabledInChain(wnd);
 }
 
 void TdxBarNavigationController::ForgetObject(TdxBarAccessibilityHelper* AObject) {

@@ -1,6 +1,6 @@
 // The combo box of the drop-down list kind: a face showing the selected line with an arrow, and a
 // list box in a popup below it. While the list is open the face keeps the mouse: a press on a line
-// chooses it, a press elsewhere closes the list.
+// chooses it, a press elsewhere closes the list, and the wheel scrolls it.
 #include "StdCtl.h"
 #include "StdCtlInternal.h"
 
@@ -198,6 +198,11 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (i >= 0) SendMessage(c->List, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
       }
       return 0;
+    case WM_MOUSEWHEEL:
+      // The wheel comes to the face, which keeps the focus: the open list scrolls by it; a closed
+      // box hands it on to its parent.
+      if (c->Dropped && c->List) return SendMessage(c->List, msg, wp, lp);
+      return DefWindowProc(hwnd, msg, wp, lp);
     case WM_CAPTURECHANGED:
       if (c->Dropped && reinterpret_cast<HWND>(lp) != hwnd) CloseUp(hwnd, c, false);
       return 0;

@@ -14,6 +14,7 @@ public:
     FParent = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, nullptr, 0,
                      [this](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
                        if (msg == WM_COMMAND) FCodes.push_back(HIWORD(wp));
+                       if (msg == WM_MOUSEWHEEL) ++FWheels;
                        return false;
                      });
     FCombo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20, 150,
@@ -33,6 +34,7 @@ public:
   }
   HWND FParent = nullptr, FCombo = nullptr;
   std::vector<WORD> FCodes;
+  int FWheels = 0;
 };
 
 TEST_F(ComboBoxTest, KeysAndMessagesChooseLines) {
@@ -172,6 +174,44 @@ TEST_F(ComboBoxTest, TheOpenListStaysOnTheWorkAreaOfTheFacesMonitor) {
     SendMessage(FCombo, CB_SHOWDROPDOWN, FALSE, 0);
     Pump();
   }
+}
+
+// The wheel turned over the open list scrolls it, three lines a notch, and chooses nothing; the
+// list stays open. A closed box leaves the wheel to its parent.
+TEST_F(ComboBoxTest, TheWheelScrollsTheOpenList) {
+  for (int i = 0; i < 16; ++i)
+    SendMessage(FCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Line " + std::to_string(i)).c_str()));
+  FDisplay.Key(VK_F1 + 3);
+  Pump();
+  ASSERT_TRUE(SendMessage(FCombo, CB_GETDROPPEDSTATE, 0, 0));
+  HWND list = nullptr;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsWindowVisible(h) && h != FParent) list = h;
+  ASSERT_NE(list, nullptr);
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  FDisplay.MoveMouse(lr.left + 10, lr.top + 10);
+  Pump();
+  const LRESULT chosen = SendMessage(FCombo, CB_GETCURSEL, 0, 0);
+  struct Step {
+    int Delta, Top;
+  } steps[] = {{-120, 3}, {-240, 9}, {-120, 12}, {-120, 12}, {120, 9}, {360, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Delta);
+    FDisplay.Wheel(s.Delta);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), s.Top);
+    EXPECT_TRUE(SendMessage(FCombo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), chosen);
+  }
+  EXPECT_EQ(FWheels, 0);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(SendMessage(FCombo, CB_GETDROPPEDSTATE, 0, 0));
+  FDisplay.Wheel(-120);
+  Pump();
+  EXPECT_EQ(FWheels, 1);
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), chosen);
 }
 
 }  // namespace

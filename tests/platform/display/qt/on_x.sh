@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Qt back end's tests of what the X server sees on a private Xvfb, with a window manager
-# (openbox) when the second argument is "wm". Usage: on_x.sh <test program> [wm]
-# VC_ON_X_FILTER names the tests to run (those of the Qt back end by default).
+# (openbox) when the second argument is "wm". Usage: on_x.sh <test program> [bare|wm] [gtest filter]
+# VC_ON_X_FILTER names the tests when no filter is given (those of the Qt back end by default).
 set -u
 program=$1
 for tool in Xvfb $([ "${2:-}" = wm ] && echo openbox); do
@@ -39,4 +39,4 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-dbus.supp"
 # the test waits for the window manager it is told of
-VC_QT_ON_X=${2:-bare} QT_QPA_PLATFORM=xcb "$program" --gtest_filter="${VC_ON_X_FILTER:-QtBackEndOnX.*}"
+VC_QT_ON_X=${2:-bare} QT_QPA_PLATFORM=xcb "$program" --gtest_filter="${3:-${VC_ON_X_FILTER:-QtBackEndOnX.*}}"
