@@ -49,8 +49,9 @@ public:
     if (!FReadable) return false;
     if (piece.find('\0') != std::string_view::npos) return FReadable = false;
     for (size_t start = 0;;) {
-      const size_t end = piece.find_first_of("\r\n", start);
-      if (end == std::string_view::npos) {
+      size_t end = start;
+      while (end < piece.size() && piece[end] != '\r' && piece[end] != '\n') ++end;
+      if (end == piece.size()) {
         FCarry.append(piece.substr(start));
         return true;
       }

@@ -1,4 +1,5 @@
-// Engine-side log: one file shared by every engine, written from any thread.
+// Engine-side log: one file shared by every engine, written from any thread; and the numbers the
+// engines write and read for machines, whatever the locale.
 #pragma once
 
 #include <locale.h>

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +21,8 @@ namespace inifiles_detail {
 
 using TView = std::string_view;
 
-// The file's bytes into `text` (its room reused); empty when the file cannot be opened (or is no
-// file: a pipe is not waited for).
+// The file's bytes into `text`; empty when the file cannot be opened (or is no file: a pipe is not
+// waited for).
 void LoadText(const String& fileName, String& text) {
   text.clear();
   const THandle f = FileOpen(fileName, fmOpenRead);
@@ -178,25 +180,48 @@ struct TFileStamp {
   }
 };
 
+// How often c occurs in the text.
+size_t Count(const String& text, char c) {
+  size_t count = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, c, size_t(end - p))))) ++count, ++p;
+  return count;
+}
+
+// Where the line from `start` on ends: at the first CR or LF, or at the end of the text.
+size_t LineEnd(const String& text, size_t start) {
+  const char* from = text.data() + start;
+  const size_t rest = text.size() - start;
+  const char* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
+  const size_t length = lf ? size_t(lf - from) : rest;
+  const char* cr = static_cast<const char*>(std::memchr(from, '\r', length));
+  return start + (cr ? size_t(cr - from) : length);
+}
+
 // A deleted line stays in its section's list, without text, until the lines are laid out again.
 bool Gone(TView line) { return line.data() == nullptr; }
 
 constexpr size_t kNone = size_t(-1);
+constexpr uint32_t kNoSection = uint32_t(-1);
 // Sections of fewer lines are looked through for a key; larger ones get a table of their keys.
 constexpr size_t kKeyTableFrom = 16;
 
 // A section: its header line and the lines up to the next header of any name. The lines before
-// the first header make the first section, which has no header and so no name.
+// the first header make the first section, which has no header and so no name. Its lines are a
+// stretch of the list of all lines, until a line is put in among them: then it has a list of its
+// own.
 struct TSection {
+  TView Line;  // the header as written
+  TView Name;  // inside the brackets, without blanks
+  size_t Hash = 0;  // of the name
+  uint32_t Begin = 0, End = 0;
+  uint32_t NextSame = kNoSection;  // the next section of the same name
+  uint32_t LastSame = kNoSection;  // of the first section of a name: the last one
   bool Header = false;
   bool Erased = false;
   bool Repeated = false;  // a key stands on more than one of its lines (known with Keys)
-  TView Line;             // the header as written
-  TView Name;             // inside the brackets, without blanks
-  size_t Hash = 0;        // of the name
-  std::vector<TView> Lines;
-  size_t NextSame = kNone;  // the next section of the same name
-  size_t LastSame = kNone;  // of the first section of a name: the last one
+  std::unique_ptr<std::vector<TView>> Own;
   std::unique_ptr<TNameMap> Keys;  // where each key's first line is, made at the first lookup
 };
 
@@ -204,8 +229,11 @@ struct TSection {
 // names stay in their sections, so the table outlives the lines being laid out anew.
 class TSectionTable {
 public:
-  void Clear() {
-    FSlots.assign(16, 0);
+  // Empty, with room for `count` sections.
+  void Clear(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count + 2) size *= 2;
+    FSlots.assign(size, 0);
     FCount = 0;
   }
   size_t Find(const std::vector<TSection>& sections, TView name) const {
@@ -224,19 +252,19 @@ public:
     for (size_t i = s.Hash & mask;; i = (i + 1) & mask) {
       const size_t at = FSlots[i];
       if (at == 0) {
-        FSlots[i] = index + 1;
+        FSlots[i] = uint32_t(index + 1);
         ++FCount;
         return index;
       }
       if (SameName(sections[at - 1].Name, s.Name)) return at - 1;
     }
   }
-  // The section at `index` is no longer found: `next` (of the same name, or kNone) is instead.
-  void Replace(const std::vector<TSection>& sections, size_t index, size_t next) {
+  // The section at `index` is no longer found: `next` (of the same name, or none) is instead.
+  void Replace(const std::vector<TSection>& sections, size_t index, uint32_t next) {
     const size_t mask = FSlots.size() - 1;
     size_t i = sections[index].Hash & mask;
     while (FSlots[i] != index + 1) i = (i + 1) & mask;
-    if (next != kNone) {
+    if (next != kNoSection) {
       FSlots[i] = next + 1;
       return;
     }
@@ -255,11 +283,11 @@ public:
 
 private:
   void Grow(const std::vector<TSection>& sections) {
-    std::vector<size_t> old;
+    std::vector<uint32_t> old;
     old.swap(FSlots);
     FSlots.assign(old.size() * 2, 0);
     const size_t mask = FSlots.size() - 1;
-    for (size_t at : old) {
+    for (uint32_t at : old) {
       if (at == 0) continue;
       size_t i = sections[at - 1].Hash & mask;
       while (FSlots[i] != 0) i = (i + 1) & mask;
@@ -267,7 +295,7 @@ private:
     }
   }
 
-  std::vector<size_t> FSlots = std::vector<size_t>(16, 0);  // place + 1; 0 is free
+  std::vector<uint32_t> FSlots = std::vector<uint32_t>(16, 0);  // place + 1; 0 is free
   size_t FCount = 0;
 };
 
@@ -290,36 +318,33 @@ public:
     FSpare.reset();
     FAdded.clear();
     FSections.clear();
-    // The lines first, all in one list: each section then takes its own in one piece.
+    FLines.clear();
     const String& t = *FText;
     const size_t n = t.size();
-    std::vector<TView> lines;
-    lines.reserve(size_t(std::count(t.begin(), t.end(), '\n')) + 1);
-    FSections.reserve(size_t(std::count(t.begin(), t.end(), '[')) + 1);  // no header without one
-    std::vector<size_t> firstLine{0};
+    FLines.reserve(Count(t, '\n') + 1);
+    FSections.reserve(Count(t, '[') + 1);  // no header without one
     FSections.emplace_back();
     size_t i = 0;
     while (i < n) {
       const size_t start = i;
-      while (i < n && t[i] != '\r' && t[i] != '\n') ++i;
+      i = LineEnd(t, start);
       const TView line(t.data() + start, i - start);
       TView name;
       if (SectionName(line, name)) {
+        FSections.back().End = uint32_t(FLines.size());
         TSection& s = FSections.emplace_back();
         s.Header = true;
         s.Line = line;
         s.Name = name;
         s.Hash = TNoCase()(name);
-        firstLine.push_back(lines.size());
+        s.Begin = uint32_t(FLines.size());
       } else {
-        lines.push_back(line);
+        FLines.push_back(line);
       }
       if (i < n && t[i] == '\r') ++i;
       if (i < n && t[i] == '\n') ++i;
     }
-    firstLine.push_back(lines.size());
-    for (size_t k = 0; k < FSections.size(); ++k)
-      FSections[k].Lines.assign(lines.begin() + std::ptrdiff_t(firstLine[k]), lines.begin() + std::ptrdiff_t(firstLine[k + 1]));
+    FSections.back().End = uint32_t(FLines.size());
     Link();
   }
 
@@ -330,7 +355,7 @@ public:
     const size_t at = s ? FindKey(*s, ident) : kNone;
     if (at == kNone) return def;
     TView key, value;
-    KeyLine(s->Lines[at], key, value);
+    KeyLine(LinesOf(*s)[at], key, value);
     return Unquote(value);
   }
 
@@ -343,24 +368,30 @@ public:
       added.Line = Keep("[" + section + "]");
       SectionName(added.Line, added.Name);
       added.Hash = TNoCase()(added.Name);
-      added.Lines.push_back(Keep(ident + "=" + value));
+      added.Own = std::make_unique<std::vector<TView>>(1, Keep(ident + "=" + value));
       FSections.push_back(std::move(added));
       Enter(FSections.size() - 1);
       return true;
     }
     if (const size_t at = FindKey(*s, ident); at != kNone) {
+      TView& line = LinesOf(*s)[at];
       TView key, old;
-      KeyLine(s->Lines[at], key, old);
-      String line = String(key) + "=" + value;
-      if (s->Lines[at] == line) return false;
-      s->Lines[at] = Keep(std::move(line));
+      KeyLine(line, key, old);
+      String written = String(key) + "=" + value;
+      if (line == written) return false;
+      line = Keep(std::move(written));
       return true;
     }
+    if (!s->Own) {
+      const std::span<TView> lines = LinesOf(*s);
+      s->Own = std::make_unique<std::vector<TView>>(lines.begin(), lines.end());
+    }
+    std::vector<TView>& lines = *s->Own;
     // after the section's last non-blank line: only blank lines move, and no key stands there
-    size_t pos = s->Lines.size();
-    while (pos > 0 && (Gone(s->Lines[pos - 1]) || Trimmed(s->Lines[pos - 1]).empty())) --pos;
+    size_t pos = lines.size();
+    while (pos > 0 && (Gone(lines[pos - 1]) || Trimmed(lines[pos - 1]).empty())) --pos;
     const TView line = Keep(ident + "=" + value);
-    s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(pos), line);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), line);
     TView key, v;
     if (s->Keys && KeyLine(line, key, v)) s->Keys->try_emplace(key, pos);
     return true;
@@ -372,7 +403,7 @@ public:
     TSection* s = Find(section);
     if (!s) return;
     TView key, value;
-    for (TView line : s->Lines)
+    for (TView line : LinesOf(*s))
       if (!Gone(line) && KeyLine(line, key, value)) take(key, value);
   }
 
@@ -387,10 +418,10 @@ public:
     if (index == kNone) return false;
     TSection& s = FSections[index];
     s.Erased = true;
-    s.Lines = {};
+    s.Own.reset();
     s.Keys.reset();
     // the next section of the name is the one found from now on
-    if (s.NextSame != kNone) FSections[s.NextSame].LastSame = s.LastSame;
+    if (s.NextSame != kNoSection) FSections[s.NextSame].LastSame = s.LastSame;
     FTable.Replace(FSections, index, s.NextSame);
     ++FErased;
     return true;
@@ -400,7 +431,7 @@ public:
     TSection* s = Find(section);
     const size_t at = s ? FindKey(*s, ident) : kNone;
     if (at == kNone) return false;
-    s->Lines[at] = TView();
+    LinesOf(*s)[at] = TView();
     if (s->Keys && s->Repeated)
       s->Keys.reset();  // a later line of the same key comes forward
     else if (s->Keys)
@@ -409,14 +440,14 @@ public:
   }
 
   // Lays the lines out as the file holds them, each ended by CR LF; the lines then look into the
-  // new text.
+  // new text, all in one list again.
   void Compose() {
-    size_t size = 0;
-    for (const TSection& s : FSections) {
+    size_t size = 0, count = 0;
+    for (TSection& s : FSections) {
       if (s.Erased) continue;
       if (s.Header) size += s.Line.size() + 2;
-      for (TView line : s.Lines)
-        if (!Gone(line)) size += line.size() + 2;
+      for (TView line : LinesOf(s))
+        if (!Gone(line)) size += line.size() + 2, ++count;
     }
     // The text before the last layout is no longer looked into: its room takes the new one.
     std::unique_ptr<String> text = FSpare ? std::move(FSpare) : std::make_unique<String>();
@@ -427,6 +458,10 @@ public:
       text->append(line).append("\r\n");
       return TView(text->data() + at, line.size());
     };
+    std::vector<TView> lines;
+    lines.swap(FSpareLines);
+    lines.clear();
+    lines.reserve(count);
     for (TSection& s : FSections) {
       if (s.Erased) continue;
       if (s.Header) {
@@ -434,14 +469,18 @@ public:
         s.Line = append(s.Line);
         s.Name = s.Line.substr(nameAt, s.Name.size());
       }
-      size_t k = 0;
-      for (TView line : s.Lines)
-        if (!Gone(line)) s.Lines[k++] = append(line);
-      s.Lines.resize(k);
+      const uint32_t begin = uint32_t(lines.size());
+      for (TView line : LinesOf(s))
+        if (!Gone(line)) lines.push_back(append(line));
+      s.Begin = begin;
+      s.End = uint32_t(lines.size());
+      s.Own.reset();
       s.Keys.reset();
     }
     FSpare = std::move(FText);
     FText = std::move(text);
+    FSpareLines.swap(FLines);
+    FLines.swap(lines);
     FAdded.clear();
     if (FErased > 0) {
       FSections.erase(std::remove_if(FSections.begin(), FSections.end(), [](const TSection& s) { return s.Erased; }),
@@ -454,10 +493,10 @@ private:
   // Enters every section into the table, each one after the first of its name linked to the
   // ones before it.
   void Link() {
-    FTable.Clear();
+    FTable.Clear(FSections.size());
     FErased = 0;
     for (size_t i = 0; i < FSections.size(); ++i) {
-      FSections[i].NextSame = FSections[i].LastSame = kNone;
+      FSections[i].NextSame = FSections[i].LastSame = kNoSection;
       if (FSections[i].Header) Enter(i);
     }
   }
@@ -465,11 +504,16 @@ private:
   void Enter(size_t index) {
     const size_t first = FTable.Add(FSections, index);
     if (first == index) {
-      FSections[index].LastSame = index;
+      FSections[index].LastSame = uint32_t(index);
     } else {
-      FSections[FSections[first].LastSame].NextSame = index;
-      FSections[first].LastSame = index;
+      FSections[FSections[first].LastSame].NextSame = uint32_t(index);
+      FSections[first].LastSame = uint32_t(index);
     }
+  }
+
+  std::span<TView> LinesOf(TSection& s) {
+    if (s.Own) return std::span<TView>(*s.Own);
+    return std::span<TView>(FLines.data() + s.Begin, s.End - s.Begin);
   }
 
   TSection* Find(const String& section) {
@@ -478,17 +522,18 @@ private:
   }
 
   size_t FindKey(TSection& s, const String& ident) {
+    const std::span<TView> lines = LinesOf(s);
     TView key, value;
-    if (!s.Keys && s.Lines.size() < kKeyTableFrom) {
-      for (size_t i = 0; i < s.Lines.size(); ++i)
-        if (!Gone(s.Lines[i]) && KeyLine(s.Lines[i], key, value) && SameName(key, ident)) return i;
+    if (!s.Keys && lines.size() < kKeyTableFrom) {
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (!Gone(lines[i]) && KeyLine(lines[i], key, value) && SameName(key, ident)) return i;
       return kNone;
     }
     if (!s.Keys) {
       s.Keys = std::make_unique<TNameMap>();
       s.Repeated = false;
-      for (size_t i = 0; i < s.Lines.size(); ++i)
-        if (!Gone(s.Lines[i]) && KeyLine(s.Lines[i], key, value)) s.Repeated |= !s.Keys->try_emplace(key, i).second;
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (!Gone(lines[i]) && KeyLine(lines[i], key, value)) s.Repeated |= !s.Keys->try_emplace(key, i).second;
     }
     const auto it = s.Keys->find(ident);
     return it == s.Keys->end() ? kNone : it->second;
@@ -503,6 +548,8 @@ private:
   std::unique_ptr<String> FText;
   std::unique_ptr<String> FSpare;  // a text no line looks into, kept for its room
   std::deque<String> FAdded;
+  std::vector<TView> FLines;       // every line but the headers, section after section
+  std::vector<TView> FSpareLines;  // kept for its room
   std::vector<TSection> FSections;
   TSectionTable FTable;
   size_t FErased = 0;  // sections erased since the last layout
