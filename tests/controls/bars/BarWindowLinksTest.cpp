@@ -663,6 +663,8 @@ TEST_F(BarWindowsTest, AnAlignedItemMovesOnlyAsTheLastLinkOfABarUsingTheRestOfIt
     w->RebuildBar();
     const Integer L = w->ClientWidth() - w->MarkAreaSize();
     EXPECT_FALSE(w->Truncated());
+    w->Update();
+    SaveScreen(ScreenBounds(w), std::string("bar-aligned-") + c.Name);
     Integer pos = 0;
     for (Integer i = 0; i < links->Count(); ++i) {
       SCOPED_TRACE(i);
