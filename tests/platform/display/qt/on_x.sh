@@ -11,7 +11,9 @@ for tool in Xvfb $([ "${2:-}" = wm ] && echo openbox); do
   fi
 done
 shown=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$shown" >/dev/null 2>&1 &
+# -noreset: a test that ends its last connection must not find the server starting afresh when
+# the next one connects.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$shown" >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
