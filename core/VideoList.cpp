@@ -91,7 +91,12 @@ void TVideoList::AddFile(TMediaInfo* mediaInfo, const String& path) {
   info->TaskInfo->CropRect = TRect{0, 0, info->Width, info->Height};
   info->TaskInfo->TrimEnd = info->Duration;
   // Reading a whole file for its length must not hold the window: the entry is listed now.
-  info->Scan = mediaInfo->ScanDuration();
+  try {
+    info->Scan = mediaInfo->ScanDuration();
+  } catch (Exception& e) {
+    // the file was read: it is listed with the length its header tells
+    LogCoreMessage("The length of " + path + " cannot be measured: " + e.Message());
+  }
   FItems.emplace_back(path, std::move(info));
   Notify();
 }

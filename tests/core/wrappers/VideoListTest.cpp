@@ -162,6 +162,26 @@ TEST_F(VideoListTest, StreamTypesDecideWhatTheEntryHas) {
   }
 }
 
+// A file whose length cannot be measured by reading it whole was probed all the same: it is
+// listed with the length its header tells.
+TEST_F(VideoListTest, AnEntryWhoseLengthCannotBeMeasuredIsListedWithItsHeadersLength) {
+  Probe(340000000, {1}, {VideoBlock(160, 120)});
+  Fake().Scan = 7;
+  Fake().Results["MediaInfo_ScanDur"] = 6;
+  EXPECT_NO_THROW(FList->AddFile(&FInfo, "/v/joined.ts"));
+  ASSERT_EQ(FList->GetCount(), 1);
+  EXPECT_EQ(FObserver.Updates, 1);
+  TVideoInfo* info = FList->GetVideoInfo(0);
+  EXPECT_EQ(info->Duration, 340000000);
+  EXPECT_EQ(info->TaskInfo->TrimEnd, 340000000);
+  EXPECT_EQ(info->Width, 160);
+  EXPECT_FALSE(info->Scan);
+  EXPECT_FALSE(FList->Measuring());
+  const auto logged = Fake().CallsOf("LogMessage");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("/v/joined.ts"), std::string::npos) << logged[0];
+}
+
 TEST_F(VideoListTest, FailedProbeLeavesTheListButMovesTheFolder) {
   Probe(10, {1}, {VideoBlock(2, 2)});
   FList->AddFile(&FInfo, "/first/a.avi");
