@@ -182,6 +182,28 @@ TEST_F(VideoListTest, AnEntryWhoseLengthCannotBeMeasuredIsListedWithItsHeadersLe
   EXPECT_NE(logged[0].find("/v/joined.ts"), std::string::npos) << logged[0];
 }
 
+// Default names too long for a file name are cut, never inside a character.
+TEST_F(VideoListTest, LongDefaultNamesAreCutBetweenCharacters) {
+  auto times = [](const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";  // two and three bytes
+  struct Case {
+    std::string name, dest;
+  } cases[] = {
+      {times(e, 130) + ".mp4", times(e, 118) + "_mp4"},  // the base gives way to the extension
+      {"a." + times(e, 125), "_" + times(e, 119)},       // the extension alone is too long
+      {"a." + times(euro, 84), "_" + times(euro, 79)},
+  };
+  Probe(10, {2}, {AudioBlock(1, 1)});
+  for (const Case& c : cases) {
+    FList->AddFile(&FInfo, "/v/" + c.name);
+    EXPECT_EQ(FList->GetVideoInfo(FList->GetCount() - 1)->TaskInfo->DestName, c.dest) << c.name.size();
+  }
+}
+
 TEST_F(VideoListTest, FailedProbeLeavesTheListButMovesTheFolder) {
   Probe(10, {1}, {VideoBlock(2, 2)});
   FList->AddFile(&FInfo, "/first/a.avi");
