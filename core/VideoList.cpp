@@ -42,20 +42,23 @@ TVideoInfo* TVideoList::GetVideoInfo(Integer index) const {
   return FItems[size_t(index)].second.get();
 }
 
+namespace {
+
+// The first bytes of text, at most count of them, not cut inside a character.
+String FitBytes(const String& text, size_t count) {
+  if (text.size() <= count) return text;
+  while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
+  return text.substr(0, count);
+}
+
+}  // namespace
+
 String FitDestName(const String& base, const String& suffix) {
   // A file name holds at most 255 bytes; the rest leaves room for the profile's extension and a
   // number that tells two outputs of one name apart.
   constexpr size_t kLongest = 240;
-  String head = base;
   const size_t room = suffix.size() < kLongest ? kLongest - suffix.size() : 0;
-  if (head.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-    head.resize(cut);
-  }
-  String name = head + suffix;
-  if (name.size() > kLongest) name.resize(kLongest);
-  return name;
+  return FitBytes(FitBytes(base, room) + suffix, kLongest);
 }
 
 void TVideoList::SetOutDir(const String& dir) { FOutDir = IncludeTrailingPathDelimiter(dir); }
@@ -91,7 +94,12 @@ void TVideoList::AddFile(TMediaInfo* mediaInfo, const String& path) {
   info->TaskInfo->CropRect = TRect{0, 0, info->Width, info->Height};
   info->TaskInfo->TrimEnd = info->Duration;
   // Reading a whole file for its length must not hold the window: the entry is listed now.
-  info->Scan = mediaInfo->ScanDuration();
+  try {
+    info->Scan = mediaInfo->ScanDuration();
+  } catch (Exception& e) {
+    // the file was read: it is listed with the length its header tells
+    LogCoreMessage("The length of " + path + " cannot be measured: " + e.Message());
+  }
   FItems.emplace_back(path, std::move(info));
   Notify();
 }

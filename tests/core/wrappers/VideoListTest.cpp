@@ -162,6 +162,48 @@ TEST_F(VideoListTest, StreamTypesDecideWhatTheEntryHas) {
   }
 }
 
+// A file whose length cannot be measured by reading it whole was probed all the same: it is
+// listed with the length its header tells.
+TEST_F(VideoListTest, AnEntryWhoseLengthCannotBeMeasuredIsListedWithItsHeadersLength) {
+  Probe(340000000, {1}, {VideoBlock(160, 120)});
+  Fake().Scan = 7;
+  Fake().Results["MediaInfo_ScanDur"] = 6;
+  EXPECT_NO_THROW(FList->AddFile(&FInfo, "/v/joined.ts"));
+  ASSERT_EQ(FList->GetCount(), 1);
+  EXPECT_EQ(FObserver.Updates, 1);
+  TVideoInfo* info = FList->GetVideoInfo(0);
+  EXPECT_EQ(info->Duration, 340000000);
+  EXPECT_EQ(info->TaskInfo->TrimEnd, 340000000);
+  EXPECT_EQ(info->Width, 160);
+  EXPECT_FALSE(info->Scan);
+  EXPECT_FALSE(FList->Measuring());
+  const auto logged = Fake().CallsOf("LogMessage");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("/v/joined.ts"), std::string::npos) << logged[0];
+}
+
+// Default names too long for a file name are cut, never inside a character.
+TEST_F(VideoListTest, LongDefaultNamesAreCutBetweenCharacters) {
+  auto times = [](const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";  // two and three bytes
+  struct Case {
+    std::string name, dest;
+  } cases[] = {
+      {times(e, 130) + ".mp4", times(e, 118) + "_mp4"},  // the base gives way to the extension
+      {"a." + times(e, 125), "_" + times(e, 119)},       // the extension alone is too long
+      {"a." + times(euro, 84), "_" + times(euro, 79)},
+  };
+  Probe(10, {2}, {AudioBlock(1, 1)});
+  for (const Case& c : cases) {
+    FList->AddFile(&FInfo, "/v/" + c.name);
+    EXPECT_EQ(FList->GetVideoInfo(FList->GetCount() - 1)->TaskInfo->DestName, c.dest) << c.name.size();
+  }
+}
+
 TEST_F(VideoListTest, FailedProbeLeavesTheListButMovesTheFolder) {
   Probe(10, {1}, {VideoBlock(2, 2)});
   FList->AddFile(&FInfo, "/first/a.avi");
