@@ -615,7 +615,7 @@ void TNxComboBox::PreparePopup(TPoint) {
   l->SetItemHeight(FItemHeight);
   l->SetWidth(Width());
   l->SetClientHeight(std::min(FDropDownCount, FItems->Count()) * FItemHeight + 4);
-  l->VertBar()->SetMax(l->ScrollRange());
+  l->FitScrollRange();
   l->SetItemIndex(FItemIndex);
   l->SetHotIndex(-1);
   if (FItemIndex >= 0) l->SelectRow(FItemIndex);

@@ -123,8 +123,14 @@ TNxPopupList::TNxPopupList(TComponent* AOwner) : TNxPopupControl(AOwner) {
   VertBar()->SetVisible(false);
 }
 
-void TNxPopupList::ShowAt(Integer X, Integer Y) {
+void TNxPopupList::FitScrollRange() {
   VertBar()->SetMax(ScrollRange());
+  // A position left from fewer rows or more lines would open the list on blank rows.
+  if (VertBar()->Position() > VertBar()->Max()) VertBar()->SetPosition(VertBar()->Max());
+}
+
+void TNxPopupList::ShowAt(Integer X, Integer Y) {
+  FitScrollRange();
   VertBar()->SetPageSize(0);
   if (ItemCount() > 0) {
     Integer bw = GetSystemMetrics(SM_CXVSCROLL);

@@ -78,6 +78,8 @@ public:
   void SetShowImages(bool Value) { FShowImages = Value; }
 
   void ShowAt(Integer X, Integer Y) override;
+  // Sets the bar's range to the lines that do not fit, keeping the position inside it.
+  void FitScrollRange();
   void SelectRow(Integer Index);
   virtual Integer ItemCount() const { return FItems ? FItems->Count() : 0; }
   Integer RowsInView() const { return InnerHeight() / FItemHeight; }

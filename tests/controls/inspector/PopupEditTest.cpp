@@ -55,6 +55,55 @@ TEST_F(InspectorPopupEdit, ScrollBarOnlyForMoreLinesThanFit) {
   many->SetDroppedDown(false);
 }
 
+// However the list was left, it opens with a line in every row it shows, the chosen line among them,
+// and its last row chooses a line.
+TEST_F(InspectorPopupEdit, ListOpensWithALineInEveryRow) {
+  auto* f = NewForm(300, 300);
+  auto lines = [](TNxComboBox* c, int n, const char* stem) {
+    c->Items()->Clear();
+    for (int i = 0; i < n; ++i) c->Items()->Add(stem + IntToStr(i));
+  };
+  struct Case {
+    const char* how;
+    std::function<void(TNxComboBox*)> before;
+    Integer chosen;
+  } cases[] = {
+      {"the last line chosen before opening", [&](TNxComboBox* c) { c->SetItemIndex(19); }, 19},
+      {"a line far down chosen before opening", [&](TNxComboBox* c) { c->SetItemIndex(15); }, 15},
+      {"fewer lines than when last open",
+       [&](TNxComboBox* c) {
+         c->SetItemIndex(19);
+         c->SetDroppedDown(true);
+         c->SetDroppedDown(false);
+         lines(c, 10, "new ");
+         c->SetItemIndex(-1);
+       },
+       -1},
+  };
+  for (const Case& k : cases) {
+    auto* c = Add<TNxComboBox>(f, 10, 10, 150, 20);
+    lines(c, 20, "line ");
+    ShowAndPaint(f);
+    k.before(c);
+    c->SetDroppedDown(true);
+    auto* list = c->List();
+    Integer top = list->VertBar()->Position(), rows = list->RowsInView();
+    EXPECT_LE(top, list->VertBar()->Max()) << k.how;
+    EXPECT_LE(top + rows, c->Items()->Count()) << k.how;
+    EXPECT_EQ(list->HotIndex(), k.chosen) << k.how;
+    if (k.chosen >= 0) {
+      EXPECT_GE(k.chosen, top) << k.how;
+      EXPECT_LT(k.chosen, top + rows) << k.how;
+    }
+    ClickAt(list, 20, 10);  // the first release only arms the list
+    ClickAt(list, 20, 2 + (rows - 1) * 16 + 8);
+    EXPECT_FALSE(c->DroppedDown()) << k.how;
+    EXPECT_EQ(c->ItemIndex(), top + rows - 1) << k.how;
+    EXPECT_EQ(c->Text(), c->Items()->Strings(top + rows - 1)) << k.how;
+    delete c;
+  }
+}
+
 TEST_F(InspectorPopupEdit, OpeningClickChoosesNothingAndMovingOnlyHighlights) {
   auto* f = NewForm(300, 300);
   auto* c = Combo(f, {"red", "green", "blue"});
