@@ -397,9 +397,10 @@ void TNxPropertyItem::LoadFromAssociate() {
     }
     FState &= ~isLoadingMapped;
   }
+  // Through the setter: the row repaints and a Level-1 row takes its place in the name order.
   if (FCaption.empty() && !FMapProperty.empty()) {
     size_t dot = FMapProperty.rfind('.');
-    FCaption = dot == String::npos ? FMapProperty : FMapProperty.substr(dot + 1);
+    SetCaption(dot == String::npos ? FMapProperty : FMapProperty.substr(dot + 1));
   }
 }
 

@@ -534,6 +534,44 @@ TEST_F(InspectorItems, PropertiesByName) {
   Insp->SetAssociate(nullptr);
 }
 
+// A row without a caption takes the last name of its path, found or not, and shows it at once, in
+// its place among the rows ordered by name.
+TEST_F(InspectorItems, AMappedRowNamedByItsPathShowsInNameOrder) {
+  struct {
+    const char* Path;
+    const char* Caption;
+  } cases[] = {{"Title", "Title"}, {"Font.Name", "Name"}, {"Depth", "Depth"}};
+  for (auto& c : cases) {
+    auto* f = NewForm(300, 300);
+    auto* insp = new TNxInspector(f);
+    insp->SetParent(f);
+    insp->SetBounds(0, 0, 245, 200);
+    insp->SetItemsArrange(taName);
+    TProbeTarget target(nullptr);
+    insp->SetAssociate(&target);
+    auto* cat = Item(insp, "cat");
+    Item(cat, "Volume");
+    Item(cat, "Width");
+    auto* mapped = new TNxTextItem(f);
+    mapped->SetParentComponent(cat);
+    ShowAndPaint(f);
+    mapped->SetMapProperty(c.Path);
+    Pump();
+    EXPECT_EQ(mapped->Caption(), c.Caption);
+    EXPECT_EQ(Captions(insp->Items()->ViewList()), (std::vector<String>{c.Caption, "Volume", "Width"})) << c.Path;
+    auto shown = Snap(insp);
+    insp->Invalidate();
+    f->Update();
+    auto fresh = Snap(insp);
+    int stale = 0;
+    for (int y = 0; y < insp->Height(); ++y)
+      for (int x = 0; x < insp->Width(); ++x) stale += shown->Canvas()->Pixels(x, y) != fresh->Canvas()->Pixels(x, y);
+    EXPECT_EQ(stale, 0) << c.Path;
+    insp->SetAssociate(nullptr);
+    delete f;
+  }
+}
+
 // A glyph's ground (its bottom-left colour) lets the button face show through, whatever the
 // picture's depth; a picture with alpha is blended instead.
 TEST_F(InspectorItems, ToolbarGlyphGroundShowsTheFace) {
