@@ -93,6 +93,34 @@ TEST_F(InspectorItems, CollapseThenExpand) {
   EXPECT_EQ(Count(a2, ickAdded), 0);
 }
 
+// Opening a row that is out of view (under a closed row, or not visible itself) leaves its subtree
+// out of view too, until the row itself shows again.
+TEST_F(InspectorItems, OpeningARowOutOfViewShowsNoneOfItsSubtree) {
+  enum { ParentClosed, ItselfInvisible };
+  for (int why : {ParentClosed, ItselfInvisible}) {
+    auto* cat = Item(Insp, "cat");
+    auto* a = Item(cat, "a");
+    auto* a1 = Item(a, "a1");
+    auto* a11 = Item(a1, "a11");
+    if (why == ParentClosed)
+      cat->SetExpanded(false);
+    else
+      a->SetVisible(false);
+    a->SetExpanded(false);
+    a->SetExpanded(true);
+    for (auto* i : {a1, a11}) {
+      EXPECT_TRUE(i->Hidden()) << why << " " << i->Caption();
+      EXPECT_EQ(i->RowTop(), -1) << why << " " << i->Caption();
+    }
+    if (why == ParentClosed)
+      cat->SetExpanded(true);
+    else
+      a->SetVisible(true);
+    for (auto* i : {a, a1, a11}) EXPECT_FALSE(i->Hidden()) << why << " " << i->Caption();
+    delete cat;
+  }
+}
+
 TEST_F(InspectorItems, EnabledAlwaysAndVisibleShowsUnderCollapsed) {
   auto* cat = Item(Insp, "cat");
   auto* a = Item(cat, "a");
