@@ -520,7 +520,15 @@ void TNxCustomInspector::ItemChange(TObject*, TNxPropertyItem* Item, int Kind, I
         InvalidateRect(Handle(), &r, FALSE);
       }
       break;
-    case ickRow: InvalidateItem(Item, 0); break;
+    case ickRow:
+      // A Level-1 caption orders the rows by name: the row may have moved, with its subtree.
+      if (FItemsArrange == taName && Item->Level() == 1) {
+        MoveEditor();
+        Invalidate();
+      } else {
+        InvalidateItem(Item, 0);
+      }
+      break;
     case ickEnabled:
       InvalidateItem(Item, 0);
       EndEditing();

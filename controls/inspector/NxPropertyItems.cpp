@@ -397,9 +397,10 @@ void TNxPropertyItem::LoadFromAssociate() {
     }
     FState &= ~isLoadingMapped;
   }
+  // Through the setter: the row repaints and a Level-1 row takes its place in the name order.
   if (FCaption.empty() && !FMapProperty.empty()) {
     size_t dot = FMapProperty.rfind('.');
-    FCaption = dot == String::npos ? FMapProperty : FMapProperty.substr(dot + 1);
+    SetCaption(dot == String::npos ? FMapProperty : FMapProperty.substr(dot + 1));
   }
 }
 
@@ -515,9 +516,11 @@ void TNxPropertyItems::ApplyExpanded(TNxPropertyItem* Item) {
   auto at = std::find(FAbsoluteList.begin(), FAbsoluteList.end(), Item);
   if (at == FAbsoluteList.end()) return;
   Integer first = Integer(at - FAbsoluteList.begin()) + 1, last = first + DescendantCount(FAbsoluteList, Item);
+  // A row that is not shown keeps its subtree out of view when it opens.
+  bool show = Item->Expanded() && !Item->Hidden();
   for (Integer i = first; i < last; ++i) {
     TNxPropertyItem* d = FAbsoluteList[i];
-    if (!Item->Expanded()) {
+    if (!show) {
       d->FHidden = true;
       continue;
     }

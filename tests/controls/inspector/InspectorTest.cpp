@@ -429,6 +429,35 @@ TEST_F(InspectorControl, NoRowBeforeOrAfterARowOutsideTheSortedView) {
   }
 }
 
+// Renaming a row of the name order moves it with its subtree: every row shows its new place at
+// once, and the editor of a moved row goes with it.
+TEST_F(InspectorControl, ARenamedRowOfTheNameOrderMovesOnScreenWithItsEditor) {
+  auto* f = NewForm(300, 300);
+  auto* insp = NewInspector(f);
+  auto* cat = Item(insp, "cat", f);
+  Item(cat, "Alpha", f);
+  Item(cat, "Beta", f);
+  auto* gamma = Item(cat, "Gamma", f);
+  Item(gamma, "child", f);
+  insp->SetItemsArrange(taName);
+  ShowAndPaint(f);
+  insp->SelectItem(gamma);
+  ASSERT_EQ(insp->EditingItem(), gamma);
+  gamma->SetCaption("Aardvark");
+  Pump();
+  EXPECT_EQ(gamma->RowTop(), 0);
+  EXPECT_EQ(gamma->Editor()->Top(), gamma->RowTop());
+  auto shown = Snap(insp);
+  insp->Invalidate();
+  f->Update();
+  auto fresh = Snap(insp);
+  int stale = 0;
+  for (int y = 0; y < insp->Height(); ++y)
+    for (int x = 0; x < insp->Width(); ++x) stale += shown->Canvas()->Pixels(x, y) != fresh->Canvas()->Pixels(x, y);
+  EXPECT_EQ(stale, 0);
+  delete f;
+}
+
 // Collapsing rows while the list is scrolled to its end brings the position back to the new end,
 // and the rows are painted from there once.
 TEST_F(InspectorControl, CollapsingAtTheEndKeepsThePositionInTheNewRange) {

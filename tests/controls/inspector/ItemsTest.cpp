@@ -93,6 +93,34 @@ TEST_F(InspectorItems, CollapseThenExpand) {
   EXPECT_EQ(Count(a2, ickAdded), 0);
 }
 
+// Opening a row that is out of view (under a closed row, or not visible itself) leaves its subtree
+// out of view too, until the row itself shows again.
+TEST_F(InspectorItems, OpeningARowOutOfViewShowsNoneOfItsSubtree) {
+  enum { ParentClosed, ItselfInvisible };
+  for (int why : {ParentClosed, ItselfInvisible}) {
+    auto* cat = Item(Insp, "cat");
+    auto* a = Item(cat, "a");
+    auto* a1 = Item(a, "a1");
+    auto* a11 = Item(a1, "a11");
+    if (why == ParentClosed)
+      cat->SetExpanded(false);
+    else
+      a->SetVisible(false);
+    a->SetExpanded(false);
+    a->SetExpanded(true);
+    for (auto* i : {a1, a11}) {
+      EXPECT_TRUE(i->Hidden()) << why << " " << i->Caption();
+      EXPECT_EQ(i->RowTop(), -1) << why << " " << i->Caption();
+    }
+    if (why == ParentClosed)
+      cat->SetExpanded(true);
+    else
+      a->SetVisible(true);
+    for (auto* i : {a, a1, a11}) EXPECT_FALSE(i->Hidden()) << why << " " << i->Caption();
+    delete cat;
+  }
+}
+
 TEST_F(InspectorItems, EnabledAlwaysAndVisibleShowsUnderCollapsed) {
   auto* cat = Item(Insp, "cat");
   auto* a = Item(cat, "a");
@@ -532,6 +560,44 @@ TEST_F(InspectorItems, PropertiesByName) {
   EXPECT_EQ(target.Font()->Name(), "Tahoma");
   EXPECT_THROW(mode->SetValue("pmNope"), Exception);
   Insp->SetAssociate(nullptr);
+}
+
+// A row without a caption takes the last name of its path, found or not, and shows it at once, in
+// its place among the rows ordered by name.
+TEST_F(InspectorItems, AMappedRowNamedByItsPathShowsInNameOrder) {
+  struct {
+    const char* Path;
+    const char* Caption;
+  } cases[] = {{"Title", "Title"}, {"Font.Name", "Name"}, {"Depth", "Depth"}};
+  for (auto& c : cases) {
+    auto* f = NewForm(300, 300);
+    auto* insp = new TNxInspector(f);
+    insp->SetParent(f);
+    insp->SetBounds(0, 0, 245, 200);
+    insp->SetItemsArrange(taName);
+    TProbeTarget target(nullptr);
+    insp->SetAssociate(&target);
+    auto* cat = Item(insp, "cat");
+    Item(cat, "Volume");
+    Item(cat, "Width");
+    auto* mapped = new TNxTextItem(f);
+    mapped->SetParentComponent(cat);
+    ShowAndPaint(f);
+    mapped->SetMapProperty(c.Path);
+    Pump();
+    EXPECT_EQ(mapped->Caption(), c.Caption);
+    EXPECT_EQ(Captions(insp->Items()->ViewList()), (std::vector<String>{c.Caption, "Volume", "Width"})) << c.Path;
+    auto shown = Snap(insp);
+    insp->Invalidate();
+    f->Update();
+    auto fresh = Snap(insp);
+    int stale = 0;
+    for (int y = 0; y < insp->Height(); ++y)
+      for (int x = 0; x < insp->Width(); ++x) stale += shown->Canvas()->Pixels(x, y) != fresh->Canvas()->Pixels(x, y);
+    EXPECT_EQ(stale, 0) << c.Path;
+    insp->SetAssociate(nullptr);
+    delete f;
+  }
 }
 
 // A glyph's ground (its bottom-left colour) lets the button face show through, whatever the
