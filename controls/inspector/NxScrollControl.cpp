@@ -262,7 +262,9 @@ TNxScrollControl::TNxScrollControl(TComponent* AOwner) : TNxCustomScrollControl(
   FHorzScrollBar->SetKind(skHorizontal);
   FVertScrollBar = std::make_unique<TNxScrollBar>(this, Canvas());
   FVertScrollBar->SetKind(skVertical);
+  // A child of this control, though its window is a top-level pop-up: it shows and hides with it.
   FRollShadow = new TRollShadow(this);
+  FRollShadow->SetParent(this);
   FRollTimer = new TTimer(this);
   FRollTimer->SetEnabled(false);
   FRollTimer->SetInterval(1);
@@ -332,6 +334,7 @@ void TNxScrollControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   FRollOrigin = TPoint{X, Y};
   FRollDirection = 0;
   Screen->SetCursor(crRoll);
+  FRollShadow->SetCursor(crRoll);
   FRollShadow->ShowAt(ClientToScreen(FRollOrigin));
   FRollTimer->SetInterval(1);
   FRollTimer->SetEnabled(true);

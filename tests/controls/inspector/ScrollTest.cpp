@@ -120,6 +120,43 @@ TEST_F(InspectorScroll, RollingStepsByTheDistanceFromTheOrigin) {
   EXPECT_FALSE(p->RollShadow()->Visible());
 }
 
+TEST_F(InspectorScroll, RollOriginMarkerShowsOnTheScreen) {
+  auto* f = NewForm(300, 300);
+  auto* p = Add<TProbe>(f, 10, 10, 200, 200);
+  ShowAndPaint(f);
+  p->VertScrollBar()->SetMax(1000);
+  p->VertScrollBar()->SetPosition(500);
+  const COLORREF grey = ColorToRGB(clGrayText) & 0xFFFFFF;
+  const TPoint origin{50, 100};
+  ASSERT_NE(ScreenAt(p, origin.x, origin.y), grey);
+
+  // Two rolls: the second starts after the first ended rolling down.
+  for (int round = 0; round < 2; ++round) {
+    PressAt(p, origin.x, origin.y, VK_MBUTTON);
+    ASSERT_TRUE(p->Rolling());
+    HWND shadow = p->RollShadow()->Handle();
+    EXPECT_TRUE(IsWindowVisible(shadow)) << round;
+    EXPECT_EQ(p->RollShadow()->Cursor(), crRoll) << round;
+    RECT r;
+    GetWindowRect(shadow, &r);
+    TPoint at = p->ClientToScreen(origin);
+    EXPECT_EQ(r.left, at.x - 7);
+    EXPECT_EQ(r.top, at.y - 11);
+    if (round == 0) SaveScreen(TRect{r.left - 8, r.top - 8, r.left + 24, r.top + 32}, "roll_marker");
+    // the dot sits on the origin; the corners of the window are cut away by its shape
+    EXPECT_EQ(ScreenAt(p, origin.x, origin.y), grey) << round;
+    EXPECT_NE(ScreenAt(r.left + 20, r.top + 20), grey) << round;
+    EXPECT_EQ(ScreenAt(r.left + 7, r.top + 3), grey) << round;   // the up arrow
+    EXPECT_EQ(ScreenAt(r.left + 6, r.top + 18), grey) << round;  // the down arrow
+
+    MoveTo(p, origin.x, origin.y + 30);
+    EXPECT_EQ(p->RollShadow()->Cursor(), crRollDown);
+    ReleaseAt(p, origin.x, origin.y + 30, VK_MBUTTON);
+    EXPECT_FALSE(IsWindowVisible(shadow)) << round;
+    EXPECT_NE(ScreenAt(p, origin.x, origin.y), grey) << round;
+  }
+}
+
 TEST_F(InspectorScroll, DrawnBarRepeatsAfterADelay) {
   auto* f = NewForm(300, 300);
   auto* list = new TNxPopupList(f);
