@@ -131,9 +131,8 @@ bool BufferToBitmap(TBitmap* bitmap, const void* buffer, Integer size, Integer w
 }
 
 String GetTempFileNameByPrefix(const String& prefix) {
-  String dir = GetTempDir();
-  if (dir.size() > 512) dir.resize(512);
-  String head = IncludeTrailingPathDelimiter(dir) + prefix.substr(0, 3);
+  // The folder is taken whole: a path cut to some length names another folder, or none.
+  String head = IncludeTrailingPathDelimiter(GetTempDir()) + prefix.substr(0, 3);
   // Start from a changing number and take the first free name; O_EXCL makes the file ours.
   auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   unsigned start = static_cast<unsigned>(now ^ (getpid() << 8)) & 0xFFFF;

@@ -129,6 +129,23 @@ TEST(TempFileTest, NamesAreUniqueAndTheFilesStay) {
   }
 }
 
+// A temporary folder is used by its whole path, however deep it lies: a name cut short would
+// be another folder, or none, and the program would not start.
+TEST(TempFileTest, ADeepTemporaryFolderIsUsedWhole) {
+  TempDir tmp;
+  const std::shared_ptr<void> restore(nullptr, [](void*) { unsetenv("TMPDIR"); });
+  for (size_t depth : {500u, 520u, 1500u}) {
+    String dir = tmp.Path();
+    while (dir.size() < depth) dir += "a-folder-of-some-depth/";
+    ASSERT_TRUE(ForceDirectories(dir)) << dir;
+    setenv("TMPDIR", dir.c_str(), 1);
+    String name;
+    ASSERT_NO_THROW(name = GetTempFileNameByPrefix("log")) << dir.size();
+    EXPECT_EQ(ExtractFilePath(name), dir) << dir.size();
+    EXPECT_TRUE(FileExists(name)) << name;
+  }
+}
+
 TEST(BufferToBitmapTest, RowsTopDownAndOnlyTheImageCopied) {
   TBitmap bitmap;
   std::vector<Byte> frame(100);
