@@ -124,6 +124,13 @@ void TNxComboBoxItem::PrepareEditor() {
   e->SetDisplayMode(FDisplayMode);
   e->SetDropDownCount(FDropDownCount);
   e->SetItemIndex(FItemIndex);
+  // A value typed earlier that is no line stays what the editor shows, choosing no line: the row
+  // kept its line, and that line put back here would be written over the value when the row is left.
+  const String value = GetAsString();
+  if (FStyle == cbDropDown && FDisplayMode == dmDefault && e->Text() != value) {
+    e->SetItemIndex(FLines->IndexOf(value));
+    e->SetText(value);
+  }
 }
 
 void TNxComboBoxItem::HideEditor() {

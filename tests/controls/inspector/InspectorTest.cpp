@@ -218,6 +218,47 @@ TEST_F(InspectorControl, TypedTextThatIsNoLineLeavesTheRowOnItsLine) {
   }
 }
 
+// A typed value that is no line, once committed, is what the row shows the next time it is edited,
+// and leaving that edit untouched, however it is left, keeps it.
+TEST_F(InspectorControl, ACommittedTypedValueSurvivesTheNextEdit) {
+  auto* f = NewForm(300, 300);
+  TSettingsSample s = BuildSettingsSample(f, psDefault);
+  ShowAndPaint(f);
+  auto* insp = s.Inspector;
+  auto* editor = static_cast<TNxComboBox*>(s.Fps->Editor());
+  struct Case {
+    const char* how;
+    std::function<void()> leave;
+  } cases[] = {
+      {"another row selected", [&] { insp->SelectItem(s.Aspect); }},
+      {"Escape", [&] { Key(VK_ESCAPE); }},
+      {"Enter", [&] { Key(VK_RETURN); }},
+      {"a click on another row", [&] {
+         TPoint q = ValuePoint(insp, s.Size);
+         ClickAt(insp, q.x, q.y);
+       }},
+  };
+  for (const Case& k : cases) {
+    s.Fps->SetItemIndex(1);
+    insp->SelectItem(s.Aspect);
+    TPoint p = ValuePoint(insp, s.Fps);
+    ClickAt(insp, p.x, p.y);
+    ASSERT_EQ(insp->EditingItem(), s.Fps) << k.how;
+    editor->SelectAll();
+    FDisplay.Type("27.5");
+    Pump();
+    Key(VK_RETURN);
+    ASSERT_EQ(s.Fps->Value(), "27.5") << k.how;
+    ClickAt(insp, p.x, p.y);
+    ASSERT_EQ(insp->EditingItem(), s.Fps) << k.how;
+    EXPECT_EQ(editor->Text(), "27.5") << k.how;
+    k.leave();
+    EXPECT_NE(insp->EditingItem(), s.Fps) << k.how;
+    EXPECT_EQ(s.Fps->Value(), "27.5") << k.how;
+    EXPECT_EQ(s.Fps->ItemIndex(), 1) << k.how;
+  }
+}
+
 TEST_F(InspectorControl, PickingALineByMouseAndByKeyboard) {
   auto* f = NewForm(300, 300);
   TSettingsSample s = BuildSettingsSample(f);
