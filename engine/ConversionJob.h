@@ -146,9 +146,19 @@ public:
     });
   }
   void Cancel() {
+    Stop();
+    if (FController.joinable()) FController.join();
+  }
+  // Tells the threads to stop and returns: a thread whose read waits on a disk that does not
+  // answer stops only once the read returns.
+  void Stop() {
     FCancelled = true;
     Abort();
-    if (FController.joinable()) FController.join();
+  }
+  // Whether the task ended within the wait.
+  bool WaitEnded(std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> hold(FEndLock);
+    return FEnded.wait_for(hold, wait, [this] { return FFinished.load(); });
   }
   void SetPaused(bool paused) { FGate.SetPaused(paused); }
   bool Finished() const { return FFinished; }
@@ -270,6 +280,8 @@ private:
   std::atomic<bool> FCancelled{false};
   std::atomic<uint8_t> FStatus{0};
   std::atomic<bool> FFinished{false};
+  std::mutex FEndLock;  // FFinished is set and waited for under it
+  std::condition_variable FEnded;
   std::atomic<int64_t> FPosition{0};
   std::atomic<int64_t> FVideoReached{0}, FAudioReached{0};
   std::atomic<int64_t> FSoundPackets{0};  // packets of the converted sound stream read

@@ -718,7 +718,11 @@ void ConversionJob::Controller() {
         int(FStatus.load()));
   }
   FPoolUse.reset();  // the next task of a batch finds the frame buffers still there
-  FFinished = true;
+  {
+    std::lock_guard<std::mutex> guard(FEndLock);
+    FFinished = true;
+  }
+  FEnded.notify_all();
 }
 
 void ConversionJob::DemuxLoop(bool withVideo) {
@@ -1340,8 +1344,18 @@ uint8_t MediaConv_Continue() {
 }
 
 uint8_t MediaConv_Cancel() {
-  std::lock_guard<std::mutex> guard(gConvLock);
-  if (gConvJob) gConvJob->Cancel();
+  ConversionJob* job = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(gConvLock);
+    if (!gConvJob) return erOK;
+    job = gConvJob.get();
+    job->Stop();
+  }
+  // A task stops within moments once told, and is over when this returns. One whose read waits
+  // on a disk that does not answer is not waited for beyond a moment: the caller polls
+  // MediaConv_WaitFor meanwhile, which never waits for it either. The job stays until the next
+  // task, set up on this same thread, replaces it.
+  job->WaitEnded(std::chrono::seconds(3));
   return erOK;
 }
 

@@ -7,6 +7,7 @@
 #include "DecimalCommaLocale.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
+#include "StuckDisk.h"
 #include "WorkQueue.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,42 @@ TEST(MediaConvTest, CancelStopsAndLeavesNoPartialFileAndKeepsAnExistingOne) {
   // A new task runs normally afterwards and replaces the file only once it is complete.
   ASSERT_EQ(Convert(t), 0);
   EXPECT_NE(ReadFile(t.Output), "keep me");
+}
+
+// A task whose read waits on a disk that does not answer holds neither the cancel nor the polls
+// that follow it: the caller is told the task is not over yet, and once the read returns the
+// task ends as cancelled, leaving nothing of it.
+TEST(MediaConvTest, ACancelWhileTheDiskDoesNotAnswerHoldsNobody) {
+  std::string dir = FreshDir("cancel-held");
+  Task t = Mp4Task(dir);
+  WriteFile(t.Output, "keep me");
+  bool returned = false, answered = false;
+  uint8_t finished = 9, status = 9;
+  {
+    TStuckDisk::Scope disk;
+    ASSERT_EQ(StartTask(t), 0);
+    ASSERT_TRUE(TStuckDisk::WaitHeld()) << "the task reads in threads of its own";
+    // Asked from other threads, so that a call that waits for the disk shows as one.
+    auto cancel = std::async(std::launch::async, [] { return MediaConv_Cancel(); });
+    returned = cancel.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (returned) {
+      EXPECT_EQ(cancel.get(), 0);
+      auto poll = std::async(std::launch::async, [&] { return MediaConv_WaitFor(&finished, &status); });
+      answered = poll.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      TStuckDisk::Release();
+      if (answered) {
+        EXPECT_EQ(poll.get(), 0);
+      }
+    }
+    TStuckDisk::Release();
+  }
+  ASSERT_TRUE(returned) << "the cancel waited for the disk";
+  ASSERT_TRUE(answered) << "the poll waited for the disk";
+  EXPECT_EQ(finished, 0) << "its read still waited";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(WaitDone(), 0);
+  EXPECT_EQ(ReadFile(t.Output), "keep me");
+  EXPECT_EQ(ListDir(dir).size(), 1u) << "nothing of the cancelled task is left";
 }
 
 TEST(MediaConvTest, ParametersTheFormatCannotTakeGiveCodeSix) {
