@@ -180,9 +180,11 @@ void TFormMain::LaunchUpdater() {
 String TFormMain::UpdaterParameters() {
   const String folder = AppFolder();
   auto quoted = [](const String& name, const String& value) { return name + " \"" + value + "\""; };
+  // The whole handle, in lower case, as the updater reads it back.
+  const String window = LowerCase(Format("%x", {Int64(reinterpret_cast<uintptr_t>(Handle()))}));
   String params = quoted("-url", UpdateUrl) + " " + quoted("-product", ProductFamily) + " " +
                   quoted("-ver", GetFileVersionText(ParamStr(0))) + " " +
-                  quoted("-mainwnd", "$" + Format("%x", {Cardinal(reinterpret_cast<uintptr_t>(Handle()))})) + " " +
+                  quoted("-mainwnd", "$" + window) + " " +
                   quoted("-msg", ProductTitle + " Update Wizard");
   const String uninstaller = folder + "unins000.exe";
   if (FileExists(uninstaller)) params += " " + quoted("-uninstall", uninstaller + "/SILENT /VERYSILENT");

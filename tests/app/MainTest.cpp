@@ -30,6 +30,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -80,6 +81,13 @@ public:
   std::vector<std::string> FLaunches;
 };
 
+// The main window's handle as the updater must get it: every digit of it, in lower case.
+String HandleInHex(HWND Wnd) {
+  std::ostringstream hex;
+  hex << std::hex << std::nouppercase << reinterpret_cast<uintptr_t>(Wnd);
+  return hex.str();
+}
+
 TEST_F(MainTest, OpensWithItsLayoutAndFillsTheProfilesAndTheFolder) {
   TFormMain* f = OpenMain();
   EXPECT_EQ(f->Caption(), "Video Converter");
@@ -98,7 +106,7 @@ TEST_F(MainTest, OpensWithItsLayoutAndFillsTheProfilesAndTheFolder) {
 
 TEST_F(MainTest, TheUpdaterIsAskedForWithTheProgramsArguments) {
   TFormMain* f = OpenMain();
-  const String handle = "$" + Format("%x", {Cardinal(reinterpret_cast<uintptr_t>(f->Handle()))});
+  const String handle = "$" + HandleInHex(f->Handle());
   const String common = "-url \"http://update.orvane.example/srv/update.php\" -product \"Zenvora\" -ver \"" +
                         GetFileVersionText(ParamStr(0)) + "\" -mainwnd \"" + handle +
                         "\" -msg \"Orvane Video Converter TRIUM Update Wizard\"";
@@ -134,7 +142,7 @@ TEST_F(MainTest, TheUpdaterStartsWithEachArgumentWhole) {
   f->LaunchUpdater();
   for (int i = 0; i < 2000 && !std::filesystem::exists(record); ++i)  // the updater runs on its own
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const String handle = "$" + Format("%x", {Cardinal(reinterpret_cast<uintptr_t>(f->Handle()))});
+  const String handle = "$" + HandleInHex(f->Handle());
   const std::string expected = "[-url]\n[http://update.orvane.example/srv/update.php]\n[-product]\n[Zenvora]\n[-ver]\n[" +
                                GetFileVersionText(ParamStr(0)) + "]\n[-mainwnd]\n[" + handle +
                                "]\n[-msg]\n[Orvane Video Converter TRIUM Update Wizard]\n[-uninstall]\n[" +
