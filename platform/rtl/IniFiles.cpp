@@ -701,6 +701,10 @@ String TIniFile::ReadString(const String& section, const String& ident, const St
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  // A line break would end the line early and put the rest into the file as lines of their own,
+  // read back as other keys or sections (a folder name may hold one): such a write is not done.
+  const auto breaksLine = [](const String& text) { return text.find_first_of("\r\n") != String::npos; };
+  if (breaksLine(section) || breaksLine(ident) || breaksLine(value)) return;
   std::lock_guard<std::mutex> guard(FFile->Lock);
   if (Current().Write(section, ident, value)) Save();
 }

@@ -46,7 +46,8 @@ private:
 // changes it at once, keeping the other sections and comment lines. Section and key names are
 // matched without regard to case; values lose surrounding blanks and one pair of enclosing
 // quotes. The file is created by the first write and replaced whole by each write, so that it is
-// never left half written. Write failures are not reported: a caller that must know reads back.
+// never left half written. A write whose section, key or value holds a line break is not done.
+// Write failures are not reported: a caller that must know reads back.
 class TIniFile : public TCustomIniFile {
 public:
   explicit TIniFile(const String& fileName);

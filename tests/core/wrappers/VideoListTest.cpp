@@ -253,4 +253,28 @@ TEST_F(VideoListTest, FoldersPersistInTheSettingsFile) {
   EXPECT_EQ(again.OutDir(), tmp / "out/");
 }
 
+// A folder name may hold a line break. Remembering such a folder must not add lines to the
+// settings file that the next start reads as other settings (here another output folder); it is
+// not stored, and the program says at its end that a setting was not saved.
+TEST_F(VideoListTest, AFolderNameWithALineBreakIsNotStoredOverOtherSettings) {
+  const String odd = tmp / "in\nOutDir=" + tmp / "elsewhere/\n[Formats]\nFormat=7\nx";
+  ASSERT_TRUE(ForceDirectories(odd));
+  ForceDirectories(tmp / "elsewhere");
+  ForceDirectories(tmp / "out");
+  FList->SetOutDir(tmp / "out");
+  Probe(10, {2}, {AudioBlock(1, 1)});
+  FList->AddFile(&FInfo, odd + "/a.mp3");
+  EXPECT_EQ(FList->InitDir(), odd + "/");
+  FList.reset();
+  String reason;
+  EXPECT_TRUE(TakeSettingsNotSaved(reason));
+  // as the next start reads the file
+  TMemIniFile file(IniName());
+  EXPECT_EQ(file.ReadString("Files", "OutDir", ""), tmp / "out/");
+  EXPECT_EQ(file.ReadString("Formats", "Format", "none"), "none");
+  TVideoList again;
+  EXPECT_EQ(again.InitDir(), tmp / "home/");
+  EXPECT_EQ(again.OutDir(), tmp / "out/");
+}
+
 }  // namespace

@@ -315,6 +315,41 @@ TEST(IniFileTest, UnwritableFileIsNotReported) {
   EXPECT_EQ(ini.ReadInteger("Formats", "Format", 9), 9);
 }
 
+// A line break in a value (a folder name may hold one), a key or a section cannot be stored on
+// one line: the write is not done, so no line of it turns up as a key or section of its own, and
+// what is read afterwards, here or by a fresh reading of the file, is what the file holds.
+TEST(IniFileTest, AWriteThatWouldBreakItsLineIsNotDone) {
+  TempDir tmp;
+  const String name = tmp / "configure.ini";
+  const String before = "[Files]\r\nInitDir=/in/\r\nOutDir=/out/\r\n";
+  struct Case {
+    const char* Section;
+    const char* Key;
+    const char* Value;
+  } cases[] = {
+      {"Files", "InitDir", "/in/a\nOutDir=/etc/\nb/"},
+      {"Files", "InitDir", "/in/a\r\n[Formats]\r\nFormat=7\r\n"},
+      {"Files", "InitDir", "/in/a\rOutDir=/etc/"},
+      {"Files", "Init\nOutDir", "/etc/"},
+      {"Files\nOutDir=/etc/\n[Files", "InitDir", "/x/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Section) + "|" + c.Key + "|" + c.Value);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << before;
+    TIniFile ini(name);
+    ini.WriteString(c.Section, c.Key, c.Value);
+    EXPECT_EQ(ReadFileText(name), before);
+    EXPECT_EQ(ini.ReadString("Files", "InitDir", ""), "/in/");
+    EXPECT_EQ(ini.ReadString("Files", "OutDir", ""), "/out/");
+    TMemIniFile fresh(name);
+    EXPECT_EQ(fresh.ReadString("Files", "OutDir", ""), "/out/");
+    EXPECT_EQ(fresh.ReadString("Formats", "Format", "none"), "none");
+    // a plain write goes on working
+    ini.WriteString("Files", "InitDir", "/in/b/");
+    EXPECT_EQ(TMemIniFile(name).ReadString("Files", "InitDir", ""), "/in/b/");
+  }
+}
+
 // A write replaces the file whole: nothing left beside it, its mode kept; a link is written
 // through and stays a link.
 TEST(IniFileTest, AWriteReplacesTheFileWhole) {
