@@ -23,7 +23,11 @@ TSteps* CurrentSteps = nullptr;
 }
 
 void TSteps::Add(const std::string& Name, TCheck Ready, TAction Act) {
-  FSteps.push_back(TStep{Name, std::move(Ready), std::move(Act)});
+  TStep step;
+  step.Name = Name;
+  step.Ready = std::move(Ready);
+  step.Act = std::move(Act);
+  FSteps.push_back(std::move(step));
 }
 
 void TSteps::Drive(std::vector<std::string> Words) {
