@@ -236,6 +236,11 @@ void TNxCustomEdit::Dispatch(TMessage& Message) {
       TCustomEdit::Dispatch(Message);
       Invalidate();
       return;
+    case WM_MOUSEWHEEL:
+      // One line of text: the multi-line window only serves the edit rectangle and would swallow
+      // the wheel, so a wheel the control leaves goes on to its parent (an inspector scrolls).
+      WMMouseWheel(Message);
+      return;
   }
   TCustomEdit::Dispatch(Message);
 }

@@ -387,6 +387,45 @@ TEST_F(InspectorControl, ScrollRangeFromShownRows) {
   EXPECT_EQ(insp->VertScrollBar()->Max(), 0);
 }
 
+// The wheel over an inspector whose text row is being edited ends the editing and scrolls the rows,
+// one line or, with Ctrl, a page; a combo row's drop-down keeps the wheel for stepping its lines.
+TEST_F(InspectorControl, WheelWhileEditingScrollsTheRows) {
+  struct Case {
+    bool combo, ctrl;
+    Integer position;  // after one turn down
+    bool editing;      // still editing afterwards
+  } cases[] = {{false, false, 1, false}, {false, true, 4, false}, {true, false, 0, true}};
+  for (const Case& k : cases) {
+    auto* f = NewForm(300, 300);
+    auto* insp = NewInspector(f, 245, 100);
+    auto* cat = Item(insp, "cat", f);
+    TNxPropertyItem* first = nullptr;
+    for (int i = 0; i < 12; ++i) {
+      TNxPropertyItem* row = k.combo ? static_cast<TNxPropertyItem*>(Item<TNxComboBoxItem>(cat, "row", f))
+                                     : Item(cat, "row", f);
+      if (auto* c = dynamic_cast<TNxComboBoxItem*>(row)) {
+        c->Lines()->Add("one");
+        c->Lines()->Add("two");
+        c->SetItemIndex(0);
+      }
+      if (!first) first = row;
+    }
+    ShowAndPaint(f);
+    TPoint p = ValuePoint(insp, first);
+    ClickAt(insp, p.x, p.y);
+    ASSERT_EQ(insp->EditingItem(), first);
+    ASSERT_EQ(GetFocus(), first->Editor()->Handle());
+    if (k.ctrl) FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Wheel(-WHEEL_DELTA);
+    if (k.ctrl) FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(insp->VertScrollBar()->Position(), k.position) << k.combo << k.ctrl;
+    EXPECT_EQ(insp->EditingItem() == first, k.editing) << k.combo << k.ctrl;
+    if (k.combo) EXPECT_EQ(static_cast<TNxComboBoxItem*>(first)->Editor()->Text(), "two");
+    delete f;
+  }
+}
+
 // A new window (the border style changed) shows the vertical bar again exactly when the rows do
 // not fit, and never the horizontal one.
 TEST_F(InspectorControl, ANewWindowShowsTheVerticalBarWhenTheRowsDoNotFit) {
