@@ -90,6 +90,8 @@ TdxSkinWinControllerClass (*dxSkinControllerClassChooser)(HWND AHandle) = &SkinC
 
 VC_IMPLEMENT_CLASS(TdxSkinController) {
   c.Property("UseSkins", &TdxSkinController::UseSkins, &TdxSkinController::SetUseSkins).Default(true);
+  c.Property("OnSkinForm", &TdxSkinController::OnSkinForm, &TdxSkinController::SetOnSkinForm);
+  c.Property("OnSkinControl", &TdxSkinController::OnSkinControl, &TdxSkinController::SetOnSkinControl);
 }
 
 TdxSkinController::TdxSkinController(TComponent* AOwner) : TcxLookAndFeelController(AOwner) {

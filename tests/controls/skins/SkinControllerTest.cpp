@@ -2,6 +2,8 @@
 // controllers follow their windows.
 #include "SkinFormFixture.h"
 
+#include "Streaming.h"
+
 #include <algorithm>
 
 namespace {
@@ -258,4 +260,87 @@ TEST_F(TSkinFormTest, AControllerKindsOwnViewInfoIsTheOneItHolds) {
   auto* C = dynamic_cast<TOwnButtonController*>(FindWinController(Button->Handle()));
   ASSERT_NE(C, nullptr);
   EXPECT_NE(dynamic_cast<TOwnButtonViewInfo*>(C->ViewInfo()), nullptr);
+}
+
+namespace {
+
+// A main window whose layout carries the skin controller and binds its two events to its methods.
+class TSkinnedLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TSkinnedLayoutForm, TForm)
+public:
+  explicit TSkinnedLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void SkinForm(TObject*, TCustomForm* AForm, String& ASkinName, bool& AUseSkin) {
+    if (AForm->Caption() == "Refused") AUseSkin = false;
+    if (AForm->Caption() == "Renamed") ASkinName = "Black";
+  }
+  void SkinControl(TObject*, TWinControl* AControl, bool& AUseSkin) { AUseSkin = AControl->Name() != "Refused"; }
+};
+VC_IMPLEMENT_CLASS(TSkinnedLayoutForm) {
+  c.Method("SkinForm", &TSkinnedLayoutForm::SkinForm);
+  c.Method("SkinControl", &TSkinnedLayoutForm::SkinControl);
+}
+
+const char* const kSkinnedLayout = R"(object SkinnedLayout: TSkinnedLayoutForm
+  Caption = 'Main'
+  object Kept: TButton
+    Left = 10
+    Top = 10
+    Width = 80
+    Height = 24
+  end
+  object Refused: TButton
+    Left = 10
+    Top = 40
+    Width = 80
+    Height = 24
+  end
+  object dxSkinController: TdxSkinController
+    SkinName = 'Office2007Blue'
+    OnSkinForm = SkinForm
+    OnSkinControl = SkinControl
+  end
+end
+)";
+
+}  // namespace
+
+// The controller's two events are stored with the window that carries it: a layout binds them to
+// the window's methods, and they decide per form and per control as when set from code.
+TEST_F(TSkinFormTest, TheEventsALayoutBindsDecidePerFormAndControl) {
+  RegisterClasses({TSkinnedLayoutForm::StaticClass(), TdxSkinController::StaticClass(), TButton::StaticClass()});
+  auto* Main = new TSkinnedLayoutForm(nullptr);
+  Main->AfterConstruction();
+  ReadComponentFromText(kSkinnedLayout, Main);
+  FForms.push_back(Main);
+  auto* Controller = dynamic_cast<TdxSkinController*>(Main->FindComponent("dxSkinController"));
+  ASSERT_NE(Controller, nullptr);
+  EXPECT_TRUE(Controller->OnSkinForm().Assigned());
+  EXPECT_TRUE(Controller->OnSkinControl().Assigned());
+  Main->SetPosition(poDesigned);
+  Main->SetBounds(20, 20, 300, 200);
+  ShowAndPaint(Main);
+  struct {
+    const char* Caption;
+    const char* Painter;  // empty: the system look
+  } Cases[] = {{"Refused", ""}, {"Renamed", "Black"}, {"Plain", "Office2007Blue"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Caption);
+    TForm* F = NewForm(340, 20, 200, 150, Case.Caption);
+    ShowAndPaint(F);
+    ASSERT_NE(FormController(F), nullptr);
+    EXPECT_EQ(PainterName(FormController(F)), Case.Painter);
+  }
+  EXPECT_EQ(PainterName(FormController(Main)), "Office2007Blue");
+  auto* Kept = dynamic_cast<TWinControl*>(Main->FindComponent("Kept"));
+  auto* Refused = dynamic_cast<TWinControl*>(Main->FindComponent("Refused"));
+  ASSERT_NE(Kept, nullptr);
+  ASSERT_NE(Refused, nullptr);
+  ASSERT_NE(FindWinController(Kept->Handle()), nullptr);
+  ASSERT_NE(FindWinController(Refused->Handle()), nullptr);
+  EXPECT_TRUE(FindWinController(Kept->Handle())->IsSkinnedControl());
+  EXPECT_FALSE(FindWinController(Refused->Handle())->IsSkinnedControl());
+  // the stored layout of the window names the handlers again
+  const String Text = WriteComponentToText(Main);
+  EXPECT_NE(Text.find("OnSkinForm = SkinForm"), String::npos) << Text;
+  EXPECT_NE(Text.find("OnSkinControl = SkinControl"), String::npos) << Text;
 }
