@@ -91,8 +91,13 @@ void TNxScrollBar::Update() {
   now.cbSize = sizeof(now);
   now.fMask = SIF_ALL;
   GetScrollInfo(FOwner->Handle(), FBarFlag, &now);
-  if (now.nMin != si.nMin || now.nMax != si.nMax || now.nPage != si.nPage || now.nPos != si.nPos)
+  // Unchanged values are not set again, unless AutoHide changed since: the bar must then be
+  // disabled (or may be hidden) for the same range.
+  if (now.nMin != si.nMin || now.nMax != si.nMax || now.nPage != si.nPage || now.nPos != si.nPos ||
+      FSetDisabling != !FAutoHide) {
     SetScrollInfo(FOwner->Handle(), FBarFlag, &si, TRUE);
+    FSetDisabling = !FAutoHide;
+  }
   FInUpdate = false;
 }
 

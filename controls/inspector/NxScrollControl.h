@@ -80,6 +80,9 @@ public:
   using TNxCustomScrollBar::TNxCustomScrollBar;
   void SetVisible(bool Value) override;
   void Update() override;
+
+private:
+  bool FSetDisabling = false;  // the window's bar was last set to be disabled rather than hidden
 };
 
 // A vertical bar drawn by its control.

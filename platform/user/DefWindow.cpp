@@ -803,9 +803,13 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
   if (si->fMask & (SIF_RANGE | SIF_PAGE)) {
     if (si->fMask & SIF_DISABLENOSCROLL) {
       s.DisabledArrows = needed ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
+      s.DisabledForNoScroll = !needed;
       if (!s.Shown) ShowScrollBar(hwnd, bar, TRUE);
-    } else if (needed != s.Shown) {
-      ShowScrollBar(hwnd, bar, needed);
+    } else {
+      // A bar shown disabled only for want of a range comes alive again once there is one.
+      if (needed && s.DisabledForNoScroll) s.DisabledArrows = ESB_ENABLE_BOTH;
+      if (needed) s.DisabledForNoScroll = false;
+      if (needed != s.Shown) ShowScrollBar(hwnd, bar, needed);
     }
   }
   if (redraw && Wnd(hwnd)) InvalidateFrame(w);
@@ -881,8 +885,8 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   TWnd* w = Wnd(hwnd);
   if (!w) return FALSE;
   if (bar == SB_CTL) return static_cast<BOOL>(SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0));
-  if (bar == SB_HORZ || bar == SB_BOTH) w->HScroll.DisabledArrows = arrows;
-  if (bar == SB_VERT || bar == SB_BOTH) w->VScroll.DisabledArrows = arrows;
+  if (bar == SB_HORZ || bar == SB_BOTH) w->HScroll.DisabledArrows = arrows, w->HScroll.DisabledForNoScroll = false;
+  if (bar == SB_VERT || bar == SB_BOTH) w->VScroll.DisabledArrows = arrows, w->VScroll.DisabledForNoScroll = false;
   InvalidateFrame(w);
   return TRUE;
 }

@@ -35,6 +35,7 @@ struct TScrollState {
   bool Shown = false;  // the bar is part of the frame (WS_HSCROLL/WS_VSCROLL)
   bool Tracking = false;
   UINT DisabledArrows = 0;
+  bool DisabledForNoScroll = false;  // shown disabled for want of a range, not by EnableScrollBar
 };
 
 struct TQueue;

@@ -47,6 +47,43 @@ TEST_F(InspectorScroll, RangeAndPageRules) {
   EXPECT_EQ(bar->PageSize(), 20);
 }
 
+// The window's bar follows AutoHide for the same range as for a new one: hidden with it, shown
+// disabled without it, and alive again once a range needs it.
+TEST_F(InspectorScroll, TheWindowsBarFollowsAutoHide) {
+  auto* f = NewForm();
+  auto* p = Add<TProbe>(f, 0, 0, 100, 100);
+  auto* bar = p->VertScrollBar();
+  bar->SetPageSize(20);
+  const auto shown = [&] { return (GetWindowLong(p->Handle(), GWL_STYLE) & WS_VSCROLL) != 0; };
+  const auto available = [&] {
+    SCROLLBARINFO sbi{};
+    sbi.cbSize = sizeof(sbi);
+    GetScrollBarInfo(p->Handle(), OBJID_VSCROLL, &sbi);
+    return !(sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+  };
+  struct TStep {
+    const char* Name;
+    bool AutoHide;
+    Integer Max;
+    bool Shown, Available;
+  } steps[] = {
+      {"empty, hidden", true, 0, false, false},
+      {"the same empty range without AutoHide", false, 0, true, false},
+      {"a range needing the bar, with AutoHide", true, 50, true, true},
+      {"empty again without AutoHide", false, 0, true, false},
+      {"a range again, still without AutoHide", false, 50, true, true},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Name);
+    bar->SetAutoHide(s.AutoHide);
+    bar->SetMax(s.Max);
+    EXPECT_EQ(shown(), s.Shown);
+    if (s.Shown) {
+      EXPECT_EQ(available(), s.Available);
+    }
+  }
+}
+
 TEST_F(InspectorScroll, PositionClampsAndScrollsByTheOwnersDelta) {
   auto* f = NewForm();
   auto* p = Add<TProbe>(f, 0, 0, 100, 100);

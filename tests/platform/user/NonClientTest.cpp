@@ -259,6 +259,40 @@ TEST_F(NonClient, WindowScrollBarsTrackAndReport) {
   EXPECT_EQ(c.right, 120);
 }
 
+// A bar shown disabled for want of a range comes alive when a later range needs it, whether or
+// not that call asks again for a disabled bar; one the program disabled itself stays so.
+TEST_F(NonClient, ABarDisabledForWantOfARangeComesAliveWithOne) {
+  struct TCase {
+    const char* Name;
+    bool DisabledByProgram;
+    UINT LaterMask;
+    bool Available;
+  } cases[] = {
+      {"later range alone", false, SIF_RANGE | SIF_PAGE, true},
+      {"later range, disabled if not needed", false, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, true},
+      {"disabled by the program", true, SIF_RANGE | SIF_PAGE, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND h = Create(WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 120, 200, nullptr, 0,
+                    [](HWND, UINT, WPARAM, LPARAM, LRESULT&) { return false; });
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 20, 0, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    if (c.DisabledByProgram) EnableScrollBar(h, SB_VERT, ESB_DISABLE_BOTH);
+    SCROLLBARINFO sbi{};
+    sbi.cbSize = sizeof(sbi);
+    ASSERT_TRUE(GetScrollBarInfo(h, OBJID_VSCROLL, &sbi));
+    ASSERT_TRUE(sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+    si = SCROLLINFO{sizeof(si), c.LaterMask, 0, 99, 20, 0, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    EXPECT_TRUE(GetWindowLong(h, GWL_STYLE) & WS_VSCROLL);
+    ASSERT_TRUE(GetScrollBarInfo(h, OBJID_VSCROLL, &sbi));
+    EXPECT_EQ(!(sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE), c.Available);
+    EXPECT_EQ(!(sbi.rgstate[5] & STATE_SYSTEM_UNAVAILABLE), c.Available);
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(NonClient, CloseDestroysAndContextMenuGoesToTheParent) {
   HWND parent = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
   HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent);
