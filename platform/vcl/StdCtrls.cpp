@@ -350,6 +350,11 @@ void TCustomEdit::Dispatch(TMessage& Message) {
       // A multi-line edit window does not report a text set as a change; the control does.
       if (FHandle && (GetWindowLongPtr(FHandle, GWL_STYLE) & ES_MULTILINE)) Change();
       return;
+    case CM_TEXTCHANGED:
+      inherited::Dispatch(Message);
+      // Without a window no edit reports the new text: the control does.
+      if (!FHandle) Change();
+      return;
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(Message.WParam);

@@ -659,6 +659,16 @@ TEST_F(VideoEditTest, SelectionWindowLiesOnThePictureInThePanel) {
   }
 }
 
+// The first opening fills the four sides before any of them has a window: each side that changes
+// reaches the selection window as it is filled, top, left, right, bottom, and then all four once more.
+TEST_F(VideoEditTest, OpeningHandsTheWindowEachSideAsItIsFilled) {
+  Task.CropRect = TRect{16, 32, 320, 240};  // 9, 18, 180, 135 at 0.5625
+  Open(2);
+  EXPECT_EQ(SelCallsOf("SCSetRect"),
+            (std::vector<std::string>{"SCSetRect(0,18,0,0)", "SCSetRect(9,18,0,0)", "SCSetRect(9,18,180,0)",
+                                      "SCSetRect(9,18,180,135)", "SCSetRect(9,18,180,135)"}));
+}
+
 TEST_F(VideoEditTest, LeavingTheCropPageBringsThePictureBack) {
   Open(2);
   EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());

@@ -1,12 +1,15 @@
 // The edit and memo wrappers on the headless display: change events, limits, lines from files.
+#include "Mask.h"
 #include "StdCtl.h"
 #include "StdCtrls.h"
 #include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -87,6 +90,54 @@ TEST_F(EditsTest, EditChangeEventsSelectionAndLimits) {
   Pump();
   EXPECT_EQ(e->Text(), "AB");
   EXPECT_EQ(changes, 2);
+}
+
+// A text set in code is a change whether or not the edit's window exists yet: a program that
+// fills its fields before the form first shows hears of each, once, as it does later.
+TEST_F(EditsTest, TextSetBeforeTheWindowExistsIsReportedOnce) {
+  struct Case {
+    const char* Name;
+    std::function<TCustomEdit*(TForm*)> Make;
+    const char* First;
+    const char* Second;
+  } cases[] = {
+      {"edit", [](TForm* f) { return new TEdit(f); }, "one", "two"},
+      {"masked edit",
+       [](TForm* f) {
+         auto* m = new TMaskEdit(f);
+         m->SetEditMask("!00:00:00.000;1;_");
+         return m;
+       },
+       "00:00:01.000", "00:00:02.000"},
+      {"memo", [](TForm* f) { return new TMemo(f); }, "one\r\ntwo", "three"},
+  };
+  for (const Case& c : cases) {
+    for (bool parented : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (parented ? " on a hidden form" : " without a parent"));
+      TForm* f = NewForm();
+      TCustomEdit* e = c.Make(f);
+      if (parented) e->SetParent(f);
+      int changes = 0;
+      e->SetOnChange([&](TObject* sender) {
+        EXPECT_EQ(sender, e);
+        ++changes;
+      });
+      e->SetText(c.First);
+      ASSERT_FALSE(e->HandleAllocated());
+      EXPECT_EQ(changes, 1);
+      e->SetText(c.First);  // the same text again is no change
+      EXPECT_EQ(changes, 1);
+      e->SetParent(f);
+      f->Show();
+      Pump();
+      ASSERT_TRUE(e->HandleAllocated());
+      EXPECT_EQ(changes, 1) << "the window made with the text reports nothing more";
+      e->SetText(c.Second);
+      EXPECT_EQ(changes, 2);
+      delete f;
+      Pump();
+    }
+  }
 }
 
 TEST_F(EditsTest, EditAnswersItsParentsColourRequest) {
