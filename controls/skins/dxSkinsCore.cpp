@@ -615,7 +615,8 @@ void TdxSkin::RemoveListener(IdxSkinChangeListener* AListener) {
 }
 
 TdxSkin* TdxSkin::CloneSkin() {
-  auto Result = std::make_unique<TdxSkin>(FName);
+  // Made by the class's own constructor, so that a skin of a derived class copies as one.
+  std::unique_ptr<TdxSkin> Result(static_cast<TdxSkin*>(NewInstance(nullptr, FName)));
   Result->Assign(this);
   return Result.release();
 }
