@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 const char* const sdxSkinInvalidStreamFormat = "Invalid stream format";
 const char* const sdxSkinOldFormat =
@@ -615,7 +616,8 @@ void TdxSkin::RemoveListener(IdxSkinChangeListener* AListener) {
 }
 
 TdxSkin* TdxSkin::CloneSkin() {
-  auto Result = std::make_unique<TdxSkin>(FName);
+  // Made by the class's own constructor, so that a skin of a derived class copies as one.
+  std::unique_ptr<TdxSkin> Result(static_cast<TdxSkin*>(NewInstance(nullptr, FName)));
   Result->Assign(this);
   return Result.release();
 }
@@ -739,10 +741,18 @@ bool TdxSkinControlGroup::DeleteProperty(TdxSkinCustomPersistentObject* AObject)
 
 TdxSkin* TdxSkinControlGroup::Skin() const { return dynamic_cast<TdxSkin*>(Owner()); }
 
-void TdxSkinControlGroup::ReadData(TStream& AStream, double) {
-  Integer Count = ReadCount(AStream);
-  for (Integer I = 0; I < Count; ++I) AddElement(ReadStringFromStream(AStream))->ReadElementData(AStream);
-  ReadProperties(AStream);
+void TdxSkinControlGroup::ReadData(TStream& AStream, double AVersion) {
+  // The elements read their pictures in the layout of this version, whatever skin holds the group.
+  std::optional<double> Previous = std::exchange(FReadingVersion, AVersion);
+  try {
+    Integer Count = ReadCount(AStream);
+    for (Integer I = 0; I < Count; ++I) AddElement(ReadStringFromStream(AStream))->ReadElementData(AStream);
+    ReadProperties(AStream);
+  } catch (...) {
+    FReadingVersion = Previous;
+    throw;
+  }
+  FReadingVersion = Previous;
 }
 
 void TdxSkinControlGroup::WriteData(TStream& AStream) {
@@ -1159,8 +1169,10 @@ void TdxSkinElement::ReadElementData(TStream& AStream) {
   FImageCount = ReadValue<Integer>(AStream);
   *FContentOffset->GetRectPtr() = ReadRect(AStream);
   double Version = dxSkinStreamVersion;
-  if (TdxSkinControlGroup* G = Group())
-    if (TdxSkin* S = G->Skin()) Version = S->Version();
+  if (TdxSkinControlGroup* G = Group()) {
+    if (G->FReadingVersion) Version = *G->FReadingVersion;
+    else if (TdxSkin* S = G->Skin()) Version = S->Version();
+  }
   FGlyph->ReadData(AStream, Version);
   FImage->ReadData(AStream, Version);
   FBorders->ReadData(AStream);

@@ -13,6 +13,7 @@
 #include "cxGraphics.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -164,7 +165,8 @@ public:
   void RemoveListener(IdxSkinChangeListener* AListener);
 
   TdxSkin* CloneSkin();
-  // Replaces the skin's contents with the stream's. On any error the skin keeps its contents.
+  // Replaces the skin's contents with the stream's. A bad magic changes nothing, an old version only
+  // Version and Name; a read that fails part way keeps what it read.
   virtual void ReadFromStream(TStream& AStream);
   virtual void WriteToStream(TStream& AStream);
   virtual void ReadFromResource(HINSTANCE AModule);
@@ -217,7 +219,10 @@ protected:
   TdxSkinCustomPersistentObject* NewInstance(TPersistent* AOwner, const String& AName) const override;
 
 private:
+  friend class TdxSkinElement;
   std::vector<std::unique_ptr<TdxSkinElement>> FElements;
+  // The version of the stream being read, while ReadData runs.
+  std::optional<double> FReadingVersion;
 };
 
 // ---------------------------------------------------------------------------------------------

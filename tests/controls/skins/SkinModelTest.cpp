@@ -299,6 +299,26 @@ TEST_F(SkinModelTest, AssignAppendsAndCloneIsTheSame) {
   EXPECT_THROW(i.Assign(&c), Exception);
 }
 
+// A skin of a class of its own, copied through the class's own constructor.
+class OwnSkin : public TdxSkin {
+public:
+  using TdxSkin::TdxSkin;
+
+protected:
+  TdxSkinCustomPersistentObject* NewInstance(TPersistent*, const String& AName) const override { return new OwnSkin(AName); }
+};
+
+TEST_F(SkinModelTest, ClonesKeepTheSkinsClass) {
+  OwnSkin source("Source");
+  ReadSkin(source, SmallSkin(1.02).Data());
+  std::unique_ptr<TdxSkin> clone(source.CloneSkin());
+  EXPECT_TRUE(dynamic_cast<OwnSkin*>(clone.get()));
+  EXPECT_EQ(clone->Name(), "Fixture");
+  EXPECT_EQ(WriteSkin(*clone), WriteSkin(source));
+  std::unique_ptr<TdxSkinCustomPersistentObject> object(source.CloneObject());
+  EXPECT_TRUE(dynamic_cast<OwnSkin*>(object.get()));
+}
+
 TEST_F(SkinModelTest, ImageNamesAndAssign) {
   TdxSkin skin("S");
   TdxSkinElement* e = skin.AddGroup("Common")->AddElement("Button");

@@ -130,6 +130,37 @@ TEST_F(SkinStreamTest, ReadsEveryFieldOfAnElementRecord) {
   EXPECT_EQ(static_cast<TdxSkinIntegerProperty*>(e->GetPropertyByName("Indent"))->Value(), 3);
 }
 
+// A group record is read in the layout of the version the group is given, in a skin or alone.
+TEST_F(SkinStreamTest, GroupReadsTheLayoutOfTheVersionItIsGiven) {
+  struct Case {
+    double version;
+    bool inSkin;
+  };
+  const Case cases[] = {{1.0, false}, {1.01, false}, {1.02, false}, {1.01, true}, {1.02, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << (c.inSkin ? " in a skin" : " alone"));
+    Bytes record;
+    record.I32(1).Str("Button");
+    ElementRecord(record, c.version, 1, {}, FakePng(36, 138));
+    record.I32(0);
+    TMemoryStream stream;
+    stream.WriteBuffer(record.Data().data(), Integer(record.Size()));
+    stream.SetPosition(0);
+    TdxSkin skin("Skin"); // version 1.02
+    std::unique_ptr<TdxSkinControlGroup> alone;
+    TdxSkinControlGroup* group = c.inSkin ? skin.AddGroup("Common") : (alone = std::make_unique<TdxSkinControlGroup>(nullptr, "Common")).get();
+    group->ReadData(stream, c.version);
+    EXPECT_EQ(stream.Position(), stream.Size());
+    ASSERT_EQ(group->ElementCount(), 1);
+    TdxSkinElement* e = group->Elements(0);
+    EXPECT_EQ(e->Image()->Picture().Height(), 138);
+    EXPECT_EQ(e->Image()->GradientBeginColor(), clNone);
+    EXPECT_EQ(e->Borders()->Bottom()->Thin(), 4);
+    EXPECT_EQ(e->TextColor(), 0x00445566);
+    EXPECT_EQ(e->MinSize()->Height(), 10);
+  }
+}
+
 GpStatus FailingStartup(ULONG_PTR*, const GdiplusStartupInput*, GdiplusStartupOutput*) { return GenericError; }
 
 // Without the image module the stream is not read at all: the skin and the stream stay as they were.
