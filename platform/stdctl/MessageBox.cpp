@@ -301,7 +301,15 @@ int MessageBoxButtons(HWND owner, const std::string& text, const std::string& ca
   // centred over the owner, or the screen
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  if (root) GetWindowRect(root, &area);
+  if (root && IsIconic(root)) {
+    // A minimized owner's place is a caption at the foot of the screen, or nothing at all: the
+    // box goes in the middle of the screen the owner stands on.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (GetMonitorInfo(MonitorFromWindow(root, MONITOR_DEFAULTTOPRIMARY), &mi)) area = mi.rcWork;
+  } else if (root) {
+    GetWindowRect(root, &area);
+  }
   int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
   HWND box = CreateWindowEx(exStyle, kClass, caption.c_str(), style, x, y, w, h, root, nullptr, nullptr, nullptr);
   if (!box) {

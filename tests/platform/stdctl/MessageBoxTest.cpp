@@ -119,4 +119,50 @@ TEST_F(MessageBoxTest, TheFocusedButtonKeepsTheFocusWhenTheBoxIsActivatedAgain) 
   EXPECT_EQ(r, IDNO);
 }
 
+// The box comes up where the user looks: over its owner, or, while the owner is minimized and
+// shows no place of its own, in the middle of the work area of the screen the owner stands on.
+TEST_F(MessageBoxTest, TheBoxIsCentredOverItsOwnerOrItsScreenWhileTheOwnerIsMinimized) {
+  const RECT first{0, 0, 1024, 768}, firstWork{0, 0, 1024, 740};
+  const RECT second{1024, 0, 2304, 1024}, secondWork{1024, 30, 2304, 1024};
+  FDisplay.SetScreen(first, firstWork);
+  FDisplay.AddScreen(second, secondWork);
+  struct Case {
+    const char* Name;
+    int Left, Top;  // the owner's place
+    bool Minimized;
+    RECT Over;      // what the box is centred on
+  } cases[] = {
+      {"shown on the first screen", 100, 100, false, RECT{100, 100, 500, 400}},
+      {"minimized on the first screen", 100, 100, true, firstWork},
+      {"minimized on the second screen", 1300, 200, true, secondWork},
+  };
+  for (const Case& c : cases) {
+    HWND owner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, c.Left, c.Top, 400, 300);
+    if (c.Minimized) ShowWindow(owner, SW_MINIMIZE);
+    ASSERT_EQ(IsIconic(owner) != FALSE, c.Minimized) << c.Name;
+    RECT box{};
+    bool seen = false;
+    // the box's place when it is shown, and Enter answers it
+    SetTimer(owner, 1, 10, nullptr);
+    Handlers()[owner] = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+      if (msg != WM_TIMER) return false;
+      KillTimer(owner, 1);
+      HWND b = FindWindow("StdCtl.MessageBox", "Information");
+      seen = b && GetWindowRect(b, &box);
+      FDisplay.Key(VK_RETURN);
+      return true;
+    };
+    AdvanceClock(20);
+    EXPECT_EQ(MessageBox(owner, "Are you sure you want to replace the file?", "Information",
+                         MB_OKCANCEL | MB_ICONINFORMATION),
+              IDOK)
+        << c.Name;
+    ASSERT_TRUE(seen) << c.Name;
+    EXPECT_NEAR(box.left + box.right, c.Over.left + c.Over.right, 1) << c.Name;
+    EXPECT_NEAR(box.top + box.bottom, c.Over.top + c.Over.bottom, 1) << c.Name;
+    DestroyWindow(owner);
+  }
+  FDisplay.RemoveMoreScreens();
+}
+
 }  // namespace
