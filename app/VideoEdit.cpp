@@ -297,7 +297,12 @@ void TFormVideoEdit::TimerUpdatePosTimer(TObject*) {
   // An empty or reversed range has no end to loop at: seeking back every tick would hold the
   // preview on its first frame.
   Int64 s = TimeTextToMs(edtStart->Text()), e = TimeTextToMs(edtEnd->Text());
-  if (e > s && p >= e * 10000) ApplyTrim(s, e);
+  // The edits round to whole milliseconds: an end rounded up past the clip's last instant is
+  // never reached, and the player holds there. The clip's end is the range's end then.
+  Int64 end = e * 10000;
+  const Int64 clipEnd = FContext->Duration - FContext->TimeOffset;
+  if (clipEnd > 0 && clipEnd < end) end = clipEnd;
+  if (e > s && p >= end) ApplyTrim(s, e);
 }
 
 void TFormVideoEdit::btnStartEndApplyClick(TObject*) {

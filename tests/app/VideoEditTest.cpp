@@ -332,6 +332,38 @@ TEST_F(VideoEditTest, AReversedRangeIsNotLoopedEveryTick) {
   EXPECT_TRUE(Seeks().empty());
 }
 
+// A clip of 20.009796 s shows (and loops at) 00:00:20.010, a moment the player never reaches: it
+// holds at the clip's end, and the loop has to start over from there.
+TEST_F(VideoEditTest, TheWholeClipLoopsAtItsEndWhenTheEditRoundsPastIt) {
+  struct Case {
+    const char* name;
+    Int64 offset, duration;  // the clip runs offset .. duration in its source
+    Int64 position;          // where the player is
+    std::string seek;        // empty: no loop yet
+  } cases[] = {
+      {"held at the end of a clip rounded up", 0, 200097960, 200097960, "MediaPlayer_Seek(0,200100000)"},
+      {"just before that end", 0, 200097960, 200090000, ""},
+      {"held at the end of a clip starting 3 s in", 30000000, 230097960, 230097960,
+       "MediaPlayer_Seek(30000000,200100000)"},
+      {"at the end shown of a clip rounded down", 0, 200094000, 200090000, "MediaPlayer_Seek(0,200090000)"},
+      {"before the end shown of a clip rounded down", 0, 200094000, 200089999, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Context.TimeOffset = c.offset;
+    Context.Duration = c.duration;
+    Task.TrimStart = c.offset;
+    Task.TrimEnd = c.duration;
+    Open(1);
+    Engines->Calls.clear();
+    Engines->Position = c.position;
+    Editor->TimerUpdatePosTimer(Editor->TimerUpdatePos);
+    EXPECT_EQ(Seeks(), c.seek.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.seek});
+    Editor->Close();
+    Pump();
+  }
+}
+
 TEST_F(VideoEditTest, ApplyMovesARangePastTheOldEnd) {
   Task.TrimEnd = 100000000;  // 0 .. 10 s
   Open(1);
