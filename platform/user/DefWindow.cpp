@@ -912,6 +912,10 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG objectId, SCROLLBARINFO* info) {
   return TRUE;
 }
 
+// Asks a window drawing its own frame to draw its caption (or frame); the default draws the
+// standard one. Internal to the window procedures: no program sends them.
+constexpr UINT WM_NCUAHDRAWCAPTION = 0x00AE, WM_NCUAHDRAWFRAME = 0x00AF;
+
 // A new caption text or icon: the window is asked to draw its caption, so that one drawing its own
 // frame keeps it; the default draws the standard one.
 void RedrawCaption(TWnd* w) {

@@ -153,6 +153,9 @@ TEST_F(NonClient, TheCaptionShowsTheWindowIcon) {
 
 // A new caption text or icon asks the window to draw its caption; a window drawing its own frame
 // keeps it, and the default draws the standard caption again.
+// the window procedures' own request to draw a caption
+constexpr UINT WM_NCUAHDRAWCAPTION = 0x00AE;
+
 TEST_F(NonClient, ANewCaptionTextOrIconAsksTheWindowToDrawItsCaption) {
   std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
   std::vector<BYTE> mask(16 * 2, 0);
