@@ -768,6 +768,11 @@ bool TdxSkinFormController::HandleMessage(TMessage& Message) {
     case 0x00AF:
       PaintNonClientArea();
       return true;
+    case WM_SETICON:
+      // the caption shows the new icon: the frame is calculated again
+      CallDefaultWndProc(Message);
+      FrameChanged();
+      return true;
     case WM_NCMOUSEMOVE: HandleNCMouseMove(Message); return true;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: HandleNCButtonDown(Message); return true;
@@ -993,7 +998,11 @@ void TdxSkinFormController::HandleScroll(TMessage& Message) {
 void TdxSkinFormController::HandleSetText(TMessage& Message) {
   CallDefaultWndProc(Message);
   FNonClientInfo->Caption = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
-  if (IsSkinActive()) FrameChanged();
+  if (IsSkinActive()) {
+    FrameChanged();
+    // the default drew the caption before the new text was kept here: shown at once
+    PaintNonClientArea();
+  }
   // a child's new caption goes to its frame's title
   if (IsMDIChild(Handle())) SendMessage(GetParent(GetParent(Handle())), WM_CHILDCHANGED(), 0, reinterpret_cast<LPARAM>(Handle()));
 }

@@ -916,6 +916,17 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG objectId, SCROLLBARINFO* info) {
   return TRUE;
 }
 
+// Asks a window drawing its own frame to draw its caption (or frame); the default draws the
+// standard one. Internal to the window procedures: no program sends them.
+constexpr UINT WM_NCUAHDRAWCAPTION = 0x00AE, WM_NCUAHDRAWFRAME = 0x00AF;
+
+// A new caption text or icon: the window is asked to draw its caption, so that one drawing its own
+// frame keeps it; the default draws the standard one.
+void RedrawCaption(TWnd* w) {
+  HWND h = w;
+  if (HasCaption(w->Style) && IsWindowVisible(h)) SendMessage(h, WM_NCUAHDRAWCAPTION, 0, 0);
+}
+
 // ---- the default procedure ----------------------------------------------------------------------
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -934,6 +945,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST: return HitTestDefault(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT: DefaultNcPaint(w, reinterpret_cast<HRGN>(wParam)); return 0;
+    case WM_NCUAHDRAWCAPTION:
+    case WM_NCUAHDRAWFRAME:
+      if (HasCaption(w->Style)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
+      return 0;
     case WM_NCACTIVATE:
       w->NcActive = wParam != 0;
       if (HasCaption(w->Style) && IsWindowVisible(hwnd)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
@@ -948,7 +963,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       w->Text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      if (HasCaption(w->Style)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
+      RedrawCaption(w);
       // the desktop titles the window after its text
       if (IsTopLevel(w) && UserState().Display) UserState().Display->WindowChanged(hwnd);
       return TRUE;
@@ -1162,7 +1177,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         old = w->IconSmall;
         w->IconSmall = reinterpret_cast<HICON>(lParam);
       }
-      if (HasCaption(w->Style)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
+      RedrawCaption(w);
       // the desktop shows the icon too
       if (IsTopLevel(w) && UserState().Display) UserState().Display->WindowChanged(hwnd);
       return reinterpret_cast<LRESULT>(old);

@@ -336,6 +336,50 @@ TEST_F(TSkinFormTest, HeldHelpButtonShowsPressed) {
   EXPECT_EQ(I->ButtonStates[sfbHelp], esHot);
 }
 
+// A new caption text or window icon keeps the skin's caption: the system draws none of its own,
+// and the icon shows in the skin's icon place.
+TEST_F(TSkinFormTest, ANewCaptionOrIconKeepsTheSkinsCaption) {
+  MakeController();
+  std::vector<uint32_t> Red(16 * 16, 0xFFFF0000u);
+  std::vector<BYTE> Mask(16 * 2, 0);
+  HBITMAP Colour = CreateBitmap(16, 16, 1, 32, Red.data());
+  HBITMAP Bits = CreateBitmap(16, 16, 1, 1, Mask.data());
+  ICONINFO II{TRUE, 0, 0, Bits, Colour};
+  HICON Icon = CreateIconIndirect(&II);
+  DeleteObject(Colour);
+  DeleteObject(Bits);
+  struct Case {
+    const char* Name;
+    UINT Msg;
+    WPARAM W;
+    LPARAM L;
+  } Cases[] = {
+      {"caption", WM_SETTEXT, 0, reinterpret_cast<LPARAM>("A")},
+      {"icon", WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = NewForm(20, 20, 300, 200, "A");
+    F->SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+    ShowAndPaint(F);
+    TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+    // a caption point clear of the text and the buttons
+    TPoint In{I->ButtonRects[sfbMinimize].left - 20, (I->ButtonRects[sfbMinimize].top + I->ButtonRects[sfbMinimize].bottom) / 2};
+    COLORREF Skinned = WindowAt(F, In.x, In.y);
+    SendMessage(F->Handle(), C.Msg, C.W, C.L);
+    Pump();
+    EXPECT_EQ(WindowAt(F, In.x, In.y), Skinned);
+    if (C.Msg == WM_SETICON) {
+      TPoint IconAt = Centre(I->ButtonRects[sfbIcon]);
+      EXPECT_EQ(WindowAt(F, IconAt.x, IconAt.y), RGB(255, 0, 0));
+    }
+    Forget(F);
+    delete F;
+    Pump();
+  }
+  DestroyIcon(Icon);
+}
+
 TEST_F(TSkinFormTest, RegionFollowsMaximizeAndNeverComesToBorderlessForms) {
   MakeController();
   TForm* F = NewForm(20, 20, 300, 200);

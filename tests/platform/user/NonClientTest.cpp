@@ -151,6 +151,67 @@ TEST_F(NonClient, TheCaptionShowsTheWindowIcon) {
   DestroyIcon(icon);
 }
 
+// A new caption text or icon asks the window to draw its caption; a window drawing its own frame
+// keeps it, and the default draws the standard caption again.
+// the window procedures' own request to draw a caption
+constexpr UINT WM_NCUAHDRAWCAPTION = 0x00AE;
+
+TEST_F(NonClient, ANewCaptionTextOrIconAsksTheWindowToDrawItsCaption) {
+  std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
+  std::vector<BYTE> mask(16 * 2, 0);
+  HBITMAP c = CreateBitmap(16, 16, 1, 32, red.data());
+  HBITMAP m = CreateBitmap(16, 16, 1, 1, mask.data());
+  ICONINFO ii{TRUE, 0, 0, m, c};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(c);
+  DeleteObject(m);
+  const struct {
+    const char* Name;
+    UINT Msg;
+    WPARAM W;
+    LPARAM L;
+    bool OwnCaption;
+  } cases[] = {
+      {"text, own caption", WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Title"), true},
+      {"icon, own caption", WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon), true},
+      {"text, standard caption", WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Title"), false},
+      {"icon, standard caption", WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon), false},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.Name);
+    int asked = 0;
+    THandler own = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+      if (msg != WM_NCUAHDRAWCAPTION) return false;
+      ++asked;
+      r = 0;
+      return true;
+    };
+    HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, 0, t.OwnCaption ? own : THandler());
+    Pump();
+    // a mark on the caption where neither text nor buttons go
+    const int x = 100 + 200, y = 100 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    HDC dc = GetWindowDC(h);
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    RECT mark{190, 0, 210, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION)};
+    FillRect(dc, &mark, green);
+    DeleteObject(green);
+    ReleaseDC(h, dc);
+    ASSERT_EQ(FDisplay.ScreenPixel(x, y), 0x00FF00u);
+    Log().clear();
+    SendMessage(h, t.Msg, t.W, t.L);
+    Pump();
+    EXPECT_EQ(Only({WM_NCUAHDRAWCAPTION}, h).size(), 1u);
+    if (t.OwnCaption) {
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(FDisplay.ScreenPixel(x, y), 0x00FF00u) << "the window's own caption stays";
+    } else {
+      EXPECT_NE(FDisplay.ScreenPixel(x, y), 0x00FF00u) << "the standard caption is drawn again";
+    }
+    DestroyWindow(h);
+  }
+  DestroyIcon(icon);
+}
+
 TEST_F(NonClient, DraggingTheCaptionMovesTheWindowThroughTheMoveLoop) {
   HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
   Pump();
