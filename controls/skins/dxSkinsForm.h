@@ -353,6 +353,7 @@ public:
   void WndProc(TMessage& Message) override;
   void PaintControl(HDC DC) override;
   void MouseLeave() override;
+  void Refresh() override;
   // A descendant's view info is a button view info too.
   TdxSkinCustomControlViewInfo* CreateViewInfo() override { return new TdxSkinButtonViewInfo(this); }
   TdxSkinButtonViewInfo* ButtonViewInfo() { return static_cast<TdxSkinButtonViewInfo*>(ViewInfo()); }

@@ -221,6 +221,16 @@ void TdxSkinButtonController::MouseLeave() {
   if (ViewInfoReady()) ButtonViewInfo()->SetHot(false);
 }
 
+// The face follows the window only while the skin is on: when it comes (back) on, the window may
+// have been enabled, released or left meanwhile, so the face is taken from the window as it is now.
+void TdxSkinButtonController::Refresh() {
+  TdxSkinCustomController::Refresh();
+  if (!ViewInfoReady() || !IsSkinActive()) return;
+  TdxSkinButtonViewInfo* Info = ButtonViewInfo();
+  const bool Pushed = SendMessage(Handle(), BM_GETSTATE, 0, 0) & BST_PUSHED;
+  SetSkinButtonState(Info, Pushed ? cxbsPressed : Info->MouseOver() ? cxbsHot : cxbsNormal);
+}
+
 void TdxSkinButtonController::PaintControl(HDC DC) {
   TdxSkinButtonViewInfo* Info = ButtonViewInfo();
   TdxSkinCustomControlPainter* P = ControlPainter();

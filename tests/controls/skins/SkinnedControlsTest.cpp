@@ -148,3 +148,38 @@ TEST_F(TSkinFormTest, WithTheSkinOffControlsPaintThemselvesAgain) {
   EXPECT_EQ(ScreenAt(Button, 45, 15), ColorToRGB(clBtnFace) & 0xFFFFFF);
   EXPECT_EQ(ScreenAt(Panel, 45, 30), ColorToRGB(clBtnFace) & 0xFFFFFF);
 }
+
+TEST_F(TSkinFormTest, ButtonFacesCatchUpWithWhatChangedWhileTheSkinWasOff) {
+  TdxSkinController* Controller = MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  auto* Disabled = Add<TButton>(F, 20, 20, 90, 30, "Off");
+  auto* Hovered = Add<TButton>(F, 20, 60, 90, 30, "Hot");
+  auto* Other = Add<TButton>(F, 150, 120, 90, 30, "Other");
+  ShowAndPaint(F);
+  Other->SetFocus();
+  Pump();
+  TRect R{0, 0, 90, 30};
+  const int X = 8, Y = 15;  // left of the caption
+  Disabled->SetEnabled(false);
+  MoveTo(Hovered, 45, 15);
+  ASSERT_EQ(ScreenAt(Disabled, X, Y), FacePixel(R, cxbsDisabled, X, Y));
+  ASSERT_EQ(ScreenAt(Hovered, X, Y), FacePixel(R, cxbsHot, X, Y));
+  // Enabled again and left by the mouse while the buttons paint themselves.
+  Controller->SetUseSkins(false);
+  Pump();
+  Disabled->SetEnabled(true);
+  MoveTo(F, 200, 20);
+  Controller->SetUseSkins(true);
+  Pump();
+  F->Update();
+  Pump();
+  EXPECT_EQ(ScreenAt(Disabled, X, Y), FacePixel(R, cxbsNormal, X, Y));
+  EXPECT_EQ(ScreenAt(Hovered, X, Y), FacePixel(R, cxbsNormal, X, Y));
+  // And a button the mouse is on when the skin returns shows hot.
+  Controller->SetUseSkins(false);
+  Pump();
+  MoveTo(Disabled, 45, 15);
+  Controller->SetUseSkins(true);
+  Pump();
+  EXPECT_EQ(ScreenAt(Disabled, X, Y), FacePixel(R, cxbsHot, X, Y));
+}
