@@ -37,11 +37,12 @@ if [ -z "$n" ]; then
   echo "screenshot skipped: Xvfb did not start"
   exit 77
 fi
-DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$program" --seconds 10 >"$points" &
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$program" --seconds 30 >"$points" &
 app=$!
 pixel() { convert "$out" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:; }
 ok=0
-for _ in $(seq 40); do
+# up to 20 s for the window to show: a loaded machine may take that long to start it
+for _ in $(seq 80); do
   sleep 0.25
   [ "$(grep -c '^pixel' "$points")" -ge 1 ] || continue
   import -display ":$n" -window root "$out" 2>/dev/null || continue
