@@ -32,6 +32,9 @@ struct TPaintersUnit {
   std::unique_ptr<TRadioPattern> RadioPattern;
 };
 TPaintersUnit* Unit = nullptr;
+// From shutdown to the next start-up a late call makes none of the unit's objects again: nothing
+// would free them.
+bool PaintersUnitFinished = false;
 
 TPaintersUnit& U() {
   if (!Unit) Unit = new TPaintersUnit;
@@ -402,11 +405,17 @@ Integer RadioKindOf(TcxLookAndFeelStyle AStyle) {
 void TcxCustomLookAndFeelPainter::PaintRadioButtonGlyph(TcxCanvas* ACanvas, Integer X, Integer Y,
                                                         TcxButtonState AState, bool AChecked, bool AFocused,
                                                         TColor ABkColor, bool AIsDesigning) {
-  SharedRadioButtonImageList()->PaintGlyph(ACanvas, X, Y, ABkColor, RadioKindOf(PainterStyle()), AState, AChecked,
-                                           AFocused, AIsDesigning);
+  if (TcxRadioButtonImageList* images = SharedRadioButtonImageList())
+    images->PaintGlyph(ACanvas, X, Y, ABkColor, RadioKindOf(PainterStyle()), AState, AChecked, AFocused,
+                       AIsDesigning);
 }
 
-void TcxCustomLookAndFeelPainter::RadioButtonGlyphSize(TSize& ASize) { SharedRadioButtonImageList()->GlyphSize(ASize); }
+void TcxCustomLookAndFeelPainter::RadioButtonGlyphSize(TSize& ASize) {
+  if (TcxRadioButtonImageList* images = SharedRadioButtonImageList())
+    images->GlyphSize(ASize);
+  else
+    ASize = TSize{0, 0};
+}
 
 // ---- headers ----
 
@@ -643,10 +652,11 @@ void TcxCustomLookAndFeelPainter::PaintIndicatorLinesMark(TcxCanvas* ACanvas, co
 }
 
 void TcxCustomLookAndFeelPainter::PaintIndicatorGlyph(TcxCanvas* ACanvas, const TRect& R, Integer AKind) {
-  if (AKind == 0 || !U().IndicatorImages) return;
-  Integer x = (R.left + R.right - U().IndicatorImages->Width()) / 2;
-  Integer y = (R.top + R.bottom - U().IndicatorImages->Height()) / 2;
-  ACanvas->DrawImageFromList(U().IndicatorImages.get(), x, y, (AKind & 127) - 1, true);
+  TImageList* images = Unit ? Unit->IndicatorImages.get() : nullptr;
+  if (AKind == 0 || !images) return;
+  Integer x = (R.left + R.right - images->Width()) / 2;
+  Integer y = (R.top + R.bottom - images->Height()) / 2;
+  ACanvas->DrawImageFromList(images, x, y, (AKind & 127) - 1, true);
 }
 
 void TcxCustomLookAndFeelPainter::PaintIndicatorCell(TcxCanvas* ACanvas, const TRect& R, Integer AKind,
@@ -2767,7 +2777,9 @@ Integer TcxRadioButtonImageList::ImageIndexFor(Integer AKind, TcxButtonState ASt
   return combination < static_cast<Integer>(map.size()) ? map[combination] : -1;
 }
 
+// Null from the unit's shutdown until it starts again.
 TcxRadioButtonImageList* SharedRadioButtonImageList() {
+  if (PaintersUnitFinished) return nullptr;
   if (!U().RadioImages) {
     U().RadioImages = std::make_unique<TcxRadioButtonImageList>();
     U().RadioImages->BuildImages();
@@ -2778,11 +2790,14 @@ TcxRadioButtonImageList* SharedRadioButtonImageList() {
 // =============================================================================================
 // Unit start-up and shutdown
 
-TBitmap* ScrollBarPageAreaBitmap(bool APressed) { return U().PageAreaBitmaps[APressed ? 1 : 0].get(); }
+TBitmap* ScrollBarPageAreaBitmap(bool APressed) {
+  return Unit ? Unit->PageAreaBitmaps[APressed ? 1 : 0].get() : nullptr;
+}
 
 void UpdatePageAreaBitmaps() {
+  if (!Unit) return;
   for (Integer pressed = 0; pressed <= 1; ++pressed) {
-    TBitmap* bitmap = U().PageAreaBitmaps[pressed].get();
+    TBitmap* bitmap = Unit->PageAreaBitmaps[pressed].get();
     if (!bitmap) continue;
     TColor odd = pressed ? cl3DDkShadow : clBtnHighlight, even = pressed ? clBlack : clBtnFace;
     for (Integer y = 0; y < 8; ++y)
@@ -2823,6 +2838,7 @@ public:
 }  // namespace
 
 void InitializecxLookAndFeelPainters() {
+  PaintersUnitFinished = false;
   U().Registry = std::make_unique<TcxExtendedStylePainters>();
   LoadIndicatorImages();
   for (auto& bitmap : U().PageAreaBitmaps) {
@@ -2835,6 +2851,7 @@ void InitializecxLookAndFeelPainters() {
 }
 
 void FinalizecxLookAndFeelPainters() {
+  PaintersUnitFinished = true;
   if (!Unit) return;
   Unit->PaletteNotifier.reset();
   for (auto& bitmap : Unit->PageAreaBitmaps) bitmap.reset();

@@ -732,4 +732,24 @@ TEST_F(PaintersTest, DefaultStateRadioDrawsAsNormal) {
     }
 }
 
+TEST_F(PaintersTest, RadioGlyphsAfterShutdownDrawNothingUntilTheUnitsStartAgain) {
+  auto draw = [](TSize& ASize) {
+    Standard()->RadioButtonGlyphSize(ASize);
+    TSheet sheet(13, 13, clRed);
+    Standard()->PaintRadioButtonGlyph(sheet.Canvas(), 0, 0, cxbsNormal, true, false, clRed, false);
+    return 13 * 13 - sheet.Count(clRed);
+  };
+  TSize size{};
+  EXPECT_GT(draw(size), 0);
+  EXPECT_EQ(size, (TSize{13, 13}));
+  FinalizeFoundationUnits();
+  // A late call makes no image list that nothing would free.
+  EXPECT_EQ(draw(size), 0);
+  EXPECT_EQ(size, (TSize{0, 0}));
+  EXPECT_EQ(SharedRadioButtonImageList(), nullptr);
+  InitializeFoundationUnits();
+  EXPECT_GT(draw(size), 0);
+  EXPECT_EQ(size, (TSize{13, 13}));
+}
+
 }  // namespace
