@@ -1128,8 +1128,9 @@ void UserShortDatePattern(String& text) {
 void LocaleDayInitial(Integer day, Integer charset, String& text) {
   text.clear();
   if (day < 1 || day > 7) return;
-  // The platform reports version 6.1, which has the shortest day names.
-  LCTYPE item = LOCALE_SSHORTESTDAYNAME1 + static_cast<LCTYPE>(day - 1);
+  // Systems before version 6 have no shortest day names; their abbreviated names stand in.
+  const LCTYPE first = Win32MajorVersion() >= 6 ? LOCALE_SSHORTESTDAYNAME1 : LOCALE_SABBREVDAYNAME1;
+  LCTYPE item = first + static_cast<LCTYPE>(day - 1);
   char buffer[256];
   Integer n = GetLocaleInfoA(GetThreadLocale(), item, buffer, sizeof buffer);
   String name = n > 0 ? String(buffer, static_cast<size_t>(n - 1)) : String();

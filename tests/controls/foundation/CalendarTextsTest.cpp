@@ -154,6 +154,22 @@ TEST_F(CalendarTextsTest, DayInitials) {
   EXPECT_EQ("T", text);
 }
 
+// Systems before version 6 have no shortest day names: the initial comes from the abbreviated name.
+TEST_F(CalendarTextsTest, DayInitialsFollowTheSystemVersion) {
+  struct VersionGuard {
+    ~VersionGuard() { SetReportedVersion(6, 1); }
+  } guard;
+  Locale->Set(LOCALE_SABBREVDAYNAME1 + 2, "Xed");
+  Locale->Set(LOCALE_SSHORTESTDAYNAME1 + 2, "We");
+  const std::pair<Integer, const char*> cases[] = {{5, "X"}, {6, "W"}, {10, "W"}};
+  for (auto [major, initial] : cases) {
+    SetReportedVersion(major, 0);
+    String text;
+    LocaleDayInitial(3, 0, text);
+    EXPECT_EQ(initial, text) << major;
+  }
+}
+
 TEST_F(CalendarTextsTest, Positions) {
   const std::tuple<const char*, Integer, Integer> digits[] = {
       {"ab12", 0, 3}, {"ab12", 3, 3}, {"\xC3\xA9x9", 1, 4}, {"abc", 1, 4}, {"", 0, 1}};
