@@ -776,8 +776,8 @@ void WrapTextToLines(const String& Text, TcxCanvas* ACanvas, const TRect& R, TSt
   const Integer width = R.right - R.left;
   size_t lineStart = 0, previousEnd = 0, pos = 0;
   while (pos < n) {
-    // One space after a word is its separator; a further space is a word of its own.
-    if (pos > 0 && IsSpaceAt(Text, pos)) ++pos;
+    // A single space is a separator; each space that follows a space is a word of its own.
+    if (IsSpaceAt(Text, pos) && (pos == 0 || !IsSpaceAt(Text, pos - 1))) ++pos;
     if (pos >= n) break;
     size_t wordStart = pos, wordEnd;
     if (IsSpaceAt(Text, pos)) {

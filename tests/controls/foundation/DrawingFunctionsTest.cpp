@@ -71,6 +71,7 @@ TEST_F(DrawingFunctionsTest, WrapTextToLinesBreaksBetweenWords) {
   SelectObject(c->Handle(), c->Font()->Handle());
   Integer twoWords = MeasureTextOnDC(c->Handle(), "ab cd").cx;
   Integer firstWide = MeasureTextOnDC(c->Handle(), "abcdefgh").cx;
+  Integer twoSpaces = MeasureTextOnDC(c->Handle(), "aa  ").cx;
   struct Case {
     String text;
     Integer width;
@@ -80,6 +81,8 @@ TEST_F(DrawingFunctionsTest, WrapTextToLinesBreaksBetweenWords) {
       {"abcdefgh ij", firstWide - 1, {"", "abcdefgh", "ij"}},  // a first word wider than the rect
       {"ab", 1000, {"ab"}},
       {"ab  cd", twoWords, {"ab  ", "cd"}},  // a second space is a word of its own
+      {"aa   bb", twoSpaces, {"aa  ", " bb"}},  // so is a third: the next line starts with it
+      {" abcdefgh ij", firstWide - 1, {"", "abcdefgh", "ij"}},  // a leading single space is skipped
   };
   for (const Case& k : cases) {
     TStringList lines;
