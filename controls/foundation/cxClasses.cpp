@@ -577,9 +577,12 @@ void InitializecxClasses() {
 
 void FinalizecxClasses() {
   using namespace cxClassesDetail;
-  delete LinkController;
-  LinkController = nullptr;
-  LinkUseCount = 0;
+  // Links still held (the program's windows outlive the library's shutdown) keep the controller
+  // until the last goes, so a component freed meanwhile still clears them.
+  if (LinkUseCount == 0) {
+    delete LinkController;
+    LinkController = nullptr;
+  }
   std::lock_guard<std::mutex> lock(ResStringLock);
   ResStringReplacements().clear();
 }

@@ -375,6 +375,23 @@ TEST(ClassesTest, ObjectLinks) {
   EXPECT_FALSE(ObjectLinkControllerExists());
 }
 
+// The program's windows are freed after the library's units have shut down: a link held over the
+// shutdown, and one made after it, still hear of their component going.
+TEST(ClassesTest, LinksHeldOverTheUnitShutdownAreStillCleared) {
+  auto* early = new TcxComponent(nullptr);
+  auto* late = new TcxComponent(nullptr);
+  TcxObjectLink* held = CreateObjectLink(early);
+  FinalizecxClasses();
+  TcxObjectLink* made = CreateObjectLink(late);
+  delete early;
+  EXPECT_EQ(nullptr, held->Ref) << "held over the shutdown";
+  ReleaseObjectLink(held);
+  delete late;
+  EXPECT_EQ(nullptr, made->Ref) << "made after the shutdown, outliving an older link";
+  ReleaseObjectLink(made);
+  EXPECT_FALSE(ObjectLinkControllerExists());
+}
+
 TEST(ClassesTest, ComponentCollectionIdsAndChanges) {
   TComponent form(nullptr);
   auto* parent = new TTestParent(&form);
