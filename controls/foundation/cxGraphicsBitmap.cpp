@@ -216,9 +216,11 @@ VC_IMPLEMENT_CLASS(TcxBitmap) {}
 void AddKeyColor(TcxColorList& List, TColor Color) { List.push_back(ColorToPixel(Color) & 0xFFFFFF); }
 
 uint32_t GrayByWeights(uint32_t Pixel, float W1, float W2, float W3) {
-  float r = float((Pixel >> 16) & 0xFF), g = float((Pixel >> 8) & 0xFF), b = float(Pixel & 0xFF);
+  // Only the weights are single-precision: a sum such as 250 x 0.114 lies just above a half and
+  // rounds up, which products rounded to single precision would turn into an exact half.
+  double r = (Pixel >> 16) & 0xFF, g = (Pixel >> 8) & 0xFF, b = Pixel & 0xFF;
   // Halves round to even, as the class library's Round does.
-  uint32_t v = uint32_t(ClampChannel(Integer(std::nearbyint(r * W1 + g * W2 + b * W3))));
+  uint32_t v = uint32_t(ClampChannel(Integer(std::nearbyint(r * double(W1) + g * double(W2) + b * double(W3)))));
   return (Pixel & 0xFF000000u) | v << 16 | v << 8 | v;
 }
 

@@ -193,6 +193,31 @@ TEST_F(BitmapTest, PixelOperationsLeaveKeyPixelsToTheKeyedOnes) {
   EXPECT_EQ(PixelsOf(b), start);
 }
 
+// The weights are single-precision but the weighted sum is not rounded to single precision on the
+// way: sums a hair above or below a half round to their side, not to even.
+TEST_F(BitmapTest, GrayingRoundsTheExactSumOfTheWeightedChannels) {
+  struct Case {
+    TcxPixelOperation op;
+    Byte r, g, b;
+    Byte gray;  // the weighted sum, worked out by hand
+  } cases[] = {
+      {popGray, 0, 0, 250, 29},      // 250 x 0.114 = 28.5000000149
+      {popGray, 0, 8, 86, 15},       // 14.5000001043
+      {popGray, 2, 0, 43, 5},        // 5.49999999255
+      {popGray, 7, 1, 130, 17},      // 17.4999999851
+      {popGreenGray, 0, 0, 40, 9},   // 40 x 0.2125 = 8.50000023842
+      {popGreenGray, 252, 2, 8, 21}, // 21.499999404
+  };
+  for (const Case& c : cases) {
+    TcxBitmap b(1, 1);
+    const uint32_t pixel = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    b.WritePixels({pixel});
+    b.ApplyPixelOperation(c.op);
+    const uint32_t gray = 0xFF000000u | uint32_t(c.gray) * 0x010101u;
+    EXPECT_EQ(PixelsOf(b), TRGBColors{gray}) << "operation " << c.op << " of " << std::hex << pixel;
+  }
+}
+
 TEST_F(BitmapTest, CheckerboardCellsCountRowsFromTheBottom) {
   TcxBitmap b(4, 2);
   b.BlendCheckerboard(clWhite, clBlack, 1, 255, 255);
