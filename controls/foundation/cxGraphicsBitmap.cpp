@@ -276,16 +276,27 @@ bool TcxBitmap::IsKeyPixel(uint32_t Pixel) const {
          std::find(FKeyColors.begin(), FKeyColors.end(), Pixel & 0xFFFFFF) != FKeyColors.end();
 }
 
+namespace {
+
+// Between a size change and its notification (changes held, or a listener of the change running)
+// the info header still has the old size: a transfer through it would pass the ends of the pixel
+// array, so none is made.
+bool InStep(const BITMAPINFOHEADER& Header, const TBitmap& ABitmap) {
+  return Header.biWidth == ABitmap.Width() && Header.biHeight == ABitmap.Height();
+}
+
+}  // namespace
+
 void TcxBitmap::ReadPixels(TRGBColors& Pixels) {
   Pixels.assign(size_t(Width()) * size_t(Height()), 0);
-  if (Pixels.empty()) return;
+  if (Pixels.empty() || !InStep(FInfoHeader, *this)) return;
   BITMAPINFO info{};
   info.bmiHeader = FInfoHeader;
   GetDIBits(FMemDC, Handle(), 0, UINT(Height()), Pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 void TcxBitmap::WritePixels(const TRGBColors& Pixels) {
-  if (Empty() || Pixels.size() < size_t(Width()) * size_t(Height())) return;
+  if (Empty() || !InStep(FInfoHeader, *this) || Pixels.size() < size_t(Width()) * size_t(Height())) return;
   BITMAPINFO info{};
   info.bmiHeader = FInfoHeader;
   SetDIBits(FMemDC, Handle(), 0, UINT(Height()), Pixels.data(), &info, DIB_RGB_COLORS);

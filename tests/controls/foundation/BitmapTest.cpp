@@ -3,6 +3,7 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -215,6 +216,38 @@ TEST_F(BitmapTest, GrayingRoundsTheExactSumOfTheWeightedChannels) {
     b.ApplyPixelOperation(c.op);
     const uint32_t gray = 0xFF000000u | uint32_t(c.gray) * 0x010101u;
     EXPECT_EQ(PixelsOf(b), TRGBColors{gray}) << "operation " << c.op << " of " << std::hex << pixel;
+  }
+}
+
+// A size change not yet told (changes held, or a listener of the change itself) leaves the info
+// header at the old size: pixel transfers wait for it instead of running through the old size.
+TEST_F(BitmapTest, PixelTransfersWaitForTheSizeChangeToBeTold) {
+  const uint32_t key = 0xFF112233u;
+  struct Case {
+    TSize from, to;
+  } cases[] = {{{16, 16}, {2, 2}}, {{2, 2}, {16, 16}}, {{3, 5}, {5, 3}}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TcxBitmap> b(TcxBitmap::CreateWithKey(c.from.cx, c.from.cy, key));
+    const size_t count = size_t(c.to.cx * c.to.cy);
+    b->BeginUpdate();
+    b->SetSize(c.to.cx, c.to.cy);
+    EXPECT_EQ(PixelsOf(*b), TRGBColors(count, 0u)) << c.from.cx << "x" << c.from.cy << " held";
+    b->WritePixels(TRGBColors(count, 0xFF445566u));
+    b->EndUpdate(false);
+    TRGBColors after = PixelsOf(*b);
+    ASSERT_EQ(after.size(), count);
+    EXPECT_EQ(std::count(after.begin(), after.end(), 0xFF445566u), 0) << "nothing written while held";
+    b->WritePixels(TRGBColors(count, 0xFF445566u));
+    EXPECT_EQ(PixelsOf(*b), TRGBColors(count, 0xFF445566u)) << "written once told";
+
+    std::unique_ptr<TcxBitmap> heard(TcxBitmap::CreateWithKey(c.from.cx, c.from.cy, key));
+    TRGBColors seen;
+    heard->SetOnChange(TNotifyEvent([&](TObject*) { heard->ReadPixels(seen); }));
+    heard->SetSize(c.to.cx, c.to.cy);
+    EXPECT_EQ(seen, TRGBColors(count, 0u)) << c.from.cx << "x" << c.from.cy << " to a listener";
+    heard->ApplyPixelOperation(popOpaque);
+    EXPECT_EQ(seen.size(), count);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0u), 0) << "read once told";
   }
 }
 
