@@ -216,9 +216,11 @@ VC_IMPLEMENT_CLASS(TcxBitmap) {}
 void AddKeyColor(TcxColorList& List, TColor Color) { List.push_back(ColorToPixel(Color) & 0xFFFFFF); }
 
 uint32_t GrayByWeights(uint32_t Pixel, float W1, float W2, float W3) {
-  float r = float((Pixel >> 16) & 0xFF), g = float((Pixel >> 8) & 0xFF), b = float(Pixel & 0xFF);
+  // Only the weights are single-precision: a sum such as 250 x 0.114 lies just above a half and
+  // rounds up, which products rounded to single precision would turn into an exact half.
+  double r = (Pixel >> 16) & 0xFF, g = (Pixel >> 8) & 0xFF, b = Pixel & 0xFF;
   // Halves round to even, as the class library's Round does.
-  uint32_t v = uint32_t(ClampChannel(Integer(std::nearbyint(r * W1 + g * W2 + b * W3))));
+  uint32_t v = uint32_t(ClampChannel(Integer(std::nearbyint(r * double(W1) + g * double(W2) + b * double(W3)))));
   return (Pixel & 0xFF000000u) | v << 16 | v << 8 | v;
 }
 
@@ -274,16 +276,27 @@ bool TcxBitmap::IsKeyPixel(uint32_t Pixel) const {
          std::find(FKeyColors.begin(), FKeyColors.end(), Pixel & 0xFFFFFF) != FKeyColors.end();
 }
 
+namespace {
+
+// Between a size change and its notification (changes held, or a listener of the change running)
+// the info header still has the old size: a transfer through it would pass the ends of the pixel
+// array, so none is made.
+bool InStep(const BITMAPINFOHEADER& Header, const TBitmap& ABitmap) {
+  return Header.biWidth == ABitmap.Width() && Header.biHeight == ABitmap.Height();
+}
+
+}  // namespace
+
 void TcxBitmap::ReadPixels(TRGBColors& Pixels) {
   Pixels.assign(size_t(Width()) * size_t(Height()), 0);
-  if (Pixels.empty()) return;
+  if (Pixels.empty() || !InStep(FInfoHeader, *this)) return;
   BITMAPINFO info{};
   info.bmiHeader = FInfoHeader;
   GetDIBits(FMemDC, Handle(), 0, UINT(Height()), Pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 void TcxBitmap::WritePixels(const TRGBColors& Pixels) {
-  if (Empty() || Pixels.size() < size_t(Width()) * size_t(Height())) return;
+  if (Empty() || !InStep(FInfoHeader, *this) || Pixels.size() < size_t(Width()) * size_t(Height())) return;
   BITMAPINFO info{};
   info.bmiHeader = FInfoHeader;
   SetDIBits(FMemDC, Handle(), 0, UINT(Height()), Pixels.data(), &info, DIB_RGB_COLORS);

@@ -3,6 +3,7 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -191,6 +192,63 @@ TEST_F(BitmapTest, PixelOperationsLeaveKeyPixelsToTheKeyedOnes) {
   b.WritePixels(start);
   b.ApplyPixelOperation(static_cast<TcxPixelOperation>(10));
   EXPECT_EQ(PixelsOf(b), start);
+}
+
+// The weights are single-precision but the weighted sum is not rounded to single precision on the
+// way: sums a hair above or below a half round to their side, not to even.
+TEST_F(BitmapTest, GrayingRoundsTheExactSumOfTheWeightedChannels) {
+  struct Case {
+    TcxPixelOperation op;
+    Byte r, g, b;
+    Byte gray;  // the weighted sum, worked out by hand
+  } cases[] = {
+      {popGray, 0, 0, 250, 29},      // 250 x 0.114 = 28.5000000149
+      {popGray, 0, 8, 86, 15},       // 14.5000001043
+      {popGray, 2, 0, 43, 5},        // 5.49999999255
+      {popGray, 7, 1, 130, 17},      // 17.4999999851
+      {popGreenGray, 0, 0, 40, 9},   // 40 x 0.2125 = 8.50000023842
+      {popGreenGray, 252, 2, 8, 21}, // 21.499999404
+  };
+  for (const Case& c : cases) {
+    TcxBitmap b(1, 1);
+    const uint32_t pixel = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    b.WritePixels({pixel});
+    b.ApplyPixelOperation(c.op);
+    const uint32_t gray = 0xFF000000u | uint32_t(c.gray) * 0x010101u;
+    EXPECT_EQ(PixelsOf(b), TRGBColors{gray}) << "operation " << c.op << " of " << std::hex << pixel;
+  }
+}
+
+// A size change not yet told (changes held, or a listener of the change itself) leaves the info
+// header at the old size: pixel transfers wait for it instead of running through the old size.
+TEST_F(BitmapTest, PixelTransfersWaitForTheSizeChangeToBeTold) {
+  const uint32_t key = 0xFF112233u;
+  struct Case {
+    TSize from, to;
+  } cases[] = {{{16, 16}, {2, 2}}, {{2, 2}, {16, 16}}, {{3, 5}, {5, 3}}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TcxBitmap> b(TcxBitmap::CreateWithKey(c.from.cx, c.from.cy, key));
+    const size_t count = size_t(c.to.cx * c.to.cy);
+    b->BeginUpdate();
+    b->SetSize(c.to.cx, c.to.cy);
+    EXPECT_EQ(PixelsOf(*b), TRGBColors(count, 0u)) << c.from.cx << "x" << c.from.cy << " held";
+    b->WritePixels(TRGBColors(count, 0xFF445566u));
+    b->EndUpdate(false);
+    TRGBColors after = PixelsOf(*b);
+    ASSERT_EQ(after.size(), count);
+    EXPECT_EQ(std::count(after.begin(), after.end(), 0xFF445566u), 0) << "nothing written while held";
+    b->WritePixels(TRGBColors(count, 0xFF445566u));
+    EXPECT_EQ(PixelsOf(*b), TRGBColors(count, 0xFF445566u)) << "written once told";
+
+    std::unique_ptr<TcxBitmap> heard(TcxBitmap::CreateWithKey(c.from.cx, c.from.cy, key));
+    TRGBColors seen;
+    heard->SetOnChange(TNotifyEvent([&](TObject*) { heard->ReadPixels(seen); }));
+    heard->SetSize(c.to.cx, c.to.cy);
+    EXPECT_EQ(seen, TRGBColors(count, 0u)) << c.from.cx << "x" << c.from.cy << " to a listener";
+    heard->ApplyPixelOperation(popOpaque);
+    EXPECT_EQ(seen.size(), count);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0u), 0) << "read once told";
+  }
 }
 
 TEST_F(BitmapTest, CheckerboardCellsCountRowsFromTheBottom) {

@@ -39,3 +39,29 @@ TEST_F(SanitizedDrawingTest, ResamplingEverySmallSizeReadsOnlyTheSource) {
         }
     }
 }
+
+TEST_F(SanitizedDrawingTest, PixelTransfersOfAShrunkLibraryBitmapStayInsideTheArrays) {
+  // Shrunk while changes are held, and shrunk under a listener of the change: the info header
+  // still has the old size then.
+  TcxBitmap held(32, 32);
+  held.BeginUpdate();
+  held.SetSize(2, 2);
+  TRGBColors pixels;
+  held.ReadPixels(pixels);
+  held.WritePixels(TRGBColors(4, 0xFF102030u));
+  held.ApplyPixelOperation(popOpaque);
+  held.EndUpdate(false);
+  held.ReadPixels(pixels);
+  EXPECT_EQ(pixels.size(), 4u);
+
+  TcxBitmap heard(32, 32);
+  size_t seen = 0;
+  heard.SetOnChange(TNotifyEvent([&](TObject*) {
+    TRGBColors p;
+    heard.ReadPixels(p);
+    heard.WritePixels(p);
+    seen = p.size();
+  }));
+  heard.SetSize(3, 1);
+  EXPECT_EQ(seen, 3u);
+}
