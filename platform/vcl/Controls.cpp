@@ -20,6 +20,8 @@ namespace vcl_controls_detail {
 
 const char* const kControlProp = "VclControl";
 thread_local TWinControl* CreationControl = nullptr;
+// The control whose SetText is handing its text to its window: SetText tells it of the change.
+thread_local TWinControl* TextSetter = nullptr;
 TControl* CaptureControl = nullptr;
 TExceptionHook ExceptionHook = nullptr;
 
@@ -1577,7 +1579,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_NCDESTROY: WMNCDestroy(Message); return;
     case WM_SETTEXT:
       DefaultHandler(Message);
-      if (!FHandle) return;
+      if (!FHandle || vcl_controls_detail::TextSetter == this) return;
       Perform(CM_TEXTCHANGED);
       return;
     case WM_CONTEXTMENU: {
@@ -2312,7 +2314,14 @@ void TWinControl::CMTextChanged(TMessage&) { Changed(); }
 
 void TWinControl::SetTextInternal(const String& Value) {
   FText = Value;
-  if (FHandle) SetWindowText(FHandle, Value.c_str());
+  if (!FHandle) return;
+  // the caller tells the control once; the window's own notice would make it twice
+  struct TSetter {
+    TWinControl* Saved = vcl_controls_detail::TextSetter;
+    explicit TSetter(TWinControl* C) { vcl_controls_detail::TextSetter = C; }
+    ~TSetter() { vcl_controls_detail::TextSetter = Saved; }
+  } setter(this);
+  SetWindowText(FHandle, Value.c_str());
 }
 
 String TWinControl::GetText() const {

@@ -134,7 +134,9 @@ String TCustomMaskEdit::EditText() const { return TCustomEdit::GetText(); }
 
 void TCustomMaskEdit::SetEditText(const String& Value) {
   if (!IsMasked()) {
+    if (TCustomEdit::GetText() == Value) return;
     TCustomEdit::SetTextInternal(Value);
+    Perform(CM_TEXTCHANGED);
     return;
   }
   String s = Value;

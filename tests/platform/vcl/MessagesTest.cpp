@@ -1,10 +1,12 @@
 #include "VclTestUtil.h"
 
+#include "Mask.h"
 #include "Streaming.h"
 #include "Threads.h"
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,58 @@ TEST_F(MessagesTest, NotificationsArriveWhenTheirCausesHappen) {
   EXPECT_TRUE(label->UseRightToLeftAlignment());
   EXPECT_EQ(label->DrawTextBiDiModeFlags(DT_LEFT), Integer(DT_RIGHT | DT_RTLREADING));
   label->SetWindowProc(old);
+}
+
+// One change of a text is one notice, however the text reaches the control and whether or not
+// its window exists.
+TEST_F(MessagesTest, ATextChangeIsNotedOnce) {
+  struct Case {
+    const char* What;
+    std::function<TWinControl*(TForm*)> Make;
+    std::function<void(TWinControl*)> Set;
+    bool Windowed;
+  };
+  auto panel = [](TForm* f) -> TWinControl* { return new TPanel(f); };
+  auto edit = [](TForm* f) -> TWinControl* { return new TEdit(f); };
+  auto masked = [](TForm* f) -> TWinControl* {
+    auto* e = new TMaskEdit(f);
+    e->SetEditMask("000;1;_");
+    return e;
+  };
+  auto unmasked = [](TForm* f) -> TWinControl* { return new TMaskEdit(f); };
+  const Case cases[] = {
+      {"panel caption", panel, [](TWinControl* c) { c->SetText("one"); }, true},
+      {"panel caption without a window", panel, [](TWinControl* c) { c->SetText("one"); }, false},
+      {"panel window text set from outside", panel, [](TWinControl* c) { SetWindowText(c->Handle(), "one"); }, true},
+      {"edit text", edit, [](TWinControl* c) { c->SetText("one"); }, true},
+      {"masked edit text", masked, [](TWinControl* c) { c->SetText("123"); }, true},
+      {"masked edit text put back", masked, [](TWinControl* c) { static_cast<TMaskEdit*>(c)->SetEditText("45_"); }, true},
+      {"unmasked edit text put back", unmasked, [](TWinControl* c) { static_cast<TMaskEdit*>(c)->SetEditText("two"); },
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.What);
+    auto* f = CreateForm<TForm>(Application);
+    TWinControl* c = k.Make(f);
+    c->SetParent(f);
+    if (k.Windowed) c->HandleNeeded();
+    int notices = 0;
+    String seen;
+    TWndMethod old = c->WindowProc();
+    c->SetWindowProc([&notices, &seen, c, old](TMessage& m) {
+      if (m.Msg == CM_TEXTCHANGED) {
+        ++notices;
+        seen = c->Text();
+      }
+      old(m);
+    });
+    k.Set(c);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(seen, c->Text()) << "the notice comes with the new text in place";
+    EXPECT_EQ(c->HandleAllocated(), k.Windowed);
+    c->SetWindowProc(old);
+    delete f;
+  }
 }
 
 TEST_F(MessagesTest, ControlNotificationsAreReflectedToTheChild) {
