@@ -188,10 +188,11 @@ void TcxScrollBar::ApplyScrollRange(Integer AMin, Integer AMax, Integer APositio
 void TcxScrollBar::SetKind(TScrollBarKind Value) {
   if (FKind == Value) return;
   FKind = Value;
-  if (ComponentState().Contains(csLoading))
-    Recalculate();
-  else
-    SetBounds(Left(), Top(), Height(), Width());
+  // a painter may want a longer thumb one way than the other
+  FViewInfo->MinThumbSize = MinimumThumbSize();
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  // a square bar keeps its bounds, and its parts still turn
+  Recalculate();
   Invalidate();
 }
 
@@ -233,6 +234,8 @@ Integer TcxScrollBar::PositionFromThumb() const {
   Integer offset = horz ? v.Thumb.left - v.TopLeftArrow.right : v.Thumb.top - v.TopLeftArrow.bottom;
   Integer track = horz ? v.BottomRightArrow.left - v.TopLeftArrow.right : v.BottomRightArrow.top - v.TopLeftArrow.bottom;
   Integer length = horz ? v.Thumb.right - v.Thumb.left : v.Thumb.bottom - v.Thumb.top;
+  // a thumb that fills its track cannot move: it reads the position it shows
+  if (track - length <= 0) return FPosition;
   Integer range = FPageSize > 0 ? FMax - FMin + 1 - FPageSize : FMax - FMin;
   return FMin + MulDiv(range, offset, track - length);
 }

@@ -302,6 +302,85 @@ TEST_F(ScrollBarTest, AShortBarSplitsItsLengthBetweenTheArrows) {
   EXPECT_EQ(bar->PartAtPoint(TPoint{8, 11}), sbpLineDown);
 }
 
+// A painter may want a longer thumb along one axis than the other.
+class TAxisThumbBar : public TcxScrollBar {
+public:
+  using TcxScrollBar::TcxScrollBar;
+
+protected:
+  Integer MinimumThumbSize() override { return Kind() == sbVertical ? 30 : 12; }
+};
+
+// Turning a bar turns its arrows and thumb, even when its bounds stay (a square bar), and takes
+// the thumb minimum of the new direction.
+TEST_F(ScrollBarTest, TurningTheBarTurnsItsPartsAndItsThumbMinimum) {
+  FForm = std::make_unique<TForm>(nullptr);
+  FForm->AfterConstruction();
+  FForm->SetBounds(50, 50, 400, 400);
+  struct {
+    const char* Name;
+    TScrollBarKind From;
+    Integer Width, Height;
+    TRect WantTopLeft;
+    Integer WantThumb;
+    TPoint OnTopLeftArrow;
+  } cases[] = {
+      {"square, turned upright", sbHorizontal, 100, 100, {0, 0, 100, 17}, 30, {50, 5}},
+      {"square, laid down", sbVertical, 100, 100, {0, 0, 17, 100}, 12, {5, 50}},
+      {"long, turned upright", sbHorizontal, 234, 17, {0, 0, 17, 17}, 30, {8, 5}},
+      {"long, laid down", sbVertical, 17, 234, {0, 0, 17, 17}, 12, {5, 8}},
+  };
+  for (auto& c : cases) {
+    auto* bar = new TAxisThumbBar(FForm.get());
+    bar->AfterConstruction();
+    bar->SetKind(c.From);
+    bar->SetParent(FForm.get());
+    bar->SetBounds(10, 10, c.Width, c.Height);
+    bar->SetScrollParams(0, 999, 0, 1);
+    bar->SetKind(c.From == sbVertical ? sbHorizontal : sbVertical);
+    EXPECT_EQ(bar->ViewInfo()->TopLeftArrow, c.WantTopLeft) << c.Name;
+    EXPECT_EQ(bar->PartAtPoint(c.OnTopLeftArrow), sbpLineUp) << c.Name;
+    const TRect& t = bar->ViewInfo()->Thumb;
+    EXPECT_EQ(bar->Kind() == sbVertical ? t.bottom - t.top : t.right - t.left, c.WantThumb) << c.Name;
+    delete bar;
+  }
+}
+
+// A thumb as long as its track cannot move; pressing it, nudging it and letting it go leave the
+// position where it was.
+TEST_F(ScrollBarTest, AThumbFillingItsTrackKeepsThePosition) {
+  struct {
+    const char* Name;
+    Integer PageSize, Track;
+    Integer Nudge;
+  } cases[] = {
+      {"a page, the track as long as the thumb minimum", 10, 8, 0},
+      {"a page, nudged", 10, 8, 3},
+      {"no page, the track as long as the system thumb", 0, GetSystemMetrics(SM_CYVTHUMB), 0},
+      {"no page, nudged", 0, GetSystemMetrics(SM_CYVTHUMB), -2},
+  };
+  for (auto& c : cases) {
+    TcxScrollBar* bar = NewBar();
+    bar->SetBounds(10, 10, 17, 34 + c.Track);
+    bar->SetScrollParams(0, 99, 50, c.PageSize);
+    const TRect thumb = bar->ViewInfo()->Thumb;
+    ASSERT_EQ(thumb.bottom - thumb.top, c.Track) << c.Name;
+    int changes = 0;
+    bar->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+    std::vector<Integer> reported;
+    bar->SetOnScroll(TScrollEvent([&](TObject*, TScrollCode, Integer& P) { reported.push_back(P); }));
+    Integer y = (thumb.top + thumb.bottom) / 2;
+    PressAt(bar, 8, y);
+    ASSERT_EQ(bar->PressedPart(), sbpThumbnail) << c.Name;
+    MoveTo(bar, 8, y + c.Nudge);
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(bar->Position(), 50) << c.Name;
+    EXPECT_EQ(changes, 0) << c.Name;
+    EXPECT_EQ(reported, std::vector<Integer>(reported.size(), 50)) << c.Name;
+  }
+}
+
 TEST_F(ScrollBarTest, PartStatesFollowThePainter) {
   struct {
     TcxLookAndFeelKind Kind;
