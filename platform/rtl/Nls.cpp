@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
@@ -371,6 +373,18 @@ private:
     case LOCALE_S2359: value = Lang(PM_STR); return true;
     case LOCALE_SSHORTDATE: return PictureOfStrftime(Lang(D_FMT).c_str(), value) && !value.empty();
     case LOCALE_STIMEFORMAT: return PictureOfStrftime(Lang(T_FMT).c_str(), value) && !value.empty();
+    case LOCALE_SSHORTTIME: {
+      // The C library has no short time: the locale's time without its seconds and their separator.
+      if (!PictureOfStrftime(Lang(T_FMT).c_str(), value) || value.empty()) return false;
+      size_t seconds = value.find('s');
+      if (seconds != String::npos) {
+        size_t end = value.find_first_not_of('s', seconds);
+        if (end == String::npos) end = value.size();
+        if (seconds > 0 && !std::isalpha(static_cast<unsigned char>(value[seconds - 1]))) --seconds;
+        value.erase(seconds, end - seconds);
+      }
+      return !value.empty();
+    }
     case LOCALE_SDATE:
     case LOCALE_STIME: {
       String f = Lang(item == LOCALE_SDATE ? D_FMT : T_FMT);
@@ -385,11 +399,14 @@ private:
       return false;
     }
     case LOCALE_IFIRSTDAYOFWEEK: {
-#ifdef _NL_TIME_FIRST_WEEKDAY
-      // 1 is Sunday in POSIX; the platform counts 0 Monday .. 6 Sunday.
+#ifdef __GLIBC__
+      // The C library counts the first day of the week from 1, the weekday of a reference date
+      // (YYYYMMDD, a Sunday in most locales); the platform counts 0 Monday .. 6 Sunday.
       int first = static_cast<unsigned char>(*nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, FLocale));
-      if (first >= 1 && first <= 7) {
-        value = std::to_string((first + 5) % 7);
+      auto reference = static_cast<long>(reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, FLocale)));
+      if (first >= 1 && first <= 7 && reference > 0) {
+        int fromSunday = (SundayBasedWeekday(reference / 10000, reference / 100 % 100, reference % 100) + first - 1) % 7;
+        value = std::to_string((fromSunday + 6) % 7);
         return true;
       }
 #endif
@@ -398,6 +415,14 @@ private:
     default:
       return false;
     }
+  }
+
+  // 0 Sunday .. 6 Saturday, for a Gregorian date.
+  static int SundayBasedWeekday(long y, long m, long d) {
+    static const int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (m < 1 || m > 12) return 0;
+    if (m < 3) --y;
+    return static_cast<int>(((y + y / 4 - y / 100 + y / 400 + offsets[m - 1] + d) % 7 + 7) % 7);
   }
 
   static bool NonEmpty(const String& v, String& value) {

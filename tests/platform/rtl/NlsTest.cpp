@@ -1,3 +1,4 @@
+#include "DecimalCommaLocale.h"
 #include "Nls.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,34 @@ TEST(NlsPosixTest, ReadsTheProcessLocaleOverTheEnglishTable) {
   EXPECT_EQ("Sunday", LocaleInfoText(0, LOCALE_SDAYNAME1 + 6, ""));
   if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
   SetLocaleProvider(std::move(previous));
+}
+
+// The first day of the week and the short time come from the process locale: in Germany the week
+// starts on Monday and the clock has 24 hours; the C locale answers the English table.
+TEST(NlsPosixTest, TheWeekAndTheShortTimeFollowTheProcessLocale) {
+  DecimalCommaLocale german;
+  if (!german.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  const char* old = std::getenv("LC_ALL");
+  String saved = old ? old : "";
+  struct {
+    String locale;
+    const char* firstDay;
+    const char* shortTime;
+  } cases[] = {{german.Name(), "0", "HH:mm"}, {"C", "6", "h:mm tt"}};
+  for (const auto& c : cases) {
+    setenv("LC_ALL", c.locale.c_str(), 1);
+    auto previous = SetLocaleProvider(nullptr);
+    EXPECT_EQ(c.firstDay, LocaleInfoText(0, LOCALE_IFIRSTDAYOFWEEK, "")) << c.locale;
+    uint32_t number = 99;
+    EXPECT_GT(GetLocaleInfoA(0, LOCALE_IFIRSTDAYOFWEEK | LOCALE_RETURN_NUMBER, reinterpret_cast<char*>(&number),
+                             sizeof number),
+              0)
+        << c.locale;
+    EXPECT_EQ(static_cast<uint32_t>(c.firstDay[0] - '0'), number) << c.locale;
+    EXPECT_EQ(c.shortTime, LocaleInfoText(0, LOCALE_SSHORTTIME, "")) << c.locale;
+    SetLocaleProvider(std::move(previous));
+  }
+  if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
 }
 
 }  // namespace
