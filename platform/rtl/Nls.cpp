@@ -398,6 +398,29 @@ private:
         }
       return false;
     }
+    case LOCALE_SCURRENCY: return NonEmpty(Lang(CURRENCY_SYMBOL), value);
+    case LOCALE_ICURRDIGITS: {
+      int digits = Monetary(FRAC_DIGITS);
+      if (digits > 9) return false;
+      value = std::to_string(digits);
+      return true;
+    }
+    case LOCALE_ICURRENCY: {
+      int before = Monetary(P_CS_PRECEDES), space = Monetary(P_SEP_BY_SPACE);
+      if (before > 1 || space > 2) return false;
+      value = std::to_string(before ? (space == 1 ? 2 : 0) : (space == 1 ? 3 : 1));
+      return true;
+    }
+    case LOCALE_INEGCURR: {
+      // The sixteen negative patterns by where the symbol and the sign stand, without and with a
+      // blank between symbol and number.
+      int before = Monetary(N_CS_PRECEDES), space = Monetary(N_SEP_BY_SPACE), sign = Monetary(N_SIGN_POSN);
+      if (before > 1 || space > 2 || sign > 4) return false;
+      static const int symbolFirst[5][2] = {{0, 14}, {1, 9}, {3, 11}, {1, 9}, {2, 12}};
+      static const int symbolLast[5][2] = {{4, 15}, {5, 8}, {7, 10}, {6, 13}, {7, 10}};
+      value = std::to_string((before ? symbolFirst : symbolLast)[sign][space == 1 ? 1 : 0]);
+      return true;
+    }
     case LOCALE_IFIRSTDAYOFWEEK: {
 #ifdef __GLIBC__
       // The C library counts the first day of the week from 1, the weekday of a reference date
@@ -415,6 +438,12 @@ private:
     default:
       return false;
     }
+  }
+
+  // A one-number item of the locale's money formats; CHAR_MAX (127) when the locale leaves it open.
+  int Monetary(nl_item item) const {
+    const char* v = nl_langinfo_l(item, FLocale);
+    return v ? static_cast<unsigned char>(*v) : 127;
   }
 
   // 0 Sunday .. 6 Saturday, for a Gregorian date.
