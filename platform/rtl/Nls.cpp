@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
@@ -371,6 +373,18 @@ private:
     case LOCALE_S2359: value = Lang(PM_STR); return true;
     case LOCALE_SSHORTDATE: return PictureOfStrftime(Lang(D_FMT).c_str(), value) && !value.empty();
     case LOCALE_STIMEFORMAT: return PictureOfStrftime(Lang(T_FMT).c_str(), value) && !value.empty();
+    case LOCALE_SSHORTTIME: {
+      // The C library has no short time: the locale's time without its seconds and their separator.
+      if (!PictureOfStrftime(Lang(T_FMT).c_str(), value) || value.empty()) return false;
+      size_t seconds = value.find('s');
+      if (seconds != String::npos) {
+        size_t end = value.find_first_not_of('s', seconds);
+        if (end == String::npos) end = value.size();
+        if (seconds > 0 && !std::isalpha(static_cast<unsigned char>(value[seconds - 1]))) --seconds;
+        value.erase(seconds, end - seconds);
+      }
+      return !value.empty();
+    }
     case LOCALE_SDATE:
     case LOCALE_STIME: {
       String f = Lang(item == LOCALE_SDATE ? D_FMT : T_FMT);
@@ -384,12 +398,38 @@ private:
         }
       return false;
     }
+    case LOCALE_SCURRENCY: return NonEmpty(Lang(CURRENCY_SYMBOL), value);
+    case LOCALE_ICURRDIGITS: {
+      int digits = Monetary(FRAC_DIGITS);
+      if (digits > 9) return false;
+      value = std::to_string(digits);
+      return true;
+    }
+    case LOCALE_ICURRENCY: {
+      int before = Monetary(P_CS_PRECEDES), space = Monetary(P_SEP_BY_SPACE);
+      if (before > 1 || space > 2) return false;
+      value = std::to_string(before ? (space == 1 ? 2 : 0) : (space == 1 ? 3 : 1));
+      return true;
+    }
+    case LOCALE_INEGCURR: {
+      // The sixteen negative patterns by where the symbol and the sign stand, without and with a
+      // blank between symbol and number.
+      int before = Monetary(N_CS_PRECEDES), space = Monetary(N_SEP_BY_SPACE), sign = Monetary(N_SIGN_POSN);
+      if (before > 1 || space > 2 || sign > 4) return false;
+      static const int symbolFirst[5][2] = {{0, 14}, {1, 9}, {3, 11}, {1, 9}, {2, 12}};
+      static const int symbolLast[5][2] = {{4, 15}, {5, 8}, {7, 10}, {6, 13}, {7, 10}};
+      value = std::to_string((before ? symbolFirst : symbolLast)[sign][space == 1 ? 1 : 0]);
+      return true;
+    }
     case LOCALE_IFIRSTDAYOFWEEK: {
-#ifdef _NL_TIME_FIRST_WEEKDAY
-      // 1 is Sunday in POSIX; the platform counts 0 Monday .. 6 Sunday.
+#ifdef __GLIBC__
+      // The C library counts the first day of the week from 1, the weekday of a reference date
+      // (YYYYMMDD, a Sunday in most locales); the platform counts 0 Monday .. 6 Sunday.
       int first = static_cast<unsigned char>(*nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, FLocale));
-      if (first >= 1 && first <= 7) {
-        value = std::to_string((first + 5) % 7);
+      auto reference = static_cast<long>(reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, FLocale)));
+      if (first >= 1 && first <= 7 && reference > 0) {
+        int fromSunday = (SundayBasedWeekday(reference / 10000, reference / 100 % 100, reference % 100) + first - 1) % 7;
+        value = std::to_string((fromSunday + 6) % 7);
         return true;
       }
 #endif
@@ -398,6 +438,20 @@ private:
     default:
       return false;
     }
+  }
+
+  // A one-number item of the locale's money formats; CHAR_MAX (127) when the locale leaves it open.
+  int Monetary(nl_item item) const {
+    const char* v = nl_langinfo_l(item, FLocale);
+    return v ? static_cast<unsigned char>(*v) : 127;
+  }
+
+  // 0 Sunday .. 6 Saturday, for a Gregorian date.
+  static int SundayBasedWeekday(long y, long m, long d) {
+    static const int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (m < 1 || m > 12) return 0;
+    if (m < 3) --y;
+    return static_cast<int>(((y + y / 4 - y / 100 + y / 400 + offsets[m - 1] + d) % 7 + 7) % 7);
   }
 
   static bool NonEmpty(const String& v, String& value) {

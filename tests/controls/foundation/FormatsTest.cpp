@@ -348,3 +348,33 @@ TEST_F(FormatsTest, ThePlatformsLocaleChangesReachTheListeners) {
 }
 
 }  // namespace
+
+#include "DecimalCommaLocale.h"
+
+namespace {
+
+// On a German desktop the controller follows the desktop's locale: the week starts on Monday,
+// amounts read "1.234,50 €" and the short time has 24 hours.
+TEST(FormatsDesktopLocaleTest, TheControllerFollowsTheDesktopLocale) {
+  DecimalCommaLocale german;
+  if (!german.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  const char* old = std::getenv("LC_ALL");
+  String saved = old ? old : "";
+  setenv("LC_ALL", german.Name().c_str(), 1);
+  auto previous = SetLocaleProvider(nullptr);
+  UpdateFormatSettings();
+  {
+    TcxFormatController c;
+    EXPECT_EQ(1, c.WeekStartDay());
+    EXPECT_EQ(",0.00 \xE2\x82\xAC;-,0.00 \xE2\x82\xAC", c.CurrencyDisplayFormat());
+    TcxDateTimeFormatInfo info;
+    ParseDateTimeFormat("t", info);
+    EXPECT_EQ("24HH", info.ItemList.empty() ? String() : info.ItemList[0].Text);
+  }
+  if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  SetLocaleProvider(std::move(previous));
+  UpdateFormatSettings();
+  if (TcxFormatController* shared = SharedFormatController()) shared->LoadFormats();
+}
+
+}  // namespace

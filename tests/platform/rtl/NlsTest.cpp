@@ -1,3 +1,4 @@
+#include "DecimalCommaLocale.h"
 #include "Nls.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,39 @@ TEST(NlsPosixTest, ReadsTheProcessLocaleOverTheEnglishTable) {
   EXPECT_EQ("Sunday", LocaleInfoText(0, LOCALE_SDAYNAME1 + 6, ""));
   if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
   SetLocaleProvider(std::move(previous));
+}
+
+// The first day of the week, the short time and the money formats come from the process locale: in
+// Germany the week starts on Monday, the clock has 24 hours and amounts read "1,00 €" and "-1,00 €";
+// the C locale answers the English table.
+TEST(NlsPosixTest, TheWeekTheShortTimeAndTheMoneyFollowTheProcessLocale) {
+  DecimalCommaLocale german;
+  if (!german.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  const char* old = std::getenv("LC_ALL");
+  String saved = old ? old : "";
+  struct {
+    String locale;
+    const char* firstDay;
+    const char* shortTime;
+    const char* currency[4];  // symbol, digits, positive and negative pattern
+  } cases[] = {{german.Name(), "0", "HH:mm", {"\xE2\x82\xAC", "2", "3", "8"}},
+               {"C", "6", "h:mm tt", {"$", "2", "0", "0"}}};
+  const LCTYPE money[4] = {LOCALE_SCURRENCY, LOCALE_ICURRDIGITS, LOCALE_ICURRENCY, LOCALE_INEGCURR};
+  for (const auto& c : cases) {
+    setenv("LC_ALL", c.locale.c_str(), 1);
+    auto previous = SetLocaleProvider(nullptr);
+    EXPECT_EQ(c.firstDay, LocaleInfoText(0, LOCALE_IFIRSTDAYOFWEEK, "")) << c.locale;
+    uint32_t number = 99;
+    EXPECT_GT(GetLocaleInfoA(0, LOCALE_IFIRSTDAYOFWEEK | LOCALE_RETURN_NUMBER, reinterpret_cast<char*>(&number),
+                             sizeof number),
+              0)
+        << c.locale;
+    EXPECT_EQ(static_cast<uint32_t>(c.firstDay[0] - '0'), number) << c.locale;
+    EXPECT_EQ(c.shortTime, LocaleInfoText(0, LOCALE_SSHORTTIME, "")) << c.locale;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.currency[i], LocaleInfoText(0, money[i], "")) << c.locale << " " << i;
+    SetLocaleProvider(std::move(previous));
+  }
+  if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
 }
 
 }  // namespace
