@@ -944,15 +944,18 @@ void TcxContainer::TakeOwnClasses() {
   if (FOwnClassesTaken || IsBeingDestroyed()) return;
   FOwnClassesTaken = true;
   std::unique_ptr<TcxContainerViewInfo> info(CreateViewInfo());
-  if (info && typeid(*info) != typeid(*FViewInfo)) {
+  // typeid gets raw pointers: through a smart pointer its operand would make a call.
+  const TcxContainerViewInfo *made = info.get(), *own = FViewInfo.get();
+  if (made && typeid(*made) != typeid(*own)) {
     FViewInfo = std::move(info);
     FViewInfoCalculated = false;
   }
   std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
   // A kind may give its own set, its own style class, or both.
   if (!styles) return;
-  if (typeid(*styles) == typeid(*FStyles) && typeid(*styles->NormalStyle()) == typeid(*FStyles->NormalStyle()))
-    return;
+  const TcxContainerStyles *madeStyles = styles.get(), *ownStyles = FStyles.get();
+  const TcxContainerStyle *madeNormal = madeStyles->NormalStyle(), *ownNormal = ownStyles->NormalStyle();
+  if (typeid(*madeStyles) == typeid(*ownStyles) && typeid(*madeNormal) == typeid(*ownNormal)) return;
   for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
   FStyles->SetChangeHandler(TNotifyEvent());
   FStyles = std::move(styles);

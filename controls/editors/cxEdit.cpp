@@ -588,7 +588,9 @@ TcxEditButtons* TcxCustomEditProperties::Buttons() const {
     FButtonsKind = &typeid(*this);
     auto* self = const_cast<TcxCustomEditProperties*>(this);
     std::unique_ptr<TcxEditButtons> own(self->CreateButtons());
-    if (typeid(*own) != typeid(*FButtons) || own->ItemClass() != FButtons->ItemClass()) {
+    // typeid gets raw pointers: through a smart pointer its operand would make a call.
+    const TcxEditButtons *made = own.get(), *kept = FButtons.get();
+    if (typeid(*made) != typeid(*kept) || own->ItemClass() != FButtons->ItemClass()) {
       own->Assign(FButtons.get());
       own->OnChange = TNotifyEvent(self, &TcxCustomEditProperties::ButtonsChanged);
       FButtons = std::move(own);
