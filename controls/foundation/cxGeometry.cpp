@@ -28,7 +28,8 @@ bool IntersectRects(const TRect& a, const TRect& b, TRect& result) {
 }
 
 TRect UniteRects(const TRect& a, const TRect& b) {
-  if (b.right - b.left <= 0 || b.bottom - b.top <= 0) return a;
+  // Compared, not subtracted: a rectangle spanning the whole range has a width that overflows.
+  if (b.right <= b.left || b.bottom <= b.top) return a;
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
@@ -62,11 +63,19 @@ TRect PlaceRectTop(const TRect& r, Integer y, Integer height) { return {r.left, 
 TRect PlaceRectBottom(const TRect& r, Integer y, Integer height) { return {r.left, y - height, r.right, y}; }
 TRect ResizeRectWidth(const TRect& r, Integer width) { return {r.left, r.top, r.left + width, r.bottom}; }
 TRect ResizeRectHeight(const TRect& r, Integer height) { return {r.left, r.top, r.right, r.top + height}; }
-TPoint GetRectCenter(const TRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+// Sums of two edges are taken in 64 bits: a rectangle reaching toward either end of the range
+// (measuring bounds open to MaxInt) would otherwise find its centre on the far side of zero.
+namespace {
+Integer HalfOf(Int64 sum) { return static_cast<Integer>(sum / 2); }
+}  // namespace
+
+TPoint GetRectCenter(const TRect& r) {
+  return {HalfOf(Int64(r.left) + r.right), HalfOf(Int64(r.top) + r.bottom)};
+}
 
 TRect CenteredRect(const TRect& r, Integer width, Integer height) {
-  Integer left = (r.left + r.right - width) / 2;
-  Integer top = (r.top + r.bottom - height) / 2;
+  Integer left = HalfOf(Int64(r.left) + r.right - width);
+  Integer top = HalfOf(Int64(r.top) + r.bottom - height);
   return {left, top, left + width, top + height};
 }
 

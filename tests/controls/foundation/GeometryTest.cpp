@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,30 @@ TEST(GeometryTest, CentresTruncateTowardZero) {
   EXPECT_EQ(R(3, 3, 6, 6), CenteredRect(R(0, 0, 10, 10), 3, 3));
   EXPECT_EQ(R(-2, 0, 1, 4), CenteredRect(R(-3, 0, 1, 4), 3, 4));  // -5 div 2 is -2
   EXPECT_EQ(R(2, 1, 8, 9), CenteredRectOfSize(R(0, 0, 10, 10), MakeSize(6, 8)));
+}
+
+// Rectangles open toward either end of the 32-bit range: the sum of two edges does not fit.
+TEST(GeometryTest, CentresNearTheEndsOfTheRange) {
+  constexpr Integer kMax = std::numeric_limits<Integer>::max();
+  constexpr Integer kMin = std::numeric_limits<Integer>::min();
+  struct {
+    TRect bounds;
+    TPoint centre;
+    TSize box;
+    TRect centred;
+  } cases[] = {
+      {R(kMax - 4, kMax - 6, kMax, kMax), {kMax - 2, kMax - 3}, {2, 2}, R(kMax - 3, kMax - 4, kMax - 1, kMax - 2)},
+      {R(10, 20, kMax, kMax), {1073741828, 1073741833}, {6, 4}, R(1073741825, 1073741831, 1073741831, 1073741835)},
+      {R(kMin, kMin, kMin + 5, kMin + 3), {kMin + 3, kMin + 2}, {3, 1}, R(kMin + 1, kMin + 1, kMin + 4, kMin + 2)},
+      {R(kMin, -9, -7, kMax), {-1073741827, 1073741819}, {1, 0}, R(-1073741828, 1073741819, -1073741827, 1073741819)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.centre, GetRectCenter(c.bounds)) << c.bounds.left << "," << c.bounds.top;
+    EXPECT_EQ(c.centred, CenteredRectOfSize(c.bounds, c.box)) << c.bounds.left << "," << c.bounds.top;
+  }
+  // A second rectangle spanning the whole range is not empty: it widens the first.
+  EXPECT_EQ(R(kMin, 0, kMax, 10), UniteRects(R(0, 0, 5, 5), R(kMin, 0, kMax, 10)));
+  EXPECT_EQ(R(-5, kMin, 5, kMax), UniteRects(R(0, 0, 5, 5), R(-5, kMin, 5, kMax)));
 }
 
 TEST(GeometryTest, PlacingAndMoving) {
