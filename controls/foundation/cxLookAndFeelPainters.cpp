@@ -1131,8 +1131,10 @@ void TcxStandardLookAndFeelPainter::PaintExpandBox(TcxCanvas* ACanvas, const TRe
   ACanvas->Paint3DEdge(R, TcxEdgeStyle::Raised, TcxEdgeLayer::Outer, {bRight, bBottom});
   TRect inner = Deflated(R, 1);
   ACanvas->Paint3DEdge(inner, TcxEdgeStyle::Raised, TcxEdgeLayer::Inner, {bRight, bBottom});
-  ACanvas->FillRectWithColor(GrowRectSides(inner, 0, 0, -1, -1), AColor == clDefault ? clBtnFace : AColor);
-  PaintExpandCross(ACanvas, inner, AExpanded, clBtnText);
+  // The cross is centred on the face inside the bevel, not on the bevelled rect.
+  TRect face = GrowRectSides(inner, 0, 0, -1, -1);
+  ACanvas->FillRectWithColor(face, AColor == clDefault ? clBtnFace : AColor);
+  PaintExpandCross(ACanvas, face, AExpanded, clBtnText);
   ACanvas->ClipOutRect(R);
 }
 

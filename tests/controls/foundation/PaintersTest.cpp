@@ -2,6 +2,7 @@
 
 #include "ImageCodecs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -435,6 +436,42 @@ TEST_F(PaintersTest, DisabledThumbIsLeftOutAndDisabledArrowIsInactive) {
     EXPECT_GT(normal.Count(clBtnText, inside), 0) << int(painter->PainterStyle());
     EXPECT_EQ(disabled.Count(clBtnText, inside), 0) << int(painter->PainterStyle());
     EXPECT_GT(disabled.Count(clBtnShadow, inside), 0) << "the arrow is grayed, not left out";
+  }
+}
+
+// The standard box's face ends one pixel before its inner bevel on the right and bottom; the
+// cross sits in the middle of that face, as wide from both sides.
+TEST_F(PaintersTest, StandardExpandCrossIsCentredOnTheFace) {
+  struct TCase {
+    Integer Size;
+    bool Expanded;
+  };
+  const TCase cases[] = {{Standard()->ExpandBoxSize(), false}, {Standard()->ExpandBoxSize(), true}, {14, false},
+                         {16, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Size << (c.Expanded ? " expanded" : " collapsed"));
+    TSheet sheet(c.Size, c.Size, clRed);
+    Standard()->PaintExpandBox(sheet.Canvas(), TRect{0, 0, c.Size, c.Size}, c.Expanded, clWindow);
+    // The face: inside the one-pixel bevel at left and top and the two-pixel one at right and bottom.
+    const TRect face{1, 1, c.Size - 2, c.Size - 2};
+    ASSERT_EQ(sheet.Count(clWindow, face) + sheet.Count(clBtnText, face), (face.right - face.left) * (face.bottom - face.top));
+    EXPECT_EQ(sheet.Count(clBtnText), sheet.Count(clBtnText, face)) << "the cross stays on the face";
+    Integer left = c.Size, right = -1, top = c.Size, bottom = -1;
+    for (Integer y = face.top; y < face.bottom; ++y)
+      for (Integer x = face.left; x < face.right; ++x)
+        if (sheet.At(x, y) == RGBOf(clBtnText)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left);
+    EXPECT_EQ(left - face.left, face.right - 1 - right);
+    if (c.Expanded)
+      EXPECT_EQ(top, bottom) << "a single bar";
+    else
+      EXPECT_EQ(top - face.top, face.bottom - 1 - bottom);
+    EXPECT_EQ((top + bottom) / 2, (face.top + face.bottom - 1) / 2);
   }
 }
 
