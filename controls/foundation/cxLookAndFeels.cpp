@@ -86,6 +86,8 @@ void TcxSystemPaletteChangedNotifier::NotifyPaletteChanged() {
 // ---- look and feel ----
 
 VC_IMPLEMENT_CLASS(TcxLookAndFeel) {
+  // Published for programs that set it by name; the setters of the values below build it when read.
+  c.Property("AssignedValues", &TcxLookAndFeel::AssignedValues, &TcxLookAndFeel::SetAssignedValues).Stored(false);
   c.Property("Kind", &TcxLookAndFeel::Kind, &TcxLookAndFeel::SetKind).Stored(&TcxLookAndFeel::IsKindStored);
   c.Property("NativeStyle", &TcxLookAndFeel::NativeStyle, &TcxLookAndFeel::SetNativeStyle)
       .Stored(&TcxLookAndFeel::IsNativeStyleStored);

@@ -64,7 +64,10 @@ void TdxFadingElement::Tick(TObject*) {
 void TdxFadingElement::Reverse(TdxFadingDirection ADirection) {
   if (ADirection == FDirection) return;
   Integer n = FrameCount(ADirection);
+  // The frame is found from the weight the picture being faded to already has (the hot one's when
+  // fading in, the normal one's when fading out), so turning back carries on from where it was.
   Integer a = AlphaAt(FFrame, FDirection);
+  if (ADirection == fdOut) a = 255 - a;
   FFrame = std::min(n, a / (256 / (n + 1)));
   FDirection = ADirection;
   FTimer->SetEnabled(false);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 // Fades from black to white, so the red of a drawn picture is the weight of the hot picture.
@@ -130,6 +133,37 @@ TEST_F(FadingTest, ReversingHalfwayReusesTheElement) {
   Tick(20);
   ASSERT_EQ(t.Drawn.size(), 1u);
   EXPECT_EQ(t.Drawn[0], 255 - 7 * 21);
+}
+
+// Turning back at any point carries on from the picture shown: the first frame after the turn is
+// within two frames of the last one and the fade then goes straight to the other end.
+TEST_F(FadingTest, TurningBackCarriesOnFromThePictureShown) {
+  const int step = 256 / dxFadingDefaultFrameCount;
+  struct {
+    TdxFadingDirection First;
+    int Ticks;
+  } cases[] = {{fdIn, 1}, {fdIn, 3}, {fdIn, 9}, {fdIn, 11}, {fdIn, 12}, {fdOut, 1}, {fdOut, 3}, {fdOut, 9}, {fdOut, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.First == fdIn ? "in, then out after " : "out, then in after ") + std::to_string(c.Ticks));
+    TFadeTarget t;
+    TdxFader fader;
+    c.First == fdIn ? fader.FadeIn(&t) : fader.FadeOut(&t);
+    Ticks(c.Ticks);
+    c.First == fdIn ? fader.FadeOut(&t) : fader.FadeIn(&t);
+    Ticks(dxFadingDefaultFrameCount + 2);
+    EXPECT_EQ(fader.Count(), 0);
+    // the hot picture weighs 255, the normal one 0
+    std::vector<int> weights;
+    for (int d : t.Drawn) weights.push_back(d == -1 ? 255 : d == -2 ? 0 : d);
+    ASSERT_GT(weights.size(), size_t(c.Ticks));
+    const int before = weights[size_t(c.Ticks) - 1], after = weights[size_t(c.Ticks)];
+    EXPECT_LE(std::abs(after - before), 2 * step) << before << " then " << after;
+    const int end = c.First == fdIn ? 0 : 255;
+    EXPECT_EQ(weights.back(), end);
+    EXPECT_EQ(t.Drawn.back(), c.First == fdIn ? -2 : -1) << "ends with the picture it turned to";
+    for (size_t i = size_t(c.Ticks) + 1; i < weights.size(); ++i)
+      EXPECT_LE(std::abs(weights[i] - end), std::abs(weights[i - 1] - end)) << "frame " << i;
+  }
 }
 
 TEST_F(FadingTest, DiscardingDrawsNothing) {

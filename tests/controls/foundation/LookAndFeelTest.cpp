@@ -1,6 +1,7 @@
 #include "PainterTestUtil.h"
 
 #include "Streaming.h"
+#include "TypInfo.h"
 #include "cxControls.h"
 #include "cxScrollBar.h"
 
@@ -360,6 +361,26 @@ public:
 private:
   TcxLookAndFeel FLookAndFeel;
 };
+
+// A program may reach which values are local by the property's name, as for any published one.
+TEST_F(LookAndFeelTest, AssignedValuesAreSetByNameAndNeverWritten) {
+  TcxLookAndFeelController controller(nullptr);
+  controller.SetKind(lfOffice11);
+  TLookAndFeelHolder holder(nullptr);
+  TcxLookAndFeel* lookAndFeel = holder.LookAndFeel();
+  lookAndFeel->SetKind(lfFlat);
+  std::vector<TcxLookAndFeelValues> heard;
+  lookAndFeel->SetOnChanged([&heard](TcxLookAndFeel*, TcxLookAndFeelValues v) { heard.push_back(v); });
+  ASSERT_NE(GetPropInfo(lookAndFeel, "AssignedValues"), nullptr);
+  EXPECT_EQ(GetSetProp(lookAndFeel, "AssignedValues"), "[lfvKind]");
+
+  SetSetProp(lookAndFeel, "AssignedValues", "[]");
+  EXPECT_EQ(lookAndFeel->Kind(), lfOffice11) << "the kind follows the root again";
+  SetSetProp(lookAndFeel, "AssignedValues", "[lfvKind]");
+  EXPECT_EQ(lookAndFeel->Kind(), lfFlat) << "the local kind was kept";
+  EXPECT_EQ(heard, (std::vector<TcxLookAndFeelValues>{{lfvKind}, {lfvKind}}));
+  EXPECT_EQ(WriteComponentToText(&holder).find("AssignedValues"), String::npos);
+}
 
 }  // namespace
 

@@ -140,6 +140,8 @@ TEST_F(RibbonFading, ObjectsThatGoMidFadeTakeTheirFadesWithThem) {
   const TRect tab = TabScreenRect(1);
   FDisplay.MoveMouse((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
   Pump();
+  // The tab is half lit when the mouse leaves it, so it has as far to go back.
+  Frames(dxFadingDefaultFrameCount / 2);
   const TRect b = Group(1)->GetItemScreenRect(Button(1, 0));
   FDisplay.MoveMouse((b.left + b.right) / 2, (b.top + b.bottom) / 2);
   Pump();
