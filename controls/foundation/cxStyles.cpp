@@ -177,7 +177,11 @@ void TcxStyle::ResetValues() {
 
 void TcxStyle::ReadState(TReader& Reader) {
   TcxCustomStyle::ReadState(Reader);
-  if (StyleRepository()) FFont->SetHeight(StyleRepository()->ScaleValue(FFont->Height()));
+  if (!StyleRepository()) return;
+  // Scaling the height is no assignment: a style read without a font must not claim one.
+  bool fontAssigned = FAssignedValues.Contains(svFont);
+  FFont->SetHeight(StyleRepository()->ScaleValue(FFont->Height()));
+  if (!fontAssigned) FAssignedValues.Exclude(svFont);
 }
 
 // ---- styles objects ----

@@ -244,6 +244,9 @@ TEST(StylesTest, ReadsARepositoryAndScalesItsFonts) {
     TFont font;
     font.SetHeight(-11);
     style->SetFont(&font);
+    auto* coloured = static_cast<TcxStyle*>(repository->NewStyleOwned(TcxStyle::StaticClass(), &form));
+    coloured->SetName("Coloured");
+    coloured->SetColor(0x00FF00);
     auto* sheet = repository->NewStyleSheetOwned(TcxCustomStyleSheet::StaticClass(), &form);
     sheet->SetName("Sheet");
     text = WriteComponentToText(&form);
@@ -255,12 +258,20 @@ TEST(StylesTest, ReadsARepositoryAndScalesItsFonts) {
   auto* repository = dynamic_cast<TcxStyleRepository*>(copy.FindComponent("Repository"));
   ASSERT_NE(nullptr, repository);
   EXPECT_EQ(120, repository->PixelsPerInch());
-  ASSERT_EQ(1, repository->StyleCount());
+  ASSERT_EQ(2, repository->StyleCount());
   ASSERT_EQ(1, repository->StyleSheetCount());
-  auto* style = dynamic_cast<TcxStyle*>(repository->Styles(0));
+  auto* style = dynamic_cast<TcxStyle*>(copy.FindComponent("Big"));
   ASSERT_NE(nullptr, style);
   EXPECT_EQ(-9, style->Font()->Height());  // -11 at 120 dpi is -8.8 at 96
   EXPECT_EQ(TcxStyleValues{svFont}, style->AssignedValues());
+  // a style read without a font keeps its bits: scaling its font assigns none
+  auto* coloured = dynamic_cast<TcxStyle*>(copy.FindComponent("Coloured"));
+  ASSERT_NE(nullptr, coloured);
+  EXPECT_EQ(TcxStyleValues{svColor}, coloured->AssignedValues());
+  String again = WriteComponentToText(&copy);
+  size_t at = again.find("object Coloured");
+  ASSERT_NE(String::npos, at);
+  EXPECT_EQ(String::npos, again.substr(at, again.find("end", at) - at).find("Font"));
   UnRegisterClasses({TStyleRoot::StaticClass(), TcxStyleRepository::StaticClass(), TcxStyle::StaticClass(),
                      TcxCustomStyleSheet::StaticClass()});
   FinalizecxStyles();
