@@ -226,6 +226,9 @@ bool DecodePNG(const uint8_t* data, size_t size, TRasterImage& out) {
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, data, size)) return false;
   img.format = PNG_FORMAT_BGRA;
+  // A 16-bit file without gamma data holds sRGB values like any other PNG; read as linear light it
+  // would come out much too bright.
+  img.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   if (img.width == 0 || img.height == 0 || img.width > 32768 || img.height > 32768) {
     png_image_free(&img);
     return false;
@@ -323,22 +326,34 @@ bool DecodeJPEG(const uint8_t* data, size_t size, TRasterImage& out) {
     jpeg_destroy_decompress(&c);
     return false;
   }
-  c.out_color_space = JCS_RGB;
+  // Print files hold CMYK (or YCCK); the library gives those as CMYK and the colours are made here.
+  const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+  const int components = cmyk ? 4 : 3;
+  c.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&c);
   if (c.output_width == 0 || c.output_height == 0 || c.output_width > 32768 || c.output_height > 32768 ||
-      c.output_components != 3) {
+      c.output_components != components) {
     jpeg_destroy_decompress(&c);
     return false;
   }
-  row.resize(size_t(c.output_width) * 3);
+  // Files with an Adobe marker store CMYK inverted (0 is full ink), others as it is.
+  const bool inverted = c.saw_Adobe_marker;
+  row.resize(size_t(c.output_width) * components);
   px.resize(size_t(c.output_width) * c.output_height);
   while (c.output_scanline < c.output_height) {
     JSAMPROW r = row.data();
     unsigned y = c.output_scanline;
     jpeg_read_scanlines(&c, &r, 1);
-    for (unsigned x = 0; x < c.output_width; ++x)
-      px[size_t(y) * c.output_width + x] =
-          0xFF000000u | (uint32_t(row[3 * x]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x + 2];
+    for (unsigned x = 0; x < c.output_width; ++x) {
+      const uint8_t* s = &row[size_t(x) * components];
+      uint32_t red = s[0], green = s[1], blue = s[2];
+      if (cmyk) {
+        uint32_t k = inverted ? s[3] : 255u - s[3];
+        auto light = [&](uint32_t ink) { return ((inverted ? ink : 255u - ink) * k + 127) / 255; };
+        red = light(s[0]), green = light(s[1]), blue = light(s[2]);
+      }
+      px[size_t(y) * c.output_width + x] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+    }
   }
   jpeg_finish_decompress(&c);
   out.Width = int(c.output_width);

@@ -733,8 +733,7 @@ HBITMAP NewDib(int w, int h, int bpp, const std::vector<RGBQUAD>& table, void** 
   return CreateDIBSection(nullptr, d.Info(), DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-// Reads a BMP file (file header included) into a new bottom-up DIB section of its depth (24 or
-// 32 bits; palette files become 32-bit ones).
+// Reads a BMP file (file header included) into a new bottom-up DIB section of 24 or 32 bits.
 HBITMAP ReadBmp(TStream* Stream, Int64 Size, int& w, int& h, int& bpp, void** bits) {
   if (Size < 26 || Size > (Int64(1) << 30)) throw EInvalidGraphic("Bitmap image is not valid");
   // A size beyond what the stream still holds is refused before a buffer of that size is made.
@@ -746,7 +745,9 @@ HBITMAP ReadBmp(TStream* Stream, Int64 Size, int& w, int& h, int& bpp, void** bi
     throw EInvalidGraphic("Bitmap image is not valid");
   WORD fileBpp = 32;
   if (data.size() >= 30) std::memcpy(&fileBpp, &data[28], 2);
-  bpp = fileBpp == 24 ? 24 : 32;
+  // Only 32-bit files (and 16-bit ones with an alpha mask) carry alpha; palette and other 16-bit
+  // files become 24-bit bitmaps, so that nothing takes their empty alpha bytes for transparency.
+  bpp = fileBpp == 32 || img.HasAlpha ? 32 : 24;
   w = img.Width;
   h = img.Height;
   HBITMAP bmp = NewDib(w, h, bpp, {}, bits);

@@ -228,6 +228,26 @@ TEST_F(PngImageTest, BitmapStreamLoadsAndSavesAsPng) {
   EXPECT_TRUE(again.IsEqualTo(&png));
 }
 
+TEST_F(PngImageTest, PaletteBitmapStreamLoadsOpaque) {
+  // A 2 x 1 file of 8 bits per pixel: palette red, green; pixels green, red.
+  const Byte file[] = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,                     // file header
+                       40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0,      // info header
+                       4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                       0, 0, 255, 0, 0, 255, 0, 0,                                       // red, green
+                       1, 0, 0, 0};                                                      // the row
+  ASSERT_EQ(66u, sizeof(file));
+  TMemoryStream m;
+  m.WriteBuffer(file, sizeof(file));
+  m.SetPosition(0);
+  TdxPNGImage png;
+  png.LoadFromStream(&m);
+  ASSERT_EQ(2, png.Width());
+  TdxRGBColors pixels;
+  png.GetPixels(pixels);
+  EXPECT_EQ((TdxRGBColors{0xFF00FF00u, 0xFFFF0000u}), pixels);
+  EXPECT_FALSE(png.IsAlphaUsed());
+}
+
 TEST_F(PngImageTest, EmptyStreamGivesEmptyPicture) {
   auto png = PatternPicture(4, 4);
   ASSERT_FALSE(png->Empty());

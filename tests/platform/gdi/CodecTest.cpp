@@ -5,6 +5,12 @@
 
 #include <cstring>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
 namespace {
 
 TRasterImage Sample(int w, int h, bool alpha) {
@@ -25,6 +31,46 @@ TRasterImage Sample(int w, int h, bool alpha) {
   return img;
 }
 
+
+// A PNG file of 16-bit samples (colour type 0 grey, 2 RGB or 6 RGBA), big-endian as the format
+// stores them, with extra chunks (already framed) before the data.
+std::vector<uint8_t> Png16(int w, int h, int colourType, const std::vector<uint16_t>& samples,
+                           const std::vector<uint8_t>& extraChunks = {}) {
+  auto be32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+  };
+  auto chunk = [&](std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    be32(out, uint32_t(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    be32(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+  };
+  int channels = colourType == 0 ? 1 : colourType == 2 ? 3 : 4;
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);  // no filter
+    for (int i = 0; i < w * channels; ++i) {
+      uint16_t v = samples[size_t(y) * w * channels + i];
+      raw.push_back(uint8_t(v >> 8));
+      raw.push_back(uint8_t(v));
+    }
+  }
+  std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
+  uLongf packedSize = uLongf(packed.size());
+  compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+  packed.resize(packedSize);
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  be32(header, uint32_t(w));
+  be32(header, uint32_t(h));
+  header.insert(header.end(), {16, uint8_t(colourType), 0, 0, 0});
+  chunk(file, "IHDR", header);
+  file.insert(file.end(), extraChunks.begin(), extraChunks.end());
+  chunk(file, "IDAT", packed);
+  chunk(file, "IEND", {});
+  return file;
+}
 }  // namespace
 
 TEST(Codecs, BmpRoundTrips) {
@@ -98,6 +144,81 @@ TEST(Codecs, PngRoundTripsWithAlpha) {
   EncodePNG(Sample(4, 4, true), file);
   file.resize(file.size() / 2);
   EXPECT_FALSE(DecodePNG(file.data(), file.size(), back));
+}
+
+TEST(Codecs, SixteenBitPngSamplesAreSrgbUnlessTheFileSaysOtherwise) {
+  // A linear gamma chunk (gAMA 1.0), framed: length, type, value 100000, CRC.
+  std::vector<uint8_t> linear = {0, 0, 0, 4, 'g', 'A', 'M', 'A', 0x00, 0x01, 0x86, 0xA0};
+  uint32_t crc = uint32_t(crc32(0, linear.data() + 4, 8));
+  for (int s = 24; s >= 0; s -= 8) linear.push_back(uint8_t(crc >> s));
+  struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    uint32_t first, second;  // the two pixels, 0xAARRGGBB
+  } cases[] = {
+      // Without gamma data a sample keeps its value, scaled from 16 to 8 bits (v / 257).
+      {"grey", Png16(2, 1, 0, {20000 / 257 * 257, 0xC0C0}), 0xFF4D4D4D, 0xFFC0C0C0},
+      {"rgb", Png16(2, 1, 2, {0x2020, 0x8080, 0xFFFF, 0, 0x4040, 0x1010}), 0xFF2080FF, 0xFF004010},
+      {"rgba", Png16(2, 1, 6, {0x2020, 0x8080, 0xFFFF, 0xFFFF, 0x6060, 0, 0, 0xFFFF}), 0xFF2080FF, 0xFF600000},
+      // A file that says its samples are linear light is converted (0.5 comes out as 186).
+      {"linear grey", Png16(2, 1, 0, {0x8000, 0xFFFF}, linear), 0xFFBABABA, 0xFFFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRasterImage img;
+    ASSERT_TRUE(DecodePNG(c.file.data(), c.file.size(), img));
+    EXPECT_EQ(img.At(0, 0), c.first);
+    EXPECT_EQ(img.At(1, 0), c.second);
+    EXPECT_FALSE(img.HasAlpha);
+  }
+}
+
+TEST(Codecs, CmykJpegFilesGiveTheirColours) {
+  // Left half red (no cyan, full magenta and yellow), right half grey (half black), as inks.
+  const uint8_t red[4] = {0, 255, 255, 0}, grey[4] = {0, 0, 0, 128};
+  for (bool adobe : {true, false}) {
+    SCOPED_TRACE(adobe ? "Adobe, inverted" : "plain");
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long len = 0;
+    jpeg_mem_dest(&c, &buf, &len);
+    c.image_width = 16;
+    c.image_height = 8;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    c.write_Adobe_marker = adobe;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(16 * 4);
+    for (int x = 0; x < 16; ++x)
+      for (int k = 0; k < 4; ++k) {
+        uint8_t ink = (x < 8 ? red : grey)[k];
+        row[4 * x + k] = adobe ? uint8_t(255 - ink) : ink;
+      }
+    while (c.next_scanline < c.image_height) {
+      JSAMPROW r = row.data();
+      jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> file(buf, buf + len);
+    jpeg_destroy_compress(&c);
+    free(buf);
+
+    TRasterImage img;
+    ASSERT_TRUE(DecodeImage(file.data(), file.size(), img));
+    ASSERT_EQ(img.Width, 16);
+    auto near = [](uint32_t a, uint32_t b) {
+      for (int s = 0; s < 32; s += 8)
+        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 3) return false;
+      return true;
+    };
+    EXPECT_PRED2(near, img.At(2, 3), 0xFFFF0000u);
+    EXPECT_PRED2(near, img.At(13, 3), 0xFF7F7F7Fu);
+  }
 }
 
 TEST(Codecs, JpegRoundTripIsClose) {

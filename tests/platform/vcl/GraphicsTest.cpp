@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 
 COLORREF PixelOf(TBitmap& b, int x, int y) { return static_cast<COLORREF>(b.Canvas()->Pixels(x, y)) & 0xFFFFFF; }
@@ -260,6 +264,75 @@ TEST(GraphicsBitmap, TwentyFourBitBitmapsKeepTheirFormat) {
   EXPECT_EQ(c.PixelFormat(), pf24bit);
   EXPECT_EQ(PixelOf(c, 4, 1), ColorToRGB(clTeal));
   EXPECT_EQ(PixelOf(c, 0, 0), RGB(0x30, 0x20, 0x10));
+}
+
+namespace {
+
+// A 2 x 2 BMP file, bottom-up, of the given depth: `table` (palette entries or bit-field masks)
+// follows the 40-byte header, each row is padded to four bytes.
+std::vector<Byte> SmallBmpFile(WORD bpp, DWORD compression, const std::vector<Byte>& table,
+                               const std::vector<std::vector<Byte>>& rowsBottomUp) {
+  std::vector<Byte> bits;
+  for (const auto& row : rowsBottomUp) {
+    bits.insert(bits.end(), row.begin(), row.end());
+    bits.resize((bits.size() + 3) / 4 * 4, 0);
+  }
+  DWORD offset = 14 + 40 + DWORD(table.size());
+  BITMAPFILEHEADER fh{0x4D42, DWORD(offset + bits.size()), 0, 0, offset};
+  DWORD colours = bpp <= 8 ? DWORD(table.size() / 4) : 0;
+  BITMAPINFOHEADER ih{40, 2, 2, 1, bpp, compression, DWORD(bits.size()), 0, 0, colours, 0};
+  std::vector<Byte> file(14 + 40);
+  std::memcpy(file.data(), &fh, 14);
+  std::memcpy(file.data() + 14, &ih, 40);
+  file.insert(file.end(), table.begin(), table.end());
+  file.insert(file.end(), bits.begin(), bits.end());
+  return file;
+}
+
+}  // namespace
+
+TEST(GraphicsBitmap, FilesWithoutAlphaLoadAsOpaqueBitmaps) {
+  // Palette entries blue, green, red, reserved: red, green, blue, white.
+  const std::vector<Byte> palette = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+  // Every file shows red, green in the top row and blue, white in the bottom row.
+  struct {
+    const char* name;
+    std::vector<Byte> file;
+  } cases[] = {
+      {"1 bit", SmallBmpFile(1, BI_RGB, {0, 0, 255, 0, 0, 255, 0, 0}, {{0x40}, {0x40}})},  // red and green only
+      {"4 bits", SmallBmpFile(4, BI_RGB, palette, {{0x23}, {0x01}})},
+      {"8 bits", SmallBmpFile(8, BI_RGB, palette, {{2, 3}, {0, 1}})},
+      {"16 bits 5-5-5", SmallBmpFile(16, BI_RGB, {}, {{0x1F, 0x00, 0xFF, 0x7F}, {0x00, 0x7C, 0xE0, 0x03}})},
+      {"16 bits 5-6-5", SmallBmpFile(16, BI_BITFIELDS, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0},
+                                     {{0x1F, 0x00, 0xFF, 0xFF}, {0x00, 0xF8, 0xE0, 0x07}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream m;
+    m.WriteBuffer(c.file.data(), Integer(c.file.size()));
+    m.SetPosition(0);
+    TBitmap b;
+    b.LoadFromStream(&m);
+    ASSERT_EQ(b.Width(), 2);
+    // A 32-bit bitmap would claim alpha the file never held (every alpha byte 0).
+    EXPECT_EQ(b.PixelFormat(), pf24bit);
+    bool mono = std::string(c.name) == "1 bit";
+    EXPECT_EQ(PixelOf(b, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(b, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(PixelOf(b, 0, 1), mono ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(b, 1, 1), mono ? RGB(0, 255, 0) : RGB(255, 255, 255));
+    auto* row = static_cast<Byte*>(b.ScanLine(0));
+    EXPECT_EQ(row[3 * 1 + 1], 255);  // green of the second pixel, in a 24-bit row
+  }
+  // 32-bit files keep their alpha bytes.
+  TBitmap b;
+  std::vector<Byte> file = SmallBmpFile(32, BI_RGB, {}, {{1, 2, 3, 0x80, 4, 5, 6, 0x80}, {7, 8, 9, 0xFF, 1, 1, 1, 0}});
+  TMemoryStream m;
+  m.WriteBuffer(file.data(), Integer(file.size()));
+  m.SetPosition(0);
+  b.LoadFromStream(&m);
+  EXPECT_EQ(b.PixelFormat(), pf32bit);
+  EXPECT_EQ(static_cast<DWORD*>(b.ScanLine(0))[0], 0xFF090807u);
 }
 
 #include "Themes.h"
