@@ -380,6 +380,8 @@ void TcxImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, 
 }
 
 void TcxImageList::Assign(TPersistent* Source) {
+  // Clearing first would leave nothing to copy from the list itself.
+  if (Source == this) return;
   auto* list = dynamic_cast<TCustomImageList*>(Source);
   if (!list) {
     TDragImageList::Assign(Source);

@@ -168,6 +168,35 @@ TEST_F(ImageListTest, DisabledDrawingTakesTheGlyphRoute) {
   EXPECT_EQ(RGB(255, 255, 255), drawn.At(1, 1));
 }
 
+// The images of the source come over with their alpha and order, and a list given itself keeps its own.
+TEST_F(ImageListTest, AssignTakesTheSourceImages) {
+  TcxImageList cxSource(nullptr);
+  cxSource.AddBitmap(CellImage(3, 1, 4).get(), nullptr);
+  TImageList plainSource(nullptr);
+  plainSource.Add(CellImage(2, 1, 8).get(), nullptr);
+  TcxImageList self(nullptr);
+  self.AddBitmap(CellImage(2, 1, 12).get(), nullptr);
+  struct {
+    const char* name;
+    TcxImageList* target;
+    TCustomImageList* source;
+    std::vector<int> ids;
+  } cases[] = {{"library list", nullptr, &cxSource, {4, 5, 6}},
+               {"platform list", nullptr, &plainSource, {8, 9}},
+               {"itself", &self, &self, {12, 13}}};
+  for (const auto& c : cases) {
+    TcxImageList fresh(nullptr);
+    fresh.AddBitmap(CellImage(1, 1, 20).get(), nullptr);
+    TcxImageList& list = c.target ? *c.target : fresh;
+    list.Assign(c.source);
+    EXPECT_EQ(c.ids, StoredIds(list)) << c.name;
+    TcxImageInfo info;
+    list.GetStoredImageInfo(0, &info);
+    ASSERT_FALSE(info.Image()->Empty()) << c.name;
+    EXPECT_EQ(0x80000000u | uint32_t(c.ids[0]), PixelsOf(info.Image())[0]) << c.name << ": the alpha is kept";
+  }
+}
+
 // Writes the list as a layout and reads it into a new one.
 std::unique_ptr<TcxImageList> RoundTrip(TcxImageList& list, String* text = nullptr) {
   String layout = WriteComponentToText(&list);
