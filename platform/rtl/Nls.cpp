@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <atomic>
 #include <mutex>
@@ -426,7 +427,11 @@ private:
       // The C library counts the first day of the week from 1, the weekday of a reference date
       // (YYYYMMDD, a Sunday in most locales); the platform counts 0 Monday .. 6 Sunday.
       int first = static_cast<unsigned char>(*nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, FLocale));
-      auto reference = static_cast<long>(reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, FLocale)));
+      // A number item: the answer's first bytes hold the word, the rest of the pointer is not set.
+      const char* answer = nl_langinfo_l(_NL_TIME_WEEK_1STDAY, FLocale);
+      unsigned int word = 0;
+      std::memcpy(&word, &answer, sizeof word);
+      long reference = static_cast<long>(word);
       if (first >= 1 && first <= 7 && reference > 0) {
         int fromSunday = (SundayBasedWeekday(reference / 10000, reference / 100 % 100, reference % 100) + first - 1) % 7;
         value = std::to_string((fromSunday + 6) % 7);
