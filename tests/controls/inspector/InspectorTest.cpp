@@ -421,7 +421,9 @@ TEST_F(InspectorControl, WheelWhileEditingScrollsTheRows) {
     Pump();
     EXPECT_EQ(insp->VertScrollBar()->Position(), k.position) << k.combo << k.ctrl;
     EXPECT_EQ(insp->EditingItem() == first, k.editing) << k.combo << k.ctrl;
-    if (k.combo) EXPECT_EQ(static_cast<TNxComboBoxItem*>(first)->Editor()->Text(), "two");
+    if (k.combo) {
+      EXPECT_EQ(static_cast<TNxComboBoxItem*>(first)->Editor()->Text(), "two");
+    }
     delete f;
   }
 }
