@@ -4,6 +4,9 @@
 # compiler can use it (the converter itself keeps the system linker for its packed relocations).
 # Included by the folders of test programs; it sets that folder's options.
 add_compile_options(-O0)
+# Source names inside the objects (assertion messages) are relative to the checkout, so a compiler
+# cache serves the same objects to every checkout.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" VC_HAVE_LLD)
 if(VC_HAVE_LLD)

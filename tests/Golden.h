@@ -7,25 +7,23 @@
 #include "Graphics.h"
 #include "ImageCodecs.h"
 
+#include "TestPaths.h"
+
 #include <string>
 
-// The test's source folder, compiled into each test program, so that a test run by hand from any
-// folder finds its pictures; VC_TEST_DATA, set by the test runner, goes first.
-#ifndef VC_TEST_SOURCE_DIR
-#define VC_TEST_SOURCE_DIR "."
-#endif
+// VC_TEST_DATA, set by the test runner, goes before the test's source folder.
 
 // The golden picture's path: <VC_TEST_DATA or the test's source folder>/golden/<name>.png.
 std::string GoldenPathIn(const char* sourceDir, const std::string& name);
-inline std::string GoldenPath(const std::string& name) { return GoldenPathIn(VC_TEST_SOURCE_DIR, name); }
+inline std::string GoldenPath(const std::string& name) { return GoldenPathIn(TestSourceDir().c_str(), name); }
 
 // Adds a test failure naming the first differing pixels when the picture differs from the golden one.
 void ExpectGoldenAt(const char* sourceDir, const TRasterImage& actual, const std::string& name);
 void ExpectGoldenAt(const char* sourceDir, TBitmap* actual, const std::string& name);
 inline void ExpectGolden(const TRasterImage& actual, const std::string& name) {
-  ExpectGoldenAt(VC_TEST_SOURCE_DIR, actual, name);
+  ExpectGoldenAt(TestSourceDir().c_str(), actual, name);
 }
-inline void ExpectGolden(TBitmap* actual, const std::string& name) { ExpectGoldenAt(VC_TEST_SOURCE_DIR, actual, name); }
+inline void ExpectGolden(TBitmap* actual, const std::string& name) { ExpectGoldenAt(TestSourceDir().c_str(), actual, name); }
 
 // Writes the picture as $VC_REVIEW_DIR/<name>.png for a person to look at; nothing without that folder.
 void WriteReviewPicture(const TRasterImage& picture, const std::string& name);

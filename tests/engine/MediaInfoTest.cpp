@@ -2,6 +2,7 @@
 #include "ConvTask.h"
 #include "MediaTestKit.h"
 #include "StuckDisk.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST(MediaInfoTest, BrokenInputsGiveCodes) {
   // An MP4 whose header claims 2^40 seconds (kept from fuzzing the probe).
   // the data folder as the test runner names it, else this source folder (the binary run by hand)
   const char* data = std::getenv("VC_TEST_DATA");
-  std::string endless = ReadFile(std::string(data ? data : VC_TEST_SOURCE_DIR) +
+  std::string endless = ReadFile((data ? std::string(data) : TestSourceDir()) +
                                  "/../../fuzz/regressions/media_probe/huge-container-duration.mp4");
   ASSERT_FALSE(endless.empty());
   struct Case {

@@ -1,0 +1,3 @@
+#include "TestPaths.h"
+
+const char* TestSourceRoot() { return VC_SOURCE_ROOT; }
