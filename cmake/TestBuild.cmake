@@ -7,6 +7,15 @@ add_compile_options(-O0)
 # Source names inside the objects (assertion messages) are relative to the checkout, so a compiler
 # cache serves the same objects to every checkout.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# Where the project compiles with g++, the tests' own sources compile with clang, which builds
+# unoptimized code in half the time; both follow one C++ ABI and one standard library.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(VC_TEST_CLANG clang++)
+  if(VC_TEST_CLANG)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/test-compiler ${VC_TEST_CLANG}
+        ${CCACHE_PROGRAM} --)
+  endif()
+endif()
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" VC_HAVE_LLD)
 if(VC_HAVE_LLD)
