@@ -29,8 +29,19 @@ bool BlendBitmapRect(HDC DestDC, const TRect& DestRect, HDC SourceDC, Byte Alpha
 // TdxSkinnedRect
 
 TdxSkinnedRect::~TdxSkinnedRect() {
-  for (TSizedPicture& p : FSizedPictures) FreeSizedPicture(p);
+  FreeSizedPictures();
   if (FImage) GdipDisposeImage(FImage);
+}
+
+void TdxSkinnedRect::FreeSizedPictures() {
+  for (TSizedPicture& p : FSizedPictures) FreeSizedPicture(p);
+  FSizedPictures.clear();
+}
+
+void TdxSkinnedRect::SetInterpolationMode(Integer Value) {
+  if (Value == FInterpolationMode) return;
+  FInterpolationMode = Value;
+  FreeSizedPictures();
 }
 
 void TdxSkinnedRect::FreeSizedPicture(TSizedPicture& APicture) {
@@ -42,6 +53,7 @@ void TdxSkinnedRect::FreeSizedPicture(TSizedPicture& APicture) {
 
 void TdxSkinnedRect::LoadFromImage(GpImage* Source, const TRect& SourceRect, const TRect& Margins) {
   ResetSize();
+  FreeSizedPictures();
   const Integer w = GetRectWidth(SourceRect), h = GetRectHeight(SourceRect);
   if (FImage) {
     GdipDisposeImage(FImage);
