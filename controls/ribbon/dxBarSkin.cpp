@@ -11,6 +11,8 @@
 GpBitmap* LoadGdipImageFromStream(TStream* Stream) {
   if (!GdiPlusLoaded()) return nullptr;
   std::vector<BYTE> data(static_cast<size_t>(Stream->Size()));
+  // The whole stream, wherever the caller left it (a stream just written stands at its end).
+  Stream->SetPosition(0);
   if (!data.empty()) Stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
   IStream* ole = SHCreateMemStream(data.data(), static_cast<UINT>(data.size()));
   AssertGdipOk(ole != nullptr);

@@ -252,8 +252,14 @@ TEST_F(BarSkinTest, PngSheetsAreReadWholeAndOutliveTheirStream) {
   auto stream = std::make_unique<TMemoryStream>();
   png.SaveToStream(stream.get());
   ASSERT_GT(stream->Size(), 8);
-  stream->SetPosition(0);
-  GpBitmap* sheet = LoadGdipImageFromStream(stream.get());
+  // Read whole from wherever the stream stands: its start, its middle, its end (just written).
+  GpBitmap* sheet = nullptr;
+  for (Int64 at : {Int64(0), stream->Size() / 2, stream->Size()}) {
+    stream->SetPosition(at);
+    if (sheet) GdipDisposeImage(sheet);
+    sheet = nullptr;
+    EXPECT_NO_THROW(sheet = LoadGdipImageFromStream(stream.get())) << at;
+  }
   ASSERT_NE(nullptr, sheet);
   stream.reset();
   TdxSkinnedRect part;
