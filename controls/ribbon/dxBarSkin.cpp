@@ -11,6 +11,8 @@
 GpBitmap* LoadGdipImageFromStream(TStream* Stream) {
   if (!GdiPlusLoaded()) return nullptr;
   std::vector<BYTE> data(static_cast<size_t>(Stream->Size()));
+  // The whole stream, wherever the caller left it (a stream just written stands at its end).
+  Stream->SetPosition(0);
   if (!data.empty()) Stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
   IStream* ole = SHCreateMemStream(data.data(), static_cast<UINT>(data.size()));
   AssertGdipOk(ole != nullptr);
@@ -29,8 +31,19 @@ bool BlendBitmapRect(HDC DestDC, const TRect& DestRect, HDC SourceDC, Byte Alpha
 // TdxSkinnedRect
 
 TdxSkinnedRect::~TdxSkinnedRect() {
-  for (TSizedPicture& p : FSizedPictures) FreeSizedPicture(p);
+  FreeSizedPictures();
   if (FImage) GdipDisposeImage(FImage);
+}
+
+void TdxSkinnedRect::FreeSizedPictures() {
+  for (TSizedPicture& p : FSizedPictures) FreeSizedPicture(p);
+  FSizedPictures.clear();
+}
+
+void TdxSkinnedRect::SetInterpolationMode(Integer Value) {
+  if (Value == FInterpolationMode) return;
+  FInterpolationMode = Value;
+  FreeSizedPictures();
 }
 
 void TdxSkinnedRect::FreeSizedPicture(TSizedPicture& APicture) {
@@ -42,6 +55,7 @@ void TdxSkinnedRect::FreeSizedPicture(TSizedPicture& APicture) {
 
 void TdxSkinnedRect::LoadFromImage(GpImage* Source, const TRect& SourceRect, const TRect& Margins) {
   ResetSize();
+  FreeSizedPictures();
   const Integer w = GetRectWidth(SourceRect), h = GetRectHeight(SourceRect);
   if (FImage) {
     GdipDisposeImage(FImage);

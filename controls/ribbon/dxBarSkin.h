@@ -45,7 +45,7 @@ public:
   Integer ID() const { return FID; }
   void SetID(Integer Value) { FID = Value; }
   Integer InterpolationMode() const { return FInterpolationMode; }
-  void SetInterpolationMode(Integer Value) { FInterpolationMode = Value; }
+  void SetInterpolationMode(Integer Value);
   const String& Name() const { return FName; }
   void SetName(const String& Value) { FName = Value; }
   // How many times the sized picture was rendered (each size change renders once).
@@ -63,6 +63,8 @@ private:
   };
   static constexpr size_t CacheSizes = 4;
   void FreeSizedPicture(TSizedPicture& APicture);
+  // Forgets every sized picture: they show the old pixels or the old stretching.
+  void FreeSizedPictures();
 
   Byte FAlpha = 255;
   TSize FSize{0, 0};

@@ -170,6 +170,47 @@ TEST_F(BarSkinTest, TheSizedPictureIsRenderedOnlyWhenTheSizeChangesAndShows) {
   EXPECT_EQ(RGB(1, 2, 3), GetPixel(DC(), 10, 10));
 }
 
+// A part loaded again, or told to stretch another way, never shows a picture kept from before at
+// any size it was drawn at.
+TEST_F(BarSkinTest, AReloadedOrRestretchedPartDrawsItsNewPictureAtEverySizeDrawnBefore) {
+  // True when every pixel of row y is a colour of the sheet (nothing mixed by smooth stretching).
+  auto onlySheetColours = [&](Integer y, Integer w) {
+    for (Integer x = 0; x < w; ++x) {
+      const COLORREF c = GetPixel(DC(), x, y);
+      if (GetRValue(c) % 20 != 0 || GetGValue(c) % 20 != 0 || GetBValue(c) != 100) return false;
+    }
+    return true;
+  };
+  struct TCase {
+    const char* Change;
+    TRect Before, After;  // source rects
+    Integer ModeBefore, ModeAfter;
+    COLORREF TopLeft;     // drawn at 24 x 16 after the change
+    bool Sharp;
+  } cases[] = {
+      {"reloaded", {0, 0, 6, 4}, {6, 5, 12, 9}, InterpolationModeNearestNeighbor, InterpolationModeNearestNeighbor,
+       SourceColor(6, 5), true},
+      {"made sharp", {0, 0, 6, 4}, {0, 0, 6, 4}, InterpolationModeHighQualityBicubic, InterpolationModeNearestNeighbor,
+       SourceColor(0, 0), true},
+      {"made smooth", {0, 0, 6, 4}, {0, 0, 6, 4}, InterpolationModeNearestNeighbor, InterpolationModeHighQualityBicubic,
+       SourceColor(0, 0), false},
+  };
+  for (const TCase& c : cases) {
+    TdxSkinnedRect p;
+    p.LoadFromImage(Sheet, c.Before, TRect{0, 0, 0, 0});
+    p.SetInterpolationMode(c.ModeBefore);
+    p.Draw(DC(), TRect{0, 0, 24, 16});
+    p.Draw(DC(), TRect{0, 0, 30, 20});
+    ASSERT_EQ(c.ModeBefore == InterpolationModeNearestNeighbor, onlySheetColours(4, 24)) << c.Change;
+    if (c.After != c.Before) p.LoadFromImage(Sheet, c.After, TRect{0, 0, 0, 0});
+    p.SetInterpolationMode(c.ModeAfter);
+    Clear();
+    p.Draw(DC(), TRect{0, 0, 24, 16});
+    EXPECT_EQ(c.TopLeft, GetPixel(DC(), 0, 0)) << c.Change;
+    EXPECT_EQ(c.Sharp, onlySheetColours(4, 24)) << c.Change;
+  }
+}
+
 TEST_F(BarSkinTest, DuplicatePartsAreRefusedByIdAndName) {
   TdxCustomBarSkin skin("Test");
   const TRect r{0, 0, 4, 4};
@@ -211,8 +252,14 @@ TEST_F(BarSkinTest, PngSheetsAreReadWholeAndOutliveTheirStream) {
   auto stream = std::make_unique<TMemoryStream>();
   png.SaveToStream(stream.get());
   ASSERT_GT(stream->Size(), 8);
-  stream->SetPosition(0);
-  GpBitmap* sheet = LoadGdipImageFromStream(stream.get());
+  // Read whole from wherever the stream stands: its start, its middle, its end (just written).
+  GpBitmap* sheet = nullptr;
+  for (Int64 at : {Int64(0), stream->Size() / 2, stream->Size()}) {
+    stream->SetPosition(at);
+    if (sheet) GdipDisposeImage(sheet);
+    sheet = nullptr;
+    EXPECT_NO_THROW(sheet = LoadGdipImageFromStream(stream.get())) << at;
+  }
   ASSERT_NE(nullptr, sheet);
   stream.reset();
   TdxSkinnedRect part;
