@@ -1135,11 +1135,12 @@ void InitializedxRibbon() {
   InitializedxRibbonFormCaptionHelper();
   RegisterClasses({TdxRibbon::StaticClass(), TdxRibbonTab::StaticClass(),
                    TdxRibbonQuickAccessGroupButton::StaticClass()});
+  InitializedxRibbonMenus();
+  // The customize menu's items come first in the item list, the group button after them.
+  InitializedxRibbonQuickAccessBar();
   // Added to the quick access toolbar by its own entry, not from the item list.
   RegisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass(), &TdxRibbonQuickAccessGroupButtonControlClass,
                        false);
-  InitializedxRibbonQuickAccessBar();
-  InitializedxRibbonMenus();
   if (TdxBarDesignController* d = GetBarDesignController()) {
     d->RegisterControlDesignHelper(TdxRibbonGroupBarControl::StaticClass(), GroupBarDesignHelper);
     d->RegisterControlDesignHelper(TdxRibbonQuickAccessBarControl::StaticClass(), QuickAccessBarDesignHelper);

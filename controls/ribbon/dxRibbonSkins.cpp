@@ -398,7 +398,9 @@ void TdxCustomRibbonSkin::LowColorDrawFormFrame(HDC DC, const TRect& Borders, co
   FillSolid(DC, right, clBtnFace);
   FillSolid(DC, TRect{b.right - 1, b.top, b.right, b.bottom}, cl3DDkShadow);
   if (Borders.right > 1) FillSolid(DC, TRect{b.right - 2, b.top, b.right - 1, b.bottom}, clBtnShadow);
-  FillSolid(DC, TRect{b.left, b.bottom - Borders.bottom, b.right, b.bottom - 1}, clBtnFace);
+  // The side bands run down to the dark last line unbroken; only the bottom border between them
+  // takes the face colour.
+  FillSolid(DC, TRect{left.right, b.bottom - Borders.bottom, right.left, b.bottom - 1}, clBtnFace);
   FillSolid(DC, TRect{b.left, b.bottom - 1, b.right, b.bottom}, cl3DDkShadow);
 }
 

@@ -417,11 +417,17 @@ TEST_F(RibbonQuickAccessBar, TheRibbonsInternalItemsHaveTheirOwnControls) {
       {TdxRibbonQuickAccessPopupSubItemButton::StaticClass(), "TdxRibbonQuickAccessPopupSubItemButtonControl"},
       {TdxRibbonQuickAccessGroupButton::StaticClass(), "TdxRibbonQuickAccessGroupButtonControl"},
   };
+  Integer previous = -1;
   for (const auto& i : items) {
     TRegItemRecord* r = GetBarItemList()->Find(i.Item);
     ASSERT_NE(nullptr, r) << i.Item->ClassName;
     EXPECT_EQ(String(i.Control), r->ItemControlClass->ClassName) << i.Item->ClassName;
     EXPECT_FALSE(r->Visible) << i.Item->ClassName;
+    // Registered in the order of the table.
+    Integer at = 0;
+    while (GetBarItemList()->Items(at) != r) ++at;
+    EXPECT_LT(previous, at) << i.Item->ClassName;
+    previous = at;
   }
   ShowQuick(2);
   ClickMark();

@@ -328,6 +328,28 @@ TEST_F(RibbonSchemeDrawingTest, LowColourDrawsFramesAndShapesOfSystemColours) {
   EXPECT_EQ(shadow, Pixel(20, 29));
 }
 
+// The plain form frame: a light band on the left, dark edges on the right, one dark line at the
+// bottom; the side bands run down through the bottom border, which is face-coloured between them.
+TEST_F(RibbonSchemeDrawingTest, ALowColourFormFrameIsTwoSideBandsAndABottomLine) {
+  Scheme->SetLowColor(true);
+  TdxRibbonFormData data;
+  data.Bounds = TRect{0, 0, 100, 80};
+  Scheme->DrawFormBorders(DC(), TRect{4, 0, 4, 4}, data, 20);
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE),
+                 dark = GetSysColor(COLOR_3DDKSHADOW), shadow = GetSysColor(COLOR_BTNSHADOW);
+  const struct {
+    Integer X, Y;
+    COLORREF Expected;
+  } pixels[] = {
+      {0, 30, light}, {1, 30, light}, {2, 30, face},   {3, 30, face},   {4, 30, Blank},
+      {99, 30, dark}, {98, 30, shadow}, {97, 30, face}, {96, 30, face}, {95, 30, Blank},
+      // inside the bottom border
+      {1, 77, light}, {2, 77, face},   {99, 77, dark},  {98, 77, shadow}, {50, 77, face}, {50, 75, Blank},
+      {0, 79, dark},  {50, 79, dark},  {99, 79, dark},
+  };
+  for (const auto& p : pixels) EXPECT_EQ(p.Expected, Pixel(p.X, p.Y)) << p.X << ", " << p.Y;
+}
+
 TEST_F(RibbonSchemeDrawingTest, FramedRectanglesCutTheirSidesInOrder) {
   FillFramedRect(DC(), TRect{10, 10, 30, 30}, clNone, 2, dxSideLeft | dxSideBottom, 0x0000FF);
   EXPECT_EQ(RGB(255, 0, 0), Pixel(11, 10));
