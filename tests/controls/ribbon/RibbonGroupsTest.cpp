@@ -1063,4 +1063,54 @@ TEST_F(RibbonGroupBarTest, AGroupsBarIsNeverTheMainMenu) {
   EXPECT_EQ(nullptr, Manager->GetMainMenuBar());
 }
 
+struct TShortCutClicks : public TObject {
+  std::vector<String> Names;
+  void Click(TObject* Sender) { Names.push_back(static_cast<TComponent*>(Sender)->Name()); }
+};
+
+// The items of a group take their shortcuts while the group is out of sight: on a tab that is not
+// shown, or in a minimized ribbon.
+TEST_F(RibbonGroupBarTest, AGroupOutOfSightStillTakesItsShortCuts) {
+  auto* box = new TEdit(Form);
+  box->SetParent(Form);
+  box->SetBounds(10, 300, 100, 20);
+  TShortCutClicks clicks;
+  auto* print = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+  print->SetName("Print");
+  print->SetShortCut(static_cast<TShortCut>(scCtrl | 'K'));
+  print->SetOnClick(TNotifyEvent(&clicks, &TShortCutClicks::Click));
+  TdxBar* output = Toolbar("Output");
+  output->ItemLinks()->AddItemLink(print);
+  output->SetVisible(true);
+  TdxRibbonTab* second = Ribbon->Tabs()->Add();
+  second->SetCaption("Second");
+  second->Groups()->Add()->SetToolBar(output);
+  Show();
+  struct Case {
+    const char* What;
+    TdxRibbonTab* Active;
+    bool ShowTabGroups;
+  } cases[] = {
+      {"its tab is shown", second, true},
+      {"another tab is shown", Ribbon->Tabs()->Items(0), true},
+      {"the ribbon is minimized", second, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Ribbon->SetShowTabGroups(true);
+    Ribbon->SetActiveTab(c.Active);
+    Ribbon->SetShowTabGroups(c.ShowTabGroups);
+    Pump();
+    ASSERT_NE(nullptr, output->GetBarControl());
+    clicks.Names.clear();
+    box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Key('K');
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(std::vector<String>{"Print"}, clicks.Names);
+  }
+}
+
 } // namespace
