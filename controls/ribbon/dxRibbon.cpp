@@ -5,12 +5,14 @@
 #include "dxRibbonMenus.h"
 #include "dxRibbonPainter.h"
 #include "dxRibbonGroups.h"
+#include "dxRibbonPopups.h"
 #include "dxRibbonQuickAccessBar.h"
 
 #include "dxBarAccessibility.h"
 #include "dxBarCustomizingMenus.h"
 #include "dxBarDesignController.h"
 #include "dxBarHints.h"
+#include "dxBarRoutines.h"
 #include "dxBarSkin.h"
 #include "dxGDIPlusAPI.h"
 
@@ -552,8 +554,11 @@ bool TdxCustomRibbon::AreGroupsShown() const { return !FHidden && (FShowTabGroup
 bool TdxCustomRibbon::CanScrollTabsByWheel() const {
   if (!AreGroupsShown() || IsTabGroupsPopupOpen()) return false;
   TCustomdxBarControl* active = GetActiveBarControl();
-  // A drop-down or popup of a bar is open: the wheel belongs to it.
-  return active == nullptr;
+  // A collapsed group's popup, a menu or an item's drop-down takes the wheel; a group that is
+  // only the keyboard's bar leaves it to the tabs.
+  if (dynamic_cast<TdxRibbonCollapsedGroupPopupBarControl*>(active) || dynamic_cast<TdxBarSubMenuControl*>(active))
+    return false;
+  return !IsBarDropDownOpen(active, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Input on the ribbon's own parts, through the headless display on a driven clock: tab-row
 // scrolling, double clicks on tabs, the wheel, tab hints and the help button.
 #include "controls/ribbon/RibbonTestUtil.h"
+#include "dxBarAccessibility.h"
+#include "dxBarExtItems.h"
 #include "dxBarHints.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +120,47 @@ TEST_F(RibbonControllerTest, TheWheelSwitchesTabsButNotPastTheEndsAndNotWhileThe
   EXPECT_EQ(r, FindRibbonForWindow(r->Handle(), false));
   r->SetShowTabHeaders(false);
   EXPECT_EQ(nullptr, FindRibbonForWindow(r->Handle(), false));
+}
+
+// The keyboard's bar being a group of the ribbon leaves the wheel to the tabs; a menu open over
+// the ribbon keeps it.
+TEST_F(RibbonControllerTest, TheWheelSwitchesTabsWhileAGroupIsTheKeyboardsBarButNotUnderAMenu) {
+  InitializeDxBarItems();
+  TdxRibbon* r = TabbedRibbon(2);
+  TdxBar* bar = Toolbar("File");
+  TdxBarItem* open = Manager->AddItem(TdxBarLargeButton::StaticClass());
+  open->SetCaption("Open");
+  bar->ItemLinks()->AddItemLink(open);
+  bar->SetVisible(true);
+  r->Tabs()->Items(0)->Groups()->Add()->SetToolBar(bar);
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  const struct {
+    const char* State;
+    std::function<void()> Enter, Leave;
+    bool Switches;
+  } cases[] = {
+      {"a group is the keyboard's bar",
+       [&] {
+         nav->EnterKeyboardNavigation(r->AccessibilityHelper());
+         nav->ChangeSelectedObject(false, open->LinkByIndex(0)->Control()->AccessibilityHelper());
+       },
+       [&] { nav->LeaveKeyboardNavigation(); }, true},
+      {"the ribbon's menu is open", [&] { r->ShowCustomizePopup(); },
+       [&] { GetBarDesignController()->ClosePopups(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.State);
+    r->Tabs()->Items(0)->SetActive(true);
+    Pump();
+    c.Enter();
+    Pump();
+    ASSERT_NE(nullptr, GetActiveBarControl());
+    EXPECT_EQ(c.Switches, Wheel(r, -120));
+    EXPECT_EQ(r->Tabs()->Items(c.Switches ? 1 : 0), r->ActiveTab());
+    c.Leave();
+    Pump();
+  }
 }
 
 TEST_F(RibbonControllerTest, WithOneTabTheWheelChangesNothing) {
