@@ -406,7 +406,11 @@ void TdxRibbonTab::RefreshBarFonts() {
     TdxDockRow* row = FDockControl->GetRow(i);
     for (Integer j = 0; j < row->GetColCount(); ++j)
       if (TdxBarControl* control = row->GetCol(j)->BarControl())
-        if (control->HandleAllocated()) control->Perform(CM_FONTCHANGED, 0, 0);
+        if (control->HandleAllocated()) {
+          // The window's own font is what its hosted controls and copies read.
+          if (TFont* font = control->BarFont()) control->Font()->Assign(font);
+          control->Perform(CM_FONTCHANGED, 0, 0);
+        }
   }
 }
 

@@ -466,6 +466,40 @@ TEST_F(RibbonModelTest, AnAssignedFontStopsFollowingTheBarManagerUntilAssignment
   EXPECT_TRUE(fonts->AssignedFonts().Empty());
 }
 
+// A group's window takes the ribbon's group font again whenever that font changes, however it
+// changes, so that what reads the window's own font (hosted controls, copies of the window)
+// sees the font the group shows.
+TEST_F(RibbonModelTest, AGroupWindowTakesTheRibbonsGroupFontAgainWhenItChanges) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  TdxBar* file = Toolbar("File");
+  file->SetVisible(true);
+  tab->Groups()->Add()->SetToolBar(file);
+  Manager->SetScaled(false);
+  Form->Show();
+  Pump();
+  TdxBarControl* window = file->GetBarControl();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(window->HandleAllocated());
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+  } cases[] = {
+      {"the bar manager's font, followed by the ribbon", [&] { Manager->Font()->SetSize(13); }},
+      {"the group font's size", [&] { r->Fonts()->Group()->SetSize(15); }},
+      {"the group font's face", [&] { r->Fonts()->Group()->SetName("Verdana"); }},
+      {"the group font's style", [&] { r->Fonts()->Group()->SetStyle(TFontStyles() << fsBold); }},
+  };
+  for (const TCase& c : cases) {
+    c.Change();
+    Pump();
+    TFont* group = r->Fonts()->Group();
+    EXPECT_EQ(group->Height(), window->Font()->Height()) << c.Name;
+    EXPECT_EQ(group->Name(), window->Font()->Name()) << c.Name;
+    EXPECT_EQ(group->Style(), window->Font()->Style()) << c.Name;
+  }
+}
+
 TEST_F(RibbonModelTest, AGroupRefusesTheQuickAccessToolbarAndASecondGroupOfTheSameToolbarKeepingItsOwn) {
   TdxRibbon* r = NewRibbon();
   TdxRibbonTab* tab = r->Tabs()->Add();
