@@ -163,6 +163,18 @@ TEST_F(VideoEditTest, WithoutVideoEffectAndCropOpenTrimWithTheOtherPagesDisabled
   EXPECT_TRUE(SelCallsOf("SCDestroySelrectWnd").empty());
 }
 
+// The check boxes the pages keep out of sight are laid out in the editor's flat look.
+TEST_F(VideoEditTest, TheHiddenCheckBoxesAreLaidOutFlat) {
+  for (TRzCheckBox* box : {Editor->chkFlip, Editor->chkApplyChapterEffect, Editor->chkApplyChapterCrop}) {
+    ASSERT_NE(box, nullptr);
+    SCOPED_TRACE(box->Name());
+    EXPECT_FALSE(box->Visible());
+    EXPECT_TRUE(box->HotTrack());
+    EXPECT_EQ(box->DisabledColor(), clInfoBk);
+    EXPECT_EQ(box->FrameColor(), TColor(RGB(140, 169, 212)));
+  }
+}
+
 TEST_F(VideoEditTest, VideoWithoutAFrameSizeGetsNoSelectionWindow) {
   Context.Width = 0;
   Open(2);
