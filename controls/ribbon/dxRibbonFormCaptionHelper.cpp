@@ -575,14 +575,19 @@ void dxRibbonFormAttachCaptionHelper(TCustomForm* AForm, TdxRibbonFormCaptionHel
   }
   if (!AHelper) return;
   if (AForm->HandleAllocated() && !AHelper->UsesGlass()) GetSystemMenu(AForm->Handle(), TRUE);
-  // Bit i for button index i: 0 close, 1 minimize, 2 maximize, 3 help.
+  // Bit i for button index i: 0 close, 1 minimize, 2 maximize, 3 help. Only the icons the form's
+  // border shows: a dialog or tool window frame has no minimize and maximize buttons, and a tool
+  // window's small caption has no help button either.
   const TBorderIcons icons = AForm->BorderIcons();
+  const TFormBorderStyle border = AForm->BorderStyle();
+  const bool tool = border == bsToolWindow || border == bsSizeToolWin;
+  const bool sizing = !tool && border != bsDialog;
   Byte buttons = 0;
   if (icons.Contains(biSystemMenu)) {
     buttons |= 1;
-    if (icons.Contains(biMinimize)) buttons |= 2;
-    if (icons.Contains(biMaximize)) buttons |= 4;
-    if (icons.Contains(biHelp) && !icons.Contains(biMinimize) && !icons.Contains(biMaximize)) buttons |= 8;
+    if (sizing && icons.Contains(biMinimize)) buttons |= 2;
+    if (sizing && icons.Contains(biMaximize)) buttons |= 4;
+    if (!tool && icons.Contains(biHelp) && !(buttons & 6)) buttons |= 8;
   }
   AHelper->SetSystemButtons(buttons);
 }

@@ -126,7 +126,7 @@ private:
 
 // The form's side: what a ribbon form does when its ribbon attaches (or, with nil, detaches) a
 // caption helper. It fills the helper's form data, recalculates its frame and redraws, and hands
-// the form's border icons to the helper as its system buttons.
+// the border icons the form's border shows to the helper as its system buttons.
 void dxRibbonFormAttachCaptionHelper(TCustomForm* AForm, TdxRibbonFormCaptionHelper* AHelper);
 // The form's description as the helper keeps it.
 TdxRibbonFormCaptionData dxRibbonFormCaptionData(TCustomForm* AForm);

@@ -211,6 +211,41 @@ TEST_F(RibbonFormCaption, TheBorderIconsChooseTheButtonsPlacedFromTheRight) {
   }
 }
 
+// A dialog or tool window frame has no minimize or maximize button whatever its border icons say,
+// and a tool window no help button; the caption shows only what the border shows.
+TEST_F(RibbonFormCaption, TheButtonsAreOnlyThoseTheFormsBorderShows) {
+  struct Case {
+    TFormBorderStyle Border;
+    TBorderIcons Icons;
+    Byte Buttons;
+  } cases[] = {
+      {bsDialog, {biSystemMenu, biMinimize, biMaximize}, 0x1},
+      {bsDialog, {biSystemMenu, biMinimize, biMaximize, biHelp}, 0x9},
+      {bsDialog, {biSystemMenu, biHelp}, 0x9},
+      {bsDialog, {biMinimize, biMaximize}, 0x0},
+      {bsToolWindow, {biSystemMenu, biMinimize, biMaximize}, 0x1},
+      {bsSizeToolWin, {biSystemMenu, biMinimize, biMaximize, biHelp}, 0x1},
+      {bsSingle, {biSystemMenu, biMinimize, biMaximize}, 0x7},
+      {bsSingle, {biSystemMenu, biMinimize}, 0x3},
+      {bsSizeable, {biSystemMenu, biMaximize, biHelp}, 0x5},
+  };
+  TMenuRibbon* r = CaptionRibbon();
+  for (const Case& c : cases) {
+    Form->SetBorderStyle(c.Border);
+    Form->SetBorderIcons(c.Icons);
+    Pump();
+    RForm()->RibbonCaptionHelperChanged(r->FormCaptionHelper());
+    TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+    EXPECT_EQ(c.Buttons, h->SystemButtons()) << int(c.Border) << " " << c.Icons.ToBits();
+    // A button left out has no place: a click where it would be is no click on it.
+    for (Integer index : {1, 2}) {
+      if (!(c.Buttons & (1 << index))) {
+        EXPECT_TRUE(IsEmptyRect(h->ButtonRect(index))) << int(c.Border) << " " << index;
+      }
+    }
+  }
+}
+
 TEST_F(RibbonFormCaption, PressingAndReleasingAButtonPostsItsCommand) {
   TMenuRibbon* r = CaptionRibbon();
   TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
