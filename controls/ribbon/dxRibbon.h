@@ -424,6 +424,8 @@ public:
   TdxBarControlClass BarControlClass() const override;
   // The quick access toolbar stays here when a stored bar layout is read.
   bool CanUndockOnRestore() const override { return false; }
+  // No frame: the toolbar fills the band the ribbon's view info gave it.
+  bool EffectiveSunkenBorder() const override { return false; }
   virtual void VisibilityChanged();
 
 protected:

@@ -268,6 +268,8 @@ public:
   bool NeedsDoubleBuffering() const override { return false; }
   // A stored bar layout never takes the ribbon's bars out: the ribbon docks them itself.
   bool CanUndockOnRestore() const override { return false; }
+  // No frame: the groups area continues under the groups, which stand at the area's own margins.
+  bool EffectiveSunkenBorder() const override { return false; }
   // The ribbon's groups are no toolbars a user may list or hide.
   void ShowToolbarsPopup() override {}
 

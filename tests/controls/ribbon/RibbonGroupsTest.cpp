@@ -318,6 +318,39 @@ TEST_F(RibbonGroupsFitTest, NarrowingCollapsesFromTheRightOneEventPerGroupAndWid
   EXPECT_EQ((std::vector<String>{"Expanded Edit", "Expanded Help"}), GroupsForm()->Log);
 }
 
+// The bar manager's sunken border is for the form's own docks: the ribbon's docks take no frame,
+// so the groups stay at the groups area's margins over an unbroken background, and the quick
+// access toolbar fills its band.
+TEST_F(RibbonGroupsFitTest, TheManagersSunkenBorderFramesNoneOfTheRibbonsDocks) {
+  OpenFixed(false);
+  TdxBarManager* manager = FindOwnedBarManager(Form);
+  TdxBar* quick = manager->AddToolbar();
+  quick->SetName("Quick");
+  quick->SetVisible(true);
+  Ribbon->QuickAccessToolbar()->SetToolbar(quick);
+  Ribbon->QuickAccessToolbar()->SetVisible(true);
+  Pump();
+  manager->SetSunkenBorder(true);
+  Pump();
+  SaveScreen(ScreenRect(Ribbon), "ribbon_docks_unframed");
+  const struct {
+    const char* Name;
+    TWinControl* Dock;
+  } cases[] = {{"groups", Dock()}, {"quick access toolbar", Ribbon->QuickAccessToolbar()->DockControl()}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.Dock && c.Dock->HandleAllocated() && c.Dock->Visible()) << c.Name;
+    EXPECT_EQ((TRect{0, 0, c.Dock->Width(), c.Dock->Height()}), c.Dock->ClientRect()) << c.Name;
+  }
+  const TRect site = ScreenRect(Ribbon->GroupsDockControlSite());
+  EXPECT_EQ(site.left + 4, ScreenRect(Group(0)).left);
+  EXPECT_EQ(site.top + 3, ScreenRect(Group(0)).top);
+  // Right of the last group the dock's background meets the groups area's margin without a seam.
+  const TRect dock = ScreenRect(Dock());
+  ASSERT_LT(ScreenRect(Group(2)).right, dock.right - 1);
+  for (Integer y = dock.top; y < dock.bottom; y += 4)
+    EXPECT_EQ(FDisplay.ScreenPixel(dock.right, y), FDisplay.ScreenPixel(dock.right - 1, y)) << y;
+}
+
 TEST_F(RibbonGroupsFitTest, GroupsThatCannotCollapseScrollRightButtonFirstLeftOnlyAtTheEnd) {
   OpenFixed(false);
   SetAreaWidth(400);
