@@ -724,8 +724,13 @@ void TdxBar::SetVisible(bool Value) {
   if (FVisible == Value) return;
   // Shown or hidden on purpose: the manager no longer brings it back with its links.
   FHiddenAsEmpty = false;
+  const bool hadWindow = !Value && GetBarControl();
   if (!Value) DestroyBarControl();
   FVisible = Value;
+  // The site laid itself out while the window went and the bar still counted as shown: once
+  // more, so what is placed beside it (a ribbon's quick access band) no longer keeps its room.
+  if (hadWindow)
+    if (TdxDockControl* d = GetEffectiveDockControl()) d->Rearrange();
   if (Value && m && !m->IsLoading()) ShowBarControl();
   NotifyChanged();
   if (m && !m->IsDestroying() && m->FOnBarVisibleChange.Assigned()) m->FOnBarVisibleChange(m, this);

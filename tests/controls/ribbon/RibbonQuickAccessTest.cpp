@@ -139,6 +139,33 @@ TEST_F(RibbonQuickAccess, AGroupTakingAToolbarRepaintsOrReleasesItsGroupButton) 
   EXPECT_FALSE(Ribbon->QuickAccessToolbar()->HasGroupButtonFor(nullptr));
 }
 
+// Hiding the quick access toolbar's bar gives back its room: the ribbon lays out as one without
+// the toolbar, above the ribbon or below it.
+TEST_F(RibbonQuickAccess, HidingTheToolbarLaysTheRibbonOutAsWithoutIt) {
+  for (const TdxQuickAccessToolbarPosition position : {qtpAboveRibbon, qtpBelowRibbon}) {
+    SCOPED_TRACE(position == qtpAboveRibbon ? "above" : "below");
+    Ribbon->QuickAccessToolbar()->SetToolbar(nullptr);
+    Ribbon->QuickAccessToolbar()->SetPosition(position);
+    Pump();
+    TdxBarDockControl* dock = Ribbon->QuickAccessToolbar()->DockControl();
+    ASSERT_FALSE(dock->Visible());
+    const Integer height = Ribbon->Height();
+    const TRect tab = Ribbon->ViewInfo()->TabsViewInfo()->Items(0)->Bounds();
+    Quick->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(Quick);
+    Pump();
+    ASSERT_TRUE(dock->Visible());
+    ASSERT_NE(height, Ribbon->Height()) << "the shown toolbar takes room";
+    Quick->SetVisible(false);
+    Pump();
+    EXPECT_FALSE(dock->Visible());
+    EXPECT_EQ(height, Ribbon->Height());
+    EXPECT_EQ(tab, Ribbon->ViewInfo()->TabsViewInfo()->Items(0)->Bounds());
+    const TRect cell = Ribbon->ViewInfo()->QuickAccessToolbarBounds();
+    EXPECT_TRUE(IsRectEmpty(&cell));
+  }
+}
+
 // A ribbon whose layout fails on request.
 class TFailingRibbon : public TdxRibbon {
 public:
