@@ -441,6 +441,8 @@ void TRzBmpButton::PaintControl() {
     c->FillRect(r);
     c->Brush()->SetColor(clBlack);
     c->FrameRect(r);
+    // the face behind a held-down button is Color again, not the frame's black
+    c->Brush()->SetColor(Color());
     InflateRect(&r, -1, -1);
   } else {
     r = DrawButtonFace(c, r, bevel, FButtonStyle, !NewBevel(), FState == stDown || FState == stExclusive,

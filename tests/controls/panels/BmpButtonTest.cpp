@@ -210,6 +210,32 @@ TEST_F(BmpButtonTest, SpaceClicksOnReleaseEnterOnPress) {
   FDisplay.KeyUp(VK_RETURN);
 }
 
+// A held-down button with a single border fills its face with the checkerboard, or with its own
+// colour when the pattern is off; a button that is up shows its colour.
+TEST_F(BmpButtonTest, AHeldButtonWithASingleBorderShowsItsColourOrThePattern) {
+  struct Case {
+    bool Held, Pattern;
+    COLORREF Even, Odd;  // at (40, 16) and (41, 16)
+  } cases[] = {{false, true, RGB(255, 0, 0), RGB(255, 0, 0)},
+               {true, false, RGB(255, 0, 0), RGB(255, 0, 0)},
+               {true, true, RGB(255, 255, 255), Rgb(clBtnFace)}};
+  TForm* f = NewForm();
+  ShowAndPaint(f);
+  for (auto& c : cases) {
+    auto* b = Add<TRzBmpButton>(f, 10, 10, 80, 30);
+    b->SetButtonBorder(bbSingle);
+    b->SetColor(clRed);
+    b->SetShowDownPattern(c.Pattern);
+    b->SetGroupIndex(1);
+    b->SetDown(c.Held);
+    b->Update();
+    EXPECT_EQ(ScreenAt(b, 40, 16), c.Even) << c.Held << c.Pattern;
+    EXPECT_EQ(ScreenAt(b, 41, 16), c.Odd) << c.Held << c.Pattern;
+    EXPECT_EQ(ScreenAt(b, 79, 29), RGB(0, 0, 0)) << "the frame";
+    delete b;
+  }
+}
+
 TEST_F(BmpButtonTest, MarginBelowMinusOneIsRefused) {
   TForm* f = NewForm();
   auto* b = NewButton(f);
