@@ -359,7 +359,13 @@ void TdxCustomRibbon::SetRedraw(bool AOn) {
 }
 
 void TdxCustomRibbon::RedrawFormFrame() {
-  if (FSupportNonClientDrawing) RedrawControl(ParentForm(), false, false);
+  if (!FSupportNonClientDrawing) return;
+  RedrawControl(ParentForm(), false, false);
+  // The form's caption is painted in the ribbon's own top rows, which a frame redraw leaves alone.
+  if (HandleAllocated()) {
+    const RECT caption{0, 0, Width(), CaptionAreaHeight()};
+    InvalidateRect(Handle(), &caption, FALSE);
+  }
 }
 
 void TdxCustomRibbon::UpdateQuickAccessToolbarVisibility() {

@@ -626,8 +626,8 @@ TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsName
   Pump();
   SaveScreen(TRect{40, 40, 680, 80}, "ribbon-form-caption-document");
   EXPECT_GT(count(scheme), before + 10) << "the document name in the scheme's colour";
+  // The colour alone repaints the caption.
   r->Fonts()->SetDocumentNameColor(TColor(0x0000FF));
-  r->Invalidate();
   Pump();
   EXPECT_EQ(TColor(0x0000FF), r->ViewInfo()->GetDocumentNameColor(true));
   EXPECT_GT(count(RGB(255, 0, 0)), 10) << "the fonts' own colour wins";
