@@ -322,15 +322,22 @@ void PaintGradientArea(TCanvas* Canvas, const TRect& R, TGradientDirection Direc
 void DrawParentBackdrop(TControl* Control, HDC DC, bool InvalidateParent) {
   TWinControl* parent = Control->Parent();
   if (!parent) return;
-  int saved = SaveDC(DC);
-  POINT org;
-  GetViewportOrgEx(DC, &org);
-  SetViewportOrgEx(DC, org.x - Control->Left(), org.y - Control->Top(), nullptr);
-  TRect client = parent->ClientRect();
-  IntersectClipRect(DC, client.left, client.top, client.right, client.bottom);
-  parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
-  parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-  RestoreDC(DC, saved);
+  {
+    // The caller's DC comes back even when the parent's painting fails: a kept buffer would
+    // otherwise draw shifted and clipped from then on.
+    struct TSavedDC {
+      HDC DC;
+      int Saved;
+      ~TSavedDC() { RestoreDC(DC, Saved); }
+    } saved{DC, SaveDC(DC)};
+    POINT org;
+    GetViewportOrgEx(DC, &org);
+    SetViewportOrgEx(DC, org.x - Control->Left(), org.y - Control->Top(), nullptr);
+    TRect client = parent->ClientRect();
+    IntersectClipRect(DC, client.left, client.top, client.right, client.bottom);
+    parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+    parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+  }
   if (InvalidateParent && !dynamic_cast<TCustomControl*>(parent) && !dynamic_cast<TCustomForm*>(parent))
     parent->Invalidate();
 }

@@ -1,5 +1,6 @@
 // Panels and group boxes on the headless display.
 #include "PanelsFixture.h"
+#include "RzGrafx.h"
 #include "RzPanel.h"
 #include "StdCtrls.h"
 
@@ -89,6 +90,40 @@ TEST_F(PanelTest, WithoutFullRepaintATransparentPanelDoesNotDrawItsParentOnErasi
   p->Invalidate();
   p->Update();
   EXPECT_EQ(CountIn(p, clLime), 100 * 50);
+}
+
+// A form that marks a square in its OnPaint and can be made to fail there once.
+struct TMarkingPainter {
+  TForm* Form = nullptr;
+  bool Fail = false;
+  void Paint(TObject*) {
+    Form->Canvas()->Brush()->SetColor(clBlue);
+    Form->Canvas()->FillRect(TRect{40, 30, 44, 34});
+    if (Fail) throw Exception("painting failed");
+  }
+};
+
+TEST_F(PanelTest, AParentThatFailsToPaintLeavesTheBackdropBufferAsItWas) {
+  TForm* f = NewForm();
+  f->SetColor(clLime);
+  TMarkingPainter painter{f};
+  f->SetOnPaint(TNotifyEvent(&painter, &TMarkingPainter::Paint));
+  auto* p = Add<TRzPanel>(f, 30, 20, 40, 30);
+  ShowAndPaint(f);
+  // a buffer kept between paintings, as a transparent control keeps its background
+  auto buf = NewBitmap(40, 30, clRed);
+  painter.Fail = true;
+  EXPECT_THROW(DrawParentBackdropOnCanvas(p, buf->Canvas(), false), Exception);
+  painter.Fail = false;
+  buf->Canvas()->Brush()->SetColor(clRed);
+  buf->Canvas()->FillRect(TRect{0, 0, 40, 30});
+  EXPECT_EQ(PixelAt(buf.get(), 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(buf.get(), 39, 29), RGB(255, 0, 0));
+  DrawParentBackdropOnCanvas(p, buf->Canvas(), false);
+  EXPECT_EQ(PixelAt(buf.get(), 10, 10), RGB(0, 0, 255));  // the form's square at (40, 30)
+  EXPECT_EQ(PixelAt(buf.get(), 13, 13), RGB(0, 0, 255));
+  EXPECT_EQ(PixelAt(buf.get(), 9, 9), RGB(0, 255, 0));
+  EXPECT_EQ(PixelAt(buf.get(), 39, 29), RGB(0, 255, 0));
 }
 
 TEST_F(PanelTest, ReEnablingRestoresTheChildrensOwnStates) {
