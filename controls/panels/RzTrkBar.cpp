@@ -416,7 +416,11 @@ void TRzTrackBar::PaintControl() {
   FBackgroundStale = true;
   if (FBackgroundStale) RebuildBackground();
   BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), FBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
-  if (Focused() && FShowFocusRect) Canvas()->DrawFocusRect(ClientRect());
+  if (Focused() && FShowFocusRect) {
+    Canvas()->DrawFocusRect(ClientRect());
+    // a track that reaches the edge of the bar lies over the focus frame
+    DrawTrack(Canvas());
+  }
   DrawThumb(Canvas());
 }
 

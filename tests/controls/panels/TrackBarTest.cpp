@@ -385,6 +385,9 @@ TEST_F(TrackBarTest, AGestureCutOffByAnErrorOrByDisablingEndsThere) {
   } cases[] = {{true, ErrorInOnChange}, {true, DisabledInOnChange}, {false, ErrorInOnChange}, {false, DisabledInOnChange}};
   int errors = 0;
   Application->SetOnException([&](TObject*, Exception&) { ++errors; });
+  struct TRestore {
+    ~TRestore() { Application->SetOnException(TExceptionEvent()); }
+  } restore;
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.Drag ? "drag" : "paging") << (c.Cut == ErrorInOnChange ? ", error" : ", disabled"));
     auto* t = NewBar(212, 35);
@@ -429,7 +432,52 @@ TEST_F(TrackBarTest, AGestureCutOffByAnErrorOrByDisablingEndsThere) {
     EXPECT_EQ(t->Position(), at - 10);
     delete FForm;
   }
-  Application->SetOnException(TExceptionEvent());
+}
+
+// Where the track meets the edge of the bar, the track lies over the dotted focus frame; along the
+// rest of that edge the frame shows.
+TEST_F(TrackBarTest, TheTrackLiesOverTheFocusRectangle) {
+  struct TCase {
+    int Width, Height;
+    Word TrackOffset;
+    bool Row;  // the edge is a row (else a column)
+    int Edge;
+  } cases[] = {{212, 35, 0, true, 0}, {212, 28, 20, true, 27}, {35, 212, 0, false, 0}, {28, 212, 20, false, 27}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << ", track offset " << c.TrackOffset);
+    auto* t = NewBar(c.Width, c.Height);
+    t->SetTrackOffset(c.TrackOffset);
+    t->SetPosition(5);
+    ShowAndPaint(FForm);
+    t->SetFocus();
+    Pump();
+    ASSERT_TRUE(t->Focused());
+    t->SetShowFocusRect(false);
+    t->Repaint();
+    Pump();
+    auto plain = Snap(t);
+    t->SetShowFocusRect(true);
+    t->Repaint();
+    Pump();
+    t->UpdateGeometry();
+    TRect track = t->TrackRect(), thumb = t->ThumbRect();
+    int onTrack = 0, changedOnTrack = 0, changedElsewhere = 0;
+    for (int i = 0; i < (c.Row ? c.Width : c.Height); ++i) {
+      TPoint p = c.Row ? TPoint{i, c.Edge} : TPoint{c.Edge, i};
+      if (PtInRect(&thumb, p)) continue;
+      bool changed = ScreenAt(t, p.x, p.y) != COLORREF(plain->Canvas()->Pixels(p.x, p.y) & 0xFFFFFF);
+      if (PtInRect(&track, p)) {
+        ++onTrack;
+        changedOnTrack += changed;
+      } else {
+        changedElsewhere += changed;
+      }
+    }
+    EXPECT_GT(onTrack, 100);
+    EXPECT_EQ(changedOnTrack, 0);
+    EXPECT_GT(changedElsewhere, 2);
+    delete FForm;
+  }
 }
 
 }  // namespace
