@@ -416,7 +416,11 @@ void TRzTrackBar::PaintControl() {
   FBackgroundStale = true;
   if (FBackgroundStale) RebuildBackground();
   BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), FBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
-  if (Focused() && FShowFocusRect) Canvas()->DrawFocusRect(ClientRect());
+  if (Focused() && FShowFocusRect) {
+    Canvas()->DrawFocusRect(ClientRect());
+    // a track that reaches the edge of the bar lies over the focus frame
+    DrawTrack(Canvas());
+  }
   DrawThumb(Canvas());
 }
 
@@ -525,12 +529,15 @@ void TRzTrackBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TRzTrackBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   EndPaging();
-  if (Button == mbLeft && FSliding) {
-    FSliding = false;
-    SetMouseCapture(false);
-    FHotThumb = false;
-    Invalidate();
-  }
+  if (Button == mbLeft) EndSliding();
+}
+
+void TRzTrackBar::EndSliding() {
+  if (!FSliding) return;
+  FSliding = false;
+  SetMouseCapture(false);
+  FHotThumb = false;
+  Invalidate();
 }
 
 void TRzTrackBar::MouseEnter() { TCustomControl::MouseEnter(); }
@@ -579,6 +586,13 @@ void TRzTrackBar::KeyPress(char& Key) {
 void TRzTrackBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
+    case WM_CANCELMODE:
+      // A dialog, a menu or an error took the mouse: the release will not come here, so the
+      // drag or the paging ends now, as by a release.
+      TCustomControl::Dispatch(Message);
+      EndPaging();
+      EndSliding();
+      return;
     case WM_ERASEBKGND:
       if (FTransparent) {
         DrawParentBackdrop(this, reinterpret_cast<HDC>(Message.WParam), true);

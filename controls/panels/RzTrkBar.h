@@ -116,6 +116,7 @@ private:
   void RebuildBackground();
   void RepeatTimer(TObject*);
   void EndPaging();
+  void EndSliding();
   void PagePress(Integer X, Integer Y);
   void CustomThumbChanged(TObject*);
   void Stale() {

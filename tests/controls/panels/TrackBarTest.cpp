@@ -374,4 +374,110 @@ TEST_F(TrackBarTest, AFocusedBarShowsItsFocusRectangleOpaqueOrTransparent) {
   }
 }
 
+// A drag or a paging press that loses the mouse to an error report or to the bar being disabled
+// ends there: after the button is let go elsewhere, the pointer passing over the bar moves nothing,
+// and the next press pages toward where it lands.
+TEST_F(TrackBarTest, AGestureCutOffByAnErrorOrByDisablingEndsThere) {
+  enum TCut { ErrorInOnChange, DisabledInOnChange };
+  struct TCase {
+    bool Drag;
+    TCut Cut;
+  } cases[] = {{true, ErrorInOnChange}, {true, DisabledInOnChange}, {false, ErrorInOnChange}, {false, DisabledInOnChange}};
+  int errors = 0;
+  Application->SetOnException([&](TObject*, Exception&) { ++errors; });
+  struct TRestore {
+    ~TRestore() { Application->SetOnException(TExceptionEvent()); }
+  } restore;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Drag ? "drag" : "paging") << (c.Cut == ErrorInOnChange ? ", error" : ", disabled"));
+    auto* t = NewBar(212, 35);
+    auto* other = Add<TRzTrackBar>(FForm, 10, 100, 212, 35);
+    t->SetMax(100);
+    t->SetPageSize(10);
+    t->SetPosition(50);
+    ShowAndPaint(FForm);
+    t->UpdateGeometry();
+    TRect th = t->ThumbRect();
+    Integer y = t->TrackRect().top + 2;
+    bool cut = false;
+    t->SetOnChange([&](TObject*) {
+      if (cut) return;
+      cut = true;
+      if (c.Cut == ErrorInOnChange) throw Exception("the preview failed");
+      t->SetEnabled(false);
+    });
+    errors = 0;
+    MoveTo(t, c.Drag ? (th.left + th.right) / 2 : th.right + 20, y);
+    FDisplay.Press();
+    Pump();
+    if (c.Drag) MoveTo(t, th.right + 20, y);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(errors, c.Cut == ErrorInOnChange ? 1 : 0);
+    Integer at = t->Position();
+    EXPECT_GT(at, 50);
+    MoveTo(other, 5, 5);
+    FDisplay.Release();
+    Pump();
+    t->SetEnabled(true);
+    Pump();
+    EXPECT_FALSE(t->Sliding());
+    // the pointer passes over the bar with no button held, and time goes by
+    for (int x : {20, 60, 190}) MoveTo(t, x, y);
+    AdvanceClock(500);
+    Pump();
+    EXPECT_EQ(t->Position(), at);
+    // a press on the track left of the thumb pages down
+    t->UpdateGeometry();
+    ClickAt(t, t->ThumbRect().left - 5, y);
+    EXPECT_EQ(t->Position(), at - 10);
+    delete FForm;
+  }
+}
+
+// Where the track meets the edge of the bar, the track lies over the dotted focus frame; along the
+// rest of that edge the frame shows.
+TEST_F(TrackBarTest, TheTrackLiesOverTheFocusRectangle) {
+  struct TCase {
+    int Width, Height;
+    Word TrackOffset;
+    bool Row;  // the edge is a row (else a column)
+    int Edge;
+  } cases[] = {{212, 35, 0, true, 0}, {212, 28, 20, true, 27}, {35, 212, 0, false, 0}, {28, 212, 20, false, 27}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << ", track offset " << c.TrackOffset);
+    auto* t = NewBar(c.Width, c.Height);
+    t->SetTrackOffset(c.TrackOffset);
+    t->SetPosition(5);
+    ShowAndPaint(FForm);
+    t->SetFocus();
+    Pump();
+    ASSERT_TRUE(t->Focused());
+    t->SetShowFocusRect(false);
+    t->Repaint();
+    Pump();
+    auto plain = Snap(t);
+    t->SetShowFocusRect(true);
+    t->Repaint();
+    Pump();
+    t->UpdateGeometry();
+    TRect track = t->TrackRect(), thumb = t->ThumbRect();
+    int onTrack = 0, changedOnTrack = 0, changedElsewhere = 0;
+    for (int i = 0; i < (c.Row ? c.Width : c.Height); ++i) {
+      TPoint p = c.Row ? TPoint{i, c.Edge} : TPoint{c.Edge, i};
+      if (PtInRect(&thumb, p)) continue;
+      bool changed = ScreenAt(t, p.x, p.y) != COLORREF(plain->Canvas()->Pixels(p.x, p.y) & 0xFFFFFF);
+      if (PtInRect(&track, p)) {
+        ++onTrack;
+        changedOnTrack += changed;
+      } else {
+        changedElsewhere += changed;
+      }
+    }
+    EXPECT_GT(onTrack, 100);
+    EXPECT_EQ(changedOnTrack, 0);
+    EXPECT_GT(changedElsewhere, 2);
+    delete FForm;
+  }
+}
+
 }  // namespace
