@@ -38,6 +38,14 @@ VC_IMPLEMENT_CLASS(TRzCustomPanel) {
   c.Property("VisualStyle", &T::VisualStyle, &T::SetVisualStyle).Default(vsWinXP);
   c.Property("WordWrap", &T::WordWrap, &T::SetWordWrap).Default(true);
   c.Property("OnPaint", &T::OnPaint, &T::SetOnPaint);
+  // a panel may be a dock site, and its layout may bind the docking and sizing events
+  c.Property("OnConstrainedResize", &T::OnConstrainedResize, &T::SetOnConstrainedResize);
+  c.Property("OnDockDrop", &T::OnDockDrop, &T::SetOnDockDrop);
+  c.Property("OnDockOver", &T::OnDockOver, &T::SetOnDockOver);
+  c.Property("OnEndDock", &T::OnEndDock, &T::SetOnEndDock);
+  c.Property("OnGetSiteInfo", &T::OnGetSiteInfo, &T::SetOnGetSiteInfo);
+  c.Property("OnStartDock", &T::OnStartDock, &T::SetOnStartDock);
+  c.Property("OnUnDock", &T::OnUnDock, &T::SetOnUnDock);
 }
 
 VC_IMPLEMENT_CLASS(TRzPanel) {}
@@ -378,6 +386,12 @@ void TRzCustomPanel::RecordChildStates(bool Enabling) {
     Integer k = FEnabledList->IndexOfObject(c);
     if (k < 0 || FEnabledList->Strings(k) == "1") c->SetEnabled(true);
   }
+}
+
+void TRzCustomPanel::ConstrainedResize(Integer& MinWidth, Integer& MinHeight, Integer& MaxWidth,
+                                       Integer& MaxHeight) {
+  TCustomPanel::ConstrainedResize(MinWidth, MinHeight, MaxWidth, MaxHeight);
+  if (FOnConstrainedResize.Assigned()) FOnConstrainedResize(this, MinWidth, MinHeight, MaxWidth, MaxHeight);
 }
 
 void TRzCustomPanel::MouseEnter() {

@@ -70,6 +70,8 @@ public:
   void SetShowDockClientCaptions(bool Value) { FShowDockClientCaptions = Value; }
   const TNotifyEvent& OnPaint() const { return FOnPaint; }
   void SetOnPaint(const TNotifyEvent& Value) { FOnPaint = Value; }
+  const TConstrainedResizeEvent& OnConstrainedResize() const { return FOnConstrainedResize; }
+  void SetOnConstrainedResize(const TConstrainedResizeEvent& Value) { FOnConstrainedResize = Value; }
 
   void RefreshFromController() override;
 
@@ -87,6 +89,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DefineProperties(TFiler& Filer) override;
   void MouseEnter() override;
+  void ConstrainedResize(Integer& MinWidth, Integer& MinHeight, Integer& MaxWidth, Integer& MaxHeight) override;
   // Erasing a transparent panel shows the parent's image, when FullRepaint allows it.
   virtual void EraseTransparent(HDC DC);
   void PaintFrameAndInterior(TRect& R);
@@ -113,6 +116,7 @@ private:
   bool FShowDockClientCaptions = true;
   std::unique_ptr<TStringList> FEnabledList;  // "1"/"0" per child while disabled
   TNotifyEvent FOnPaint;
+  TConstrainedResizeEvent FOnConstrainedResize;
   TRzFrameController* FFrameController = nullptr;
   TRzFrameControllerNotifications FFrameControllerNotifications = AllFrameControllerNotifications();
 };

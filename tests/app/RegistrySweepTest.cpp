@@ -643,7 +643,8 @@ TEST_P(RegistrySweepTest, AssignCopiesEveryValueOfAnOwnedObject) {
 // Every signature of a published event but the panels' own (RegistrySweepPanels.cpp).
 using TEventSignatures = TSignatureList<
     void(TObject*), void(TObject*, bool&), void(TObject*, int), void(TObject*, int, int), void(TObject*, int&, bool&),
-    void(TObject*, int&, int&, bool&), void(TObject*, int, bool&), void(TObject*, int, int&), void(TObject*, char&),
+    void(TObject*, int&, int&, bool&), void(TObject*, int&, int&, int&, int&), void(TObject*, int, bool&),
+    void(TObject*, int, int&), void(TObject*, char&),
     void(TObject*, double, bool&), void(TObject*, const String&), void(TObject*, String&),
     void(TObject*, const String&, Variant&, String&, bool&), void(TObject*, Variant&, String&, bool&),
     void(String&, bool&), void(TObject*, RECT), void(TObject*, POINT, bool&), void(TObject*, HWND&),

@@ -224,4 +224,87 @@ TEST_F(PanelTest, GroupBoxStylesDrawTheirFramesAndCaptions) {
   EXPECT_EQ(CountIn(boxes[2], clNavy) > 0, false);  // top line with fsNone is etched, not flat
 }
 
+class TDockPanelsForm : public TForm {
+  VC_DECLARE_CLASS(TDockPanelsForm, TForm)
+public:
+  explicit TDockPanelsForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<std::string> Heard;
+  void SiteDockDrop(TObject*, TDragDockObject*, Integer, Integer) { Heard.push_back("drop"); }
+  void SiteDockOver(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&) { Heard.push_back("over"); }
+  void SiteEndDock(TObject*, TObject*, Integer, Integer) { Heard.push_back("end"); }
+  void SiteGetSiteInfo(TObject*, TControl*, TRect&, TPoint, bool& CanDock) {
+    Heard.push_back("site");
+    CanDock = false;
+  }
+  void SiteStartDock(TObject*, TDragDockObject*&) { Heard.push_back("start"); }
+  void SiteUnDock(TObject*, TControl*, TWinControl*, bool&) { Heard.push_back("undock"); }
+  // no wider than 120
+  void SiteConstrainedResize(TObject*, Integer&, Integer&, Integer& MaxWidth, Integer&) {
+    Heard.push_back("size");
+    MaxWidth = 120;
+  }
+};
+
+VC_IMPLEMENT_CLASS(TDockPanelsForm) {
+  c.Method("SiteDockDrop", &TDockPanelsForm::SiteDockDrop);
+  c.Method("SiteDockOver", &TDockPanelsForm::SiteDockOver);
+  c.Method("SiteEndDock", &TDockPanelsForm::SiteEndDock);
+  c.Method("SiteGetSiteInfo", &TDockPanelsForm::SiteGetSiteInfo);
+  c.Method("SiteStartDock", &TDockPanelsForm::SiteStartDock);
+  c.Method("SiteUnDock", &TDockPanelsForm::SiteUnDock);
+  c.Method("SiteConstrainedResize", &TDockPanelsForm::SiteConstrainedResize);
+}
+
+// A panel or group box that hosts docked windows names its docking and sizing events in its layout.
+TEST_F(PanelTest, ALayoutBindsTheDockingAndSizingEvents) {
+  InitializeRzPanel();
+  for (const char* kind : {"TRzPanel", "TRzGroupBox"}) {
+    SCOPED_TRACE(kind);
+    TLayoutObject layout = ParseLayoutText(std::string("object DockPanelsForm: TDockPanelsForm\n"
+                                                       "  Width = 300\n"
+                                                       "  Height = 200\n"
+                                                       "  object Site: ") +
+                                           kind +
+                                           "\n"
+                                           "    Width = 100\n"
+                                           "    Height = 80\n"
+                                           "    DockSite = True\n"
+                                           "    OnConstrainedResize = SiteConstrainedResize\n"
+                                           "    OnDockDrop = SiteDockDrop\n"
+                                           "    OnDockOver = SiteDockOver\n"
+                                           "    OnEndDock = SiteEndDock\n"
+                                           "    OnGetSiteInfo = SiteGetSiteInfo\n"
+                                           "    OnStartDock = SiteStartDock\n"
+                                           "    OnUnDock = SiteUnDock\n"
+                                           "  end\n"
+                                           "end\n");
+    auto* f = new TDockPanelsForm(Application);
+    TReader reader;
+    reader.ReadRootComponent(layout, f);
+    auto* site = dynamic_cast<TRzCustomPanel*>(f->FindComponent("Site"));
+    ASSERT_NE(site, nullptr);
+    const std::pair<const char*, bool> bound[] = {
+        {"OnConstrainedResize", site->OnConstrainedResize().Assigned()},
+        {"OnDockDrop", site->OnDockDrop().Assigned()},
+        {"OnDockOver", site->OnDockOver().Assigned()},
+        {"OnEndDock", site->OnEndDock().Assigned()},
+        {"OnGetSiteInfo", site->OnGetSiteInfo().Assigned()},
+        {"OnStartDock", site->OnStartDock().Assigned()},
+        {"OnUnDock", site->OnUnDock().Assigned()},
+    };
+    for (auto& [name, assigned] : bound) EXPECT_TRUE(assigned) << name;
+    // the form's handlers answer: the size is held to their limit, and a window is turned away
+    site->SetBounds(0, 0, 300, 80);
+    EXPECT_EQ(site->Width(), 120);
+    f->Heard.clear();
+    auto* tool = new TPanel(f);
+    TRect influence{};
+    bool canDock = true;
+    site->GetSiteInfo(tool, influence, TPoint{0, 0}, canDock);
+    EXPECT_FALSE(canDock);
+    EXPECT_EQ(f->Heard, (std::vector<std::string>{"site"}));
+    delete f;
+  }
+}
+
 }  // namespace
