@@ -913,6 +913,31 @@ TEST_F(SpinTest, TheArrowPairsClicksAreNamedInForms) {
 
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
 // program's own.
+// A pair's own Enabled and Color, set through the control it is, are its buttons' as well.
+TEST_F(SpinTest, APairsOwnEnabledAndColourReachItsButtons) {
+  auto* pair = new TRzSpinButtons(FForm);
+  pair->SetParent(FForm);
+  pair->SetBounds(200, 100, 16, 25);
+  struct Case {
+    const char* Step;
+    std::function<void()> Act;
+    bool Enabled;
+    TColor Colour;
+  } cases[] = {
+      {"disabled", [&] { pair->SetEnabled(false); }, false, clBtnFace},
+      {"enabled again", [&] { pair->SetEnabled(true); }, true, clBtnFace},
+      {"new colour", [&] { pair->SetColor(clRed); }, true, clRed},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Step);
+    c.Act();
+    for (TRzControlButton* b : {pair->UpRightButton(), pair->DownLeftButton()}) {
+      EXPECT_EQ(b->Enabled(), c.Enabled);
+      EXPECT_EQ(b->Color(), c.Colour);
+    }
+  }
+}
+
 TEST_F(SpinTest, TheButtonsSettingsAreNamedInForms) {
   TRzSpinButtons* b = FSpin->SpinButtons();
   SetOrdProp(b, "Color", clRed);
