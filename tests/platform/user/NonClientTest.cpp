@@ -74,8 +74,8 @@ TEST_F(NonClient, AFrameRedrawOfAnyPartOfTheWindowRepaintsTheFrame) {
     size_t NcPaints;
   } cases[] = {
       {"the client rectangle", client, RDW_FRAME | RDW_INVALIDATE, 1},
-      {"a piece of the client area", {10, 10, 20, 20}, RDW_FRAME | RDW_INVALIDATE, 1},
-      {"a piece crossing the frame", {-5, -5, 5, 5}, RDW_FRAME | RDW_INVALIDATE, 1},
+      {"a square inside the client area", {10, 10, 20, 20}, RDW_FRAME | RDW_INVALIDATE, 1},
+      {"a square crossing the frame", {-5, -5, 5, 5}, RDW_FRAME | RDW_INVALIDATE, 1},
       {"no frame asked for", {10, 10, 20, 20}, RDW_INVALIDATE, 0},
       {"an empty part", {10, 10, 10, 10}, RDW_FRAME | RDW_INVALIDATE, 0},
   };
