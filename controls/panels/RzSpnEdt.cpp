@@ -205,11 +205,19 @@ void TRzSpinButtons::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TRzSpinButtons::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_GETDLGCODE) {
-    Message.Result = DLGC_WANTARROWS;
-    return;
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
+    // the pair's own Enabled and Color are the buttons' too, however they are set
+    case CM_ENABLEDCHANGED:
+      TWinControl::Dispatch(Message);
+      SetButtonsEnabled(Enabled());
+      return;
+    case CM_COLORCHANGED:
+      TWinControl::Dispatch(Message);
+      SetButtonColor(Color());
+      return;
+    default: TWinControl::Dispatch(Message);
   }
-  TWinControl::Dispatch(Message);
 }
 
 // ---------------------------------------------------------------------------------------------

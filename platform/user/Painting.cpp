@@ -368,6 +368,15 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     if (flags & RDW_VALIDATE) all = WholeInClient(w);
     region = CreateRectRgnIndirect(&all);
   }
+  // The frame of the window asked for is repainted whole once any of the window is invalidated,
+  // even by a rectangle that lies in its client area only.
+  if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && !whole) {
+    HRGN inside = EmptyRgn();
+    CombineRgn(inside, region, nullptr, RGN_COPY);
+    IntersectRect(inside, WholeInClient(w));
+    whole = !RgnEmpty(inside);
+    DeleteObject(inside);
+  }
   Redraw(w, region, flags, whole);
   DeleteObject(region);
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateNow(w, !(flags & RDW_UPDATENOW), flags & RDW_ALLCHILDREN);

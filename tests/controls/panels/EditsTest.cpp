@@ -70,6 +70,37 @@ TEST_F(EditsTest, TheOwnFrameIsDrawnOnlyWhenVisible) {
   EXPECT_EQ(ScreenAt(p.x, p.y + 1), Rgb(clWindow));  // the 3-D ring erased in the edit's colour
 }
 
+// The own frame follows the hot state (focus or mouse) and the edit's colour as they change, with
+// no other repaint asked for.
+TEST_F(EditsTest, TheOwnFrameFollowsTheHotStateAndTheColour) {
+  FEdit->SetFrameHotTrack(true);
+  FEdit->SetFrameColor(clBlue);
+  FEdit->SetFrameHotColor(clRed);
+  FOther->SetFocus();
+  Pump();
+  const TPoint frame = FForm->ClientToScreen(TPoint{15, 10});
+  const TPoint inside = FEdit->ClientToScreen(TPoint{5, 5});
+  ASSERT_EQ(ScreenAt(frame.x, frame.y), RGB(0, 0, 255));
+  struct Case {
+    const char* Step;
+    std::function<void()> Act;
+    COLORREF Frame, Ring;
+  } cases[] = {
+      {"focused", [&] { FEdit->SetFocus(); }, RGB(255, 0, 0), RGB(255, 0, 0)},  // bold: two rings
+      {"focus gone", [&] { FOther->SetFocus(); }, RGB(0, 0, 255), Rgb(clWindow)},
+      {"mouse over", [&] { FDisplay.MoveMouse(inside.x, inside.y); }, RGB(255, 0, 0), RGB(255, 0, 0)},
+      {"mouse gone", [&] { FDisplay.MoveMouse(inside.x, inside.y + 150); }, RGB(0, 0, 255), Rgb(clWindow)},
+      {"new colour", [&] { FEdit->SetColor(clYellow); }, RGB(0, 0, 255), RGB(255, 255, 0)},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Step);
+    c.Act();
+    Pump();
+    EXPECT_EQ(ScreenAt(frame.x, frame.y), c.Frame);
+    EXPECT_EQ(ScreenAt(frame.x, frame.y + 1), c.Ring);  // the inner ring: the hot style's or the edit's colour
+  }
+}
+
 TEST_F(EditsTest, TheTimeFieldReportsAnIncompleteTime) {
   struct Case {
     bool Handler;
@@ -882,6 +913,31 @@ TEST_F(SpinTest, TheArrowPairsClicksAreNamedInForms) {
 
 // A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
 // program's own.
+// A pair's own Enabled and Color, set through the control it is, are its buttons' as well.
+TEST_F(SpinTest, APairsOwnEnabledAndColourReachItsButtons) {
+  auto* pair = new TRzSpinButtons(FForm);
+  pair->SetParent(FForm);
+  pair->SetBounds(200, 100, 16, 25);
+  struct Case {
+    const char* Step;
+    std::function<void()> Act;
+    bool Enabled;
+    TColor Colour;
+  } cases[] = {
+      {"disabled", [&] { pair->SetEnabled(false); }, false, clBtnFace},
+      {"enabled again", [&] { pair->SetEnabled(true); }, true, clBtnFace},
+      {"new colour", [&] { pair->SetColor(clRed); }, true, clRed},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Step);
+    c.Act();
+    for (TRzControlButton* b : {pair->UpRightButton(), pair->DownLeftButton()}) {
+      EXPECT_EQ(b->Enabled(), c.Enabled);
+      EXPECT_EQ(b->Color(), c.Colour);
+    }
+  }
+}
+
 TEST_F(SpinTest, TheButtonsSettingsAreNamedInForms) {
   TRzSpinButtons* b = FSpin->SpinButtons();
   SetOrdProp(b, "Color", clRed);

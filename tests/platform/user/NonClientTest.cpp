@@ -60,6 +60,35 @@ TEST_F(NonClient, CustomCalcSizeIsHonouredAndAskedAgainOnFrameChange) {
   EXPECT_EQ(FDisplay.ScreenPixel(50, 30), 0x000000u);
 }
 
+// A frame redraw of any part of the window repaints the whole frame, even when the part asked
+// for lies in the client area only (a framed edit redraws its frame by its client rectangle).
+TEST_F(NonClient, AFrameRedrawOfAnyPartOfTheWindowRepaintsTheFrame) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 100, 60);
+  RECT client{};
+  GetClientRect(h, &client);
+  ASSERT_LT(client.right, 100);  // a frame to repaint
+  struct Case {
+    const char* Name;
+    RECT Part;
+    UINT Flags;
+    size_t NcPaints;
+  } cases[] = {
+      {"the client rectangle", client, RDW_FRAME | RDW_INVALIDATE, 1},
+      {"a square inside the client area", {10, 10, 20, 20}, RDW_FRAME | RDW_INVALIDATE, 1},
+      {"a square crossing the frame", {-5, -5, 5, 5}, RDW_FRAME | RDW_INVALIDATE, 1},
+      {"no frame asked for", {10, 10, 20, 20}, RDW_INVALIDATE, 0},
+      {"an empty part", {10, 10, 10, 10}, RDW_FRAME | RDW_INVALIDATE, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pump();
+    Log().clear();
+    RedrawWindow(h, &c.Part, nullptr, c.Flags | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(Only({WM_NCPAINT}, h).size(), c.NcPaints);
+  }
+}
+
 // A new window region changes the frame in place: the window is asked for its frame again and
 // told of the change without moving or sizing; redrawing is the caller's choice.
 TEST_F(NonClient, ANewRegionIsAFrameChange) {
