@@ -1700,6 +1700,9 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (FTabHints && (FHotTab >= 0 || inside) && Application) Application->CancelHint();
       if (FTabHints && inside) FSavedHint.clear();
       if (FHotTab >= 0 || inside) EndHotTrack();
+      // over the card the control's own hint is back, also when the pointer came from the empty
+      // part of the strip, where it was cleared
+      else if (FTabHints) SetHint(FSavedHint);
       if (FTabHints && inside) FSavedHint = saved;
     } else if (t != FHotTab) {
       FHotTab = t;
@@ -1713,7 +1716,8 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (FTabHints) {
         // the hint shown for the previous tab goes, so that this tab's own can come
         if (Application) Application->CancelHint();
-        if (!FTabs->Items(t)->Hint.empty()) SetHint(FTabs->Items(t)->Hint);
+        // a tab without a hint of its own shows the control's, not the one of the tab before
+        SetHint(FTabs->Items(t)->Hint.empty() ? FSavedHint : FTabs->Items(t)->Hint);
       }
       if (!FHotTrackTimer && HandleAllocated()) FHotTrackTimer = SetTimer(Handle(), kHotTrackTimer, 60, nullptr);
     }

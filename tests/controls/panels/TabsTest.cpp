@@ -531,6 +531,36 @@ TEST_F(TabsTest, TabHintsSwapTheControlsHint) {
   EXPECT_EQ(t->Hint(), "strip");
 }
 
+// With tab hints each place under the pointer shows its own hint, whatever the pointer came from:
+// a tab its own or, without one, the control's; the empty part of the strip none; the card the
+// control's.
+TEST_F(TabsTest, EachPlaceUnderThePointerShowsItsOwnHint) {
+  auto* t = NewTabs({"A", "B"});
+  t->SetHint("strip");
+  t->SetTabHints(true);
+  ShowAndPaint(FForm);
+  t->Tabs()->Items(1)->Hint = "second";
+  TRect b1 = t->TabBounds(1);
+  const TPoint tab0 = Centre(t, 0), tab1 = Centre(t, 1), strip{b1.right + 20, (b1.top + b1.bottom) / 2},
+               card{150, 80};
+  ASSERT_LT(strip.x, t->TabAreaRect().right);
+  const struct {
+    const char* Place;
+    TPoint At;
+    const char* Want;
+  } path[] = {
+      {"second tab", tab1, "second"}, {"first tab", tab0, "strip"}, {"second tab", tab1, "second"},
+      {"empty strip", strip, ""},     {"card", card, "strip"},      {"empty strip", strip, ""},
+      {"first tab", tab0, "strip"},   {"card", card, "strip"},
+  };
+  int step = 0;
+  for (const auto& p : path) {
+    MoveTo(t, p.At.x, p.At.y);
+    EXPECT_EQ(t->Hint(), p.Want) << "step " << step << ": " << p.Place;
+    ++step;
+  }
+}
+
 TEST_F(TabsTest, DraggingOntoItsOwnTabIsRefused) {
   auto* t = NewTabs({"A", "B"});
   t->SetAllowTabDragging(true);
