@@ -1351,7 +1351,9 @@ void TRzCustomTabControl::PaintCard(TCanvas* C, Integer Row) {
     r.bottom += 1;
   }
   if (!DoPaintCardBackground(C, Row, r)) {
-    TColor fill = FUseColoredTabs && FTabIndex >= 0 ? FTabs->Items(FTabIndex)->Color : Color();
+    // A selection left behind by an emptied or shortened list has no tab to lend its colour.
+    bool selected = FTabIndex >= 0 && FTabIndex < FTabs->Count();
+    TColor fill = FUseColoredTabs && selected ? FTabs->Items(FTabIndex)->Color : Color();
     C->Brush()->SetColor(fill);
     C->Brush()->SetStyle(bsSolid);
     C->FillRect(r);

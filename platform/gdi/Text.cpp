@@ -699,26 +699,34 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
   double bx = ox + along * cs + across * sn;
   double by = oy - along * sn + across * cs;
   bool inPath = d->S.Path.State == TPathData::TState::Open;
-  if (!inPath && d->S.BkMode == OPAQUE && f.Angle == 0 && width > 0) {
-    RECT cell{LONG(std::lround(bx)), LONG(std::lround(by)) - f.Ascent, LONG(std::lround(bx)) + width,
-              LONG(std::lround(by)) + f.Descent};
-    if (rect && (options & ETO_CLIPPED)) {
-      RECT i;
-      if (IntersectRect(&i, &cell, &srect)) FillSurfaceRect(d, i, d->S.BkColor);
-    } else {
-      FillSurfaceRect(d, cell, d->S.BkColor);
+  const bool clipped = rect && (options & ETO_CLIPPED);
+  // A band along the baseline, [from, to) across it (down positive), in the text's direction:
+  // a rectangle when upright, else the same rectangle turned with the text.
+  auto fillBand = [&](int from, int to, COLORREF color) {
+    const double ox0 = std::lround(bx), oy0 = std::lround(by);
+    TBrushPaint paint;
+    paint.Kind = TBrushPaint::TKind::Solid;
+    paint.Color = DCPixel(d, color);
+    if (f.Angle == 0) {
+      RECT r{LONG(ox0), LONG(oy0) + from, LONG(ox0) + width, LONG(oy0) + to};
+      if (clipped && !IntersectRect(&r, &r, &srect)) return;
+      FillRectRop2(d, r, paint, R2_COPYPEN);
+      return;
     }
-  }
-  DrawGlyphRun(d, f, c.Cp.data(), adv.data(), c.Cp.size(), bx, by, rect && (options & ETO_CLIPPED) ? &srect : nullptr);
-  if (!inPath && (f.Lf.lfUnderline || f.Lf.lfStrikeOut) && f.Angle == 0 && width > 0) {
-    auto line = [&](int yy, int thick) {
-      RECT r{LONG(std::lround(bx)), yy, LONG(std::lround(bx)) + width, yy + thick};
-      if (rect && (options & ETO_CLIPPED)) IntersectRect(&r, &r, &srect);
-      FillSurfaceRect(d, r, d->S.TextColor);
+    // Whole-pixel corners for right angles, so a turned band covers the pixels an upright one would.
+    auto snap = [](double v) { return std::abs(v - std::round(v)) < 1e-9 ? std::round(v) : v; };
+    auto at = [&](double a, double c) {
+      return TPointF{snap(ox0 + a * cs + c * sn), snap(oy0 - a * sn + c * cs)};
     };
-    int base = int(std::lround(by));
-    if (f.Lf.lfUnderline) line(base + f.UnderlinePos, f.UnderlineThick);
-    if (f.Lf.lfStrikeOut) line(base - f.StrikePos, f.UnderlineThick);
+    TRegion band = PolygonRegionF({{at(0, from), at(width, from), at(width, to), at(0, to)}}, WINDING);
+    if (clipped) band = band.Intersect(srect);
+    FillRegionRop2(d, band, paint, R2_COPYPEN);
+  };
+  if (!inPath && d->S.BkMode == OPAQUE && width > 0) fillBand(-f.Ascent, f.Descent, d->S.BkColor);
+  DrawGlyphRun(d, f, c.Cp.data(), adv.data(), c.Cp.size(), bx, by, clipped ? &srect : nullptr);
+  if (!inPath && width > 0) {
+    if (f.Lf.lfUnderline) fillBand(f.UnderlinePos, f.UnderlinePos + f.UnderlineThick, d->S.TextColor);
+    if (f.Lf.lfStrikeOut) fillBand(-f.StrikePos, -f.StrikePos + f.UnderlineThick, d->S.TextColor);
   }
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) == TA_LEFT) d->S.CurPos.x = x + width;

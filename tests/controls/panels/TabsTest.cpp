@@ -449,6 +449,35 @@ TEST_F(TabPaintTest, AHandledTabBackgroundIsLeftUnfilledButOutlined) {
   EXPECT_EQ(ScreenAt(t, (b1.left + b1.right) / 2, b1.top), Rgb(clBtnShadow));     // the outline
 }
 
+// Coloured tabs whose selection outlives its tab: the card takes the control's colour and the
+// strip paints without an error.
+TEST_F(TabPaintTest, ACardWithoutItsSelectedTabTakesTheControlsColour) {
+  const struct {
+    const char* Name;
+    std::vector<bool> Left;  // the tabs put back after clearing, enabled or not
+  } cases[] = {{"no tabs", {}}, {"only disabled tabs before the selection", {false, false}}};
+  for (const auto& c : cases) {
+    auto* t = Shown({"One", "Two", "Three"});
+    t->SetUseColoredTabs(true);
+    for (int i = 0; i < 3; ++i) t->Tabs()->Items(i)->Color = clRed;
+    t->SetColor(clYellow);
+    t->SetTabIndex(2);
+    t->Repaint();
+    std::vector<String> reported;
+    Application->SetOnException([&](TObject*, Exception& e) { reported.push_back(e.Message()); });
+    t->Tabs()->Clear();
+    for (bool enabled : c.Left) t->Tabs()->Add()->Enabled = enabled;
+    t->InvalidateLayout();
+    t->Repaint();
+    Pump();
+    Application->SetOnException(nullptr);
+    EXPECT_TRUE(reported.empty()) << c.Name << ": " << (reported.empty() ? "" : reported.front());
+    TRect card = t->PageAreaRect();
+    EXPECT_EQ(ScreenAt(t, (card.left + card.right) / 2, (card.top + card.bottom) / 2), RGB(255, 255, 0)) << c.Name;
+    delete FForm;
+  }
+}
+
 TEST_F(TabsTest, MouseAndKeys) {
   auto* t = NewTabs({"A", "B", "C", "D"});
   ShowAndPaint(FForm);

@@ -202,6 +202,65 @@ TEST_F(TextTest, UnderlinedFontDrawsALine) {
   EXPECT_TRUE(found);
 }
 
+// Underline, strike-out and an opaque background turn with the text: each is the upright band
+// turned about the reference point. Spaces leave only that band on the canvas.
+TEST_F(TextTest, LinesAndBackgroundTurnWithTheText) {
+  struct Kind {
+    const char* Name;
+    bool Underline, StrikeOut, Opaque;
+  } kinds[] = {{"underline", true, false, false}, {"strike-out", false, true, false}, {"background", false, false, true}};
+  // Where an upright point (dx, dy) from the reference point lands for each escapement.
+  struct Turn {
+    int Escapement;
+    POINT (*Map)(int dx, int dy);
+  } turns[] = {
+      {900, [](int dx, int dy) { return POINT{dy, -dx}; }},
+      {1800, [](int dx, int dy) { return POINT{-dx, -dy}; }},
+      {2700, [](int dx, int dy) { return POINT{-dy, dx}; }},
+  };
+  const int ox = 100, oy = 60;
+  auto draw = [&](const Kind& k, int esc) {
+    LOGFONT lf{};
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfEscapement = lf.lfOrientation = esc;
+    lf.lfUnderline = k.Underline;
+    lf.lfStrikeOut = k.StrikeOut;
+    lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    std::strncpy(lf.lfFaceName, "Arial", LF_FACESIZE - 1);
+    HFONT f = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(C.DC(), f);
+    PatBlt(C.DC(), 0, 0, 200, 120, WHITENESS);
+    SetTextColor(C.DC(), RGB(0, 0, 0));
+    SetBkColor(C.DC(), RGB(0, 0, 255));
+    SetBkMode(C.DC(), k.Opaque ? OPAQUE : TRANSPARENT);
+    TextOut(C.DC(), ox, oy, "      ", 6);
+    SelectObject(C.DC(), old);
+    DeleteObject(f);
+    return Ink(C, 200, 120);
+  };
+  for (const Kind& k : kinds) {
+    const RECT up = draw(k, 0);
+    ASSERT_LT(up.left, up.right) << k.Name;
+    for (const Turn& t : turns) {
+      // The upright band's corners, as pixel edges relative to the reference point, turned.
+      POINT a = t.Map(up.left - ox, up.top - oy), b = t.Map(up.right - ox, up.bottom - oy);
+      RECT want{ox + std::min(a.x, b.x), oy + std::min(a.y, b.y), ox + std::max(a.x, b.x), oy + std::max(a.y, b.y)};
+      RECT got = draw(k, t.Escapement);
+      EXPECT_EQ(got.left, want.left) << k.Name << " " << t.Escapement;
+      EXPECT_EQ(got.top, want.top) << k.Name << " " << t.Escapement;
+      EXPECT_EQ(got.right, want.right) << k.Name << " " << t.Escapement;
+      EXPECT_EQ(got.bottom, want.bottom) << k.Name << " " << t.Escapement;
+      // the band is solid: every pixel inside it is drawn
+      COLORREF ink = k.Opaque ? RGB(0, 0, 255) : RGB(0, 0, 0);
+      int drawn = 0;
+      for (int y = want.top; y < want.bottom; ++y)
+        for (int x = want.left; x < want.right; ++x) drawn += C.At(x, y) == ink;
+      EXPECT_EQ(drawn, (want.right - want.left) * (want.bottom - want.top)) << k.Name << " " << t.Escapement;
+    }
+  }
+}
+
 TEST_F(TextTest, DrawTextSingleLineGeometry) {
   Use("MS Sans Serif", -11);
   RECT r{10, 10, 10, 10};
