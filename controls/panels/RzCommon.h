@@ -313,3 +313,15 @@ void RelinkFrameController(TComponent* Self, TControl* SelfControl, TRzFrameCont
 
 // Module start-up: the screen depth and the desktop colour scheme.
 void InitializeRzCommon();
+
+// Publishes a dock site's events on a class description, for panels whose layouts may bind
+// docking: a window dropped on, hovered over, left or taken away.
+template <class T>
+void PublishDockSiteEvents(TClassBuilder<T>& c) {
+  c.Property("OnDockDrop", &T::OnDockDrop, &T::SetOnDockDrop);
+  c.Property("OnDockOver", &T::OnDockOver, &T::SetOnDockOver);
+  c.Property("OnEndDock", &T::OnEndDock, &T::SetOnEndDock);
+  c.Property("OnGetSiteInfo", &T::OnGetSiteInfo, &T::SetOnGetSiteInfo);
+  c.Property("OnStartDock", &T::OnStartDock, &T::SetOnStartDock);
+  c.Property("OnUnDock", &T::OnUnDock, &T::SetOnUnDock);
+}

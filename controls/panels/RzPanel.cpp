@@ -40,12 +40,7 @@ VC_IMPLEMENT_CLASS(TRzCustomPanel) {
   c.Property("OnPaint", &T::OnPaint, &T::SetOnPaint);
   // a panel may be a dock site, and its layout may bind the docking and sizing events
   c.Property("OnConstrainedResize", &T::OnConstrainedResize, &T::SetOnConstrainedResize);
-  c.Property("OnDockDrop", &T::OnDockDrop, &T::SetOnDockDrop);
-  c.Property("OnDockOver", &T::OnDockOver, &T::SetOnDockOver);
-  c.Property("OnEndDock", &T::OnEndDock, &T::SetOnEndDock);
-  c.Property("OnGetSiteInfo", &T::OnGetSiteInfo, &T::SetOnGetSiteInfo);
-  c.Property("OnStartDock", &T::OnStartDock, &T::SetOnStartDock);
-  c.Property("OnUnDock", &T::OnUnDock, &T::SetOnUnDock);
+  PublishDockSiteEvents(c);
 }
 
 VC_IMPLEMENT_CLASS(TRzPanel) {}

@@ -2176,12 +2176,7 @@ VC_IMPLEMENT_CLASS(TRzPageControl) {
   c.Property("SaveResources", &T::SaveResources, &T::SetSaveResources).Default(false);
   c.Property("DblClickUndocks", &T::DblClickUndocks, &T::SetDblClickUndocks).Default(true);
   // as a docking host its layout may bind the docking events too
-  c.Property("OnDockDrop", &T::OnDockDrop, &T::SetOnDockDrop);
-  c.Property("OnDockOver", &T::OnDockOver, &T::SetOnDockOver);
-  c.Property("OnEndDock", &T::OnEndDock, &T::SetOnEndDock);
-  c.Property("OnGetSiteInfo", &T::OnGetSiteInfo, &T::SetOnGetSiteInfo);
-  c.Property("OnStartDock", &T::OnStartDock, &T::SetOnStartDock);
-  c.Property("OnUnDock", &T::OnUnDock, &T::SetOnUnDock);
+  PublishDockSiteEvents(c);
 }
 
 TRzPageControl::TRzPageControl(TComponent* AOwner) : TRzCustomTabControl(AOwner) {
