@@ -249,8 +249,9 @@ void TcxButtonGlyph::ReleaseImages() {
 }
 
 TSize TcxButtonGlyph::GlyphSize() const {
+  // A list image is cut like a strip too.
   TSize S = FImageInfo->ImageSize();
-  if (FImageInfo->HasGlyph()) S.cx /= FNumGlyphs;
+  S.cx /= FNumGlyphs;
   return S;
 }
 
@@ -311,7 +312,11 @@ Integer TcxButtonGlyph::RenderImage(Integer AImage) {
       Image.SetTransparentColor(Key);
       CopyBitmapKeyingTransparentColor(&Image, &Mask);
     } else {
-      TcxImageList::ReadPlatformImage(List->Handle(), FImageInfo->ImageIndex(), &Image, &Mask);
+      // The list's picture is as wide as the whole strip: only the glyph's width of it is kept.
+      TBitmap Whole, WholeMask;
+      TcxImageList::ReadPlatformImage(List->Handle(), FImageInfo->ImageIndex(), &Whole, &WholeMask);
+      Image.Canvas()->CopyRect(R, Whole.Canvas(), R);
+      if (!WholeMask.Empty()) Mask.Canvas()->CopyRect(R, WholeMask.Canvas(), R);
     }
   }
   if (!FGlyphList) FGlyphList = EnsureCache()->ListFor(S.cx, S.cy);

@@ -102,6 +102,54 @@ TEST_F(ButtonGlyphTest, ListsAreSharedBySizeAndReleasedSlotsReused) {
   EXPECT_EQ(GlyphCache(), nullptr);
 }
 
+// A list image holding a strip is cut by the number of glyphs like a strip bitmap: the layout makes
+// room for one glyph and the button shows the first one.
+TEST_F(ButtonGlyphTest, AListImageIsCutByTheNumberOfGlyphs) {
+  TImageList Images(nullptr);
+  Images.SetWidth(32);
+  Images.SetHeight(16);
+  // Red and green halves; the bottom-left pixel is left out by the mask.
+  TBitmap Mask;
+  Mask.SetPixelFormat(pf24bit);
+  Mask.SetSize(32, 16);
+  Mask.Canvas()->Brush()->SetColor(clBlack);
+  Mask.Canvas()->FillRect(TRect{0, 0, 32, 16});
+  Mask.Canvas()->SetPixels(0, 15, clWhite);
+  Images.Add(Strip(32, 16, {clRed, clGreen}).get(), &Mask);
+  TBitmap Sheet;
+  Sheet.SetSize(10, 10);
+  Sheet.Canvas()->Font()->SetName("Tahoma");
+  Sheet.Canvas()->Font()->SetSize(8);
+  struct Case {
+    int Glyphs, Width;
+    TColor Right;  // the rendered image's last column
+  } Cases[] = {{1, 32, clGreen}, {2, 16, clRed}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Glyphs);
+    TcxButtonGlyph G;
+    G.SetImages(&Images);
+    G.SetImageIndex(0);
+    G.SetNumGlyphs(C.Glyphs);
+    EXPECT_EQ(G.GlyphSize().cx, C.Width);
+    EXPECT_EQ(G.GlyphSize().cy, 16);
+    const Integer Index = G.ImageIndexFor(cxbsNormal);
+    ASSERT_NE(G.GlyphList(), nullptr);
+    EXPECT_EQ(G.GlyphList()->Width(), C.Width);
+    // One rendered image takes one slot.
+    EXPECT_EQ(G.GlyphList()->Count(), 1);
+    TBitmap Image, ImageMask;
+    G.GlyphList()->GetImage(Index, &Image, &ImageMask);
+    EXPECT_EQ(ColorToRGB(Image.Canvas()->Pixels(C.Width - 1, 8)), ColorToRGB(C.Right));
+    EXPECT_EQ(ColorToRGB(ImageMask.Canvas()->Pixels(0, 15)), ColorToRGB(clWhite));
+    EXPECT_EQ(ColorToRGB(ImageMask.Canvas()->Pixels(C.Width - 1, 8)), ColorToRGB(clBlack));
+    TPoint GlyphPos;
+    TRect Text;
+    G.CalcLayout(Sheet.Canvas(), TRect{0, 0, 200, 40}, TPoint{0, 0}, "Go", blGlyphLeft, 5, 4, GlyphPos, Text, 0,
+                 false);
+    EXPECT_EQ(Text.left, 5 + C.Width + 4);
+  }
+}
+
 TEST_F(ButtonGlyphTest, LayoutPlacesGlyphAndCaption) {
   TBitmap Sheet;
   Sheet.SetSize(10, 10);
