@@ -405,9 +405,11 @@ void TcxCustomEditViewInfo::DrawButtonFrameUltraFlat(TcxCanvas* ACanvas, Integer
   const TColor frameColor = HighlightBorderColor(AOffice11);
   const bool noBorder = IsInplace ? !(PaintOptions & 4) : EditBorderStyle == ebsNone;
   if (state == ebsDisabled || state == ebsNormal || noBorder) {
+    // A transparent button's ring takes the editor's background too: the editor's own background
+    // leaves the button out, so an unpainted ring would keep the last hot or pressed ring.
     if (state == ebsPressed || state == ebsSelected)
       ACanvas->PaintBordersSolid(AFrame, frameColor, 1);
-    else if (!B.Data.Transparent)
+    else
       ACanvas->PaintBordersSolid(AFrame, ABackground, 1);
     Inflate(AFrame, 1);
     AContent = AFrame;
@@ -483,8 +485,8 @@ void TcxCustomEditViewInfo::DrawButtonFrameFlat(TcxCanvas* ACanvas, Integer AInd
 
 void TcxCustomEditViewInfo::DrawButtonFrameSimple(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
                                                   TRect& AFrameRect) {
-  const TcxEditButtonViewInfo& b = *Button(AIndex);
-  if (!b.Data.Transparent) ACanvas->PaintBordersSolid(AFrameRect, b.Data.BackgroundColor, 1);
+  // Transparent or not, the ring is painted: the editor's background leaves the button out.
+  ACanvas->PaintBordersSolid(AFrameRect, Button(AIndex)->Data.BackgroundColor, 1);
   Inflate(AFrameRect, 1);
   ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft, bRight});
   AFrameRect.left += 1;

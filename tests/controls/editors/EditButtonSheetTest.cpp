@@ -244,3 +244,44 @@ TEST_F(EditButtonSheetTest, Office11GradientButtonsAreSolidUnderASkin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transparent button is painted over its whole bounds: the editor's background leaves the
+// buttons out, so a pixel the button skips keeps whatever the last picture (a hot ring) left there.
+TEST_F(EditButtonSheetTest, TransparentButtonsCoverTheirWholeBounds) {
+  const COLORREF fill = RGB(9, 99, 9);
+  for (const TcxEditButtonStyle buttonStyle : {btsSimple, btsUltraFlat, btsOffice11})
+    for (const Byte state : {ebsDisabled, ebsNormal}) {
+      SCOPED_TRACE("style " + std::to_string(buttonStyle) + ", state " + std::to_string(state));
+      auto paint = [&](TPixelSheet& sheet, Byte AState) {
+        TcxCustomEditProperties properties(nullptr);
+        properties.Buttons()->Add()->SetKind(bkText);  // no caption: the face alone
+        TcxEditStyle style(nullptr, false, nullptr, csNormalIndex);
+        style.SetTransparentBorder(false);
+        style.SetBorderStyle(ebsNone);
+        style.SetButtonStyle(buttonStyle);
+        style.SetButtonTransparency(ebtAlways);
+        style.SetColor(RGB(200, 230, 200));
+        TcxCustomEditViewData data(&properties, &style, false);
+        TcxCustomEditViewInfo info;
+        data.Calculate(sheet.Canvas(), TRect{0, 0, 60, 20}, TPoint{-1, -1}, 0, {}, &info, false);
+        info.Buttons[0]->Data.State = AState;
+        info.DrawContent(sheet.Canvas());
+        return info.Buttons[0]->Bounds;
+      };
+      // The pointer left the button: its hot picture is painted over by the plain one.
+      TPixelSheet fresh(60, 20, fill), after(60, 20, fill);
+      paint(after, ebsSelected);
+      const TRect b = paint(after, state);
+      ASSERT_EQ(b, paint(fresh, state));
+      ASSERT_GT(b.right - b.left, 4);
+      for (Integer y = b.top; y < b.bottom; ++y)
+        for (Integer x = b.left; x < b.right; ++x) {
+          EXPECT_NE(fresh.At(x, y), fill) << "left unpainted at " << x << "," << y;
+          EXPECT_EQ(after.At(x, y), fresh.At(x, y)) << "kept from the hot picture at " << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
