@@ -2009,8 +2009,17 @@ VC_IMPLEMENT_CLASS(TcxPopupEdit) {
   c.Property("Text", &T::Text, [](T& e, const String& v) { e.SetText(v); });
 }
 
+TcxCustomPopupEdit::TcxCustomPopupEdit(TComponent* AOwner) : TcxCustomDropDownEdit(AOwner) {
+  FBorrowedWatch = std::make_unique<TcxFreeNotificator>(nullptr);
+  FBorrowedWatch->SetOnFreeNotification(TcxFreeNotificationEvent(this, &TcxCustomPopupEdit::BorrowedControlFreed));
+}
+
 TcxCustomPopupEdit::~TcxCustomPopupEdit() {
-  if (FBorrowed) RestorePopupControl();
+  if (FBorrowedControl) RestorePopupControl();
+}
+
+void TcxCustomPopupEdit::BorrowedControlFreed(TComponent* AComponent) {
+  if (AComponent == FBorrowedControl) FBorrowedControl = nullptr;
 }
 
 void TcxCustomPopupEdit::PostCloseUp(Byte AReason) {
@@ -2046,13 +2055,14 @@ void TcxCustomPopupEdit::SavePopupControlData() {
   FSavedBounds = control->BoundsRect();
   FSavedParent = control->Parent();
   FSavedVisible = control->Visible();
-  FBorrowed = true;
+  FBorrowedControl = control;
+  FBorrowedWatch->WatchComponent(control);
 }
 
 void TcxCustomPopupEdit::PositionPopupWindow() {
   TControl* control = PopupProperties()->PopupControl();
   if (!control) return TcxCustomDropDownEdit::PositionPopupWindow();
-  if (!FBorrowed) {
+  if (!FBorrowedControl) {
     // The size before the control moves into the popup decides an automatic popup size.
     SavePopupControlData();
     control->SetParent(PopupWindow());
@@ -2063,7 +2073,7 @@ void TcxCustomPopupEdit::PositionPopupWindow() {
 }
 
 void TcxCustomPopupEdit::PositionPopupContent(const TRect& AClientRect) {
-  if (TControl* control = PopupProperties()->PopupControl())
+  if (TControl* control = FBorrowedControl)
     control->SetBounds(AClientRect.left, AClientRect.top, AClientRect.right - AClientRect.left,
                        AClientRect.bottom - AClientRect.top);
 }
@@ -2074,9 +2084,10 @@ void TcxCustomPopupEdit::PopupClosed(TObject* Sender) {
 }
 
 void TcxCustomPopupEdit::RestorePopupControl() {
-  TControl* control = PopupProperties()->PopupControl();
-  if (!control || !FBorrowed) return;
-  FBorrowed = false;
+  TControl* control = FBorrowedControl;
+  if (!control) return;
+  FBorrowedControl = nullptr;
+  FBorrowedWatch->UnwatchComponent(control);
   control->SetVisible(false);
   // The control leaves the popup: a later show must not focus it there.
   PopupWindow()->RememberFocusedControl(PopupWindow());

@@ -614,12 +614,12 @@ public:
 class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
   VC_DECLARE_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
 public:
-  explicit TcxCustomPopupEdit(TComponent* AOwner) : TcxCustomDropDownEdit(AOwner) {}
+  explicit TcxCustomPopupEdit(TComponent* AOwner);
   ~TcxCustomPopupEdit() override;
   TcxCustomPopupEditProperties* PopupProperties() {
     return static_cast<TcxCustomPopupEditProperties*>(TcxCustomEdit::ActiveProperties());
   }
-  TcxCustomEditProperties* CreateProperties() override { return new TcxPopupEditProperties(this); }
+  TcxCustomEditProperties* CreateProperties() override { return new TcxCustomPopupEditProperties(this); }
   virtual void PostCloseUp(Byte AReason);
   virtual void RestorePopupControl();
   virtual void SavePopupControlData();
@@ -630,10 +630,14 @@ public:
   void PositionPopupContent(const TRect& AClientRect) override;
   void PositionPopupWindow() override;
   void PopupClosed(TObject* Sender) override;
-  bool ControlBorrowed() const { return FBorrowed; }
+  bool ControlBorrowed() const { return FBorrowedControl != nullptr; }
 
 private:
-  bool FBorrowed = false;
+  void BorrowedControlFreed(TComponent* AComponent);
+  // The control that sits in the popup now; the saved placement is its own, whichever control
+  // the properties name by the time it goes back.
+  TControl* FBorrowedControl = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FBorrowedWatch;
   TAlign FSavedAlign = alNone;
   TRect FSavedBounds{0, 0, 0, 0};
   TWinControl* FSavedParent = nullptr;
@@ -645,6 +649,7 @@ class TcxPopupEdit : public TcxCustomPopupEdit {
   VC_DECLARE_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
 public:
   using TcxCustomPopupEdit::TcxCustomPopupEdit;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxPopupEditProperties(this); }
   TcxPopupEditProperties* Properties() { return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::Properties()); }
   void SetProperties(TcxPopupEditProperties* Value) { Properties()->Assign(Value); }
 };

@@ -113,6 +113,69 @@ TEST_F(PopupEditTest, DestroyingTheOpenEditorGivesTheControlBackFirst) {
   EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));
 }
 
+// A control that leaves the popup's hands while it is open, freed or replaced by another, does
+// not hand its place on to the next control the popup shows.
+TEST_F(PopupEditTest, AControlGoneWhileOpenLeavesTheNextOneItsOwnPlace) {
+  for (bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "replaced");
+    auto* next = new TPanel(form);
+    next->SetParent(form);
+    next->SetBounds(freed ? 160 : 170, 70, 120, 90);
+    const TRect place = panel->BoundsRect();
+    Open();
+    ASSERT_EQ(panel->Parent(), edit->PopupWindow());
+    if (freed) {
+      delete panel;
+      panel = nullptr;
+    }
+    edit->Properties()->SetPopupControl(next);
+    edit->CloseUp(ccrNone);
+    Pump();
+    EXPECT_EQ(next->Parent(), form);
+    EXPECT_EQ(next->Align(), alNone);
+    const TRect nextPlace{freed ? 160 : 170, 70, freed ? 280 : 290, 160};
+    EXPECT_EQ(next->BoundsRect(), nextPlace);
+    EXPECT_TRUE(next->Visible());
+    if (panel) {
+      EXPECT_EQ(panel->Parent(), form);
+      EXPECT_EQ(panel->BoundsRect(), place);
+      EXPECT_TRUE(panel->Visible());
+    }
+    Open();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    EXPECT_EQ(next->Parent(), edit->PopupWindow());
+    EXPECT_EQ(next->Align(), alClient);
+    edit->CloseUp(ccrNone);
+    Pump();
+    EXPECT_EQ(next->Parent(), form);
+    EXPECT_EQ(next->BoundsRect(), nextPlace);
+    delete panel;
+    panel = next;
+    edit->Properties()->SetPopupControl(panel);
+  }
+}
+
+// The general popup edit comes with the general settings; only the published one drops its popup
+// at the first character.
+TEST_F(PopupEditTest, EachKindOfPopupEditMakesItsOwnSettings) {
+  struct Case {
+    TcxCustomPopupEdit* edit;
+    TClass properties;
+    bool immediatePopup;
+  };
+  const Case cases[] = {
+      {Add<TcxCustomPopupEdit>(10, 40), TcxCustomPopupEditProperties::StaticClass(), false},
+      {Add<TcxPopupEdit>(10, 70), TcxPopupEditProperties::StaticClass(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.properties->ClassName);
+    EXPECT_EQ(c.edit->ActiveProperties()->ClassType(), c.properties);
+    EXPECT_EQ(c.edit->PopupProperties()->ImmediatePopup(), c.immediatePopup);
+    EXPECT_EQ(c.edit->PopupProperties()->PopupWidth(), 250);
+    delete c.edit;
+  }
+}
+
 // A popup edit that counts the closings it hears.
 class TClosingCountingPopupEdit : public TcxPopupEdit {
 public:
