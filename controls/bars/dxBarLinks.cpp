@@ -302,19 +302,23 @@ void TdxBarItemLink::SetVisible(bool Value) {
   FVisible = Value;
   if (links && !links->IsDesigning()) {
     links->RefreshLinks();
+    // The window lays its links out again, a toolbar at the size of what it shows now.
+    auto relayout = [links] {
+      if (TCustomdxBarControl* w = links->BarControl(); w && IsBarControlAlive(w)) w->LinksChanged();
+    };
     if (Value) {
       UpdateRecentUsage(false);
       if (links->BarControl() && links->GetShownIndex(this) >= 0) {
         CreateItemControl();
         if (FControl) FControl->VisibilityChanged();
+        relayout();
       }
     } else {
       MoveToRecentEnd();
       if (FControl) {
         FControl->VisibilityChanged();
         FreeItemControl();
-        // The window lays its remaining controls out again without this one.
-        if (links->BarControl()) links->BarControl()->ScheduleRebuild();
+        relayout();
       }
     }
   }

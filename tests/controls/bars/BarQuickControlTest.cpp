@@ -734,6 +734,59 @@ TEST_F(BarQuickControlTest, ThePopupsFormIsItsToolbarsForm) {
   delete other;
 }
 
+// Checking an entry off and on again lays the toolbar out anew, docked or floating, in every look:
+// the links after it move up and the toolbar shrinks; then the link is back at its place and the
+// toolbar at its size, with the menu open all along.
+TEST_F(BarQuickControlTest, CheckingAnEntryLaysTheToolbarOutAgain) {
+  Form->SetWidth(700);
+  Bar->SetFloatLeft(300);
+  Bar->SetFloatTop(300);
+  const struct {
+    TdxBarManagerStyle Style;
+    TdxBarDockingStyle Docking;
+  } cases[]{{bmsStandard, dsTop}, {bmsEnhanced, dsTop}, {bmsFlat, dsTop}, {bmsOffice11, dsTop},
+            {bmsStandard, dsNone}, {bmsEnhanced, dsNone}, {bmsOffice11, dsNone}};
+  TdxBarItemLinks* own = Bar->ItemLinks();
+  TdxBarItemLink* print = own->GetLink(3);
+  TdxBarItemLink* next = own->GetLink(4);
+  auto width = [](const TRect& R) { return R.right - R.left; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "look " << c.Style << ", docking " << c.Docking);
+    Manager->SetStyle(c.Style);
+    Bar->SetDockingStyle(c.Docking);
+    Pump();
+    const TRect bar = ScreenBounds(Toolbar()), place = print->ItemRect(), after = next->ItemRect();
+    ASSERT_FALSE(IsRectEmpty(&after));
+    Toolbar()->ChangeMarkState(2);
+    Pump();
+    ASSERT_TRUE(Quick());
+    TdxBarItemLinks* links = Quick()->ItemLinks();
+    auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
+    ASSERT_TRUE(access);
+    ClickLink(Quick(), links->GetLink(links->Count() - 1));
+    TdxBarItemLinks* entries = access->ItemLinks();
+    TCustomdxBarControl* menu = entries->BarControl();
+    ASSERT_TRUE(menu && menu->HandleAllocated());
+    TdxBarItemLink* entry = entries->GetLink(3);
+    ASSERT_EQ(dynamic_cast<TdxBarQuickCustItemControl*>(entry->Control())->Represented(), print);
+
+    ClickLink(menu, entry);
+    ASSERT_FALSE(print->Visible());
+    EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+    EXPECT_EQ(next->ItemRect().left, place.left);
+    EXPECT_EQ(width(ScreenBounds(Toolbar())), width(bar) - (after.left - place.left));
+
+    ClickLink(menu, entry);
+    ASSERT_TRUE(print->Visible());
+    EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+    EXPECT_EQ(print->ItemRect(), place);
+    EXPECT_EQ(next->ItemRect(), after);
+    EXPECT_EQ(width(ScreenBounds(Toolbar())), width(bar));
+    Controller->ClosePopups();
+    Pump();
+  }
+}
+
 // The check entries stand only for the links whose items show now, and each still shows or
 // hides its own link when links before it have none.
 TEST_F(BarQuickControlTest, AddOrRemoveButtonsListsOnlyTheLinksWhoseItemsShow) {
