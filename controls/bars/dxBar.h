@@ -1091,6 +1091,8 @@ public:
   ~TdxBarManagerCategories() override;
 
   void Clear() override;
+  // Takes the names only (Assign comes here too): a category's settings belong to this list alone.
+  void AddStrings(const TStrings* Strings) override;
   void Delete(Integer Index) override;
   void Insert(Integer Index, const String& S) override;
   void Exchange(Integer Index1, Integer Index2) override;

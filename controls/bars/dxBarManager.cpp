@@ -55,6 +55,15 @@ void TdxBarManagerCategories::Clear() {
   TStringList::Clear();
 }
 
+void TdxBarManagerCategories::AddStrings(const TStrings* Strings) {
+  if (!Strings) return;
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  // Read the count once: a list added to itself grows meanwhile.
+  const Integer n = Strings->Count();
+  for (Integer i = 0; i < n; ++i) Add(Strings->Strings(i));
+}
+
 std::vector<TdxBarItem*> TdxBarManagerCategories::ItemsOf(Integer Index) const {
   std::vector<TdxBarItem*> r;
   if (FBarManager) FBarManager->GetCategoryItems(Index, r);

@@ -381,6 +381,53 @@ TEST_F(BarManagerTest, CategoryItemsVisibleChangesOnlyItemsThatFollowedIt) {
   EXPECT_FALSE(m->IsCategoryVisible(7));
 }
 
+// An object that counts its own destruction.
+class TCountedObject : public TObject {
+public:
+  explicit TCountedObject(int& AFreed) : FFreed(AFreed) {}
+  ~TCountedObject() override { ++FFreed; }
+
+private:
+  int& FFreed;
+};
+
+// Categories given from another list take its names only: the settings of each category stay
+// with the list that made them, and an object of a plain list is never taken (or freed) as one.
+TEST_F(BarManagerTest, AssignedCategoriesTakeOnlyTheNames) {
+  auto* other = new TForm(nullptr);
+  auto* source = new TdxBarManager(other);
+  source->Categories()->Add("Tools");
+  source->SetCategoryVisible(1, false);
+  source->SetCategoryItemsVisible(1, ivNever);
+  int freed = 0;
+  auto* probe = new TCountedObject(freed);
+  TStringList plain;
+  plain.Add("Default");
+  plain.AddObject("Tools", probe);
+  const struct {
+    const char* Name;
+    TStrings* Source;
+  } cases[] = {{"another manager's categories", source->Categories()}, {"a list with objects", &plain}};
+  auto* m = new TdxBarManager(Form);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    m->SetCategories(c.Source);
+    ASSERT_EQ(m->Categories()->Count(), 2);
+    EXPECT_EQ(m->Categories()->Strings(1), "Tools");
+    EXPECT_EQ(m->Categories()->Objects(1), nullptr);
+    EXPECT_TRUE(m->IsCategoryVisible(1));
+    EXPECT_EQ(m->GetCategoryItemsVisible(1), ivAlways);
+    m->SetCategoryVisible(1, false);
+  }
+  EXPECT_FALSE(source->IsCategoryVisible(1));
+  EXPECT_EQ(source->GetCategoryItemsVisible(1), ivNever);
+  delete other;
+  EXPECT_FALSE(m->IsCategoryVisible(1));
+  delete m;
+  EXPECT_EQ(freed, 0);
+  if (freed == 0) delete probe;
+}
+
 TEST_F(BarManagerTest, VisibleCategoryIndexSkipsHiddenOnes) {
   auto* m = new TdxBarManager(Form);
   m->Categories()->Add("B");
