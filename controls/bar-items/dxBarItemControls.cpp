@@ -1094,8 +1094,9 @@ void TdxBarButtonControl::CalcDrawParams(bool Full) {
   p.DropDownEnabled = b->DropDownEnabled();
   p.HotGlyph = UsesGrayScaleGlyph();
   p.Lowered = b->Lowered();
-  // A menu entry without picture shows its down state by a check mark.
-  p.CheckMarkMode = PaintType() == 1 && !p.Glyph && !(p.Images && p.ImageIndex >= 0);
+  // A menu entry without picture (an index past the list's end shows none) shows its down state
+  // by a check mark.
+  p.CheckMarkMode = PaintType() == 1 && !p.Glyph && !ImageIndexValid(p.Images, p.ImageIndex);
 }
 
 TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {

@@ -951,7 +951,8 @@ void TdxBarStandardPainter::DrawItemSelection(const TdxBarItemControlDrawParams&
   HBRUSH selected = P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
   TRect icon = MenuIconCellRect(R, P.Window.IconAreaSize);
   bool opaque = P.DrawSelected || P.Light;
-  bool image = (P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0);
+  // An index past the list's end shows nothing: the cell is lit like one without image.
+  bool image = (P.Glyph && !P.Glyph->Empty()) || ImageIndexValid(P.Images, P.ImageIndex);
   HBRUSH iconBrush = P.DrawSelected && !image && !down ? selected : ItemBrush(P);
   FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.right, R.top, icon.right + 1, R.bottom});
   FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.left, R.top, icon.right, icon.top});
@@ -1324,6 +1325,8 @@ void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, 
       SetPixel(DC, g.right - 1, g.top, GetSysColor(COLOR_BTNHIGHLIGHT));
     TRect inner{g.left + 1, g.top + 1, g.right - 1, g.bottom - 1};
     FillRect(DC, &inner, GetSysColorBrush(COLOR_BTNFACE));
+    // What the frame's caller draws next (the mark reaching into the frame) leaves the grip alone.
+    ExcludeClipRect(DC, g.left, g.top, g.right, g.bottom);
   }
 }
 
@@ -1351,6 +1354,7 @@ void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, HBRUSH, const TRect& R, 
   DrawEdge(DC, &e, BDR_RAISEDINNER, BF_RECT);
   TRect inner{g.left + 1, g.top + 1, g.right - 1, g.bottom - 1};
   FillRect(DC, &inner, GetSysColorBrush(COLOR_BTNFACE));
+  ExcludeClipRect(DC, g.left, g.top, g.right, g.bottom);
 }
 
 void TdxBarStandardPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer,

@@ -1153,6 +1153,34 @@ TEST_F(BarItemControlsTest, AMenuRowsTextPartHoldsCaptionShortcutRoomAndTheIconC
   }
 }
 
+// A menu entry shows its down state by a check mark when it shows no picture, and an image index
+// past the end of the manager's list shows none: such an entry is drawn as one without image.
+TEST_F(BarItemControlsTest, AMenuEntryWhoseImageIndexIsPastTheListShowsACheckMark) {
+  const struct {
+    Integer Index;
+    bool CheckMark;
+  } cases[] = {{-1, true}, {1, true}, {9, true}, {0, false}};
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const auto& c : cases) {
+    TdxBarButton* b = Add("Loop", c.Index);
+    b->SetButtonStyle(bsChecked);
+    b->SetDown(true);
+    menu->ItemLinks()->AddItemLink(b);
+  }
+  menu->PopupNoWait(100, 100);
+  Pump();
+  ASSERT_NE(menu->SubMenuControl(), nullptr);
+  for (Integer i = 0; i < Integer(std::size(cases)); ++i) {
+    SCOPED_TRACE(std::to_string(cases[i].Index));
+    auto* row = dynamic_cast<TdxBarButtonControl*>(menu->ItemLinks()->GetLink(i)->Control());
+    ASSERT_NE(row, nullptr);
+    row->CalcDrawParams();
+    EXPECT_EQ(row->ButtonParams().CheckMarkMode, cases[i].CheckMark);
+  }
+  menu->ClosePopup();
+  delete menu;
+}
+
 // Large menu rows show a description in two lines under the caption: the menu widens so that two
 // lines hold it.
 TEST_F(BarItemControlsTest, AMenuOfLargeRowsWidensForItsDescriptionsInTwoLines) {

@@ -1,6 +1,7 @@
 // The bar painters: which look a manager's style gives, the metrics items are measured with, and
 // the pixels of captions, check marks, buttons, statics, progress bars and docks in each look.
 #include "controls/bars/BarsTestUtil.h"
+#include "ImgList.h"
 #include "dxBarPainters.h"
 #include "dxOffice11.h"
 #include "cxLookAndFeels.h"
@@ -11,6 +12,7 @@
 
 #include <typeinfo>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -588,7 +590,10 @@ TEST_F(BarPaintersTest, DockedFramesAndGrips) {
   Resize(60, 30, fill);
   TRect bar{0, 0, 60, 26};
   TdxBarStandardPainter standard;
+  // Within a saved state, as the bar window paints its frame: the grip lines leave the clip.
+  Integer saved = SaveDC(DC());
   standard.PaintDockedBarFrame(DC(), standard.ToolbarBrush(), bar, bar, dsTop, false, true);
+  RestoreDC(DC(), saved);
   // A raised edge, then two grip lines of three pixels, each with its own raised edge.
   EXPECT_EQ(At(10, 0), Sys(COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(At(10, 25), Sys(COLOR_BTNSHADOW));
@@ -598,10 +603,88 @@ TEST_F(BarPaintersTest, DockedFramesAndGrips) {
   EXPECT_EQ(At(9, 10), Sys(COLOR_BTNSHADOW));
   Resize(60, 30, fill);
   TdxBarEnhancedPainter enhanced;
+  saved = SaveDC(DC());
   enhanced.PaintDockedBarFrame(DC(), enhanced.ToolbarBrush(), bar, bar, dsTop, false, true);
+  RestoreDC(DC(), saved);
   EXPECT_EQ(At(3, 10), Sys(COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(At(5, 10), Sys(COLOR_BTNSHADOW));
   EXPECT_EQ(At(7, 10), Rgb(fill));  // one grip line only
+}
+
+// The grip lines are drawn once: whatever the frame's caller paints after them leaves them as they
+// are, while the rest of the frame stays open to it.
+TEST_F(BarPaintersTest, DockedGripLinesAreKeptFromWhatIsDrawnAfterThem) {
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  struct Case {
+    const char* What;
+    const TdxBarPainter* Painter;
+    TdxBarDockingStyle Docking;
+    TRect Grip;  // the grip lines, from the frame's 2-pixel inset
+  } cases[] = {{"standard top", &standard, dsTop, TRect{4, 2, 10, 24}},
+               {"standard left", &standard, dsLeft, TRect{2, 4, 58, 10}},
+               {"enhanced top", &enhanced, dsTop, TRect{3, 3, 6, 23}},
+               {"enhanced left", &enhanced, dsLeft, TRect{3, 3, 57, 6}}};
+  const TColor over = TColor(0x0000C000);
+  const TRect bar{0, 0, 60, 26};
+  // The frame's pixels in the grip, painted with (Over) or without a fill right after the frame.
+  auto paint = [&](const Case& c, bool Over) {
+    Resize(60, 30);
+    const Integer saved = SaveDC(DC());
+    c.Painter->PaintDockedBarFrame(DC(), c.Painter->ToolbarBrush(), bar, bar, c.Docking, false, true);
+    if (Over) {
+      HBRUSH brush = CreateSolidBrush(ColorToRGB(over));
+      RECT all{0, 0, 60, 30};
+      FillRect(DC(), &all, brush);
+      DeleteObject(brush);
+    }
+    RestoreDC(DC(), saved);
+    std::vector<COLORREF> grip;
+    for (int y = c.Grip.top; y < c.Grip.bottom; ++y)
+      for (int x = c.Grip.left; x < c.Grip.right; ++x) grip.push_back(At(x, y));
+    return grip;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::vector<COLORREF> grip = paint(c, false), after = paint(c, true);
+    EXPECT_EQ(after, grip);
+    EXPECT_FALSE(std::count(after.begin(), after.end(), Rgb(over)));
+    EXPECT_EQ(At(40, 28), Rgb(over));
+    EXPECT_EQ(At(0, 0), Rgb(over));
+  }
+}
+
+// A selected menu entry lights its icon column unless it shows an image: an image index past the
+// end of the list shows none.
+TEST_F(BarPaintersTest, ASelectedMenuEntryLightsItsIconColumnOnlyWithoutAShownImage) {
+  TImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  TBitmap pic;
+  pic.SetSize(16, 16);
+  images.Add(&pic, nullptr);
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  const struct {
+    Integer Index;
+    bool Lit;
+  } cases[] = {{-1, true}, {1, true}, {7, true}, {0, false}};
+  for (const TdxBarPainter* p : std::initializer_list<const TdxBarPainter*>{&standard, &enhanced})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.Index));
+      Resize(160, 40);
+      auto params = Params();
+      params.PaintType = 1;
+      params.DrawSelected = true;
+      params.Images = &images;
+      params.ImageIndex = c.Index;
+      params.Window.IconAreaSize = 22;
+      const TRect entry{0, 0, 160, 26};
+      p->DrawItemSelection(params, entry);
+      const COLORREF selected = Sys(COLOR_HIGHLIGHT);
+      EXPECT_EQ(At(22, 10), c.Lit ? selected : Sys(COLOR_BTNFACE));
+      EXPECT_EQ(At(100, 10), selected);
+    }
 }
 
 TEST_F(BarPaintersTest, DropDownListsPutTheirGripPanelAwayFromTheirControl) {
