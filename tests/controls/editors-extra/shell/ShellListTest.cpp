@@ -77,6 +77,9 @@ TEST_F(ShellListTest, DoubleClickEnterAndBackspaceNavigate) {
   // the new folder starts with no item selected or focused
   EXPECT_EQ(l->SelCount(), 0);
   EXPECT_EQ(l->ItemFocused(), nullptr);
+  FDisplay.Key(VK_DOWN);  // the first item, not the one after the old folder's focus
+  Pump();
+  EXPECT_EQ(l->ItemIndex(), 0);
   l->SetItemIndex(IndexOf(l, "Deeper"));
   FDisplay.Key(VK_RETURN);
   Pump();
