@@ -1768,7 +1768,12 @@ TListItem* TCustomListView::ItemFocused() const {
 }
 
 void TCustomListView::SetItemFocused(TListItem* Value) {
-  if (Value) Value->SetFocused(true);
+  if (Value) {
+    Value->SetFocused(true);
+  } else if (TListItem* focused = ItemFocused()) {
+    // none: the item that has the focus gives it up
+    focused->SetFocused(false);
+  }
 }
 
 Integer TCustomListView::ItemIndex() const {

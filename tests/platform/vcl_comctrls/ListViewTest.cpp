@@ -637,6 +637,28 @@ TEST_F(VclListViewTest, DamagedItemDataIsRefusedAndTheItemsStay) {
   EXPECT_EQ(lv->Items()->Item(0)->SubItems()->Strings(0), "b");
 }
 
+// Setting no focused item takes the focus from the one that has it, in a list of its own items and
+// in one whose items come from OnData, and leaves the selection alone.
+TEST_F(VclListViewTest, NoFocusedItemTakesTheFocusAway) {
+  for (bool ownerData : {false, true}) {
+    TForm* f = NewForm(400, 300);
+    TListView* lv = Report(f, ownerData ? 0 : 4);
+    if (ownerData) {
+      lv->SetOwnerData(true);
+      lv->SetOnData([](TObject*, TListItem* item) { item->SetCaption("row " + std::to_string(item->Index())); });
+      lv->Items()->SetCount(4);
+    }
+    ShowAndPaint(f);
+    lv->SetItemIndex(2);
+    ASSERT_NE(lv->ItemFocused(), nullptr) << ownerData;
+    lv->SetItemFocused(nullptr);
+    EXPECT_EQ(lv->ItemFocused(), nullptr) << ownerData;
+    EXPECT_EQ(lv->ItemIndex(), 2) << ownerData;
+    lv->SetItemFocused(lv->Items()->Item(1));
+    EXPECT_EQ(lv->ItemFocused(), lv->Items()->Item(1)) << ownerData;
+  }
+}
+
 TEST_F(VclListViewTest, ItemIndexWaitsForTheWindowAndClearsOutOfRange) {
   TForm* f = NewForm(400, 300);
   TListView* lv = Report(f, 4);  // Report's items make the window: start over without it

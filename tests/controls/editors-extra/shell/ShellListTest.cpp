@@ -74,7 +74,12 @@ TEST_F(ShellListTest, DoubleClickEnterAndBackspaceNavigate) {
   ClickAt(l, r.left + 3, r.top + 3);
   EXPECT_EQ(Captions(l), (std::vector<std::string>{"Deeper", "inside.txt"}));
   EXPECT_EQ(visited, std::vector<std::string>{dir + "/Inner"});
+  // the new folder starts with no item selected or focused
   EXPECT_EQ(l->SelCount(), 0);
+  EXPECT_EQ(l->ItemFocused(), nullptr);
+  FDisplay.Key(VK_DOWN);  // the first item, not the one after the old folder's focus
+  Pump();
+  EXPECT_EQ(l->ItemIndex(), 0);
   l->SetItemIndex(IndexOf(l, "Deeper"));
   FDisplay.Key(VK_RETURN);
   Pump();
