@@ -107,7 +107,18 @@ VC_IMPLEMENT_CLASS(TcxEditButton) {
   c.Property("Width", &T::Width, &T::SetWidth).Default(0);
 }
 
-TcxEditButton::TcxEditButton(TCollection* Collection) : TCollectionItem(Collection) {}
+// Joins from here, not from the base: the collection hears of the button once it is whole.
+TcxEditButton::TcxEditButton(TCollection* Collection) : TCollectionItem(nullptr) {
+  if (!Collection) return;
+  Collection->BeginUpdate();
+  try {
+    SetCollection(Collection);
+  } catch (...) {
+    Collection->EndUpdate();
+    throw;
+  }
+  Collection->EndUpdate();
+}
 
 TcxEditButton::~TcxEditButton() = default;
 

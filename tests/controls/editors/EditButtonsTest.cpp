@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 struct EditButtonsTest : ::testing::Test {
@@ -42,6 +45,41 @@ TEST_F(EditButtonsTest, NewButtonsAndSettersSignal) {
   EXPECT_EQ(changes, 1);
   b->SetWidth(20);
   EXPECT_EQ(changes, 2);
+}
+
+// However a button joins its collection, the change handler hears of it once, with its settings in place.
+TEST_F(EditButtonsTest, NewButtonsAreAnnouncedOnceWhole) {
+  struct Seen {
+    bool whole = false;
+    TcxEditButtonKind kind = bkEllipsis;
+    bool visible = false;
+  };
+  std::vector<Seen> seen;
+  buttons.OnChange = [&](TObject*) {
+    TCollectionItem* last = static_cast<TCollection&>(buttons).Items(buttons.Count() - 1);
+    Seen s;
+    if (auto* b = dynamic_cast<TcxEditButton*>(last)) s = Seen{true, b->Kind(), b->Visible()};
+    seen.push_back(s);
+  };
+  struct Case {
+    const char* how;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"Add", [&] { buttons.Add(); }},
+      {"the collection's Add", [&] { buttons.TCollection::Add(); }},
+      {"made on the collection", [&] { new TcxEditButton(&buttons); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    seen.clear();
+    c.make();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].whole);
+    EXPECT_EQ(seen[0].kind, bkDown);
+    EXPECT_TRUE(seen[0].visible);
+  }
+  EXPECT_EQ(buttons.Count(), 3);
 }
 
 TEST_F(EditButtonsTest, LazyGlyph) {
