@@ -34,10 +34,11 @@ TdxBarControlContainerItem::~TdxBarControlContainerItem() {
 
 bool TdxBarControlContainerItem::IsControlUsedElsewhere(TControl* Value) const {
   TdxBarManager* m = BarManager();
-  if (!m || !Owner()) return false;
-  for (Integer i = 0; i < Owner()->ComponentCount(); ++i)
-    if (auto* other = dynamic_cast<TdxBarControlContainerItem*>(Owner()->Components(i));
-        other && other != this && other->BarManager() == m && other->Control() == Value)
+  if (!m) return false;
+  // The manager's own list: its items need not share an owner.
+  for (Integer i = 0; i < m->GetItemCount(); ++i)
+    if (auto* other = dynamic_cast<TdxBarControlContainerItem*>(m->GetItem(i));
+        other && other != this && other->Control() == Value)
       return true;
   return false;
 }

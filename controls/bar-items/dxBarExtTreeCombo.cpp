@@ -616,7 +616,16 @@ void TdxBarTreeViewCombo::DoClick() {
   }
   tree->SetSortType(SortType());
   RECT client{};
-  if (FTreeView->HandleAllocated()) ::GetClientRect(FTreeView->Handle(), &client);
+  if (FTreeView->HandleAllocated()) {
+    // The drop-down takes its stored size only when it opens: give it that size first, so that a
+    // size set before any opening is the one the list shows and the one kept afterwards.
+    HWND drop = FTreeView->Handle();
+    RECT now{};
+    GetWindowRect(drop, &now);
+    if (!IsWindowVisible(drop) && (now.right - now.left != FDropDownWidth || now.bottom - now.top != FDropDownHeight))
+      SetWindowPos(drop, nullptr, 0, 0, FDropDownWidth, FDropDownHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetClientRect(drop, &client);
+  }
   Integer lw = client.right > 0 ? client.right : FDropDownWidth, lh = client.bottom > 0 ? client.bottom : FDropDownHeight;
   // The list shows as much as the drop-down does: its frame comes around that.
   tree->SetClientWidth(lw);

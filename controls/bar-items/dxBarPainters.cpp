@@ -491,7 +491,7 @@ void TdxBarPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HD
   if (!UsesThemedBackground()) FillItemBackground(P, DC, ItemLooksDown(P) || P.Down, brush, glyphRect);
   if (P.CheckMarkMode) {
     DrawCenteredCheckMark(P, DC, Area, 1, P.Down);
-  } else if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0)) {
+  } else if ((P.Glyph && !P.Glyph->Empty()) || ImageIndexValid(P.Images, P.ImageIndex)) {
     TdxBarManager* m = P.ItemControl ? P.ItemControl->BarManager() : nullptr;
     TdxBarGlyphSource source;
     source.Glyph = P.Glyph;

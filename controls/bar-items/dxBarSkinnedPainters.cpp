@@ -1040,7 +1040,7 @@ void TdxBarSkinnedPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams
   }
   if (P.CheckMarkMode) return;
   // A button that keeps its colours for the hot state shows its glyph grey until then.
-  if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0))
+  if ((P.Glyph && !P.Glyph->Empty()) || ImageIndexValid(P.Images, P.ImageIndex))
     DrawGlyph(P, DC, ImageRect, !P.Enabled ? gdsDisabled : P.HotGlyph ? gdsGrayed : gdsNormal);
 }
 
@@ -1860,7 +1860,8 @@ void TdxBarSkinnedPainter::PaintApplicationMenuButton(const TdxBarButtonLikeCont
   TSize g{0, 0};
   if (P.Glyph && !P.Glyph->Empty())
     g = TSize{P.Glyph->Width(), P.Glyph->Height()};
-  else if (P.Images && P.ImageIndex >= 0)
+  // An index past the list's end shows no picture and keeps no room for one.
+  else if (ImageIndexValid(P.Images, P.ImageIndex))
     g = TSize{P.Images->Width(), P.Images->Height()};
   Integer text = 0;
   if (P.ViewStructure & 2) text = MeasureItemText(P).right + CaptionTextOffsets().left;

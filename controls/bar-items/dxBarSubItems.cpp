@@ -657,7 +657,7 @@ void TdxBarContainerItemControl::DrawContent(const TRect& R) {
     p.Window.IconAreaSize = painter->SubMenuIconColumnWidth(p.Window.IconAreaSize, false, true, p.Window.ScaleFactor);
     p.PaintType = 1;
   }
-  p.ViewStructure = 2 | ((p.Glyph || (p.Images && p.ImageIndex >= 0)) ? 1 : 0);
+  p.ViewStructure = 2 | ((p.Glyph || ImageIndexValid(p.Images, p.ImageIndex)) ? 1 : 0);
   p.IsDropDown = p.DroppedDown = p.FlatDropped = false;
   p.Pressed = p.ShownPressed = p.OnMainMenu = false;
   painter->PaintButtonItem(p, R);

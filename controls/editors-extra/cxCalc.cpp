@@ -109,7 +109,10 @@ void TcxCustomCalculator::SetAutoFontSize(bool Value) {
 void TcxCustomCalculator::SetCalcBorderStyle(Byte Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
-  if (HandleAllocated()) RecreateWnd();
+  if (!HandleAllocated()) return;
+  RecreateWnd();
+  // The border changed the client, not the outer size: no resize comes, so lay out again here.
+  if (HandleAllocated()) Resize();
 }
 
 void TcxCustomCalculator::SetShowFocusRect(bool Value) {
@@ -359,6 +362,12 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AButton) {
     default: break;
   }
   (void)IsOperator;
+}
+
+void TcxCustomCalculator::LeaveError() {
+  if (FState != csError) return;
+  FState = csFirst;
+  FOperator = cbEqual;
 }
 
 void TcxCustomCalculator::CopyToClipboard() { SetClipboardText(DisplayText()); }
@@ -938,7 +947,11 @@ void TcxCustomCalcEdit::PopupClosed(TObject* Sender) {
     MarkModified(FModifiedAtPopup);
     SetChangedSinceEnterFlag(FChangedAtPopup);
   }
-  if (Text() == ResolveResString(cxSCalcError)) SetValue(0);
+  if (Text() == ResolveResString(cxSCalcError)) {
+    SetValue(0);
+    // The calculator opens next time on that 0, not on the error it no longer shows.
+    if (FCalculator) FCalculator->LeaveError();
+  }
   if (ActiveProperties()->AutoSelect()) SelectAll();
   else SelectRange(static_cast<Integer>(Text().size()), 0);
   TcxCustomPopupEdit::PopupClosed(Sender);

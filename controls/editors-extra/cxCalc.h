@@ -40,6 +40,8 @@ public:
   void ButtonClick(TcxCalcButtonKind AButton);
   void CopyToClipboard();
   void PasteFromClipboard();
+  // The display was given a number from outside: an error ends as C ends it.
+  void LeaveError();
   // The number the display shows (0 in the error state); writing it fires OnDisplayChange.
   long double DisplayValue();
   void SetDisplayValue(long double Value);

@@ -1013,6 +1013,12 @@ void TcxContainer::AttachInnerControl(TWinControl* AControl) {
   if (AControl) AControl->FreeNotification(this);
 }
 
+void TcxContainer::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TcxControl::GetChildren([&](TComponent* C) {
+    if (C != FInnerControl) Proc(C);
+  }, Root);
+}
+
 bool TcxContainer::IsContainerFocused() { return Focused(); }
 
 bool TcxContainer::Focused() {

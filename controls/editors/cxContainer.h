@@ -430,6 +430,8 @@ public:
   // The focus moved elsewhere without a focus message reaching the container (a popup closed).
   void FocusChanged();
   void AttachInnerControl(TWinControl* AControl);
+  // The inner control is made anew with the container, so a layout never holds it.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   bool IsBeingDestroyed() const { return FDestroyingFlag || ComponentState().Contains(csDestroying); }
   bool OffersStyleValue(const String& APropertyName, bool AIsStateStyle);
   void LockAlignControls(bool ALock);

@@ -253,6 +253,39 @@ TEST_F(BarContainerItemsTest, ContainerHostsAControlThatFollowsTheItemAndRelayou
   EXPECT_EQ(box->Control(), nullptr);
 }
 
+// One control to one container of a manager, whoever owns the containers: another one raises,
+// keeps no control and leaves the hosted control where it is.
+TEST_F(BarContainerItemsTest, AHostedControlGoesToNoOtherContainerOfTheManager) {
+  auto* box = Add<TdxBarControlContainerItem>("Box");
+  auto* panel = new TGreenBox(Form);
+  panel->SetBounds(0, 0, 80, 20);
+  box->SetControl(panel);
+  ShowBar({box});
+  ASSERT_EQ(panel->Parent(), box->PlaceForm());
+  // A form without a manager of its own: its items join the form's manager.
+  TForm* elsewhere = CreateForm<TForm>(Application);
+  struct TCase {
+    const char* Owner;
+    TComponent* AOwner;
+  } cases[] = {{"the manager's form", Form}, {"another form", elsewhere}, {"no owner", nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Owner);
+    auto* other = new TdxBarControlContainerItem(c.AOwner);
+    ASSERT_EQ(other->BarManager(), Manager);
+    EXPECT_THROW(other->SetControl(panel), Exception);
+    EXPECT_EQ(other->Control(), nullptr);
+    delete other;
+    EXPECT_EQ(box->Control(), panel);
+    EXPECT_EQ(panel->Parent(), box->PlaceForm());
+  }
+  delete elsewhere;
+  // the control still tells its container of a new size
+  panel->SetWidth(120);
+  Pump();
+  TRect r = ControlOf(box)->Bounds();
+  EXPECT_EQ(r.right - r.left, 120);
+}
+
 // The hosted control leaves the bar with its item control: the host form no longer erases with a
 // control that is gone, whatever took the control away; a bar window made anew takes it back.
 TEST_F(BarContainerItemsTest, TheHostedControlLeavesTheBarWithItsItemControl) {

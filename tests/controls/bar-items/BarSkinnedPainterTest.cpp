@@ -486,6 +486,38 @@ TEST_F(BarSkinnedPainterTest, ApplicationMenuPartsAroundItsItems) {
   EXPECT_EQ(plain.ApplicationMenuMargins(), TRect{});
 }
 
+// An application menu button whose image index is past its list shows no picture and keeps no
+// room for one: it draws as a button without images; a valid index does not.
+TEST_F(BarSkinnedPainterTest, AnApplicationMenuButtonWithAnIndexPastItsListDrawsAsOneWithoutImages) {
+  TImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  TBitmap pic;
+  pic.SetSize(16, 16);
+  pic.Canvas()->Brush()->SetColor(clRed);
+  pic.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images.Add(&pic, nullptr);
+  const TRect r{0, 0, 120, 30};
+  auto render = [&](TCustomImageList* list, Integer index) {
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    TdxBarButtonLikeControlDrawParams b = Button(r, 0);
+    b.Caption = "Exit";
+    b.ViewStructure = 3;
+    b.Images = list;
+    b.ImageIndex = index;
+    Painter.PaintApplicationMenuButton(b, r);
+    std::vector<TColor> px;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) px.push_back(Bitmap->Canvas()->Pixels(x, y));
+    return px;
+  };
+  const std::vector<TColor> none = render(nullptr, -1);
+  EXPECT_EQ(render(&images, 1), none);
+  EXPECT_EQ(render(&images, 5), none);
+  EXPECT_NE(render(&images, 0), none);
+}
+
 // Edit boxes take colour 10 for their frame (none while active) and colour 9 for their value area
 // in the edit state; a combo's list takes part 450.
 TEST_F(BarSkinnedPainterTest, EditBoxesAndListsFromTheSkin) {

@@ -409,6 +409,49 @@ TEST_F(BarTreeComboTest, TheTreeDialogsListAndTheDropDownShowTheSameArea) {
   }
 }
 
+// A drop-down size set in code takes effect when the drop-down opens: a dialog run before that
+// shows as much as the drop-down will, and a cancelled one keeps the size that was set.
+TEST_F(BarTreeComboTest, TheTreeDialogKeepsADropDownSizeSetBeforeTheDropDownOpens) {
+  auto* combo = Formats();
+  ShowBar({combo});
+  HWND drop = combo->TreeView()->Handle();
+  struct TCase {
+    const char* Way;
+    Integer Width, Height;
+  } cases[] = {{"larger before any opening", 300, 250}, {"smaller after an opening", 120, 110}, {"taller", 160, 320}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    combo->SetDropDownWidth(c.Width);
+    combo->SetDropDownHeight(c.Height);
+    TSize listed{-1, -1};
+    bool done = false;
+    Application->SetOnIdle([&](TObject*, bool& Done) {
+      Done = false;
+      TForm* f = combo->DialogForm();
+      if (done || !f || !f->Visible()) return;
+      done = true;
+      listed = ClientSizeOf(combo->DialogTree()->Handle());
+      f->SetModalResult(mrCancel);
+    });
+    combo->DirectClick();
+    Application->SetOnIdle(nullptr);
+    EXPECT_EQ(combo->DropDownWidth(), c.Width);
+    EXPECT_EQ(combo->DropDownHeight(), c.Height);
+    FreshClick(PartPoint(combo, 3));
+    ASSERT_TRUE(TreeShown(combo));
+    RECT w{};
+    GetWindowRect(drop, &w);
+    EXPECT_EQ(w.right - w.left, c.Width);
+    EXPECT_EQ(w.bottom - w.top, c.Height);
+    const TSize shown = ClientSizeOf(drop);
+    EXPECT_EQ(listed.cx, shown.cx);
+    EXPECT_EQ(listed.cy, shown.cy);
+    combo->CloseDropDown();
+    Pump();
+    ASSERT_FALSE(TreeShown(combo));
+  }
+}
+
 // The image dialog's list is as high as its entries up to the drop-down count (at least as high as
 // the two buttons with their gap) and as wide inside as the drop-down's list.
 TEST_F(BarTreeComboTest, TheImageDialogsListTakesItsClientSizeFromTheEntries) {

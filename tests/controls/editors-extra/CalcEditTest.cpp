@@ -533,6 +533,28 @@ TEST_F(CxCalcEditTest, BorderAndBackground) {
   }
 }
 
+// A border given to or taken from a shown calculator changes its client only: the buttons are laid
+// out again for that client, which then takes their size.
+TEST_F(CxCalcEditTest, ABorderChangedLaterLaysTheButtonsOutAgain) {
+  for (bool ctl3D : {true, false}) {
+    SCOPED_TRACE(ctl3D);
+    TTextCalculator* calc = Calculator();
+    calc->SetCtl3D(ctl3D);
+    Pump();
+    for (Byte border : {1, 0, 1}) {
+      SCOPED_TRACE(static_cast<int>(border));
+      calc->SetCalcBorderStyle(border);
+      Pump();
+      const Integer h = calc->ButtonHeight(), w = calc->ButtonWidth(), g = MulDiv(h, 3, 22);
+      EXPECT_EQ(calc->ClientWidth(), 6 * w + 8 * g + 4);
+      EXPECT_EQ(calc->ClientHeight(), 5 * h + 6 * g);
+      const TRect equal = calc->Button(cbEqual).Bounds;
+      EXPECT_LE(equal.right, calc->ClientWidth() - g);
+      EXPECT_LE(equal.bottom, calc->ClientHeight() - g);
+    }
+  }
+}
+
 TEST_F(CxCalcEditTest, PopupKeysCloseWithTheirReasons) {
   TcxCalcEdit* e = Edit();
   e->SetValue(42);
@@ -584,6 +606,29 @@ TEST_F(CxCalcEditTest, EscapeGivesTheTextBack) {
   KeyTo(VK_RETURN);
   Pump();
   EXPECT_EQ(static_cast<double>(e->Value()), 0);
+}
+
+// An error that the closing popup turned into 0 ends in the calculator too: opened again, it
+// computes with new numbers instead of repeating the error it no longer shows.
+TEST_F(CxCalcEditTest, AnErrorClosedWithThePopupEndsInTheCalculator) {
+  TcxCalcEdit* e = Edit();
+  for (UINT close : {VK_RETURN, VK_F4}) {
+    SCOPED_TRACE(close);
+    Open(e);
+    Chars("1/0=");
+    ASSERT_EQ(e->Text(), "Error");
+    KeyTo(close);
+    Pump();
+    ASSERT_FALSE(e->IsPopupOpen());
+    EXPECT_EQ(e->Text(), "0");
+    Open(e);
+    const int beeps = FDisplay.Beeps();
+    Chars("5+2=");
+    EXPECT_EQ(e->Text(), "7");
+    EXPECT_EQ(FDisplay.Beeps(), beeps);
+    KeyTo(VK_RETURN);
+    Pump();
+  }
 }
 
 TEST_F(CxCalcEditTest, PrecisionAndFormats) {

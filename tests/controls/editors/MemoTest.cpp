@@ -4,6 +4,7 @@
 #include "cxMemo.h"
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -271,3 +272,27 @@ TEST_F(MemoTest, TabsAreTypedAndHeardOnlyWhenTheMemoWantsThem) {
   delete next;
 }
 }  // namespace
+
+// An editor written on its own, as the top object, keeps its inner edit out of the text: the inner
+// edit is made with the editor, and a text naming it could not be read back.
+TEST_F(MemoTest, AnEditorWrittenOnItsOwnReadsBack) {
+  memo->Lines()->SetText("first\nsecond");
+  other->SetText("plain");
+  struct Case {
+    TcxCustomTextEdit* written;
+    std::function<TcxCustomTextEdit*()> make;
+  } cases[] = {
+      {memo, [&] { return Add<TcxMemo>(10, 150); }},
+      {other, [&] { return Add<TcxTextEdit>(10, 180); }},
+  };
+  for (const Case& c : cases) {
+    const String text = WriteComponentToText(c.written);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.find("  object "), String::npos);
+    TcxCustomTextEdit* copy = c.make();
+    ASSERT_NO_THROW(ReadComponentFromText(text, copy));
+    EXPECT_EQ(copy->Text(), c.written->Text());
+    EXPECT_EQ(copy->ControlCount(), c.written->ControlCount());
+    delete copy;
+  }
+}
