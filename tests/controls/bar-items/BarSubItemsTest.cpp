@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -279,6 +280,35 @@ TEST_F(BarSubItemsTest, ChangedStringsGiveNewEntries) {
   EXPECT_EQ(std::vector<String>(Events.end() - 2, Events.end()),
             (std::vector<String>{"click item Docs", "list click 2"}));
   EXPECT_EQ(List->ItemLinks()->Count(), 0);
+}
+
+// Opening a list's menu from its own link is no click of the list, by the mouse or from the
+// program: neither the manager's OnClickItem nor the list's OnClick hears of it; an entry chosen
+// then clicks the list once.
+TEST_F(BarSubItemsTest, OpeningAListIsNoClickOfTheList) {
+  for (const char* s : {"a", "b"}) List->Items()->Add(s);
+  struct TCase {
+    const char* Way;
+    std::function<void()> Open;
+  } cases[] = {{"mouse", [this] { ClickItem(List); }}, {"program", [this] { List->ShowSubMenu(false); Pump(); }}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    Events.clear();
+    c.Open();
+    ASSERT_TRUE(MenuShown(List));
+    EXPECT_EQ(Events, std::vector<String>{});
+    TdxBarItemControl* second = List->ItemLinks()->GetLink(1)->Control();
+    ASSERT_NE(second, nullptr);
+    const TRect r = second->Bounds();
+    ClickAt(second->Parent(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_FALSE(MenuShown(List));
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "click item Docs"), 1);
+    ASSERT_GE(Events.size(), 2u);
+    EXPECT_EQ(std::vector<String>(Events.end() - 2, Events.end()),
+              (std::vector<String>{"click item Docs", "list click 1"}));
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Pump();
+  }
 }
 
 TEST_F(BarSubItemsTest, DataIndexCountsEntriesWithoutGroupLines) {
