@@ -515,6 +515,38 @@ TEST_F(BarSubItemsTest, AContainerShowsAndHidesWithItsLinks) {
   EXPECT_EQ(shown(), without);
 }
 
+// A container on a toolbar shows while one of its links' items shows: it leaves the toolbar when
+// the last of them hides, and comes back with the first shown again.
+TEST_F(BarSubItemsTest, AContainerShowsAndHidesWithItsLinksItems) {
+  auto* box = Add<TdxBarContainerItem>("Box", "Bo&x");
+  auto* x = Add<TdxBarButton>("X", "X");
+  auto* y = Add<TdxBarButton>("Y", "Y");
+  box->ItemLinks()->AddItemLink(x);
+  box->ItemLinks()->AddItemLink(y);
+  Bar->ItemLinks()->AddItemLink(box);
+  Pump();
+  struct TStep {
+    TdxBarItem* Item;
+    TdxBarItemVisible Visible;
+    bool BoxShown;
+  } steps[] = {{x, ivNever, true}, {y, ivNever, false}, {y, ivInCustomizing, false}, {x, ivAlways, true},
+               {x, ivNever, false}, {y, ivAlways, true}};
+  TCustomdxBarControl* window = Bar->GetBarControl();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(box->Links(0)->Control(), nullptr);
+  const TRect place = box->Links(0)->Control()->Bounds();
+  const TPoint middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Item->Name() + " " + std::to_string(s.Visible));
+    s.Item->SetVisible(s.Visible);
+    Pump();
+    EXPECT_EQ(box->Links(0)->Control() != nullptr, s.BoxShown);
+    // what a click on the toolbar meets where the container stood
+    TdxBarItemControl* met = window->ItemControlAt(middle);
+    EXPECT_EQ(met && met->ItemLink() == box->Links(0), s.BoxShown);
+  }
+}
+
 // A stored form names these; each must be found through the class registry.
 TEST_F(BarSubItemsTest, SubItemsAndListsPublishTheirNames) {
   struct Case {
