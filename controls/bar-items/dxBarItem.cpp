@@ -611,10 +611,22 @@ void TdxBarItem::VisibilityChanged() {
     TdxBarFinally end{[this] { FBarManager->EndUpdate(); }};
     bool visible = ActuallyVisible();
     std::vector<TdxBarItemLink*> links = FLinks;
+    // Lists where the link came or went: a list whose owner follows its links (a container shows
+    // only while one of them shows) hears of it.
+    std::vector<TdxBarItemLinks*> changed;
+    auto available = [](TdxBarItemLinks* L, TdxBarItemLink* Link) {
+      for (Integer i = 0; i < L->GetAvailableLinkCount(); ++i)
+        if (L->GetAvailableLink(i) == Link) return true;
+      return false;
+    };
     for (TdxBarItemLink* l : links) {
       TdxBarItemLinks* list = l->GetItemLinks();
       bool wasShown = list && list->GetShownIndex(l) >= 0;
+      bool wasAvailable = list && available(list, l);
       if (list) list->RefreshLinks();
+      if (list && list->OnChange.Assigned() && available(list, l) != wasAvailable &&
+          std::find(changed.begin(), changed.end(), list) == changed.end())
+        changed.push_back(list);
       if (visible) {
         l->UpdateRecentUsage(false);
         if (!l->Control())
@@ -630,6 +642,7 @@ void TdxBarItem::VisibilityChanged() {
         }
       }
     }
+    for (TdxBarItemLinks* list : changed) list->OnChange(list);
   }
   NotifyLists(false);
   FBarManager->MarkModified();

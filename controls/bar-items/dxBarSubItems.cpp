@@ -289,10 +289,11 @@ void TdxBarListItem::SetDataIndex(Integer Value) {
   FItemIndex = FItems->Count() == 0 || Value < 0 ? -1 : FItems->Count();
 }
 
-void TdxBarListItem::DoClick() {
-  for (Integer i = 0; i < LinkCount(); ++i)
-    if (Links(i)->Control() && Links(i)->Control()->IsSelected()) return;
-  TCustomdxBarContainerItem::DoClick();
+// Opening the list from one of its own links is no click of the list: neither the manager nor the
+// list hears of it; only a chosen entry clicks it.
+void TdxBarListItem::DirectClick() {
+  if (ActiveLink()) return;
+  TCustomdxBarContainerItem::DirectClick();
 }
 
 void TdxBarListItem::EntryClick(TObject* Sender) {

@@ -157,7 +157,7 @@ public:
   Integer DataIndex() const;
   void SetDataIndex(Integer Value);
   bool HasContent() const override;
-  void DoClick() override;
+  void DirectClick() override;
 
   virtual String GetItemHint(const String& Text) const {
     (void)Text;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -281,6 +282,35 @@ TEST_F(BarSubItemsTest, ChangedStringsGiveNewEntries) {
   EXPECT_EQ(List->ItemLinks()->Count(), 0);
 }
 
+// Opening a list's menu from its own link is no click of the list, by the mouse or from the
+// program: neither the manager's OnClickItem nor the list's OnClick hears of it; an entry chosen
+// then clicks the list once.
+TEST_F(BarSubItemsTest, OpeningAListIsNoClickOfTheList) {
+  for (const char* s : {"a", "b"}) List->Items()->Add(s);
+  struct TCase {
+    const char* Way;
+    std::function<void()> Open;
+  } cases[] = {{"mouse", [this] { ClickItem(List); }}, {"program", [this] { List->ShowSubMenu(false); Pump(); }}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    Events.clear();
+    c.Open();
+    ASSERT_TRUE(MenuShown(List));
+    EXPECT_EQ(Events, std::vector<String>{});
+    TdxBarItemControl* second = List->ItemLinks()->GetLink(1)->Control();
+    ASSERT_NE(second, nullptr);
+    const TRect r = second->Bounds();
+    ClickAt(second->Parent(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_FALSE(MenuShown(List));
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "click item Docs"), 1);
+    ASSERT_GE(Events.size(), 2u);
+    EXPECT_EQ(std::vector<String>(Events.end() - 2, Events.end()),
+              (std::vector<String>{"click item Docs", "list click 1"}));
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Pump();
+  }
+}
+
 TEST_F(BarSubItemsTest, DataIndexCountsEntriesWithoutGroupLines) {
   for (const char* s : {"a", "-", "b", "c"}) List->Items()->Add(s);
   struct TCase {
@@ -483,6 +513,38 @@ TEST_F(BarSubItemsTest, AContainerShowsAndHidesWithItsLinks) {
   delete x;
   Pump();
   EXPECT_EQ(shown(), without);
+}
+
+// A container on a toolbar shows while one of its links' items shows: it leaves the toolbar when
+// the last of them hides, and comes back with the first shown again.
+TEST_F(BarSubItemsTest, AContainerShowsAndHidesWithItsLinksItems) {
+  auto* box = Add<TdxBarContainerItem>("Box", "Bo&x");
+  auto* x = Add<TdxBarButton>("X", "X");
+  auto* y = Add<TdxBarButton>("Y", "Y");
+  box->ItemLinks()->AddItemLink(x);
+  box->ItemLinks()->AddItemLink(y);
+  Bar->ItemLinks()->AddItemLink(box);
+  Pump();
+  struct TStep {
+    TdxBarItem* Item;
+    TdxBarItemVisible Visible;
+    bool BoxShown;
+  } steps[] = {{x, ivNever, true}, {y, ivNever, false}, {y, ivInCustomizing, false}, {x, ivAlways, true},
+               {x, ivNever, false}, {y, ivAlways, true}};
+  TCustomdxBarControl* window = Bar->GetBarControl();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(box->Links(0)->Control(), nullptr);
+  const TRect place = box->Links(0)->Control()->Bounds();
+  const TPoint middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Item->Name() + " " + std::to_string(s.Visible));
+    s.Item->SetVisible(s.Visible);
+    Pump();
+    EXPECT_EQ(box->Links(0)->Control() != nullptr, s.BoxShown);
+    // what a click on the toolbar meets where the container stood
+    TdxBarItemControl* met = window->ItemControlAt(middle);
+    EXPECT_EQ(met && met->ItemLink() == box->Links(0), s.BoxShown);
+  }
 }
 
 // A stored form names these; each must be found through the class registry.
