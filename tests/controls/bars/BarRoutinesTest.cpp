@@ -2,8 +2,10 @@
 #include "Menus.h"
 #include "dxBar.h"
 #include "BarsTestUtil.h"
+#include "dxBarCanvas.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
+#include "dxBarPainters.h"
 #include "cxContainer.h"
 #include "StdCtl.h"
 
@@ -1000,6 +1002,25 @@ TEST_F(BarDimmingTest, TheCheckerBrushFollowsTheButtonColoursUntilShutDown) {
 }  // namespace
 
 namespace {
+
+using BarSharedObjectsTest = TBarsTest;
+
+// The library's shared objects are made on first use while it runs; once it has ended nothing
+// would free one made then, so none is made until it starts again.
+TEST_F(BarSharedObjectsTest, NoneIsMadeOnceTheLibraryHasEnded) {
+  const struct {
+    const char* Name;
+    std::function<const void*()> Get;
+  } objects[] = {{"design controller", [] { return static_cast<const void*>(GetBarDesignController()); }},
+                 {"bar canvas", [] { return static_cast<const void*>(GetBarCanvas()); }},
+                 {"item class list", [] { return static_cast<const void*>(GetBarItemList()); }},
+                 {"flat painter", [] { return static_cast<const void*>(GetBarFlatPainter()); }}};
+  for (const auto& o : objects) EXPECT_NE(o.Get(), nullptr) << o.Name;
+  FinalizeDxBar();
+  for (const auto& o : objects) EXPECT_EQ(o.Get(), nullptr) << o.Name << " after the end";
+  InitializeDxBar();
+  for (const auto& o : objects) EXPECT_NE(o.Get(), nullptr) << o.Name << " after a new start";
+}
 
 using BarDimmedWhileCustomizingTest = TBarsTest;
 
