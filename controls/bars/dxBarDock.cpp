@@ -492,10 +492,23 @@ TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
     // A bar never sized by the user floats with all its links in one row.
     Integer w = FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaximumWidth(dsNone);
     sz = CalcSizeForWidth(dsNone, w);
-  } else if (IsVerticalStyle(Style)) {
-    sz = CalcSizeForHeight(Style, MaximumHeight(Style));
   } else {
-    sz = CalcSizeForWidth(Style, MaximumWidth(Style));
+    // A bar that takes a whole row of its site is as long as the site's client area.
+    TdxDockControl* site = nullptr;
+    if (FBar && FBar->WholeRow()) {
+      site = FDockControl && FDockControl->GetDockingStyle() == Style ? FDockControl : nullptr;
+      if (!site && FBar->GetBars()) site = FBar->GetBars()->GetDockControl(Style);
+    }
+    const bool vertical = IsVerticalStyle(Style);
+    const Integer siteLength = site ? (vertical ? site->ClientHeight() : site->ClientWidth()) : 0;
+    if (vertical)
+      sz = CalcSizeForHeight(Style, site ? siteLength - BorderHeight(Style) : MaximumHeight(Style));
+    else
+      sz = CalcSizeForWidth(Style, site ? siteLength - BorderWidth(Style) : MaximumWidth(Style));
+    sz.cx += BorderWidth(Style);
+    sz.cy += BorderHeight(Style);
+    if (site) (vertical ? sz.cy : sz.cx) = siteLength;
+    return sz;
   }
   sz.cx += BorderWidth(Style);
   sz.cy += BorderHeight(Style);
