@@ -794,10 +794,11 @@ TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
   for (Integer x = 0; x < tools->ClientWidth(); ++x) shadowed += ScreenAt(tools, x, line) == (ColorToRGB(clBtnShadow) & 0xFFFFFF);
   EXPECT_GE(shadowed, tools->ClientWidth() - 2);
   SaveScreen(ScreenBounds(tools), "bar-wrapped-group-line");
-  // ...a group wider than a row breaks inside it.
+  // ...a group wider than a row opens a row too, and breaks inside it on the second try.
   fill(BarOf("ToolsBar"), {30, 0, 40, 70});
   wrapAt(100);
-  EXPECT_EQ(rect("ToolsBar", 1).top, rect("ToolsBar", 0).top);
+  EXPECT_GT(rect("ToolsBar", 1).top, rect("ToolsBar", 0).top);
+  EXPECT_EQ(rect("ToolsBar", 1).left, 0);
   EXPECT_GT(rect("ToolsBar", 2).top, rect("ToolsBar", 1).top);
   // A floating bar with one small button is still 51 pixels wide.
   fill(BarOf("ToolsBar"), {10});
