@@ -47,6 +47,7 @@ TRect Inflated(TRect R, Integer DX, Integer DY) {
 }
 
 TdxBarPainter* GFlatPainter = nullptr;
+bool GFlatPainterFinalized = false;
 
 }  // namespace
 
@@ -1627,15 +1628,19 @@ TdxBarPainterClass BarPainterClassOf(Integer Kind) {
 TdxBarPainter* CreateBarPainter(Integer Kind, TObject* AOwner) { return BarPainterClassOf(Kind)->Create(AOwner); }
 
 TdxBarPainter* GetBarFlatPainter() {
-  if (!GFlatPainter) GFlatPainter = new TdxBarFlatPainter;
+  // Once the library has ended, nothing would free a painter made now.
+  if (!GFlatPainter && !GFlatPainterFinalized) GFlatPainter = new TdxBarFlatPainter;
   return GFlatPainter;
 }
 
 void FinalizeBarPainters() {
   delete GFlatPainter;
   GFlatPainter = nullptr;
+  GFlatPainterFinalized = true;
   FinalizeSkinnedPainterBrushes();
 }
+
+void ReviveBarPainters() { GFlatPainterFinalized = false; }
 
 // Floating frames and docked borders
 

@@ -15,6 +15,7 @@ void InitializeDxBarSystemMenu();
 void InitializeDxBarExtItems();
 void FinalizeBarDesignController();
 void ReviveBarDesignController();
+void ReviveBarPainters();
 
 #include <algorithm>
 
@@ -371,6 +372,7 @@ TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
 void InitializeDxBar() {
   GBarItemListFinalized = false;
   ReviveBarDesignController();
+  ReviveBarPainters();
   FreeBarCanvas(false);
   RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();

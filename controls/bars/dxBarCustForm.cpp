@@ -378,7 +378,9 @@ void TdxBarCustomizingForm::BuildToolbarsPage() {
     b->SetAction(actions[i]);
     *buttons[i] = b;
   }
-  BBarReset->SetVisible(!designing && FBarManager->CanReset());
+  // The action hides the button: every change of the action's state shows its buttons as the
+  // action says.
+  aResetToolBar->SetVisible(!designing && FBarManager->CanReset());
 }
 
 void TdxBarCustomizingForm::BuildCommandsPage() {

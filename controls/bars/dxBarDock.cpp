@@ -367,14 +367,15 @@ Integer TdxBarControl::MaximumHeight(TdxBarDockingStyle Style) {
   return std::max(h, MinimumHeight(Style));
 }
 
-void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSize& Size) {
-  bool vertical = IsVerticalStyle(Style);
-  Integer& along = vertical ? Size.cy : Size.cx;
-  Integer& across = vertical ? Size.cx : Size.cy;
-  Limit = std::max(Limit, along);
-  // A docked bar's rows end before its mark.
-  if (Style != dsNone) Limit -= MarkAreaSize();
-  std::vector<TLinkSize> ls = MeasureLinks(this, vertical, false);
+namespace {
+// Where the rows of a wrapping bar break within Limit: marks the controls that open a row and
+// gives the last row's length (b) and thickness (f), the finished rows' thickness (s) and the
+// longest finished row (c).
+struct TWrappedRows {
+  Integer b = 0, f = 0, s = 0, c = 0;
+};
+
+TWrappedRows MarkRowStarts(const std::vector<TLinkSize>& ls, Integer Limit) {
   Integer b = 0, f = 0, s = 0, c = 0;
   Integer groupStart = -1, savedB = 0, savedF = 0;
   bool groupSwitch = true, retry = false;
@@ -382,7 +383,7 @@ void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSi
     TdxBarItemLink* l = ls[i].Link;
     Integer g = 0;
     if (l->BeginGroup() && b > 0) {
-      g = GroupGapBefore(l);
+      g = ls[i].Gap;
       groupStart = static_cast<Integer>(i);
       savedB = b;
       savedF = f;
@@ -415,6 +416,19 @@ void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSi
     b = m;
     f = std::max(f, ls[i].Across);
   }
+  return TWrappedRows{b, f, s, c};
+}
+}  // namespace
+
+void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSize& Size) {
+  bool vertical = IsVerticalStyle(Style);
+  Integer& along = vertical ? Size.cy : Size.cx;
+  Integer& across = vertical ? Size.cx : Size.cy;
+  Limit = std::max(Limit, along);
+  // A docked bar's rows end before its mark.
+  if (Style != dsNone) Limit -= MarkAreaSize();
+  std::vector<TLinkSize> ls = MeasureLinks(this, vertical, false);
+  auto [b, f, s, c] = MarkRowStarts(ls, Limit);
   if (!ls.empty()) across = s + f;
   // Caption buttons end the last row when they fit there, else take a row of their own.
   if (ShowsCaptionButtons()) {
@@ -492,10 +506,23 @@ TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
     // A bar never sized by the user floats with all its links in one row.
     Integer w = FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaximumWidth(dsNone);
     sz = CalcSizeForWidth(dsNone, w);
-  } else if (IsVerticalStyle(Style)) {
-    sz = CalcSizeForHeight(Style, MaximumHeight(Style));
   } else {
-    sz = CalcSizeForWidth(Style, MaximumWidth(Style));
+    // A bar that takes a whole row of its site is as long as the site's client area.
+    TdxDockControl* site = nullptr;
+    if (FBar && FBar->WholeRow()) {
+      site = FDockControl && FDockControl->GetDockingStyle() == Style ? FDockControl : nullptr;
+      if (!site && FBar->GetBars()) site = FBar->GetBars()->GetDockControl(Style);
+    }
+    const bool vertical = IsVerticalStyle(Style);
+    const Integer siteLength = site ? (vertical ? site->ClientHeight() : site->ClientWidth()) : 0;
+    if (vertical)
+      sz = CalcSizeForHeight(Style, site ? siteLength - BorderHeight(Style) : MaximumHeight(Style));
+    else
+      sz = CalcSizeForWidth(Style, site ? siteLength - BorderWidth(Style) : MaximumWidth(Style));
+    sz.cx += BorderWidth(Style);
+    sz.cy += BorderHeight(Style);
+    if (site) (vertical ? sz.cy : sz.cx) = siteLength;
+    return sz;
   }
   sz.cx += BorderWidth(Style);
   sz.cy += BorderHeight(Style);
@@ -513,6 +540,9 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
   // A single row leaves the caption buttons their place at its end.
   const Integer captionLength = CaptionButtonsLength();
   if (!wraps) L -= captionLength;
+  // Controls made anew by a rebuild have lost their row starts: the rows break as the size
+  // calculation breaks them for this length.
+  if (wraps) MarkRowStarts(MeasureLinks(this, vertical, false), L);
   Integer acrossOffset = 0, pos = 0;
   FTruncated = false;
   std::vector<TdxBarItemLink*> row;

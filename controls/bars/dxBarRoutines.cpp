@@ -85,7 +85,7 @@ Integer NextViewLevelIn(TdxBarItemViewLevels Levels, Integer Level) {
 
 Integer ScaleToScreenDPI(Integer Value, Integer BaseDPI) {
   Integer ppi = Screen ? Screen->PixelsPerInch() : 96;
-  return static_cast<Integer>(std::lround(static_cast<double>(Value) * ppi / BaseDPI));
+  return static_cast<Integer>(Round(static_cast<double>(Value) * ppi / BaseDPI));
 }
 
 bool IsMouseButtonDownMessage(UINT Msg) {

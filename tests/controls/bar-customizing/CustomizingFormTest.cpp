@@ -102,6 +102,50 @@ TEST_F(CustomizingFormTest, LoadedToolbarsResetAndNewOnesRenameAndDelete) {
   EXPECT_EQ(f->lbBarsList->ItemIndex(), 0);
 }
 
+// The Reset button shows only for a manager read from its form that allows resetting, and stays
+// hidden while the toolbar actions change their state.
+TEST_F(CustomizingFormTest, TheResetButtonShowsOnlyWhenTheManagerMayReset) {
+  struct TCase {
+    const char* Name;
+    const char* AllowReset;  // null: the manager is made in code, not read
+    bool Shown;
+  } cases[] = {{"read, allowing", "True", true}, {"read, not allowing", "False", false}, {"made in code", nullptr, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* owner = nullptr;
+    TdxBarManager* m = Manager;
+    if (c.AllowReset) {
+      owner = static_cast<TForm*>(ReadComponentFromText(
+          String("object ResetForm: TForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 200\n"
+                 "  object StoredManager: TdxBarManager\n    AllowReset = ") +
+              c.AllowReset + "\n    Categories.Strings = ('Default')\n  end\nend\n",
+          nullptr));
+      m = FindOwnedBarManager(owner);
+      ASSERT_NE(m, nullptr);
+      owner->Show();
+      Pump();
+    }
+    TdxBar* bar = m->Bars()->Add();
+    bar->SetCaption("Standard");
+    bar->SetVisible(true);
+    m->SwitchCustomizing(true);
+    Pump();
+    TdxBarCustomizingForm* f = CurrentCustomizingForm();
+    ASSERT_NE(f, nullptr);
+    // Choosing the toolbar and choosing nothing update the actions the buttons show.
+    for (Integer entry : {0, -1}) {
+      f->lbBarsList->SetItemIndex(entry);
+      f->PushListSelection(f->lbBarsList);
+      EXPECT_EQ(IsWindowVisible(f->BBarReset->Handle()) != FALSE, c.Shown) << entry;
+      EXPECT_TRUE(IsWindowVisible(f->BBarNew->Handle()));
+    }
+    m->SwitchCustomizing(false);
+    Pump();
+    delete owner;
+    Pump();
+  }
+}
+
 TEST_F(CustomizingFormTest, TheCheckBoxStripTogglesClosableBarsOnly) {
   TdxBar* bar = AddBar("Standard");
   TdxBar* fixed = AddBar("Fixed");

@@ -2,8 +2,10 @@
 #include "Menus.h"
 #include "dxBar.h"
 #include "BarsTestUtil.h"
+#include "dxBarCanvas.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
+#include "dxBarPainters.h"
 #include "cxContainer.h"
 #include "StdCtl.h"
 
@@ -1000,6 +1002,35 @@ TEST_F(BarDimmingTest, TheCheckerBrushFollowsTheButtonColoursUntilShutDown) {
 }  // namespace
 
 namespace {
+
+using BarSharedObjectsTest = TBarsTest;
+
+// Sizes scaled to the screen round a half to the even neighbour, as every rounding of the program.
+TEST_F(BarSharedObjectsTest, ScaledSizesRoundHalvesToEven) {
+  ASSERT_NE(Screen, nullptr);
+  const Integer half = 2 * Screen->PixelsPerInch();  // a base at which odd values scale to halves
+  const struct {
+    Integer Value, Base, Scaled;
+  } cases[] = {{1, half, 0}, {3, half, 2}, {5, half, 2}, {7, half, 4}, {-5, half, -2}, {-3, half, -2}, {4, half, 2}};
+  for (const auto& c : cases) EXPECT_EQ(ScaleToScreenDPI(c.Value, c.Base), c.Scaled) << c.Value << " at " << c.Base;
+}
+
+// The library's shared objects are made on first use while it runs; once it has ended nothing
+// would free one made then, so none is made until it starts again.
+TEST_F(BarSharedObjectsTest, NoneIsMadeOnceTheLibraryHasEnded) {
+  const struct {
+    const char* Name;
+    std::function<const void*()> Get;
+  } objects[] = {{"design controller", [] { return static_cast<const void*>(GetBarDesignController()); }},
+                 {"bar canvas", [] { return static_cast<const void*>(GetBarCanvas()); }},
+                 {"item class list", [] { return static_cast<const void*>(GetBarItemList()); }},
+                 {"flat painter", [] { return static_cast<const void*>(GetBarFlatPainter()); }}};
+  for (const auto& o : objects) EXPECT_NE(o.Get(), nullptr) << o.Name;
+  FinalizeDxBar();
+  for (const auto& o : objects) EXPECT_EQ(o.Get(), nullptr) << o.Name << " after the end";
+  InitializeDxBar();
+  for (const auto& o : objects) EXPECT_NE(o.Get(), nullptr) << o.Name << " after a new start";
+}
 
 using BarDimmedWhileCustomizingTest = TBarsTest;
 

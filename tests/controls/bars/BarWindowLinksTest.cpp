@@ -94,6 +94,33 @@ public:
 };
 using TFloatSizedDockControl = TDockControlOf<TFloatSizedBarControl>;
 
+// The size a docked bar's window takes for its style is the one its site gives it: a bar that takes
+// a whole row is as long as the site, others as long as their links.
+TEST_F(BarWindowsTest, ADockedBarsSizeForItsStyleIsTheSizeItsSiteGivesIt) {
+  TdxBar* help = BarOf("HelpBar");
+  const struct {
+    TdxBarDockingStyle Style;
+    bool WholeRow;
+  } cases[] = {{dsTop, false}, {dsTop, true}, {dsLeft, false}, {dsLeft, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Style) + (c.WholeRow ? " whole row" : ""));
+    help->SetDockingStyle(c.Style);
+    help->SetWholeRow(c.WholeRow);
+    Pump();
+    TdxBarControl* w = Window("HelpBar");
+    ASSERT_EQ(w->DockingStyle(), c.Style);
+    TdxDockControl* site = w->DockControl();
+    ASSERT_NE(site, nullptr);
+    const bool vertical = c.Style == dsLeft;
+    const Integer siteLength = vertical ? site->ClientHeight() : site->ClientWidth();
+    const Integer length = vertical ? w->Height() : w->Width();
+    ASSERT_EQ(length == siteLength, c.WholeRow);
+    TSize sz = w->CalcSizeForStyle(c.Style);
+    EXPECT_EQ(sz.cx, w->Width());
+    EXPECT_EQ(sz.cy, w->Height());
+  }
+}
+
 TEST_F(BarWindowsTest, AnEmptyBarTakesTheSizeOfAButtonOfItsLookAndAFloatingOneNoRows) {
   TdxBar* help = BarOf("HelpBar");
   help->ItemLinks()->Clear();
@@ -767,10 +794,11 @@ TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
   for (Integer x = 0; x < tools->ClientWidth(); ++x) shadowed += ScreenAt(tools, x, line) == (ColorToRGB(clBtnShadow) & 0xFFFFFF);
   EXPECT_GE(shadowed, tools->ClientWidth() - 2);
   SaveScreen(ScreenBounds(tools), "bar-wrapped-group-line");
-  // ...a group wider than a row breaks inside it.
+  // ...a group wider than a row opens a row too, and breaks inside it on the second try.
   fill(BarOf("ToolsBar"), {30, 0, 40, 70});
   wrapAt(100);
-  EXPECT_EQ(rect("ToolsBar", 1).top, rect("ToolsBar", 0).top);
+  EXPECT_GT(rect("ToolsBar", 1).top, rect("ToolsBar", 0).top);
+  EXPECT_EQ(rect("ToolsBar", 1).left, 0);
   EXPECT_GT(rect("ToolsBar", 2).top, rect("ToolsBar", 1).top);
   // A floating bar with one small button is still 51 pixels wide.
   fill(BarOf("ToolsBar"), {10});

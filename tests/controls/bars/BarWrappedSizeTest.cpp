@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -130,6 +131,43 @@ TEST_F(BarWrappedSizeTest, ADockedMultiLineBarCountsItsRowsWithoutTheMarksRoom) 
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A group wider than any row of a floating bar first opens a row of its own and then breaks inside
+// on the second try, in the window as in the size it asked for: the rows fill the window exactly.
+TEST_F(BarWrappedSizeTest, AGroupWiderThanARowOpensARowInTheWindowAsInItsSize) {
+  TdxBarItemLinks* links = Bar->ItemLinks();
+  links->GetLink(1)->SetBeginGroup(true);  // Copy to Find: one group
+  Show(dsNone);
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  auto width = [&](Integer i) { return links->GetLink(i)->Control()->MeasureWidth(); };
+  const Integer gap = w->GroupGapBefore(links->GetLink(1));
+  ASSERT_GT(gap, 0);
+  // Room for Cut and Copy, and for Copy and Paste, but not for the whole group.
+  const Integer room = std::max(width(0) + gap + width(1), width(1) + width(2));
+  Integer group = 0;
+  for (Integer i = 1; i < links->Count(); ++i) group += width(i);
+  ASSERT_LT(room, group);
+  ASSERT_GT(width(0) + gap + width(1) + width(2), room);  // Paste does not follow Cut and Copy
+  Bar->SetFloatClientWidth(room);
+  Pump();
+  const TRect cut = links->GetLink(0)->ItemRect(), copy = links->GetLink(1)->ItemRect(),
+              paste = links->GetLink(2)->ItemRect();
+  EXPECT_EQ(copy.left, 0);
+  EXPECT_GT(copy.top, cut.top);
+  EXPECT_EQ(paste.top, copy.top);
+  EXPECT_EQ(paste.left, copy.right);
+  Integer bottom = 0;
+  for (Integer i = 0; i < links->Count(); ++i) bottom = std::max<Integer>(bottom, links->GetLink(i)->ItemRect().bottom);
+  EXPECT_EQ(bottom, w->ClientHeight());
+  RECT wr{};
+  GetWindowRect(w->Handle(), &wr);
+  SaveScreen(TRect{wr.left, wr.top, wr.right, wr.bottom}, "bar-wide-group-rows");
 }
 
 }  // namespace
