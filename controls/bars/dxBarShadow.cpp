@@ -95,7 +95,8 @@ void TdxBarShadowPart::HidePart() {
 TdxBarShadow::~TdxBarShadow() { FreeParts(); }
 
 bool TdxBarShadow::UsesLayeredWindows() {
-  if (!BarUpdateLayeredWindow) return false;
+  // A desktop that shows the strips' alpha as it is would draw them black: the solid band instead.
+  if (!BarUpdateLayeredWindow || !IsLayeredPixelAlphaShown()) return false;
   HDC dc = GetDC(nullptr);
   int bits = GetDeviceCaps(dc, BITSPIXEL);
   ReleaseDC(nullptr, dc);

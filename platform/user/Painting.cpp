@@ -177,7 +177,8 @@ RECT WholeInClient(const TWnd* w) {
 void Redraw(TWnd* w, HRGN region /*client coords, owned by caller*/, UINT flags, bool whole, bool covered = false) {
   RECT client{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
   if (flags & RDW_INVALIDATE) {
-    if (Visible(w)) {
+    // A window whose pixels UpdateLayeredWindow gives is never painted over them.
+    if (Visible(w) && !w->LayeredContent) {
       HRGN part = EmptyRgn();
       CombineRgn(part, region, nullptr, RGN_COPY);
       IntersectRect(part, client);
@@ -634,7 +635,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
     w->Blend->OwnAlpha = (flags & LWA_ALPHA) ? alpha : 255;
     w->Blend->OwnKey = key;
     w->Blend->OwnFlags = flags;
-    w->LayeredContent = false;
+    w->LayeredContent = w->PixelAlpha = false;
     ApplyWindowBlend(w);
     return TRUE;
   }
@@ -642,10 +643,20 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
   w->Alpha = (flags & LWA_ALPHA) ? alpha : 255;
   w->ColorKey = key;
   w->LayeredFlags = flags;
-  w->LayeredContent = false;
+  w->LayeredContent = w->PixelAlpha = false;
   TUserState& u = UserState();
   if (u.Display && IsTopLevel(w)) u.Display->WindowChanged(hwnd);
   return TRUE;
+}
+
+BOOL IsLayeredPixelAlphaShown() {
+  TUserState& u = UserState();
+  return u.Display && u.Display->ShowsPixelAlpha();
+}
+
+BOOL LayeredWindowHasPixelAlpha(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  return w && (w->ExStyle & WS_EX_LAYERED) && w->LayeredContent && w->PixelAlpha;
 }
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
@@ -670,6 +681,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* ptDst, SIZE* size, HDC src, POIN
   SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, swp);
   if (!Wnd(hwnd)) return FALSE;
   w->LayeredContent = true;
+  w->PixelAlpha = blend && (flags & ULW_ALPHA) && blend->AlphaFormat == AC_SRC_ALPHA;
   w->ColorKey = key;
   w->LayeredFlags = flags;
   w->Alpha = (blend && (flags & ULW_ALPHA)) ? blend->SourceConstantAlpha : 255;

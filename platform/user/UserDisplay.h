@@ -48,6 +48,8 @@ public:
   }
   virtual std::vector<uint8_t> ClipboardDib() { return FClipboardDib; }
   virtual void Beep() {}
+  // Whether a layered window's own per-pixel alpha is mixed with what lies under it on the screen.
+  virtual bool ShowsPixelAlpha() { return false; }
   // Native events: a back end with an event loop of its own processes it here, waiting at most
   // `timeoutMs` (INFINITE: until Wake). Answer false to let the layer wait on its own queue.
   virtual bool ProcessEvents(DWORD timeoutMs) {

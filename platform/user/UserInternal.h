@@ -100,6 +100,7 @@ struct HWND__ {
   bool NcActive = false;
   RECT Dirty{};  // top-level: surface pixels changed since the last hand-over (empty: none)
   bool LayeredContent = false;  // pixels given by UpdateLayeredWindow, not painted
+  bool PixelAlpha = false;  // that content carries its own alpha, premultiplied
   std::unique_ptr<TWindowBlend> Blend;  // while it fades in or out
   TScrollState HScroll, VScroll;
   std::shared_ptr<TWindowFrame> Frame;  // guarded by the handle lock

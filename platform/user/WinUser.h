@@ -524,6 +524,11 @@ BOOL SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
 int GetWindowRgn(HWND hwnd, HRGN rgn);
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+// Whether the desktop mixes a layered window's own per-pixel alpha with what lies under it. Where
+// it does not, such a window shows its pixels as they are, alpha ignored.
+BOOL IsLayeredPixelAlphaShown();
+// Whether the window's pixels came from UpdateLayeredWindow with their own (premultiplied) alpha.
+BOOL LayeredWindowHasPixelAlpha(HWND hwnd);
 BOOL UpdateLayeredWindow(HWND hwnd, HDC dst, POINT* ptDst, SIZE* size, HDC src, POINT* ptSrc, COLORREF key,
                          BLENDFUNCTION* blend, DWORD flags);
 BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);

@@ -836,6 +836,11 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
           w->Blend->OwnLayered = ss.styleNew & WS_EX_LAYERED;
           w->ExStyle |= WS_EX_LAYERED;
         }
+        if (!(w->ExStyle & WS_EX_LAYERED) && w->LayeredContent) {
+          // no longer given its pixels: it paints them again
+          w->LayeredContent = w->PixelAlpha = false;
+          RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
       }
       SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
       if (TopLevelOf(w) && IsTopLevel(TopLevelOf(w)) && UserState().Display)

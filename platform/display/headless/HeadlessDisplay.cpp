@@ -2,6 +2,8 @@
 
 #include "Gdi.h"
 
+#include <algorithm>
+
 THeadlessDisplay::THeadlessDisplay(RECT screen, RECT workArea) : FScreen(screen), FWork(workArea) {}
 
 THeadlessDisplay::~THeadlessDisplay() {
@@ -78,11 +80,22 @@ uint32_t THeadlessDisplay::ScreenPixel(int x, int y) const {
     if (!inside) continue;
     const TSurface* s = GetWindowSurface(h);
     if (!s || x - r.left >= s->Width() || y - r.top >= s->Height()) continue;
-    uint32_t px = s->Pixel(x - r.left, y - r.top) & 0xFFFFFF;
+    const uint32_t raw = s->Pixel(x - r.left, y - r.top);
+    uint32_t px = raw & 0xFFFFFF;
     BYTE alpha = 255;
     DWORD flags = 0;
-    if ((GetWindowLong(h, GWL_EXSTYLE) & WS_EX_LAYERED) && GetLayeredWindowAttributes(h, nullptr, &alpha, &flags) &&
-        (flags & LWA_ALPHA)) {
+    const bool layered = (GetWindowLong(h, GWL_EXSTYLE) & WS_EX_LAYERED) &&
+                         GetLayeredWindowAttributes(h, nullptr, &alpha, &flags);
+    if (layered && LayeredWindowHasPixelAlpha(h)) {
+      // premultiplied: the pixel's colour is taken whole, what lies under it by what its alpha leaves
+      const uint32_t cover = ((raw >> 24) * alpha + 127) / 255;
+      uint32_t blended = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t a = (px >> shift) & 0xFF, b = (out >> shift) & 0xFF;
+        blended |= std::min<uint32_t>(255, (a * alpha + b * (255 - cover) + 127) / 255) << shift;
+      }
+      px = blended;
+    } else if (layered && (flags & LWA_ALPHA)) {
       uint32_t blended = 0;
       for (int shift = 0; shift < 24; shift += 8) {
         uint32_t a = (px >> shift) & 0xFF, b = (out >> shift) & 0xFF;

@@ -26,6 +26,8 @@ public:
   void Present(HWND hwnd, const TSurface& pixels, const RECT& dirty) override;
   void WindowDestroyed(HWND hwnd) override;
   void Beep() override { ++FBeeps; }
+  // ScreenPixel mixes a layered window's own alpha with what lies under it.
+  bool ShowsPixelAlpha() override { return true; }
 
   // Input, in screen coordinates.
   void MoveMouse(int x, int y);

@@ -258,9 +258,19 @@ TEST_F(BarWindowsTest, AnOpenMenuCastsItsShadowUntilItClosesOnlyInTheFlatLooks) 
       // The strip darkens what lies under it and lets the pointer through.
       POINT p{below->Left() + below->Width() / 2, below->Top()};
       EXPECT_EQ(SendMessage(below->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTTRANSPARENT);
+      // Row by row it leaves 195, 210, 225 and 240 of 255 of what lies under it.
+      std::vector<uint32_t> shaded;
+      for (Integer row = 0; row < 4; ++row) shaded.push_back(ScreenAt(p.x, p.y + row));
       menu->SubMenuControl()->CloseBar();
       EXPECT_FALSE(shadow->Visible());
       EXPECT_FALSE(below->HandleAllocated());
+      Pump();
+      for (Integer row = 0; row < 4; ++row) {
+        const uint32_t under = ScreenAt(p.x, p.y + row), left = 255 - (60 - 15 * row);
+        uint32_t expected = 0;
+        for (int shift = 0; shift < 24; shift += 8) expected |= ((((under >> shift) & 0xFF) * left + 127) / 255) << shift;
+        EXPECT_EQ(shaded[row], expected) << "row " << row;
+      }
     } else {
       menu->SubMenuControl()->CloseBar();
     }

@@ -407,6 +407,58 @@ TEST_F(Paint, LayeredAlphaAndRegionsShapeWhatTheScreenShows) {
   (void)below;
 }
 
+// A window given its pixels by UpdateLayeredWindow, with their own alpha, keeps them: nothing paints
+// over them, and the screen mixes them with what lies under. Made an ordinary window again, it paints.
+TEST_F(Paint, PixelsGivenWithTheirAlphaAreKeptAndMixedWithWhatLiesUnder) {
+  HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0,
+                      [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(200, 100, 50)); });
+  static int paints;
+  paints = 0;
+  HWND h = Create(WS_POPUP, 10, 10, 20, 10, nullptr, WS_EX_LAYERED | WS_EX_TOPMOST,
+                  [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+                    if (m == WM_PAINT) ++paints;
+                    return FillOnPaint(w, m, RGB(255, 0, 0));
+                  });
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 20;
+  bi.bmiHeader.biHeight = -10;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  // left half black at alpha 60, right half opaque green (premultiplied)
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) static_cast<uint32_t*>(bits)[y * 20 + x] = x < 10 ? 0x3C000000u : 0xFF00FF00u;
+  HDC src = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(src, dib);
+  SIZE size{20, 10};
+  POINT from{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, &size, src, &from, 0, &blend, ULW_ALPHA));
+  SelectObject(src, old);
+  DeleteDC(src);
+  DeleteObject(dib);
+  EXPECT_TRUE(IsLayeredPixelAlphaShown());
+  EXPECT_TRUE(LayeredWindowHasPixelAlpha(h));
+  EXPECT_FALSE(LayeredWindowHasPixelAlpha(below));
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(paints, 0);
+  auto under = [](int c) { return (c * (255 - 60) + 127) / 255; };  // what alpha 60 leaves of it
+  EXPECT_EQ(FDisplay.ScreenPixel(15, 15), Rgb(RGB(under(200), under(100), under(50))));
+  EXPECT_EQ(FDisplay.ScreenPixel(25, 15), 0x00FF00u);
+  EXPECT_EQ(FDisplay.ScreenPixel(5, 5), Rgb(RGB(200, 100, 50)));
+  SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+  Pump();
+  EXPECT_GT(paints, 0);
+  EXPECT_FALSE(LayeredWindowHasPixelAlpha(h));
+  for (int x : {15, 25}) EXPECT_EQ(FDisplay.ScreenPixel(x, 15), 0xFF0000u) << x;
+  (void)below;
+}
+
 }  // namespace
 
 namespace {
