@@ -864,7 +864,9 @@ TcxCustomEditViewData* TcxCustomButtonGroupProperties::CreateViewData(TcxCustomE
 TcxCustomEditViewInfo* TcxCustomButtonGroupProperties::CreateViewInfo() { return new TcxButtonGroupViewInfo; }
 
 TcxCustomEditProperties* TcxCustomButtonGroupProperties::CreateOfSameClass() {
-  auto* copy = static_cast<TcxCustomButtonGroupProperties*>(TcxCustomGroupBoxProperties::CreateOfSameClass());
+  TcxCustomEditProperties* made = TcxCustomGroupBoxProperties::CreateOfSameClass();
+  auto* copy = dynamic_cast<TcxCustomButtonGroupProperties*>(made);
+  if (!copy) return made;  // a class that cannot be made without an owner
   for (const char* caption : {"A", "B", "C"})
     static_cast<TcxButtonGroupItem*>(copy->Items()->Add())->SetCaption(caption);
   copy->SetColumns(3);

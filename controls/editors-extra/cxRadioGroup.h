@@ -117,7 +117,7 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
   VC_DECLARE_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
 public:
   TClass EditClass() override;
-  explicit TcxCustomRadioGroupProperties(TPersistent* AOwner);
+  explicit TcxCustomRadioGroupProperties(TPersistent* AOwner = nullptr);
   void Assign(TPersistent* Source) override;
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;

@@ -119,6 +119,39 @@ TEST_F(RadioGroupTest, ColumnsAndRows) {
   EXPECT_EQ(plain.RowsNeeded(), 2);
 }
 
+// A copy made for showing a sample is of the source's own class, without owner; a button group's
+// copy shows three sample items in three columns, and the source keeps its own.
+TEST_F(RadioGroupTest, ASampleCopyOfTheSettingsIsOfTheSameClass) {
+  struct {
+    const char* name;
+    TcxCustomEditProperties* (*make)();
+  } cases[] = {
+      {"group box", []() -> TcxCustomEditProperties* { return new TcxCustomGroupBoxProperties(nullptr); }},
+      {"button group", []() -> TcxCustomEditProperties* { return new TcxCustomButtonGroupProperties(nullptr); }},
+      {"radio group", []() -> TcxCustomEditProperties* { return new TcxRadioGroupProperties(nullptr); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TcxCustomEditProperties> source(c.make());
+    auto* group = dynamic_cast<TcxCustomButtonGroupProperties*>(source.get());
+    if (group) {
+      static_cast<TcxButtonGroupItem*>(group->Items()->Add())->SetCaption("own");
+      group->SetColumns(2);
+    }
+    std::unique_ptr<TcxCustomEditProperties> copy(source->CreateOfSameClass());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ClassType(), source->ClassType());
+    if (!group) continue;
+    auto* sample = dynamic_cast<TcxCustomButtonGroupProperties*>(copy.get());
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->Items()->Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sample->Items()->Items(i)->Caption(), String(1, char('A' + i)));
+    EXPECT_EQ(sample->Columns(), 3);
+    ASSERT_EQ(group->Items()->Count(), 1);
+    EXPECT_EQ(group->Columns(), 2);
+  }
+}
+
 TEST_F(RadioGroupTest, ButtonsFillColumnsTopToBottomWithEqualRows) {
   TcxRadioGroup* g = Group({"one", "two", "three", "four", "five"}, 2);
   ASSERT_EQ(g->ButtonCount(), 5);
