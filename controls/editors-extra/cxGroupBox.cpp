@@ -1119,9 +1119,10 @@ void TcxCustomButtonGroup::SetButtonCount(Integer ACount) {
   TcxButtonGroupItems* items = GroupProperties()->Items();
   if (items->Notifying) {
     if (items->NotifyAction == bgnaAdded) {
-      TWinControl* b = CreateButton();
-      FButtons.push_back(b);
-      InitButton(b);
+      if (TWinControl* b = CreateButton()) {
+        FButtons.push_back(b);
+        InitButton(b);
+      }
     } else if (items->NotifyAction == bgnaDeleted && items->NotifyIndex >= 0 && items->NotifyIndex < ButtonCount()) {
       TWinControl* b = FButtons[static_cast<size_t>(items->NotifyIndex)];
       FButtons.erase(FButtons.begin() + items->NotifyIndex);
@@ -1138,7 +1139,9 @@ void TcxCustomButtonGroup::SetButtonCount(Integer ACount) {
       delete b;
     }
     while (ButtonCount() < ACount) {
+      // A group that makes no button windows shows its buttons through its view info only.
       TWinControl* b = CreateButton();
+      if (!b) break;
       FButtons.push_back(b);
       InitButton(b);
     }

@@ -152,6 +152,33 @@ TEST_F(RadioGroupTest, ASampleCopyOfTheSettingsIsOfTheSameClass) {
   }
 }
 
+// The plain button group makes no button windows: its items still come and go, it lays their
+// pictures out, and it answers keys and paints without a window per item.
+TEST_F(RadioGroupTest, APlainButtonGroupKeepsItsItemsWithoutButtonWindows) {
+  auto* g = new TcxCustomButtonGroup(Form);
+  g->AfterConstruction();
+  g->SetParent(Form);
+  g->SetBounds(10, 10, 185, 105);
+  TcxButtonGroupItems* items = g->GroupProperties()->Items();
+  for (const char* c : {"a", "b", "c"}) static_cast<TcxButtonGroupItem*>(items->Add())->SetCaption(c);
+  g->GroupProperties()->SetColumns(2);
+  delete items->Items(0);
+  static_cast<TcxButtonGroupItem*>(items->Add())->SetCaption("d");
+  g->SetEnabled(false);
+  g->SetEnabled(true);
+  g->Invalidate();
+  Pump();
+  EXPECT_EQ(g->ButtonCount(), 0);
+  ASSERT_EQ(g->GroupViewInfo()->ButtonCount(), 3);
+  EXPECT_EQ(g->GroupViewInfo()->GroupButton(2)->Caption, "d");
+  EXPECT_EQ(g->GroupViewInfo()->GroupButton(2)->Column, 1);
+  EXPECT_EQ(g->FocusedButtonIndex(), -1);
+  Word key = VK_DOWN;
+  g->DoEditKeyDown(key, TShiftState{});
+  EXPECT_EQ(key, VK_DOWN);
+  delete g;
+}
+
 TEST_F(RadioGroupTest, ButtonsFillColumnsTopToBottomWithEqualRows) {
   TcxRadioGroup* g = Group({"one", "two", "three", "four", "five"}, 2);
   ASSERT_EQ(g->ButtonCount(), 5);
