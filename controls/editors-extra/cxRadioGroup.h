@@ -282,6 +282,8 @@ public:
   bool IsPaintCopy() override { return !FButtonCopyingBackground && TcxCustomButtonGroup::IsPaintCopy(); }
   bool IsContainerFocused() override;
   bool IsOwnScrollBarControl(TControl* AControl) override;
+  // The buttons paint from the group's state (colour, transparency), so they repaint with it.
+  void Invalidate() override;
   void SetFocus() override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void SetDragMode(TDragMode Value) override;

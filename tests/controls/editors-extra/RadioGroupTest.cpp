@@ -411,6 +411,28 @@ TEST_F(RadioGroupTest, TransparentRadioButtonShowsItsParent) {
   EXPECT_EQ(ScreenAt(r, x, y), RGB(200, 40, 40));
 }
 
+// Turning the group's transparency on and off repaints its buttons too: each shows what lies
+// behind the group, or the group's colour, beside its caption at once.
+TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsTransparencyAtOnce) {
+  const TColor behind = RGB(30, 160, 60), own = RGB(250, 240, 120);
+  Form->SetColor(behind);
+  TcxRadioGroup* g = Group({"Audio", "Video"});
+  g->Style()->SetColor(own);
+  g->SetItemIndex(0);
+  Pump();
+  for (bool transparent : {true, false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    g->SetTransparent(transparent);
+    Pump();
+    const COLORREF want = ColorToRGB(transparent ? behind : own);
+    ASSERT_EQ(ScreenAt(g, 2, g->Height() / 2), want) << "the group itself";
+    for (int i = 0; i < 2; ++i) {
+      TcxCustomRadioGroupButton* b = g->RadioButton(i);
+      EXPECT_EQ(ScreenAt(b, b->Width() - 3, 2), want) << i;
+    }
+  }
+}
+
 TEST_F(RadioGroupTest, MarkIsHotAndPressedWhileTheMouseIsCaptured) {
   auto* r = Add<TcxRadioButton>(Form, 20, 200, 120, 20, "mark");
   r->AfterConstruction();
