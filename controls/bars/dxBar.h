@@ -753,6 +753,9 @@ public:
   explicit TdxBar(TComponent* AOwner);
   ~TdxBar() override;
   void BeforeDestruction() override;
+  // While the bar is being updated its window keeps its place; the update's end moves it.
+  void Updating() override;
+  void Updated() override;
 
   TdxBarManager* GetBarManager() const;
   TdxBars* GetBars() const;
@@ -963,6 +966,7 @@ protected:
 
 private:
   bool FTornDown = false;
+  bool FPositionUpdatePending = false;
   // What the bar undoes while it still belongs to its manager's bars.
   void TearDown();
   friend class TdxBarManager;  // records a merge whose links a handler moves

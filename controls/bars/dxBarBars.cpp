@@ -395,8 +395,21 @@ void TdxBar::SetDockedTop(Integer Value) { SetPositionValue(FDockedTop, Value < 
 void TdxBar::SetPositionValue(Integer& Field, Integer Value) {
   if (Field == Value) return;
   Field = Value;
-  UpdateBarControlPosition();
+  if (ComponentState().Contains(csUpdating))
+    FPositionUpdatePending = true;
+  else
+    UpdateBarControlPosition();
   NotifyChanged();
+}
+
+void TdxBar::Updating() {
+  TcxComponentCollectionItem::Updating();
+  FPositionUpdatePending = false;
+}
+
+void TdxBar::Updated() {
+  TcxComponentCollectionItem::Updated();
+  if (std::exchange(FPositionUpdatePending, false)) UpdateBarControlPosition();
 }
 
 TdxBarDockingStyle TdxBar::DockingStyle() const {

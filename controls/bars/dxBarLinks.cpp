@@ -55,14 +55,15 @@ TdxBarItemLink::TdxBarItemLink(TCollection* Collection) : TCollectionItem(Collec
 }
 
 TdxBarItemLink::~TdxBarItemLink() {
+  TdxBarManager* m = GetBarManager();
+  // The handler still finds the link as it was shown: its control and place in the window.
+  if (m && !m->IsDestroying() && m->FOnItemLinkDelete.Assigned()) m->FOnItemLinkDelete(m, this);
   if (TCustomdxBarControl* w = BarControl()) w->LinkRemoved(this);
   FreeItemControl();
-  TdxBarManager* m = GetBarManager();
   if (m) {
     if (m->FDesignSelectedLink == this) m->FDesignSelectedLink = nullptr;
     if (m->FDragInfo) m->FDragInfo->LinkDestroying(this);
   }
-  if (m && !m->IsDestroying() && m->FOnItemLinkDelete.Assigned()) m->FOnItemLinkDelete(m, this);
   if (FItem) std::erase(FItem->FLinks, this);
   FUserGlyph->SetOnChange(nullptr);
   if (TdxBarItemLinks* links = GetItemLinks()) {

@@ -525,7 +525,11 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
     std::vector<TdxBarItem*> items;
     GetCategoryItems(Index, items);
     auto apply = [&](TdxBarItem* i) {
-      if (i->Visible() == old) i->SetVisible(Value);
+      if (i->Visible() != old) return;
+      i->SetVisible(Value);
+      // An item of a form still being read only records the value: it takes it now, so that the
+      // bars it empties hide below.
+      if (i->IsLoading()) i->ApplyLoadedVisible();
     };
     if (Value == ivAlways)
       for (auto it = items.rbegin(); it != items.rend(); ++it) apply(*it);
@@ -1062,15 +1066,16 @@ void TdxBarManager::Loaded() {
     if (FStoreInIniFile) LoadFromIniFile(FIniFileName);
   }
   FBarsLoading = false;
-  for (TdxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
-    if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
-  for (Integer i = 0; i < FBars->Count(); ++i)
-    if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
+  // The categories' values first: bars they empty may hide before the sites lay out.
   for (Integer i = 0; i < FCategories->Count(); ++i)
     if (TdxBarCategoryData* d = FCategories->Data(i); d && d->HasLoadedItemsVisible) {
       d->HasLoadedItemsVisible = false;
       SetCategoryItemsVisible(i, d->LoadedItemsVisible);
     }
+  for (TdxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+    if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
 }
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {

@@ -394,8 +394,11 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(TObject* Sender, TcxCusto
 
 char32_t TcxCustomDateEditProperties::BlankCharAt(Integer APosition) {
   TcxTimeItemInfo item;
-  if (TimeItemAt(APosition, item)) return item.Part == 3 ? 0 : U'0';
-  return U' ';
+  if (!TimeItemAt(APosition, item)) return U' ';
+  if (item.Part == 3) return 0;
+  // A 12-hour clock has no hour 00: a blanked hour reads as midnight's 12, as the empty text shows it.
+  if (item.Part == 0 && !item.Use24Hour && item.Length == 2) return APosition == item.Start ? U'1' : U'2';
+  return U'0';
 }
 
 bool TcxCustomDateEditProperties::TimeItemAt(Integer APosition, TcxTimeItemInfo& AItem) {

@@ -864,7 +864,9 @@ TcxCustomEditViewData* TcxCustomButtonGroupProperties::CreateViewData(TcxCustomE
 TcxCustomEditViewInfo* TcxCustomButtonGroupProperties::CreateViewInfo() { return new TcxButtonGroupViewInfo; }
 
 TcxCustomEditProperties* TcxCustomButtonGroupProperties::CreateOfSameClass() {
-  auto* copy = static_cast<TcxCustomButtonGroupProperties*>(TcxCustomGroupBoxProperties::CreateOfSameClass());
+  TcxCustomEditProperties* made = TcxCustomGroupBoxProperties::CreateOfSameClass();
+  auto* copy = dynamic_cast<TcxCustomButtonGroupProperties*>(made);
+  if (!copy) return made;  // a class that cannot be made without an owner
   for (const char* caption : {"A", "B", "C"})
     static_cast<TcxButtonGroupItem*>(copy->Items()->Add())->SetCaption(caption);
   copy->SetColumns(3);
@@ -1117,9 +1119,10 @@ void TcxCustomButtonGroup::SetButtonCount(Integer ACount) {
   TcxButtonGroupItems* items = GroupProperties()->Items();
   if (items->Notifying) {
     if (items->NotifyAction == bgnaAdded) {
-      TWinControl* b = CreateButton();
-      FButtons.push_back(b);
-      InitButton(b);
+      if (TWinControl* b = CreateButton()) {
+        FButtons.push_back(b);
+        InitButton(b);
+      }
     } else if (items->NotifyAction == bgnaDeleted && items->NotifyIndex >= 0 && items->NotifyIndex < ButtonCount()) {
       TWinControl* b = FButtons[static_cast<size_t>(items->NotifyIndex)];
       FButtons.erase(FButtons.begin() + items->NotifyIndex);
@@ -1136,7 +1139,9 @@ void TcxCustomButtonGroup::SetButtonCount(Integer ACount) {
       delete b;
     }
     while (ButtonCount() < ACount) {
+      // A group that makes no button windows shows its buttons through its view info only.
       TWinControl* b = CreateButton();
+      if (!b) break;
       FButtons.push_back(b);
       InitButton(b);
     }

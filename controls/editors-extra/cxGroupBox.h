@@ -54,7 +54,8 @@ class TcxCustomGroupBoxProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 public:
   TClass EditClass() override;
-  explicit TcxCustomGroupBoxProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
+  // A copy of the same class is made without an owner.
+  explicit TcxCustomGroupBoxProperties(TPersistent* AOwner = nullptr) : TcxCustomEditProperties(AOwner) {}
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;
 };
@@ -233,7 +234,7 @@ class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
   VC_DECLARE_CLASS(TcxCustomButtonGroupProperties, TcxCustomGroupBoxProperties)
 public:
   TClass EditClass() override;
-  explicit TcxCustomButtonGroupProperties(TPersistent* AOwner);
+  explicit TcxCustomButtonGroupProperties(TPersistent* AOwner = nullptr);
   ~TcxCustomButtonGroupProperties() override;
   void Assign(TPersistent* Source) override;
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;

@@ -1046,6 +1046,12 @@ bool TcxCustomRadioGroup::IsOwnScrollBarControl(TControl* AControl) {
          std::find(Buttons().begin(), Buttons().end(), AControl) != Buttons().end();
 }
 
+void TcxCustomRadioGroup::Invalidate() {
+  TcxCustomButtonGroup::Invalidate();
+  if (IsBeingDestroyed()) return;
+  for (TWinControl* b : Buttons()) b->Invalidate();
+}
+
 void TcxCustomRadioGroup::SetFocus() {
   const Integer checked = CheckedButtonIndex();
   if (checked >= 0 && RadioButton(checked)->CanFocus())

@@ -117,7 +117,7 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
   VC_DECLARE_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
 public:
   TClass EditClass() override;
-  explicit TcxCustomRadioGroupProperties(TPersistent* AOwner);
+  explicit TcxCustomRadioGroupProperties(TPersistent* AOwner = nullptr);
   void Assign(TPersistent* Source) override;
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;
@@ -282,6 +282,8 @@ public:
   bool IsPaintCopy() override { return !FButtonCopyingBackground && TcxCustomButtonGroup::IsPaintCopy(); }
   bool IsContainerFocused() override;
   bool IsOwnScrollBarControl(TControl* AControl) override;
+  // The buttons paint from the group's state (colour, transparency), so they repaint with it.
+  void Invalidate() override;
   void SetFocus() override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void SetDragMode(TDragMode Value) override;

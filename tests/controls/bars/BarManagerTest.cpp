@@ -636,6 +636,46 @@ TEST_F(BarManagerTest, LoadedWhileLockedLeavesTheStreamedState) {
   EXPECT_EQ(b->Visible(), ivNever);
 }
 
+// A category read as never shown empties the bars that hold only its items; with
+// AutoHideEmptyBars they are hidden once the form is read, and come back with the category.
+TEST_F(BarManagerTest, ABarEmptiedByAStreamedCategoryHidesWithAutoHideEmptyBars) {
+  for (bool autoHide : {true, false}) {
+    delete Form;
+    Form = static_cast<TBarForm*>(ReadComponentFromText(
+        String("object BarForm: TBarForm\n"
+               "  object Manager: TdxBarManager\n"
+               "    AutoHideEmptyBars = ") +
+            (autoHide ? "True" : "False") +
+            "\n"
+            "    Categories.Strings = ('Default' 'Hidden')\n"
+            "    Categories.ItemsVisibles = (2 0)\n"
+            "    object Tools: TdxBar\n      Caption = 'Tools'\n      ItemLinks = <\n"
+            "        item\n          Visible = True\n          ItemName = 'Secret'\n        end>\n"
+            "      Visible = True\n    end\n"
+            "    object Edit: TdxBar\n      Caption = 'Edit'\n      ItemLinks = <\n"
+            "        item\n          Visible = True\n          ItemName = 'Open'\n        end\n"
+            "        item\n          Visible = True\n          ItemName = 'Secret'\n        end>\n"
+            "      Visible = True\n    end\n"
+            "    object Open: TdxBarButton\n      Category = 0\n    end\n"
+            "    object Secret: TdxBarButton\n      Category = 1\n    end\n"
+            "  end\n"
+            "end\n",
+        nullptr));
+    TdxBarManager* m = FindOwnedBarManager(Form);
+    ASSERT_NE(m, nullptr);
+    TdxBar* tools = m->GetBarByName("Tools");
+    TdxBar* edit = m->GetBarByName("Edit");
+    EXPECT_EQ(m->GetItemByName("Secret")->Visible(), ivNever);
+    EXPECT_EQ(tools->ItemLinks()->GetShowableLinkCount(), 0);
+    EXPECT_EQ(tools->Visible(), !autoHide) << autoHide;
+    EXPECT_EQ(tools->HiddenAsEmpty(), autoHide) << autoHide;
+    EXPECT_TRUE(edit->Visible()) << "a bar with a link left stays";
+    m->SetCategoryItemsVisible(1, ivAlways);
+    EXPECT_TRUE(tools->Visible()) << autoHide;
+    EXPECT_FALSE(tools->HiddenAsEmpty());
+  }
+}
+
 TEST_F(BarManagerTest, FreeingEndsCleanInBothOrders) {
   for (bool managerFirst : {false, true}) {
     auto* f = CreateForm<TBarForm>(Application);

@@ -1609,6 +1609,40 @@ TEST_F(BarWindowsTest, ALinkGivenAnotherItemShowsThatItemsControl) {
   EXPECT_EQ(open->GetEffectivePaintStyle(), psCaptionInMenu);
 }
 
+// The manager hears of a link going while the link is still as its window shows it, with its
+// control and its place, however the link goes.
+TEST_F(BarWindowsTest, AGoingLinkIsStillShownWhenTheManagerHearsOfIt) {
+  struct TCase {
+    const char* Way;
+    std::function<void(TdxBarItemLink*)> Remove;
+  } cases[] = {
+      {"freed", [](TdxBarItemLink* L) { delete L; }},
+      {"deleted from its list", [](TdxBarItemLink* L) { L->GetItemLinks()->Delete(L->Index()); }},
+      {"with its item", [](TdxBarItemLink* L) { delete L->Item(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    TdxBarItemLink* link = BarOf("EditBar")->ItemLinks()->GetLink(0);
+    ASSERT_NE(link->Control(), nullptr);
+    const TRect place = link->ItemRect();
+    ASSERT_FALSE(IsRectEmpty(&place));
+    Integer heard = 0;
+    bool shown = false;
+    TRect heardPlace{};
+    Manager->SetOnItemLinkDelete([&](TdxBarManager*, TdxBarItemLink* L) {
+      ++heard;
+      shown = L->Control() && L->Control()->Parent() == Window("EditBar");
+      heardPlace = L->ItemRect();
+    });
+    c.Remove(link);
+    Manager->SetOnItemLinkDelete(nullptr);
+    Pump();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(heardPlace, place);
+  }
+}
+
 // A window that keeps its controls while disabled still loses the control of a link's old item:
 // the link is never drawn by the old item's kind, and the window makes the new kind's later.
 TEST_F(BarWindowsTest, ALinkGivenAnotherItemInADisabledWindowDropsTheOldItemsControl) {

@@ -973,6 +973,37 @@ TEST_F(BarWindowsTest, AHiddenDockedBarComesBackAtItsPlace) {
   EXPECT_EQ(Window("EditBar")->Top(), Window("FileBar")->Top());
 }
 
+// A bar being updated keeps its window where it is until the update ends; then the window
+// takes the last place given, docked or floating.
+TEST_F(BarWindowsTest, ABarBeingUpdatedMovesItsWindowOnlyWhenTheUpdateEnds) {
+  struct TCase {
+    const char* Bar;
+    void (TdxBar::*Set)(Integer);
+    Integer Value;
+    Integer (TControl::*Read)() const;
+  } cases[] = {
+      {"ToolsBar", &TdxBar::SetFloatLeft, 120, &TControl::Left},
+      {"ToolsBar", &TdxBar::SetFloatTop, 90, &TControl::Top},
+      {"EditBar", &TdxBar::SetDockedLeft, 260, &TControl::Left},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(String(c.Bar) + " at " + std::to_string(c.Value));
+    TdxBar* bar = BarOf(c.Bar);
+    TdxBarControl* w = Window(c.Bar);
+    ASSERT_NE(w, nullptr);
+    const Integer before = (w->*c.Read)();
+    ASSERT_NE(before, c.Value);
+    bar->Updating();
+    (bar->*c.Set)(c.Value);
+    Pump();
+    EXPECT_EQ((w->*c.Read)(), before);
+    bar->Updated();
+    Pump();
+    ASSERT_EQ(Window(c.Bar), w);
+    EXPECT_EQ((w->*c.Read)(), c.Value);
+  }
+}
+
 // While the manager is locked its sites draw nothing; unlocking lays floating bars out afresh,
 // the sites again and repaints every bar, also when nothing asked for it.
 TEST_F(BarWindowsTest, EndingAnUpdateLockLaysOutAndRepaintsDockedAndFloatingBars) {

@@ -917,6 +917,49 @@ TEST_F(CxDateEditTest, DeletingInTheTimeOfTheMaskLeavesZerosAndTheDesignator) {
   }
 }
 
+// On a 12-hour clock a deleted hour reads as 12, the hour of the empty text's midnight: deleting
+// the whole text leaves the editor empty, and deleting the hour alone leaves a time after midnight.
+TEST_F(CxDateEditTest, DeletingTheHourOnATwelveHourClockLeavesMidnightsTwelve) {
+  struct Case {
+    const char* Name;
+    Integer Start, Length;
+    const char* Text;
+    TDateTime Value;  // the null date for no value
+  } cases[] = {
+      {"whole text", 0, 22, "  /  /     12:00:00 AM", NullDate},
+      {"hour", 11, 2, "05/17/2024 12:30:45 AM", EncodeDate(2024, 5, 17) + EncodeTime(0, 30, 45, 0)},
+      {"second hour digit", 12, 1, "05/17/2024 02:30:45 AM", EncodeDate(2024, 5, 17) + EncodeTime(2, 30, 45, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetKind(ckDateTime);
+    ASSERT_EQ(e->Properties()->InputKind(), ikMask);
+    e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(6, 30, 45, 0)));
+    ClickAt(e, 5, e->Height() / 2);
+    ASSERT_TRUE(e->Focused());
+    ASSERT_EQ(e->Text(), "05/17/2024 06:30:45 AM");
+    e->SelectRange(k.Start, k.Length);
+    FDisplay.Key(VK_DELETE);
+    Pump();
+    EXPECT_EQ(e->Text(), k.Text);
+    String error;
+    try {
+      e->ValidateEdit(true);
+    } catch (const Exception& x) {
+      error = x.Message();
+    }
+    EXPECT_EQ(error, "");
+    if (k.Value == NullDate)
+      EXPECT_TRUE(VarIsNull(e->EditValue()));
+    else
+      EXPECT_NEAR(e->Date(), k.Value, 1e-7);
+    e->SetEditValue(Null());
+    delete e;
+    Pump();
+  }
+}
+
 // In the date-time kind the editing empty text shows midnight; the mask's own empty text, all
 // blanks, is no date either, also when unparsable text would become now.
 TEST_F(CxDateEditTest, TheBlankMaskTextIsNoDate) {

@@ -119,6 +119,66 @@ TEST_F(RadioGroupTest, ColumnsAndRows) {
   EXPECT_EQ(plain.RowsNeeded(), 2);
 }
 
+// A copy made for showing a sample is of the source's own class, without owner; a button group's
+// copy shows three sample items in three columns, and the source keeps its own.
+TEST_F(RadioGroupTest, ASampleCopyOfTheSettingsIsOfTheSameClass) {
+  struct {
+    const char* name;
+    TcxCustomEditProperties* (*make)();
+  } cases[] = {
+      {"group box", []() -> TcxCustomEditProperties* { return new TcxCustomGroupBoxProperties(nullptr); }},
+      {"button group", []() -> TcxCustomEditProperties* { return new TcxCustomButtonGroupProperties(nullptr); }},
+      {"radio group", []() -> TcxCustomEditProperties* { return new TcxRadioGroupProperties(nullptr); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TcxCustomEditProperties> source(c.make());
+    auto* group = dynamic_cast<TcxCustomButtonGroupProperties*>(source.get());
+    if (group) {
+      static_cast<TcxButtonGroupItem*>(group->Items()->Add())->SetCaption("own");
+      group->SetColumns(2);
+    }
+    std::unique_ptr<TcxCustomEditProperties> copy(source->CreateOfSameClass());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ClassType(), source->ClassType());
+    if (!group) continue;
+    auto* sample = dynamic_cast<TcxCustomButtonGroupProperties*>(copy.get());
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->Items()->Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sample->Items()->Items(i)->Caption(), String(1, char('A' + i)));
+    EXPECT_EQ(sample->Columns(), 3);
+    ASSERT_EQ(group->Items()->Count(), 1);
+    EXPECT_EQ(group->Columns(), 2);
+  }
+}
+
+// The plain button group makes no button windows: its items still come and go, it lays their
+// pictures out, and it answers keys and paints without a window per item.
+TEST_F(RadioGroupTest, APlainButtonGroupKeepsItsItemsWithoutButtonWindows) {
+  auto* g = new TcxCustomButtonGroup(Form);
+  g->AfterConstruction();
+  g->SetParent(Form);
+  g->SetBounds(10, 10, 185, 105);
+  TcxButtonGroupItems* items = g->GroupProperties()->Items();
+  for (const char* c : {"a", "b", "c"}) static_cast<TcxButtonGroupItem*>(items->Add())->SetCaption(c);
+  g->GroupProperties()->SetColumns(2);
+  delete items->Items(0);
+  static_cast<TcxButtonGroupItem*>(items->Add())->SetCaption("d");
+  g->SetEnabled(false);
+  g->SetEnabled(true);
+  g->Invalidate();
+  Pump();
+  EXPECT_EQ(g->ButtonCount(), 0);
+  ASSERT_EQ(g->GroupViewInfo()->ButtonCount(), 3);
+  EXPECT_EQ(g->GroupViewInfo()->GroupButton(2)->Caption, "d");
+  EXPECT_EQ(g->GroupViewInfo()->GroupButton(2)->Column, 1);
+  EXPECT_EQ(g->FocusedButtonIndex(), -1);
+  Word key = VK_DOWN;
+  g->DoEditKeyDown(key, TShiftState{});
+  EXPECT_EQ(key, VK_DOWN);
+  delete g;
+}
+
 TEST_F(RadioGroupTest, ButtonsFillColumnsTopToBottomWithEqualRows) {
   TcxRadioGroup* g = Group({"one", "two", "three", "four", "five"}, 2);
   ASSERT_EQ(g->ButtonCount(), 5);
@@ -409,6 +469,28 @@ TEST_F(RadioGroupTest, TransparentRadioButtonShowsItsParent) {
   r->SetBounds(20, 12, 150, 24);
   Pump();
   EXPECT_EQ(ScreenAt(r, x, y), RGB(200, 40, 40));
+}
+
+// Turning the group's transparency on and off repaints its buttons too: each shows what lies
+// behind the group, or the group's colour, beside its caption at once.
+TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsTransparencyAtOnce) {
+  const TColor behind = RGB(30, 160, 60), own = RGB(250, 240, 120);
+  Form->SetColor(behind);
+  TcxRadioGroup* g = Group({"Audio", "Video"});
+  g->Style()->SetColor(own);
+  g->SetItemIndex(0);
+  Pump();
+  for (bool transparent : {true, false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    g->SetTransparent(transparent);
+    Pump();
+    const COLORREF want = ColorToRGB(transparent ? behind : own);
+    ASSERT_EQ(ScreenAt(g, 2, g->Height() / 2), want) << "the group itself";
+    for (int i = 0; i < 2; ++i) {
+      TcxCustomRadioGroupButton* b = g->RadioButton(i);
+      EXPECT_EQ(ScreenAt(b, b->Width() - 3, 2), want) << i;
+    }
+  }
 }
 
 TEST_F(RadioGroupTest, MarkIsHotAndPressedWhileTheMouseIsCaptured) {
