@@ -776,7 +776,12 @@ void TcxCustomButton::PaintButton() {
 void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& AItem) {
   if (FDestroying) return;
   FControlCanvas->SetHandle(AItem.hDC);
-  if (!(FMouseDown && IsToggleMode())) FPressed = (AItem.itemState & ODS_SELECTED) != 0;
+  // While the arrow part of a split button is held the platform marks the whole button selected:
+  // the face stays up. A toggle button keeps the pressed look it set itself.
+  if (!FMouseDown)
+    FPressed = (AItem.itemState & ODS_SELECTED) != 0;
+  else if (!IsToggleMode())
+    FPressed = false;
   FFocusedLook = (AItem.itemState & ODS_FOCUS) != 0;
   PaintButton();
   FControlCanvas->SetHandle(nullptr);

@@ -270,6 +270,33 @@ TEST_F(ButtonTest, DropDownKinds) {
   EXPECT_EQ(Menu->Points[0].y, Below.y);
 }
 
+// A split button held down on its face shows the face pressed; held down on its arrow part it
+// leaves the face up.
+TEST_F(ButtonTest, HoldingTheArrowOfASplitButtonLeavesItsFaceUp) {
+  struct Case {
+    int X;
+    bool FacePressed;
+  } Cases[] = {{20, true}, {85, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.X);
+    TForm* F = NewForm();
+    TcxButton* Split = NewButton(F, 10, 10, "Save", 90, 25);
+    Split->SetKind(cxbkDropDownButton);
+    Split->LookAndFeel()->SetKind(lfUltraFlat);
+    Split->Colors()->SetColor(cxbcPressed, clRed);
+    Pump();
+    AdvanceClock(1000);
+    MoveTo(Split, C.X, 10);
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(Split->ButtonState() == cxbsPressed, C.FacePressed);
+    EXPECT_EQ(CountIn(Split, clRed) > 90 * 25 / 4, C.FacePressed);
+    if (!C.FacePressed) EXPECT_EQ(CountIn(Split, clRed), 0);
+    FDisplay.Release();
+    Pump();
+  }
+}
+
 TEST_F(ButtonTest, ATallMenuOpensAboveAButtonNearTheBottom) {
   TRect Work;
   GetWorkAreaAtPoint(TPoint{0, 0}, Work);
