@@ -896,6 +896,7 @@ void TcxCustomButton::WndProc(TMessage& Message) {
         DropDownAt(P);
       }
       if (IsToggleMode()) {
+        FPressSeen = true;
         if (Message.Msg == WM_LBUTTONDBLCLK) {
           DblClick();
           Invalidate();
@@ -914,11 +915,14 @@ void TcxCustomButton::WndProc(TMessage& Message) {
       break;
     case WM_LBUTTONUP:
       if (IsToggleMode()) {
-        ToggleDown();
+        // The menu's own loop takes the press that closes it: the release that follows is no click.
+        const bool Pressed = FPressSeen;
+        FPressSeen = false;
+        if (Pressed) ToggleDown();
         // Both flags clear on every release: a grouped button's face then follows Down alone.
         FMouseDown = false;
         FPressed = false;
-        Click();
+        if (Pressed) Click();
         Invalidate();
         return;
       }
@@ -1035,6 +1039,7 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       Menu->Popup(At.x, At.y);
       if (!MenuGone) Menu->SetAlignment(Saved);
       if (SelfGone) return;
+      FPressSeen = false;
       if (HandleAllocated()) PostMessage(Handle(), CM_CLOSEUPPOPUPMENU, 0, 0);
       return;
     }

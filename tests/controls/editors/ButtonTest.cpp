@@ -297,6 +297,55 @@ TEST_F(ButtonTest, HoldingTheArrowOfASplitButtonLeavesItsFaceUp) {
   }
 }
 
+// A menu of the platform's own, with its loop. The first time it opens the user lets the mouse
+// button go and clicks the button that opened it, which closes it; a later opening closes at once.
+class TClickedAgainMenu : public TPopupMenu {
+public:
+  TClickedAgainMenu(TComponent* AOwner, THeadlessDisplay& ADisplay, TControl* AButton)
+      : TPopupMenu(AOwner), FDisplay(ADisplay), FButton(AButton) {
+    auto* Item = new TMenuItem(this);
+    Item->SetCaption("Convert all");
+    Items()->Add(Item);
+  }
+  void Popup(Integer X, Integer Y) override {
+    if (++Opened > 1) return;
+    FDisplay.Release();
+    const TPoint At = FButton->ClientToScreen(TPoint{20, 10});
+    FDisplay.Click(At.x, At.y);
+    TPopupMenu::Popup(X, Y);
+  }
+  int Opened = 0;
+
+private:
+  THeadlessDisplay& FDisplay;
+  TControl* FButton;
+};
+
+// Clicking a drop-down button while its menu is open closes the menu, clicks nothing and does not
+// open it again, whether or not the button takes the focus.
+TEST_F(ButtonTest, ASecondClickClosesTheMenuOfADropDownButtonForGood) {
+  for (bool CanBeFocused : {true, false}) {
+    SCOPED_TRACE(CanBeFocused);
+    TForm* F = NewForm();
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    B->SetKind(cxbkDropDown);
+    B->SetCanBeFocused(CanBeFocused);
+    auto* Menu = new TClickedAgainMenu(F, FDisplay, B);
+    B->SetDropDownMenu(Menu);
+    Pump();
+    AdvanceClock(1000);
+    Clicks = 0;
+    MoveTo(B, 20, 10);
+    FDisplay.Press();
+    Pump();
+    Pump();
+    EXPECT_EQ(Menu->Opened, 1);
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_FALSE(B->IsMenuDropped());
+    EXPECT_NE(B->ButtonState(), cxbsPressed);
+  }
+}
+
 TEST_F(ButtonTest, ATallMenuOpensAboveAButtonNearTheBottom) {
   TRect Work;
   GetWorkAreaAtPoint(TPoint{0, 0}, Work);
