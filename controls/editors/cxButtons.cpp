@@ -890,7 +890,8 @@ void TcxCustomButton::WndProc(TMessage& Message) {
         FMenuDropped = false;
         FPressed = false;
         Invalidate();
-      } else if (DropKind && Message.Msg == WM_LBUTTONDOWN && !IsToggleMode()) {
+      } else if (DropKind && !IsToggleMode()) {
+        // The second press of a double click is a press as well.
         const TRect A = DropDownArea();
         if (FKind == cxbkDropDownButton && PtInRect(&A, P)) FMouseDown = true;
         DropDownAt(P);

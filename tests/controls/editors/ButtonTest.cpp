@@ -346,6 +346,32 @@ TEST_F(ButtonTest, ASecondClickClosesTheMenuOfADropDownButtonForGood) {
   }
 }
 
+// Every press on the arrow part of a split button asks for its menu, the second press of a double
+// click too.
+TEST_F(ButtonTest, EachPressOfADoubleClickOnTheArrowAsksForTheMenu) {
+  struct Case {
+    int Presses;
+  } Cases[] = {{1}, {2}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Presses);
+    TForm* F = NewForm();
+    TcxButton* Split = NewButton(F, 10, 10, "Save", 90, 25);
+    Split->SetKind(cxbkDropDownButton);
+    int Asked = 0;
+    // The handler shows a menu of its own.
+    Split->SetOnDropDownMenuPopup([&](TObject*, TPopupMenu*&, bool& Handled) {
+      ++Asked;
+      Handled = true;
+    });
+    Pump();
+    AdvanceClock(1000);
+    const TPoint At = Split->ClientToScreen(TPoint{85, 10});
+    for (int I = 0; I < C.Presses; ++I) FDisplay.Click(At.x, At.y);
+    Pump();
+    EXPECT_EQ(Asked, C.Presses);
+  }
+}
+
 TEST_F(ButtonTest, ATallMenuOpensAboveAButtonNearTheBottom) {
   TRect Work;
   GetWorkAreaAtPoint(TPoint{0, 0}, Work);
