@@ -811,9 +811,9 @@ void TcxCustomButton::DropDownMenuPoint(TPopupMenu* AMenu, TPoint& P) {
   if (FPopupAlignment == paRight) P.x = Width();
   if (FPopupAlignment == paCenter) P.x = Width() / 2;
   P = ClientToScreen(P);
-  const TPoint Origin = ClientToScreen(TPoint{0, 0});
+  // The menu opens on the screen of its point, whichever screen holds most of the button.
   TRect Work;
-  GetWorkAreaOfOwner(TRect{Origin.x, Origin.y, Origin.x + Width(), Origin.y + Height()}, Work);
+  GetWorkAreaAtPoint(P, Work);
   const Integer MenuHeight = EstimatePopupMenuHeight(AMenu);
   if (P.y + MenuHeight > Work.bottom) P.y -= MenuHeight + Height() + 2;
 }

@@ -394,6 +394,44 @@ TEST_F(ButtonTest, ATallMenuOpensAboveAButtonNearTheBottom) {
   EXPECT_LT(Menu->Points[0].y, Top.y);
 }
 
+// Beside a taller second screen, the room under a drop-down button is that of the screen its menu
+// opens on: the screen of the button's lower left corner, even when most of the button lies on the
+// other one.
+TEST_F(ButtonTest, TheRoomForTheMenuIsThatOfTheScreenItOpensOn) {
+  // The first screen's work area ends at 728, the second's at 1160.
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 1200}, RECT{1024, 0, 2048, 1160});
+  struct Case {
+    const char* Name;
+    Integer Left;  // the button's left edge on the screen
+    bool Above;
+  } Cases[] = {{"corner on the first screen", 1010, true}, {"corner on the second screen", 1030, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = NewForm();
+    auto* Menu = new TRecordingMenu(F);
+    for (int I = 0; I < 12; ++I) {
+      auto* Item = new TMenuItem(Menu);
+      Item->SetCaption("Profile " + std::to_string(I));
+      Menu->Items()->Add(Item);
+    }
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    B->SetKind(cxbkDropDown);
+    B->SetDropDownMenu(Menu);
+    const TPoint Was = B->ClientToScreen(TPoint{0, 0});
+    F->SetBounds(F->Left() + C.Left - Was.x, F->Top() + 600 - Was.y, 300, 110);
+    Pump();
+    const TPoint Top = B->ClientToScreen(TPoint{0, 0});
+    ASSERT_EQ(Top, (TPoint{C.Left, 600}));
+    B->Perform(CM_DROPDOWNPOPUPMENU, 0, 0);
+    ASSERT_EQ(Menu->Points.size(), 1u);
+    const Integer Height = EstimatePopupMenuHeight(Menu);
+    ASSERT_GT(625 + Height, 728);
+    ASSERT_LT(625 + Height, 1160);
+    EXPECT_EQ(Menu->Points[0].x, C.Left);
+    EXPECT_EQ(Menu->Points[0].y, C.Above ? 625 - (Height + 25 + 2) : 625);
+  }
+}
+
 TEST_F(ButtonTest, PreferredSizeFollowsTheCaption) {
   TForm* F = NewForm();
   TcxButton* B = NewButton(F, 10, 10, "&Convert");
