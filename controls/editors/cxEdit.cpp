@@ -738,9 +738,10 @@ TAlignment TcxCustomEditProperties::DefaultHorzAlignment() {
   return FDefaultValuesProvider ? FDefaultValuesProvider->AlignmentDefault() : FAlignment->FHorz;
 }
 
-String TcxCustomEditProperties::ValidationErrorMessage() {
-  return "Invalid input value. Use escape key to abandon changes";
-}
+const TResStringRec cxSEditValidateErrorText{"cxSEditValidateErrorText",
+                                              "Invalid input value. Use escape key to abandon changes"};
+
+String TcxCustomEditProperties::ValidationErrorMessage() { return ResolveResString(cxSEditValidateErrorText); }
 
 bool TcxCustomEditProperties::UsesDataDisplayFormat(bool AFocused) {
   const Byte options = DisplayFormatOptions();
@@ -2104,19 +2105,22 @@ bool TcxCustomEdit::StartEditing() {
   FEditModeSetting = true;
   bool canEdit = true;
   try {
-    if (FIsInplace) {
+    // A handler or the binding that raises must not leave the value locked against every later change.
+    const auto withValueLocked = [this](const std::function<void()>& AAction) {
       LockEditValueChanging(true);
-      if (OnEditing.Assigned()) OnEditing(this, canEdit);
-      LockEditValueChanging(false);
+      Finally(AAction, [this] { LockEditValueChanging(false); });
+    };
+    if (FIsInplace) {
+      withValueLocked([&] {
+        if (OnEditing.Assigned()) OnEditing(this, canEdit);
+      });
     } else {
       const bool wasModified = FDataBinding->Modified();
       if (OnEditing.Assigned()) OnEditing(this, canEdit);
       if (wasModified && canEdit) {
         FDataBinding->NotifyModified();
       } else if (canEdit) {
-        LockEditValueChanging(true);
-        canEdit = FDataBinding->EnterEditMode();
-        LockEditValueChanging(false);
+        withValueLocked([&] { canEdit = FDataBinding->EnterEditMode(); });
       }
     }
   } catch (...) {
@@ -2179,9 +2183,12 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
 }
 
 void TcxCustomEdit::HandleValidationError(const String& AMsg, bool AAbort) {
+  // The focus cannot come back to correct the text: the value is let pass as it is.
   if (!CanFocus()) {
     FValidated = true;
-  } else if (Visible()) {
+    return;
+  }
+  if (Visible()) {
     if (!Focused()) {
       FValidationErrorProcessing = true;
       try {

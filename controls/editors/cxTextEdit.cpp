@@ -108,8 +108,16 @@ void ApplyLetterCase(String& Text, TEditCharCase ACharCase) {
 
 VC_IMPLEMENT_CLASS(TcxTextEditPropertiesValues) {
   using T = TcxTextEditPropertiesValues;
-  c.Property("MaxValue", &T::MaxValue, &T::SetMaxValue).Default(false);
-  c.Property("MinValue", &T::MinValue, &T::SetMinValue).Default(false);
+  // A bound other than 0 is written by the kind itself and implies its flag; only an assigned 0, which
+  // the stream leaves out, needs the flag, and only a kind that streams the bound has one.
+  c.Property("MaxValue", &T::MaxValue, &T::SetMaxValue).Stored([](const T& v) {
+    TcxCustomTextEditProperties* p = v.TextOwner();
+    return v.MaxValue() && p->MaxValue() == 0 && p->ClassType()->FindProp("MaxValue");
+  });
+  c.Property("MinValue", &T::MinValue, &T::SetMinValue).Stored([](const T& v) {
+    TcxCustomTextEditProperties* p = v.TextOwner();
+    return v.MinValue() && p->MinValue() == 0 && p->ClassType()->FindProp("MinValue");
+  });
   c.Property("DisplayFormat", &T::DisplayFormat, &T::SetDisplayFormat).Stored([](const T& v) {
     TcxCustomTextEditProperties* p = v.TextOwner();
     return v.DisplayFormat() && p->DisplayFormat().empty() && p->ClassType()->FindProp("DisplayFormat");

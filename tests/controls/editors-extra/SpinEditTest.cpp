@@ -368,6 +368,52 @@ TEST_F(CxSpinEditTest, ZeroIncrementSurvivesALayoutRoundTrip) {
   EXPECT_EQ(plainText.find("Increment"), String::npos) << plainText;
 }
 
+// A bound's assigned flag is written only for an assigned 0, which the stream leaves out, and only by
+// a kind that streams the bound: a spin edit's 5 travels alone, a text edit writes neither.
+TEST_F(CxSpinEditTest, BoundFlagsAreWrittenOnlyForAnAssignedZero) {
+  struct Case {
+    const char* name;
+    bool spin;
+    double bound;
+    bool flagWritten;
+  };
+  for (const Case c : {Case{"spin edit, 0", true, 0, true}, Case{"spin edit, 5", true, 5, false},
+                       Case{"text edit, 0", false, 0, false}, Case{"text edit, 5", false, 5, false}}) {
+    auto make = [&](const char* name) -> TcxCustomEdit* {
+      TcxCustomEdit* e = c.spin ? static_cast<TcxCustomEdit*>(Spin()) : new TcxTextEdit(Form);
+      if (!c.spin) {
+        e->AfterConstruction();
+        e->SetParent(Form);
+      }
+      e->SetName(name);
+      return e;
+    };
+    TcxCustomEdit* e = make("Source");
+    e->Properties()->SetMaxValue(c.bound);
+    e->Properties()->SetMinValue(-c.bound);
+    const String text = WriteComponentToText(e);
+    for (const char* flag : {"AssignedValues.MaxValue", "AssignedValues.MinValue"})
+      EXPECT_EQ(text.find(flag) != String::npos, c.flagWritten) << c.name << " " << flag << "\n" << text;
+    String entries;
+    for (size_t at = 0; (at = text.find("Properties.", at)) != String::npos;) {
+      const size_t end = text.find('\n', at);
+      entries += "  " + text.substr(at, end - at) + "\n";
+      at = end;
+    }
+    TcxCustomEdit* copy = make("Copy");
+    ReadComponentFromText("object Copy\n" + entries + "end\n", copy);
+    TcxCustomEditPropertiesValues* assigned = copy->Properties()->AssignedValues();
+    EXPECT_EQ(assigned->MaxValue(), c.spin) << c.name;
+    EXPECT_EQ(assigned->MinValue(), c.spin) << c.name;
+    if (c.spin) {
+      EXPECT_EQ(copy->Properties()->MaxValue(), c.bound) << c.name;
+      EXPECT_EQ(copy->Properties()->MinValue(), -c.bound) << c.name;
+    }
+    delete e;
+    delete copy;
+  }
+}
+
 // Without CanEdit the focused text takes no typing, backspace or delete; the keys still step.
 TEST_F(CxSpinEditTest, WithoutCanEditOnlyStepsChangeTheValue) {
   TcxSpinEdit* e = Spin();

@@ -309,6 +309,74 @@ TEST_F(EditControlTest, FailingExitKeepsTheFocusAndSkipsOnExit) {
   edit->Properties()->OnValidate = nullptr;
 }
 
+// A binding whose edit mode cannot be entered.
+class TRefusingBinding : public TcxEditDataBinding {
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool EnterEditMode() override { throw Exception("the record is locked"); }
+};
+
+class TRefusingEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  TcxEditDataBinding* CreateDataBinding() override { return new TRefusingBinding(this); }
+};
+
+// Starting an edit that raises (the editing handler in place, the binding's edit mode stand-alone)
+// leaves the editor taking values afterwards.
+TEST_F(EditControlTest, AnEditStartThatRaisesLeavesTheValueFree) {
+  struct Case {
+    const char* name;
+    bool inplace;
+    bool refusingBinding;
+  };
+  for (const Case c : {Case{"in place, OnEditing raises", true, false}, Case{"stand-alone, edit mode raises", false, true}}) {
+    TTestEdit* e = c.refusingBinding ? new TRefusingEdit(form, c.inplace) : new TTestEdit(form, c.inplace);
+    e->AfterConstruction();
+    e->SetParent(form);
+    if (!c.refusingBinding) e->OnEditing = [](TObject*, bool&) { throw Exception("not now"); };
+    e->SetKeyboardAction(true);
+    EXPECT_THROW(e->SetEditValue(Variant("typed")), Exception) << c.name;
+    e->SetKeyboardAction(false);
+    e->OnEditing = nullptr;
+    e->SetEditValue(Variant("set"));
+    EXPECT_EQ(VarToStr(e->EditValue()), "set") << c.name;
+    delete e;
+  }
+}
+
+// A failed validation of an editor that cannot take the focus back is let pass: no error, no beep,
+// the value counts as validated and the result tells that it failed.
+TEST_F(EditControlTest, AnEditorThatCannotTakeTheFocusLetsAFailedValidationPass) {
+  struct Case {
+    const char* name;
+    bool disabled;
+  };
+  for (const Case c : {Case{"disabled", true}, Case{"hidden", false}}) {
+    other->SetFocus();
+    Pump();
+    if (c.disabled) edit->SetEnabled(false);
+    else edit->SetVisible(false);
+    Pump();
+    edit->Properties()->SetBeepOnError(true);
+    edit->Properties()->OnValidate = [](TObject*, Variant&, String& text, bool& error) {
+      error = true;
+      text = "bad";
+    };
+    edit->MarkChangedSinceEnter(true);
+    const int beeps = FDisplay.Beeps();
+    bool result = true;
+    EXPECT_NO_THROW(result = edit->ValidateEdit(true)) << c.name;
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_TRUE(edit->Validated()) << c.name;
+    EXPECT_EQ(FDisplay.Beeps(), beeps) << c.name;
+    edit->Properties()->OnValidate = nullptr;
+    edit->SetEnabled(true);
+    edit->SetVisible(true);
+    Pump();
+  }
+}
+
 TEST_F(EditControlTest, ClearValueIsNotStreamed) {
   edit->SetEditValue(Variant("x"));
   EXPECT_TRUE(edit->IsEditValueStored());
