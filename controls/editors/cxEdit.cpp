@@ -2241,13 +2241,15 @@ void TcxCustomEdit::PostEditValue(bool AValidateFirst) {
 void TcxCustomEdit::RevertToPreviousValue() {
   if (!FChangedSinceEnter || !ActiveProperties()->CanRevertValue()) return;
   LockChangeEvents(true);
-  FChangedSinceEnter = false;
-  // A value kept apart from the editor is the one to go back to.
-  InternalAssignEditValue(HasDataStorage() ? FDataBinding->StoredValue() : FPreviousEditValue);
-  MarkModified(true);
-  SelectAllContent();
-  if (ActiveProperties()->ImmediatePost() && IsChangedSinceEnter()) PostEditValue(false);
-  LockChangeEvents(false, true);
+  // A post that raises must not leave the change events locked for good.
+  Finally([this] {
+    FChangedSinceEnter = false;
+    // A value kept apart from the editor is the one to go back to.
+    InternalAssignEditValue(HasDataStorage() ? FDataBinding->StoredValue() : FPreviousEditValue);
+    MarkModified(true);
+    SelectAllContent();
+    if (ActiveProperties()->ImmediatePost() && IsChangedSinceEnter()) PostEditValue(false);
+  }, [this] { LockChangeEvents(false, true); });
 }
 
 void TcxCustomEdit::DoEnter() {
@@ -2442,9 +2444,10 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     case VK_ESCAPE:
       if (FChangedSinceEnter && (FDataBinding->DefaultValuesProvider()->HoldsDataStorage() || p->CanRevertValue())) {
         LockChangeEvents(true);
-        FDataBinding->Reset();
-        MarkModified(true);
-        LockChangeEvents(false, true);
+        Finally([this] {
+          FDataBinding->Reset();
+          MarkModified(true);
+        }, [this] { LockChangeEvents(false, true); });
         FValueResetting = true;
         Key = 0;
       }

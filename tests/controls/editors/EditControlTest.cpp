@@ -377,6 +377,45 @@ TEST_F(EditControlTest, AnEditorThatCannotTakeTheFocusLetsAFailedValidationPass)
   }
 }
 
+// A binding that keeps its record in edit mode and whose write fails.
+class TFailingWriteBinding : public TcxEditDataBinding {
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool IsChangedSinceEnter() override { return true; }
+  bool IsEditing() override { return true; }
+  void WriteStoredValue(const Variant&) override { throw Exception("the write fails"); }
+};
+
+class TFailingWriteEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  TcxEditDataBinding* CreateDataBinding() override { return new TFailingWriteBinding(this); }
+};
+
+// Escape reverts and posts at once; a post that fails still gives the change events back.
+TEST_F(EditControlTest, AFailedPostAfterEscapeLeavesTheChangeEventsFree) {
+  auto* e = new TFailingWriteEdit(form);
+  e->AfterConstruction();
+  e->SetParent(form);
+  e->SetBounds(10, 90, 150, 21);
+  e->inner->SetOnChange(TNotifyEvent(e, &TcxCustomEdit::InnerEditChanged));
+  e->Properties()->SetImmediatePost(true);
+  Pump();
+  e->SetFocus();
+  Pump();
+  Type("x");
+  std::vector<String> reported;
+  Application->SetOnException([&](TObject*, Exception& x) { reported.push_back(x.Message()); });
+  Key(VK_ESCAPE);
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reported, std::vector<String>{"the write fails"});
+  EXPECT_FALSE(e->ChangeEventsLocked());
+  int changes = 0;
+  e->Properties()->OnChange = [&](TObject*) { ++changes; };
+  e->NotifyChanged();
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(EditControlTest, ClearValueIsNotStreamed) {
   edit->SetEditValue(Variant("x"));
   EXPECT_TRUE(edit->IsEditValueStored());
