@@ -605,7 +605,8 @@ TEST_F(CxSpinEditTest, FlatLooksShareTheEdgesWhereTheButtonsMeet) {
       {"ultraflat-horz-resting", btsUltraFlat, sbpHorzRight, -1,
        {{1, bLeft, clWindow}, {1, bTop, clWindow}, {0, bRight, clWindow}, {1, bLeft, clBtnFace, 1},
         {0, bBottom, clBtnFace, 1}}},
-      {"office11-vert-resting", btsOffice11, sbpVert, -1, {{1, bBottom, clWindow}, {0, bTop, clWindow}, {0, bLeft, clWindow}}},
+      {"office11-vert-resting", btsOffice11, sbpVert, -1,
+       {{1, bBottom, clWindow}, {0, bTop, clWindow}, {0, bLeft, clWindow}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
