@@ -1343,6 +1343,10 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace) : TcxC
 TcxCustomTextEdit::~TcxCustomTextEdit() {
   FTextAtDestruction = GetText();
   FDestroying = true;
+  // The window outlives this part of the editor: once the base classes alone handle its
+  // messages, its own text answers what the editor showed.
+  if (HandleAllocated())
+    DefWindowProc(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(FTextAtDestruction.c_str()));
   if (FListenerRegistered)
     if (TcxFormatController* controller = SharedFormatController()) controller->RemoveListener(this);
   FItemLookup.reset();
