@@ -162,7 +162,7 @@ void TdxBarItem::ReadState(TReader& Reader) {
   }
 }
 
-TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
+TComponent* TdxBarItem::GetParentComponent() const { return FCategory >= 0 ? FBarManager : nullptr; }
 
 void TdxBarItem::SetParentComponent(TComponent* Value) {
   // A stored item is handed to its manager once it is read (ReadState).
@@ -279,7 +279,10 @@ void TdxBarItem::ActionChange(TObject* Sender, bool CheckDefaults) {
   if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
   if (!CheckDefaults || DisplayImageIndex() == -1) AssignDisplayImageIndex(a->ImageIndex());
   if (!CheckDefaults || FShortCut == 0) SetShortCut(a->ShortCut());
-  if (!CheckDefaults || FVisible == ivAlways) SetVisible(BoolToBarItemVisible(a->Visible()));
+  // While loading, the visibility read waits in the loaded value; an action linked then must not
+  // overwrite what was stored.
+  const TdxBarItemVisible visible = IsLoading() ? FLoadedVisible : FVisible;
+  if (!CheckDefaults || visible == ivAlways) SetVisible(BoolToBarItemVisible(a->Visible()));
   if (!CheckDefaults || !FOnClick.Assigned()) SetOnClick(a->OnExecute());
 }
 

@@ -235,9 +235,9 @@ public:
   // The link made for the item when it first gets an action; a kind may give its own.
   virtual const TdxBarItemActionLinkClassRec* ActionLinkClass() const;
 
-  // An item of a manager is left to it by its form; the manager writes only the items of its
-  // categories, so an item without one is not written at all.
-  bool HasParent() const override { return FBarManager != nullptr; }
+  // The manager writes the items of its categories; the form writes an item without one (or
+  // without a manager), so that no item is left out of a written form.
+  bool HasParent() const override { return FCategory >= 0 && FBarManager; }
   TComponent* GetParentComponent() const override;
   // Raises EInvalidCast for a component that is not a bar manager; does nothing while loading.
   void SetParentComponent(TComponent* Value) override;

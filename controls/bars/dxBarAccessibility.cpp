@@ -1055,7 +1055,15 @@ void TdxBarButtonLikeControlAccessibilityHelper::KeyTipAction() {
 }
 
 void TdxBarButtonLikeControlAccessibilityHelper::ExecuteFromKeyTip() {
-  if (TdxBarNavigationController* c = GetBarNavigationController()) c->LeaveKeyboardNavigation();
+  if (TdxBarNavigationController* nav = GetBarNavigationController()) {
+    TCustomdxBarControl* bar = nav->NavigationBar();
+    nav->LeaveKeyboardNavigation();
+    // A bar the menu key made active, with nothing chosen in it, lets the keyboard go as well: the
+    // command runs for the form, not for that bar.
+    TdxBarItemControl* own = ItemControl();
+    if (bar && IsBarControlAlive(bar) && bar->Active() && !bar->SelectedControl() && !(own && own->Parent() == bar))
+      bar->DeactivateBar();
+  }
   TdxBarItemControl* c = ItemControl();
   if (!c) return;
   auto* button = dynamic_cast<TdxBarButton*>(c->Item());

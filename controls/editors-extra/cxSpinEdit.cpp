@@ -561,10 +561,11 @@ void TcxSpinEditViewInfo::DrawUltraFlatFrame(TcxCanvas* ACanvas, Integer AIndex,
     if (lines.Contains(bBottom)) AFrameRect.bottom -= 1;
     return;
   }
+  // A resting button keeps a ring of the editor's own colour around its face.
   if (lit)
     ACanvas->PaintBordersSolid(b.Bounds, lineColor, 1);
   else if (!b.Data.Transparent)
-    ACanvas->PaintBordersSolid(b.Bounds, ABackground, 1);
+    ACanvas->PaintBordersSolid(b.Bounds, BackgroundColor(), 1);
   InflateRect(&AFrameRect, -1, -1);
 }
 
@@ -963,8 +964,8 @@ void TcxCustomSpinEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   }
   if (Spinning()) StopSpinning();
   if (Key != VK_ESCAPE) FTyping = true;
+  // The key-down event has already had the key (HandleKeyDown); it is only kept from the text.
   if (!p->CanEdit() && IsEditingKey(Key, Shift)) {
-    if (OnKeyDown().Assigned()) OnKeyDown()(this, Key, Shift);
     Key = 0;
     return;
   }

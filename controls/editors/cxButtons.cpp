@@ -776,7 +776,12 @@ void TcxCustomButton::PaintButton() {
 void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& AItem) {
   if (FDestroying) return;
   FControlCanvas->SetHandle(AItem.hDC);
-  if (!(FMouseDown && IsToggleMode())) FPressed = (AItem.itemState & ODS_SELECTED) != 0;
+  // While the arrow part of a split button is held the platform marks the whole button selected:
+  // the face stays up. A toggle button keeps the pressed look it set itself.
+  if (!FMouseDown)
+    FPressed = (AItem.itemState & ODS_SELECTED) != 0;
+  else if (!IsToggleMode())
+    FPressed = false;
   FFocusedLook = (AItem.itemState & ODS_FOCUS) != 0;
   PaintButton();
   FControlCanvas->SetHandle(nullptr);
@@ -806,9 +811,9 @@ void TcxCustomButton::DropDownMenuPoint(TPopupMenu* AMenu, TPoint& P) {
   if (FPopupAlignment == paRight) P.x = Width();
   if (FPopupAlignment == paCenter) P.x = Width() / 2;
   P = ClientToScreen(P);
-  const TPoint Origin = ClientToScreen(TPoint{0, 0});
+  // The menu opens on the screen of its point, whichever screen holds most of the button.
   TRect Work;
-  GetWorkAreaOfOwner(TRect{Origin.x, Origin.y, Origin.x + Width(), Origin.y + Height()}, Work);
+  GetWorkAreaAtPoint(P, Work);
   const Integer MenuHeight = EstimatePopupMenuHeight(AMenu);
   if (P.y + MenuHeight > Work.bottom) P.y -= MenuHeight + Height() + 2;
 }
@@ -885,12 +890,14 @@ void TcxCustomButton::WndProc(TMessage& Message) {
         FMenuDropped = false;
         FPressed = false;
         Invalidate();
-      } else if (DropKind && Message.Msg == WM_LBUTTONDOWN && !IsToggleMode()) {
+      } else if (DropKind && !IsToggleMode()) {
+        // The second press of a double click is a press as well.
         const TRect A = DropDownArea();
         if (FKind == cxbkDropDownButton && PtInRect(&A, P)) FMouseDown = true;
         DropDownAt(P);
       }
       if (IsToggleMode()) {
+        FPressSeen = true;
         if (Message.Msg == WM_LBUTTONDBLCLK) {
           DblClick();
           Invalidate();
@@ -909,11 +916,14 @@ void TcxCustomButton::WndProc(TMessage& Message) {
       break;
     case WM_LBUTTONUP:
       if (IsToggleMode()) {
-        ToggleDown();
+        // The menu's own loop takes the press that closes it: the release that follows is no click.
+        const bool Pressed = FPressSeen;
+        FPressSeen = false;
+        if (Pressed) ToggleDown();
         // Both flags clear on every release: a grouped button's face then follows Down alone.
         FMouseDown = false;
         FPressed = false;
-        Click();
+        if (Pressed) Click();
         Invalidate();
         return;
       }
@@ -1030,6 +1040,7 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       Menu->Popup(At.x, At.y);
       if (!MenuGone) Menu->SetAlignment(Saved);
       if (SelfGone) return;
+      FPressSeen = false;
       if (HandleAllocated()) PostMessage(Handle(), CM_CLOSEUPPOPUPMENU, 0, 0);
       return;
     }

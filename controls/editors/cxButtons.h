@@ -294,6 +294,8 @@ private:
   std::unique_ptr<TCanvas> FControlCanvas;
   std::unique_ptr<TcxCanvas> FCanvas;
   bool FMouseDown = false;
+  // A toggle button saw the press of the release to come (not so once its menu has closed).
+  bool FPressSeen = false;
   TPopupMenu* FDropDownMenu = nullptr;
   bool FIsDefault = false;
   bool FMenuJustClosed = false;

@@ -749,9 +749,10 @@ TAlignment TcxCustomEditProperties::DefaultHorzAlignment() {
   return FDefaultValuesProvider ? FDefaultValuesProvider->AlignmentDefault() : FAlignment->FHorz;
 }
 
-String TcxCustomEditProperties::ValidationErrorMessage() {
-  return "Invalid input value. Use escape key to abandon changes";
-}
+const TResStringRec cxSEditValidateErrorText{"cxSEditValidateErrorText",
+                                              "Invalid input value. Use escape key to abandon changes"};
+
+String TcxCustomEditProperties::ValidationErrorMessage() { return ResolveResString(cxSEditValidateErrorText); }
 
 bool TcxCustomEditProperties::UsesDataDisplayFormat(bool AFocused) {
   const Byte options = DisplayFormatOptions();
@@ -2115,19 +2116,22 @@ bool TcxCustomEdit::StartEditing() {
   FEditModeSetting = true;
   bool canEdit = true;
   try {
-    if (FIsInplace) {
+    // A handler or the binding that raises must not leave the value locked against every later change.
+    const auto withValueLocked = [this](const std::function<void()>& AAction) {
       LockEditValueChanging(true);
-      if (OnEditing.Assigned()) OnEditing(this, canEdit);
-      LockEditValueChanging(false);
+      Finally(AAction, [this] { LockEditValueChanging(false); });
+    };
+    if (FIsInplace) {
+      withValueLocked([&] {
+        if (OnEditing.Assigned()) OnEditing(this, canEdit);
+      });
     } else {
       const bool wasModified = FDataBinding->Modified();
       if (OnEditing.Assigned()) OnEditing(this, canEdit);
       if (wasModified && canEdit) {
         FDataBinding->NotifyModified();
       } else if (canEdit) {
-        LockEditValueChanging(true);
-        canEdit = FDataBinding->EnterEditMode();
-        LockEditValueChanging(false);
+        withValueLocked([&] { canEdit = FDataBinding->EnterEditMode(); });
       }
     }
   } catch (...) {
@@ -2190,9 +2194,12 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
 }
 
 void TcxCustomEdit::HandleValidationError(const String& AMsg, bool AAbort) {
+  // The focus cannot come back to correct the text: the value is let pass as it is.
   if (!CanFocus()) {
     FValidated = true;
-  } else if (Visible()) {
+    return;
+  }
+  if (Visible()) {
     if (!Focused()) {
       FValidationErrorProcessing = true;
       try {
@@ -2245,13 +2252,15 @@ void TcxCustomEdit::PostEditValue(bool AValidateFirst) {
 void TcxCustomEdit::RevertToPreviousValue() {
   if (!FChangedSinceEnter || !ActiveProperties()->CanRevertValue()) return;
   LockChangeEvents(true);
-  FChangedSinceEnter = false;
-  // A value kept apart from the editor is the one to go back to.
-  InternalAssignEditValue(HasDataStorage() ? FDataBinding->StoredValue() : FPreviousEditValue);
-  MarkModified(true);
-  SelectAllContent();
-  if (ActiveProperties()->ImmediatePost() && IsChangedSinceEnter()) PostEditValue(false);
-  LockChangeEvents(false, true);
+  // A post that raises must not leave the change events locked for good.
+  Finally([this] {
+    FChangedSinceEnter = false;
+    // A value kept apart from the editor is the one to go back to.
+    InternalAssignEditValue(HasDataStorage() ? FDataBinding->StoredValue() : FPreviousEditValue);
+    MarkModified(true);
+    SelectAllContent();
+    if (ActiveProperties()->ImmediatePost() && IsChangedSinceEnter()) PostEditValue(false);
+  }, [this] { LockChangeEvents(false, true); });
 }
 
 void TcxCustomEdit::DoEnter() {
@@ -2446,9 +2455,10 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     case VK_ESCAPE:
       if (FChangedSinceEnter && (FDataBinding->DefaultValuesProvider()->HoldsDataStorage() || p->CanRevertValue())) {
         LockChangeEvents(true);
-        FDataBinding->Reset();
-        MarkModified(true);
-        LockChangeEvents(false, true);
+        Finally([this] {
+          FDataBinding->Reset();
+          MarkModified(true);
+        }, [this] { LockChangeEvents(false, true); });
         FValueResetting = true;
         Key = 0;
       }

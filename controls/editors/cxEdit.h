@@ -385,6 +385,9 @@ private:
   bool FMaxValue = false, FMinValue = false, FReadOnly = false;
 };
 
+// The default text of a validation error.
+extern const TResStringRec cxSEditValidateErrorText;
+
 using TcxEditButtonClickEvent = Event<void(TObject* Sender, Integer AButtonIndex)>;
 using TcxEditValidateEvent = Event<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
 using TcxEditClosePopupReason = Integer;

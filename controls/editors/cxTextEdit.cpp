@@ -108,8 +108,16 @@ void ApplyLetterCase(String& Text, TEditCharCase ACharCase) {
 
 VC_IMPLEMENT_CLASS(TcxTextEditPropertiesValues) {
   using T = TcxTextEditPropertiesValues;
-  c.Property("MaxValue", &T::MaxValue, &T::SetMaxValue).Default(false);
-  c.Property("MinValue", &T::MinValue, &T::SetMinValue).Default(false);
+  // A bound other than 0 is written by the kind itself and implies its flag; only an assigned 0, which
+  // the stream leaves out, needs the flag, and only a kind that streams the bound has one.
+  c.Property("MaxValue", &T::MaxValue, &T::SetMaxValue).Stored([](const T& v) {
+    TcxCustomTextEditProperties* p = v.TextOwner();
+    return v.MaxValue() && p->MaxValue() == 0 && p->ClassType()->FindProp("MaxValue");
+  });
+  c.Property("MinValue", &T::MinValue, &T::SetMinValue).Stored([](const T& v) {
+    TcxCustomTextEditProperties* p = v.TextOwner();
+    return v.MinValue() && p->MinValue() == 0 && p->ClassType()->FindProp("MinValue");
+  });
   c.Property("DisplayFormat", &T::DisplayFormat, &T::SetDisplayFormat).Stored([](const T& v) {
     TcxCustomTextEditProperties* p = v.TextOwner();
     return v.DisplayFormat() && p->DisplayFormat().empty() && p->ClassType()->FindProp("DisplayFormat");
@@ -1343,6 +1351,10 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace) : TcxC
 TcxCustomTextEdit::~TcxCustomTextEdit() {
   FTextAtDestruction = GetText();
   FDestroying = true;
+  // The window outlives this part of the editor: once the base classes alone handle its
+  // messages, its own text answers what the editor showed.
+  if (HandleAllocated())
+    DefWindowProc(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(FTextAtDestruction.c_str()));
   if (FListenerRegistered)
     if (TcxFormatController* controller = SharedFormatController()) controller->RemoveListener(this);
   FItemLookup.reset();

@@ -1639,14 +1639,30 @@ void TApplication::CancelHint() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+int GFormFinder = 0;
+
+// A name that leads a reference to a component of another form (a layout's "Other.Button", a
+// stored path) names one of the screen's forms.
+TComponent* FindFormByName(const String& Name) {
+  if (!Screen || Name.empty()) return nullptr;
+  for (Integer i = 0; i < Screen->FormCount(); ++i)
+    if (TCustomForm* f = Screen->Forms(i); SameText(f->Name(), Name)) return f;
+  return nullptr;
+}
+}  // namespace
+
 void InitializeForms() {
   InitializeControls();
   if (!Screen) Screen = new TScreen(nullptr);
   if (!Application) Application = new TApplication(nullptr);
   RegisterClasses({TForm::StaticClass(), TFrame::StaticClass()});
+  if (!GFormFinder) GFormFinder = RegisterFindGlobalComponentProc(&FindFormByName);
 }
 
 void FinalizeForms() {
+  if (GFormFinder) UnregisterFindGlobalComponentProc(GFormFinder);
+  GFormFinder = 0;
   delete Application;
   Application = nullptr;
   delete Screen;

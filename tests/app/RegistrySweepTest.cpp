@@ -103,6 +103,10 @@ const std::vector<TExclusion>& LeftOutExclusions() {
        "only a class that publishes DisplayFormat keeps the flag of an assigned empty format"},
       {"*", "Properties.AssignedValues.EditFormat",
        "only a class that publishes EditFormat keeps the flag of an assigned empty format"},
+      {"*", "Properties.AssignedValues.MaxValue",
+       "only a class that publishes MaxValue keeps the flag of an assigned 0; another bound carries its flag itself"},
+      {"*", "Properties.AssignedValues.MinValue",
+       "only a class that publishes MinValue keeps the flag of an assigned 0; another bound carries its flag itself"},
       {"TcxCustomCheckBox", "Properties.Caption", "the check box's caption is written with the editor, not its properties"},
   };
   return table;

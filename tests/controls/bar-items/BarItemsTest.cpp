@@ -673,6 +673,35 @@ TEST_F(BarItemsTest, DefaultCaptionsAndPlainCaptions) {
   EXPECT_TRUE(Add<TdxBarLabel>()->ShowCaption());
 }
 
+// The form writes the items without a category, the manager those with one; both come back.
+TEST_F(BarItemsTest, ItemsAreWrittenWithOrWithoutACategoryAndReadBack) {
+  Form->SetName("ItemsForm");
+  Manager->SetName("Bars");
+  struct Case {
+    const char* Name;
+    Integer Category;
+  } cases[] = {{"Filed", 0}, {"Loose", -1}};
+  for (const Case& c : cases) {
+    auto* b = new TdxBarButton(Form);
+    b->SetName(c.Name);
+    b->SetCaption(c.Name);
+    b->SetCategory(c.Category);
+    EXPECT_EQ(b->HasParent(), c.Category >= 0) << c.Name;
+    EXPECT_EQ(b->GetParentComponent(), c.Category >= 0 ? Manager : nullptr) << c.Name;
+  }
+  String text = WriteComponentToText(Form);
+  std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  TdxBarManager* m = FindOwnedBarManager(copy.get());
+  ASSERT_NE(m, nullptr);
+  for (const Case& c : cases) {
+    auto* b = dynamic_cast<TdxBarButton*>(copy->FindComponent(c.Name));
+    ASSERT_NE(b, nullptr) << c.Name << "\n" << text;
+    EXPECT_EQ(b->Caption(), c.Name);
+    EXPECT_EQ(b->Category(), c.Category);
+    EXPECT_EQ(b->BarManager(), m);
+  }
+}
+
 // An item keeps its action and its style through a written layout.
 TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
   for (const char* name : {"Action", "Align", "Caption", "Category", "Description", "Enabled", "HelpContext", "Hint",
@@ -703,6 +732,39 @@ TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
   ASSERT_NE(read, nullptr) << text;
   EXPECT_EQ(read->Action(), copy->FindComponent("OpenAction")) << text;
   EXPECT_EQ(read->Style(), copy->FindComponent("Bold")) << text;
+}
+
+// An item's own visibility, stored beside the action it follows, comes back as it was written.
+TEST_F(BarItemsTest, AnItemsOwnVisibilityBesideItsActionIsReadBack) {
+  RegisterClasses({TActionList::StaticClass(), TAction::StaticClass()});
+  struct Case {
+    bool ActionVisible;
+    TdxBarItemVisible Visible;
+  } cases[] = {{true, ivNever}, {true, ivInCustomizing}, {true, ivAlways}, {false, ivNever}, {false, ivInCustomizing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action visible " << c.ActionVisible << ", item " << c.Visible);
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetName("ActionsForm");
+    auto* manager = new TdxBarManager(form.get());
+    manager->SetName("Bars");
+    auto* list = new TActionList(form.get());
+    list->SetName("Actions");
+    auto* action = new TAction(form.get());
+    action->SetName("HideAction");
+    action->SetActionList(list);
+    action->SetVisible(c.ActionVisible);
+    auto* b = static_cast<TdxBarButton*>(manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetName("HideButton");
+    b->SetAction(action);
+    b->SetVisible(c.Visible);
+    String text = WriteComponentToText(form.get());
+    form.reset();
+    std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+    auto* read = dynamic_cast<TdxBarButton*>(copy->FindComponent("HideButton"));
+    ASSERT_NE(read, nullptr) << text;
+    ASSERT_EQ(read->Action(), copy->FindComponent("HideAction")) << text;
+    EXPECT_EQ(read->Visible(), c.Visible) << text;
+  }
 }
 
 // A kind that gives its own action link: its items keep their captions when the action's changes.

@@ -267,6 +267,41 @@ TEST_F(BarLayoutTest, DamagedCountsReadNoFurtherThanTheStoredSections) {
   EXPECT_EQ(Names(Links(1)), "Cut Crop") << "a smaller count still reads only what it counts";
 }
 
+// A site that lies below another component than the manager's form (a frame on it, another form)
+// is stored by its path from a form and found again by it when the layout is read.
+TEST_F(BarLayoutTest, ASiteOnAFrameOrAnotherFormComesBackByItsPath) {
+  auto* frame = new TFrame(Form);
+  frame->SetName("Holder");
+  frame->SetParent(Form);
+  auto* tools = CreateForm<TForm>(Application);
+  tools->SetName("Tools");
+  struct TCase {
+    TComponent* Owner;
+    const char* Path;
+  } cases[] = {{frame, "FormMain.Holder.Site"}, {tools, "Tools.Site"}};
+  String b = Manager->GetDefaultBaseName();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Path);
+    auto* site = new TdxBarDockControl(k.Owner);
+    site->SetName("Site");
+    site->SetBarManager(Manager);
+    site->SetParent(static_cast<TWinControl*>(k.Owner));
+    TdxBar* bar = Manager->Bars()->GetBar(1);
+    bar->SetDockControl(site);
+    TMemIniFile ini;
+    Manager->SaveToIniFileObject(&ini, b, 0);
+    EXPECT_EQ(ini.ReadString(b + "Bar1", "DockControl", ""), k.Path);
+    bar->SetDockControl(nullptr);
+    bar->SetDockingStyle(dsTop);
+    Manager->LoadFromIniFileObject(&ini, b, 0);
+    EXPECT_EQ(bar->DockControl(), site);
+    EXPECT_TRUE(bar->Visible());
+    bar->SetDockControl(nullptr);
+    delete site;
+  }
+  delete tools;
+}
+
 TEST_F(BarLayoutTest, IniFileOfTheManagerOnDisk) {
   TempDir tmp;
   String name = tmp / "bars.ini";

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -609,17 +610,27 @@ TEST_F(BarManagerTest, FormLayoutStreamsTheManagerWithItemsAndGroups) {
   EXPECT_EQ(WriteComponentToText(Form), text);
 }
 
-TEST_F(BarManagerTest, ItemsWithoutCategoryAreNotStreamed) {
+// The manager writes only the items of its categories; the form writes the others itself.
+TEST_F(BarManagerTest, ItemsWithoutCategoryAreWrittenByTheFormNotTheManager) {
   auto* m = new TdxBarManager(Form);
   m->SetName("M");
   NewButton(m, 0, "Kept");
   // Made without the manager's help, the item stays outside every category.
-  auto* dropped = new TTestBarButton(Form);
-  dropped->SetName("Dropped");
-  ASSERT_EQ(dropped->Category(), -1);
+  auto* loose = new TTestBarButton(Form);
+  loose->SetName("Loose");
+  ASSERT_EQ(loose->Category(), -1);
+  std::vector<TComponent*> listed;
+  m->GetChildren([&](TComponent* c) { listed.push_back(c); }, Form);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), loose), 0);
   String text = WriteComponentToText(Form);
-  EXPECT_NE(text.find("Kept"), String::npos);
-  EXPECT_EQ(text.find("Dropped"), String::npos);
+  const size_t manager = text.find("object M: TdxBarManager"), kept = text.find("object Kept:"),
+               looseAt = text.find("object Loose:");
+  ASSERT_NE(manager, String::npos) << text;
+  ASSERT_NE(kept, String::npos) << text;
+  ASSERT_NE(looseAt, String::npos) << text;
+  // Kept is written inside the manager's object, Loose at the form's level (two spaces in).
+  EXPECT_EQ(text.substr(kept - 4, 4), "    ") << text;
+  EXPECT_EQ(text.substr(looseAt - 3, 3), "\n  ") << text;
 }
 
 TEST_F(BarManagerTest, LoadedWhileLockedLeavesTheStreamedState) {

@@ -332,6 +332,29 @@ TEST_F(BarKeyboardNavigationTest, TheFormsKeyTipsAreUniqueAndTypingNarrowsThenRu
   EXPECT_FALSE(Nav()->KeyboardNavigating());
 }
 
+// A command run from its key tip gives the keys back to the form, wherever its item is: no bar
+// stays active for the menu key that showed the tips, and the next arrow selects nothing.
+TEST_F(BarKeyboardNavigationTest, ACommandRunFromItsKeyTipLeavesNoBarActive) {
+  struct Case {
+    std::vector<UINT> Typed;
+    const char* Ran;
+  } cases[] = {{{'F'}, "File"}, {{'Y', '2'}, "Copy"}, {{'Y', '3'}, "Paste"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Ran);
+    Clicks.clear();
+    Keys({{VK_MENU, true}, {VK_MENU, false}});
+    ASSERT_EQ(GetActiveBarControl(), MainMenu->GetBarControl());
+    for (UINT key : c.Typed) Press(key);
+    EXPECT_EQ(Clicks, std::vector<String>{c.Ran});
+    EXPECT_EQ(GetActiveBarControl(), nullptr);
+    Press(VK_RIGHT);
+    EXPECT_EQ(Nav()->CurrentObject(), nullptr);
+    EXPECT_EQ(GetActiveBarControl(), nullptr);
+    if (TCustomdxBarControl* a = GetActiveBarControl()) a->DeactivateBar();
+    Pump();
+  }
+}
+
 // A letter beyond A-Z narrows the tips by the character it types, as matching compares it: the
 // two tips beginning with it stay, and the next key runs one.
 TEST_F(BarKeyboardNavigationTest, ANonAsciiLetterNarrowsByItsCharacter) {

@@ -12,6 +12,7 @@
 #include "cxEditUtils.h"
 #include "dxSkinsUnits.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -368,12 +369,60 @@ TEST_F(CxSpinEditTest, ZeroIncrementSurvivesALayoutRoundTrip) {
   EXPECT_EQ(plainText.find("Increment"), String::npos) << plainText;
 }
 
+// A bound's assigned flag is written only for an assigned 0, which the stream leaves out, and only by
+// a kind that streams the bound: a spin edit's 5 travels alone, a text edit writes neither.
+TEST_F(CxSpinEditTest, BoundFlagsAreWrittenOnlyForAnAssignedZero) {
+  struct Case {
+    const char* name;
+    bool spin;
+    double bound;
+    bool flagWritten;
+  };
+  for (const Case c : {Case{"spin edit, 0", true, 0, true}, Case{"spin edit, 5", true, 5, false},
+                       Case{"text edit, 0", false, 0, false}, Case{"text edit, 5", false, 5, false}}) {
+    auto make = [&](const char* name) -> TcxCustomEdit* {
+      TcxCustomEdit* e = c.spin ? static_cast<TcxCustomEdit*>(Spin()) : new TcxTextEdit(Form);
+      if (!c.spin) {
+        e->AfterConstruction();
+        e->SetParent(Form);
+      }
+      e->SetName(name);
+      return e;
+    };
+    TcxCustomEdit* e = make("Source");
+    e->Properties()->SetMaxValue(c.bound);
+    e->Properties()->SetMinValue(-c.bound);
+    const String text = WriteComponentToText(e);
+    for (const char* flag : {"AssignedValues.MaxValue", "AssignedValues.MinValue"})
+      EXPECT_EQ(text.find(flag) != String::npos, c.flagWritten) << c.name << " " << flag << "\n" << text;
+    String entries;
+    for (size_t at = 0; (at = text.find("Properties.", at)) != String::npos;) {
+      const size_t end = text.find('\n', at);
+      entries += "  " + text.substr(at, end - at) + "\n";
+      at = end;
+    }
+    TcxCustomEdit* copy = make("Copy");
+    ReadComponentFromText("object Copy\n" + entries + "end\n", copy);
+    TcxCustomEditPropertiesValues* assigned = copy->Properties()->AssignedValues();
+    EXPECT_EQ(assigned->MaxValue(), c.spin) << c.name;
+    EXPECT_EQ(assigned->MinValue(), c.spin) << c.name;
+    if (c.spin) {
+      EXPECT_EQ(copy->Properties()->MaxValue(), c.bound) << c.name;
+      EXPECT_EQ(copy->Properties()->MinValue(), -c.bound) << c.name;
+    }
+    delete e;
+    delete copy;
+  }
+}
+
 // Without CanEdit the focused text takes no typing, backspace or delete; the keys still step.
 TEST_F(CxSpinEditTest, WithoutCanEditOnlyStepsChangeTheValue) {
   TcxSpinEdit* e = Spin();
   e->Properties()->SetValueType(vtInt);
   e->Properties()->SetCanEdit(false);
   e->SetValue(Variant(int64_t{10}));
+  std::vector<Word> heard;
+  e->SetOnKeyDown([&](TObject*, Word& key, TShiftState) { heard.push_back(key); });
   Focus(e);
   e->SelectAll();
   FDisplay.Type("57");
@@ -384,6 +433,9 @@ TEST_F(CxSpinEditTest, WithoutCanEditOnlyStepsChangeTheValue) {
   FDisplay.Key(VK_DELETE);
   Pump();
   EXPECT_EQ(e->Text(), "10");
+  // The refused keys still reach the key-down event, each once.
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), Word(VK_BACK)), 2);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), Word(VK_DELETE)), 1);
   FDisplay.Key(VK_UP);
   Pump();
   EXPECT_EQ(e->Text(), "11");
@@ -571,6 +623,7 @@ TEST_F(CxSpinEditTest, FlatLooksShareTheEdgesWhereTheButtonsMeet) {
     int button;       // 0 backward, 1 forward
     TcxBorder side;   // the row or column of the button's bounds probed at its middle
     TColor expected;  // clNone: the hot face colour of the look
+    int inset = 0;    // pixels inward from that side
   };
   struct Case {
     const char* name;
@@ -594,6 +647,12 @@ TEST_F(CxSpinEditTest, FlatLooksShareTheEdgesWhereTheButtonsMeet) {
        {{0, bLeft, line}, {0, bRight, line}, {0, bTop, clNone}}},
       {"ultraflat-horz-forward", btsUltraFlat, sbpHorzRight, 1, {{1, bLeft, line}, {1, bRight, clNone}}},
       {"office11-vert-lower", btsOffice11, sbpVert, 0, {{0, bTop, line11}, {0, bBottom, clNone}}},
+      // At rest a button is ringed in the editor's colour around its face.
+      {"ultraflat-horz-resting", btsUltraFlat, sbpHorzRight, -1,
+       {{1, bLeft, clWindow}, {1, bTop, clWindow}, {0, bRight, clWindow}, {1, bLeft, clBtnFace, 1},
+        {0, bBottom, clBtnFace, 1}}},
+      {"office11-vert-resting", btsOffice11, sbpVert, -1,
+       {{1, bBottom, clWindow}, {0, bTop, clWindow}, {0, bLeft, clWindow}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -614,10 +673,10 @@ TEST_F(CxSpinEditTest, FlatLooksShareTheEdgesWhereTheButtonsMeet) {
     for (const Probe& p : c.probes) {
       const TRect b = e->ViewInfo()->Button(p.button)->Bounds;
       const int mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
-      const TPoint at = p.side == bTop      ? TPoint{mx, b.top}
-                        : p.side == bBottom ? TPoint{mx, b.bottom - 1}
-                        : p.side == bLeft   ? TPoint{b.left, my}
-                                            : TPoint{b.right - 1, my};
+      const TPoint at = p.side == bTop      ? TPoint{mx, b.top + p.inset}
+                        : p.side == bBottom ? TPoint{mx, b.bottom - 1 - p.inset}
+                        : p.side == bLeft   ? TPoint{b.left + p.inset, my}
+                                            : TPoint{b.right - 1 - p.inset, my};
       const TColor expected = p.expected == clNone ? UltraFlatButtonFaceColor(false, office11) : p.expected;
       EXPECT_EQ(ScreenAt(e, at.x, at.y), ColorToRGB(expected) & 0xFFFFFF)
           << "button " << p.button << " side " << int(p.side) << " at " << at.x << "," << at.y;

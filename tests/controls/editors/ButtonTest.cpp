@@ -270,6 +270,108 @@ TEST_F(ButtonTest, DropDownKinds) {
   EXPECT_EQ(Menu->Points[0].y, Below.y);
 }
 
+// A split button held down on its face shows the face pressed; held down on its arrow part it
+// leaves the face up.
+TEST_F(ButtonTest, HoldingTheArrowOfASplitButtonLeavesItsFaceUp) {
+  struct Case {
+    int X;
+    bool FacePressed;
+  } Cases[] = {{20, true}, {85, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.X);
+    TForm* F = NewForm();
+    TcxButton* Split = NewButton(F, 10, 10, "Save", 90, 25);
+    Split->SetKind(cxbkDropDownButton);
+    Split->LookAndFeel()->SetKind(lfUltraFlat);
+    Split->Colors()->SetColor(cxbcPressed, clRed);
+    Pump();
+    AdvanceClock(1000);
+    MoveTo(Split, C.X, 10);
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(Split->ButtonState() == cxbsPressed, C.FacePressed);
+    EXPECT_EQ(CountIn(Split, clRed) > 90 * 25 / 4, C.FacePressed);
+    if (!C.FacePressed) EXPECT_EQ(CountIn(Split, clRed), 0);
+    FDisplay.Release();
+    Pump();
+  }
+}
+
+// A menu of the platform's own, with its loop. The first time it opens the user lets the mouse
+// button go and clicks the button that opened it, which closes it; a later opening closes at once.
+class TClickedAgainMenu : public TPopupMenu {
+public:
+  TClickedAgainMenu(TComponent* AOwner, THeadlessDisplay& ADisplay, TControl* AButton)
+      : TPopupMenu(AOwner), FDisplay(ADisplay), FButton(AButton) {
+    auto* Item = new TMenuItem(this);
+    Item->SetCaption("Convert all");
+    Items()->Add(Item);
+  }
+  void Popup(Integer X, Integer Y) override {
+    if (++Opened > 1) return;
+    FDisplay.Release();
+    const TPoint At = FButton->ClientToScreen(TPoint{20, 10});
+    FDisplay.Click(At.x, At.y);
+    TPopupMenu::Popup(X, Y);
+  }
+  int Opened = 0;
+
+private:
+  THeadlessDisplay& FDisplay;
+  TControl* FButton;
+};
+
+// Clicking a drop-down button while its menu is open closes the menu, clicks nothing and does not
+// open it again, whether or not the button takes the focus.
+TEST_F(ButtonTest, ASecondClickClosesTheMenuOfADropDownButtonForGood) {
+  for (bool CanBeFocused : {true, false}) {
+    SCOPED_TRACE(CanBeFocused);
+    TForm* F = NewForm();
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    B->SetKind(cxbkDropDown);
+    B->SetCanBeFocused(CanBeFocused);
+    auto* Menu = new TClickedAgainMenu(F, FDisplay, B);
+    B->SetDropDownMenu(Menu);
+    Pump();
+    AdvanceClock(1000);
+    Clicks = 0;
+    MoveTo(B, 20, 10);
+    FDisplay.Press();
+    Pump();
+    Pump();
+    EXPECT_EQ(Menu->Opened, 1);
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_FALSE(B->IsMenuDropped());
+    EXPECT_NE(B->ButtonState(), cxbsPressed);
+  }
+}
+
+// Every press on the arrow part of a split button asks for its menu, the second press of a double
+// click too.
+TEST_F(ButtonTest, EachPressOfADoubleClickOnTheArrowAsksForTheMenu) {
+  struct Case {
+    int Presses;
+  } Cases[] = {{1}, {2}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Presses);
+    TForm* F = NewForm();
+    TcxButton* Split = NewButton(F, 10, 10, "Save", 90, 25);
+    Split->SetKind(cxbkDropDownButton);
+    int Asked = 0;
+    // The handler shows a menu of its own.
+    Split->SetOnDropDownMenuPopup([&](TObject*, TPopupMenu*&, bool& Handled) {
+      ++Asked;
+      Handled = true;
+    });
+    Pump();
+    AdvanceClock(1000);
+    const TPoint At = Split->ClientToScreen(TPoint{85, 10});
+    for (int I = 0; I < C.Presses; ++I) FDisplay.Click(At.x, At.y);
+    Pump();
+    EXPECT_EQ(Asked, C.Presses);
+  }
+}
+
 TEST_F(ButtonTest, ATallMenuOpensAboveAButtonNearTheBottom) {
   TRect Work;
   GetWorkAreaAtPoint(TPoint{0, 0}, Work);
@@ -290,6 +392,44 @@ TEST_F(ButtonTest, ATallMenuOpensAboveAButtonNearTheBottom) {
   const TPoint Top = B->ClientToScreen(TPoint{0, 0});
   EXPECT_EQ(Menu->Points[0].y, Top.y + 25 - (EstimatePopupMenuHeight(Menu) + 25 + 2));
   EXPECT_LT(Menu->Points[0].y, Top.y);
+}
+
+// Beside a taller second screen, the room under a drop-down button is that of the screen its menu
+// opens on: the screen of the button's lower left corner, even when most of the button lies on the
+// other one.
+TEST_F(ButtonTest, TheRoomForTheMenuIsThatOfTheScreenItOpensOn) {
+  // The first screen's work area ends at 728, the second's at 1160.
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 1200}, RECT{1024, 0, 2048, 1160});
+  struct Case {
+    const char* Name;
+    Integer Left;  // the button's left edge on the screen
+    bool Above;
+  } Cases[] = {{"corner on the first screen", 1010, true}, {"corner on the second screen", 1030, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = NewForm();
+    auto* Menu = new TRecordingMenu(F);
+    for (int I = 0; I < 12; ++I) {
+      auto* Item = new TMenuItem(Menu);
+      Item->SetCaption("Profile " + std::to_string(I));
+      Menu->Items()->Add(Item);
+    }
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    B->SetKind(cxbkDropDown);
+    B->SetDropDownMenu(Menu);
+    const TPoint Was = B->ClientToScreen(TPoint{0, 0});
+    F->SetBounds(F->Left() + C.Left - Was.x, F->Top() + 600 - Was.y, 300, 110);
+    Pump();
+    const TPoint Top = B->ClientToScreen(TPoint{0, 0});
+    ASSERT_EQ(Top, (TPoint{C.Left, 600}));
+    B->Perform(CM_DROPDOWNPOPUPMENU, 0, 0);
+    ASSERT_EQ(Menu->Points.size(), 1u);
+    const Integer Height = EstimatePopupMenuHeight(Menu);
+    ASSERT_GT(625 + Height, 728);
+    ASSERT_LT(625 + Height, 1160);
+    EXPECT_EQ(Menu->Points[0].x, C.Left);
+    EXPECT_EQ(Menu->Points[0].y, C.Above ? 625 - (Height + 25 + 2) : 625);
+  }
 }
 
 TEST_F(ButtonTest, PreferredSizeFollowsTheCaption) {

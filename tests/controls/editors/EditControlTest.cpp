@@ -309,6 +309,113 @@ TEST_F(EditControlTest, FailingExitKeepsTheFocusAndSkipsOnExit) {
   edit->Properties()->OnValidate = nullptr;
 }
 
+// A binding whose edit mode cannot be entered.
+class TRefusingBinding : public TcxEditDataBinding {
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool EnterEditMode() override { throw Exception("the record is locked"); }
+};
+
+class TRefusingEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  TcxEditDataBinding* CreateDataBinding() override { return new TRefusingBinding(this); }
+};
+
+// Starting an edit that raises (the editing handler in place, the binding's edit mode stand-alone)
+// leaves the editor taking values afterwards.
+TEST_F(EditControlTest, AnEditStartThatRaisesLeavesTheValueFree) {
+  struct Case {
+    const char* name;
+    bool inplace;
+    bool refusingBinding;
+  };
+  for (const Case c : {Case{"in place, OnEditing raises", true, false}, Case{"stand-alone, edit mode raises", false, true}}) {
+    TTestEdit* e = c.refusingBinding ? new TRefusingEdit(form, c.inplace) : new TTestEdit(form, c.inplace);
+    e->AfterConstruction();
+    e->SetParent(form);
+    if (!c.refusingBinding) e->OnEditing = [](TObject*, bool&) { throw Exception("not now"); };
+    e->SetKeyboardAction(true);
+    EXPECT_THROW(e->SetEditValue(Variant("typed")), Exception) << c.name;
+    e->SetKeyboardAction(false);
+    e->OnEditing = nullptr;
+    e->SetEditValue(Variant("set"));
+    EXPECT_EQ(VarToStr(e->EditValue()), "set") << c.name;
+    delete e;
+  }
+}
+
+// A failed validation of an editor that cannot take the focus back is let pass: no error, no beep,
+// the value counts as validated and the result tells that it failed.
+TEST_F(EditControlTest, AnEditorThatCannotTakeTheFocusLetsAFailedValidationPass) {
+  struct Case {
+    const char* name;
+    bool disabled;
+  };
+  for (const Case c : {Case{"disabled", true}, Case{"hidden", false}}) {
+    other->SetFocus();
+    Pump();
+    if (c.disabled) edit->SetEnabled(false);
+    else edit->SetVisible(false);
+    Pump();
+    edit->Properties()->SetBeepOnError(true);
+    edit->Properties()->OnValidate = [](TObject*, Variant&, String& text, bool& error) {
+      error = true;
+      text = "bad";
+    };
+    edit->MarkChangedSinceEnter(true);
+    const int beeps = FDisplay.Beeps();
+    bool result = true;
+    EXPECT_NO_THROW(result = edit->ValidateEdit(true)) << c.name;
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_TRUE(edit->Validated()) << c.name;
+    EXPECT_EQ(FDisplay.Beeps(), beeps) << c.name;
+    edit->Properties()->OnValidate = nullptr;
+    edit->SetEnabled(true);
+    edit->SetVisible(true);
+    Pump();
+  }
+}
+
+// A binding that keeps its record in edit mode and whose write fails.
+class TFailingWriteBinding : public TcxEditDataBinding {
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool IsChangedSinceEnter() override { return true; }
+  bool IsEditing() override { return true; }
+  void WriteStoredValue(const Variant&) override { throw Exception("the write fails"); }
+};
+
+class TFailingWriteEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  TcxEditDataBinding* CreateDataBinding() override { return new TFailingWriteBinding(this); }
+};
+
+// Escape reverts and posts at once; a post that fails still gives the change events back.
+TEST_F(EditControlTest, AFailedPostAfterEscapeLeavesTheChangeEventsFree) {
+  auto* e = new TFailingWriteEdit(form);
+  e->AfterConstruction();
+  e->SetParent(form);
+  e->SetBounds(10, 90, 150, 21);
+  e->inner->SetOnChange(TNotifyEvent(e, &TcxCustomEdit::InnerEditChanged));
+  e->Properties()->SetImmediatePost(true);
+  Pump();
+  e->SetFocus();
+  Pump();
+  Type("x");
+  std::vector<String> reported;
+  Application->SetOnException([&](TObject*, Exception& x) { reported.push_back(x.Message()); });
+  Key(VK_ESCAPE);
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reported, std::vector<String>{"the write fails"});
+  EXPECT_FALSE(e->ChangeEventsLocked());
+  int changes = 0;
+  e->Properties()->OnChange = [&](TObject*) { ++changes; };
+  e->NotifyChanged();
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(EditControlTest, ClearValueIsNotStreamed) {
   edit->SetEditValue(Variant("x"));
   EXPECT_TRUE(edit->IsEditValueStored());

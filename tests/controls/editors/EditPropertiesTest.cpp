@@ -156,6 +156,25 @@ TEST(EditPropertiesTest, SecondValidateSeesTheFirstsValues) {
   EXPECT_EQ(text2, "Invalid input value. Use escape key to abandon changes");
 }
 
+// The default error text is a resource string: a translation registered for it is what validation reports.
+TEST(EditPropertiesTest, TheDefaultErrorTextFollowsItsTranslation) {
+  struct Validating : TcxCustomEditProperties {
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    bool CanValidate() override { return true; }
+  };
+  Validating properties(nullptr);
+  ReplaceResString(cxSEditValidateErrorText, "Eingabe ungueltig");
+  Variant display("typed");
+  String errorText;
+  bool error = false;
+  properties.ValidateDisplayValue(nullptr, nullptr, "typed", display, errorText, error);
+  const String message = properties.ValidationErrorMessage();
+  ReplaceResString(cxSEditValidateErrorText, String());
+  EXPECT_EQ(errorText, "Eingabe ungueltig");
+  EXPECT_EQ(message, "Eingabe ungueltig");
+  EXPECT_EQ(properties.ValidationErrorMessage(), "Invalid input value. Use escape key to abandon changes");
+}
+
 TEST(EditPropertiesTest, SupportedOperationsFollowTheButtons) {
   TcxCustomEditProperties properties(nullptr);
   EXPECT_EQ(properties.SupportedOperations(), 0);

@@ -420,6 +420,36 @@ TEST_F(TextEditTest, WindowTextMessages) {
   edit->Properties()->OnChange = nullptr;
 }
 
+// The editor is freed before its window: a reader of the window text at the window's end (a hook
+// on its destruction) still gets the text the editor showed, in full and cut to its buffer.
+TEST_F(TextEditTest, TheWindowTextOutlivesTheEditor) {
+  edit->SetEditValue(Variant("output folder"));
+  const HWND h = edit->Handle();
+  String whole, cut;
+  LRESULT length = -1;
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [&](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        const auto* s = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code >= 0 && s->hwnd == h && s->message == WM_DESTROY) {
+          char buffer[32] = {};
+          SendMessage(h, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+          whole = buffer;
+          SendMessage(h, WM_GETTEXT, 7, reinterpret_cast<LPARAM>(buffer));
+          cut = buffer;
+          length = SendMessage(h, WM_GETTEXTLENGTH, 0, 0);
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      GetCurrentThreadId());
+  delete edit;
+  edit = nullptr;
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(whole, "output folder");
+  EXPECT_EQ(cut, "output");
+  EXPECT_EQ(length, 13);
+}
+
 TEST_F(TextEditTest, PasteIsCutToMaxLengthInCodePoints) {
   edit->Properties()->SetMaxLength(5);
   struct Case {

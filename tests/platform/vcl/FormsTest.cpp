@@ -446,6 +446,33 @@ TEST_F(FormsTest, LayoutsReadClassesGroupedWithTheControlsFromTheStart) {
   UnRegisterClass(TGroupedHelper::StaticClass());
 }
 
+// A name at the head of a reference finds one of the screen's forms, whatever its case, so a
+// layout can point at a control of another form; a form that went is found no more.
+TEST_F(FormsTest, AReferenceToAnotherFormsControlFindsThatForm) {
+  auto* other = new TForm(nullptr);
+  other->SetName("Other");
+  auto* menu = new TPopupMenu(other);
+  menu->SetName("Actions");
+  auto* panel = new TPanel(other);
+  panel->SetName("Panel");
+  struct TCase {
+    const char* Name;
+    TComponent* Found;
+  } cases[] = {{"Other", other}, {"OTHER", other}, {"Actions", nullptr}, {"Panel", nullptr}, {"", nullptr},
+               {"Missing", nullptr}};
+  for (const TCase& k : cases) EXPECT_EQ(FindGlobalComponent(k.Name), k.Found) << k.Name;
+  auto* f = new TForm(nullptr);
+  f->SetName("Host");
+  ReadComponentFromText("object Host: TForm\n  object P: TPanel\n    PopupMenu = Other.Actions\n  end\nend\n", f);
+  auto* p = dynamic_cast<TPanel*>(f->FindComponent("P"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->PopupMenu(), menu);
+  delete other;
+  EXPECT_EQ(FindGlobalComponent("Other"), nullptr);
+  EXPECT_EQ(p->PopupMenu(), nullptr);
+  delete f;
+}
+
 // A panel that fails to read frees the controls it already holds; the reader must not touch them
 // afterwards (the sanitizer run sees the stale access), and the form is left without them.
 TEST_F(FormsTest, AFailedReadOfAParentForgetsTheControlsItFreed) {

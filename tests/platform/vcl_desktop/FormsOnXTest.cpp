@@ -123,13 +123,21 @@ TEST_F(FormsOnX, ADialogCentredOnTheMainFormOpensOnTheMainFormsMonitor) {
     return n && n->isExposed();
   };
   ASSERT_TRUE(PumpUntil([&] { return exposed(main) && exposed(elsewhere); }, 750));
-  // What a window manager taking the windows over still reports on the way comes in first; the
-  // main form is put back where the test wants it, and the other form is the active one.
-  for (int i = 0; i < 10; ++i) {
-    Pump();
-    QThread::msleep(20);
+  // What a window manager taking the windows over still reports on the way comes in first, late
+  // on a busy machine: the main form is put back where the test wants it until it stays there, on
+  // the server too, and the other form is the active one.
+  const QPoint wanted(half - 30, 60);
+  bool placed = false;
+  for (int attempt = 0; attempt < 25 && !placed; ++attempt) {
+    main->SetBounds(wanted.x(), wanted.y(), 200, 150);
+    PumpUntil([&] { return ServerPlace(main) == wanted; }, 400);
+    for (int i = 0; i < 10; ++i) {
+      Pump();
+      QThread::msleep(20);
+    }
+    placed = main->Left() == wanted.x() && main->Top() == wanted.y() && ServerPlace(main) == wanted;
   }
-  main->SetBounds(half - 30, 60, 200, 150);
+  ASSERT_TRUE(placed) << main->Left() << "," << main->Top();
   SetActiveWindow(elsewhere->Handle());
   Pump();
   ASSERT_EQ(Screen->ActiveForm(), elsewhere);
