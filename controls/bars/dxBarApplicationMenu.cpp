@@ -505,6 +505,16 @@ void TdxBarExtraPaneControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   TdxBarControl::HandleKeyDown(Key, Shift);
 }
 
+void TdxBarExtraPaneControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (TdxBarApplicationMenuControl* m = MenuControl()) m->StopOpeningAnimation();
+  TdxBarControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TdxBarExtraPaneControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (TdxBarApplicationMenuControl* m = MenuControl(); m && !IgnoresMouse(true)) m->StopOpeningAnimation();
+  TdxBarControl::MouseMove(Shift, X, Y);
+}
+
 void TdxBarExtraPaneControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl,
                                            TPoint P) {
   TdxBarApplicationMenuControl* m = MenuControl();

@@ -289,6 +289,10 @@ protected:
   void FillBackground(TCanvas* ACanvas, const TRect& R) override;
   void DoCloseBar() override;
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
+  // The pane lies inside its menu: a press, or a move the menu would not ignore, ends the menu's
+  // opening animation as it does over the menu itself.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   // The menu keeps the keyboard: the pane's entries are hot-tracked and pressed through it.
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;

@@ -404,6 +404,54 @@ TEST_F(BarApplicationMenuTest, MenusBelowShowLargeEntriesWithDescriptions) {
   Menu->ClosePopup();
 }
 
+// The pane lies inside the menu: moving over one of its entries, or pressing there, ends the
+// menu's opening animation at once, and the menu stands at its final size.
+TEST_F(BarApplicationMenuTest, InputOverThePaneEndsTheOpeningAnimation) {
+  struct TCase {
+    const char* Name;
+    bool RestFirst;  // the pointer rests on the entry before the menu opens, and presses there
+  } cases[] = {{"move", false}, {"press", true}};
+  Manager->SetMenuAnimations(maSlide);
+  // Where the second document shows in the pane once the menu stands.
+  TdxBarApplicationMenuControl* w = Open();
+  ASSERT_TRUE(w && w->ExtraPaneControl());
+  const TRect doc = w->ExtraPaneBar()->ItemLinks()->GetShownLink(2)->ItemRect();
+  const TPoint entry = w->ExtraPaneControl()->ClientToScreen(TPoint{(doc.left + doc.right) / 2, (doc.top + doc.bottom) / 2});
+  Menu->ClosePopup();
+  Pump();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FDisplay.MoveMouse(c.RestFirst ? entry.x : 0, c.RestFirst ? entry.y : 0);
+    Pump();
+    Menu->PopupForOwner(60, 60, 0, 0, true, nullptr, false, nullptr);
+    w = Menu->MenuControl();
+    ASSERT_TRUE(w && w->IsAnimating());
+    const Integer height = w->Height();
+    // Steps on until the pane's entry shows under the point.
+    for (int i = 0; i < 100 && w->IsAnimating(); ++i) {
+      AdvanceClock(10);
+      Pump();
+      if (w->Top() + w->Height() > entry.y + 4) break;
+    }
+    ASSERT_TRUE(w->IsAnimating());
+    ASSERT_EQ(WindowFromPoint(POINT{entry.x, entry.y}), w->ExtraPaneControl()->Handle());
+    if (c.RestFirst) {
+      FDisplay.Press();
+      Pump();
+    } else {
+      FDisplay.MoveMouse(entry.x, entry.y);
+      Pump();
+    }
+    EXPECT_FALSE(w->IsAnimating());
+    EXPECT_EQ(w->Height(), height);
+    if (c.RestFirst) FDisplay.Release();
+    Pump();
+    if (Menu->IsShown()) Menu->ClosePopup();
+    Pump();
+    Clicks.clear();
+  }
+}
+
 // For looking at: the menu with its pane and button row.
 TEST_F(BarApplicationMenuTest, Picture) {
   Menu->ItemLinks()->GetLink(1)->SetBeginGroup(true);
