@@ -101,6 +101,8 @@ bool TcxValueType::CoerceVariant(Variant& Value) const {
     return true;
   } catch (EVariantError&) {
     return false;
+  } catch (EConvertError&) {  // the decimal type's refusal of a text that is no number
+    return false;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "cxVariants.h"
 
+#include "DateUtils.h"
 #include "FMTBcd.h"
 #include "SqlTimSt.h"
 #include "Utf8.h"
@@ -215,7 +216,8 @@ int CompareVariantArrays(const Variant& V1, const Variant& V2) {
   Integer low1 = V1.LowBound(1), low2 = V2.LowBound(1);
   for (Integer i = 0; low1 + i <= high && low2 + i <= high; ++i)
     if (int c = VariantOrder(V1[low1 + i], V2[low2 + i])) return c;
-  return 0;
+  // Equal as far as the shorter goes: the one with elements left over is the greater.
+  return low1 == low2 ? 0 : low1 < low2 ? 1 : -1;
 }
 
 int CompareScalarVariants(const Variant& V1, const Variant& V2) {
@@ -304,7 +306,14 @@ void WriteTagged(TStream* AStream, const Variant& Value) {
   }
   String text;
   try {
-    text = VarAsType(Value, varString).RawString();
+    if (t == VarFMTBcd()) {
+      // A decimal is written with a point whatever the locale, so that any reader takes it back.
+      text = BcdToStr(VarToBcd(Value));
+      if (DecimalSeparator != '.')
+        if (size_t at = text.find(DecimalSeparator); at != String::npos) text[at] = '.';
+    } else {
+      text = VarAsType(Value, varString).RawString();
+    }
   } catch (Exception&) {
     WriteError();
   }

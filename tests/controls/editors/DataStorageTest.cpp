@@ -92,6 +92,31 @@ TEST_F(ValueTypeTest, CoerceVariantConvertsOrRefuses) {
   EXPECT_EQ(anything.VarType(), varString);
 }
 
+TEST_F(ValueTypeTest, CoerceVariantRefusesWhatAKindCannotHold) {
+  struct Case {
+    TcxValueTypeClass kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {TcxSmallintValueType::Class(), "abc"},     {TcxIntegerValueType::Class(), "abc"},
+      {TcxFloatValueType::Class(), "abc"},        {TcxCurrencyValueType::Class(), "1,2,3"},
+      {TcxFMTBcdValueType::Class(), "abc"},       {TcxFMTBcdValueType::Class(), "12..5"},
+      {TcxSQLTimeStampValueType::Class(), "abc"},
+  };
+  for (const Case& c : cases) {
+    Variant v(c.text);
+    bool taken = true;
+    EXPECT_NO_THROW(taken = c.kind->CoerceVariant(v)) << c.kind->TypeDisplayName() << " / " << c.text;
+    EXPECT_FALSE(taken) << c.kind->TypeDisplayName() << " / " << c.text;
+    EXPECT_EQ(v.VarType(), varString);
+    EXPECT_EQ(v.RawString(), c.text);
+  }
+  Variant decimal("-12.5");
+  EXPECT_TRUE(TcxFMTBcdValueType::Class()->CoerceVariant(decimal));
+  EXPECT_EQ(decimal.VarType(), VarFMTBcd());
+  EXPECT_EQ(BcdCompare(VarToBcd(decimal), StrToBcd("-12.5")), 0);
+}
+
 TEST_F(ValueTypeTest, EveryKindRoundTripsThroughAStream) {
   TSQLTimeStamp stamp;
   stamp.Year = 1999;
