@@ -134,6 +134,12 @@ Variant TcxWideStringValueType::StoredToVariant(const void* Cell) const {
   return s ? Variant::FromOleStr(*s) : Null();
 }
 
+// By UTF-16 code units, as wide texts order: a character above U+FFFF comes before U+E000..U+FFFF.
+int TcxWideStringValueType::CompareHeld(const String& A, const String& B) const {
+  std::vector<uint16_t> a = TextToWideUnits(A), b = TextToWideUnits(B);
+  return Order(a, b);
+}
+
 void TcxWideStringValueType::ReadStored(void* Cell, TStream* AStream) const {
   Stored(Cell) = ReadLengthPrefixedWideText(AStream);
 }

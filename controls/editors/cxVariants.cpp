@@ -56,8 +56,9 @@ String ReadBytes(TStream* s, Int64 count) {
   return text;
 }
 
-// UTF-8 to UTF-16 code units; a malformed sequence becomes U+FFFD.
-std::vector<uint16_t> ToUtf16(const String& text) {
+}  // namespace
+
+std::vector<uint16_t> TextToWideUnits(const String& text) {
   std::vector<uint16_t> units;
   size_t i = 0, n = text.size();
   while (i < n) {
@@ -92,6 +93,8 @@ std::vector<uint16_t> ToUtf16(const String& text) {
   return units;
 }
 
+namespace {
+
 // UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
 String FromUtf16(const std::vector<uint16_t>& units) {
   String text;
@@ -117,7 +120,7 @@ String ReadWideUnits(TStream* s, Int64 count) {
 }
 
 void WriteWideUnits(TStream* s, const String& text) {
-  std::vector<uint16_t> units = ToUtf16(text);
+  std::vector<uint16_t> units = TextToWideUnits(text);
   WriteLE<Integer>(s, static_cast<Integer>(units.size()));
   for (uint16_t u : units) WriteLE<uint16_t>(s, u);
 }
