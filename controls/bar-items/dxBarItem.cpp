@@ -753,7 +753,8 @@ void TdxBarButton::SetButtonStyle(TdxBarButtonStyle Value) {
 void TdxBarButton::SetGroupIndex(Integer Value) {
   if (FGroupIndex == Value) return;
   FGroupIndex = IsCheckable() ? Value : 0;
-  FDown = false;
+  // A layout stores Down before GroupIndex: a button read back down stays down.
+  if (!IsLoading()) FDown = false;
 }
 
 void TdxBarButton::SetDown(bool Value) {

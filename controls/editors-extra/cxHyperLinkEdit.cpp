@@ -4,7 +4,9 @@
 #include "ShellAPI.h"
 #include "Streaming.h"
 
-String DefaultHyperLinkPrefix() { return "http://"; }
+const TResStringRec scxSHyperLinkPrefix{"scxSHyperLinkPrefix", "http://"};
+
+String DefaultHyperLinkPrefix() { return ResolveResString(scxSHyperLinkPrefix); }
 
 namespace cxhyperlink_detail {
 TcxContainerStyleFactory HyperLinkStyleClass() {

@@ -8,7 +8,8 @@
 enum TcxHyperLinkEditUsePrefix : Byte { upAlways, upOnlyOnExecute, upNever };
 VC_ENUM_NAMES(TcxHyperLinkEditUsePrefix, "upAlways", "upOnlyOnExecute", "upNever")
 
-// The prefix a link without one gets.
+// The prefix a link without one gets; a translation may replace it.
+extern const TResStringRec scxSHyperLinkPrefix;
 String DefaultHyperLinkPrefix();
 
 class TcxCustomHyperLinkEditProperties : public TcxCustomTextEditProperties {

@@ -101,6 +101,8 @@ bool TcxValueType::CoerceVariant(Variant& Value) const {
     return true;
   } catch (EVariantError&) {
     return false;
+  } catch (EConvertError&) {  // the decimal type's refusal of a text that is no number
+    return false;
   }
 }
 
@@ -130,6 +132,12 @@ int TcxStringValueType::CompareHeld(const String& A, const String& B) const { re
 Variant TcxWideStringValueType::StoredToVariant(const void* Cell) const {
   const String* s = Held(Cell);
   return s ? Variant::FromOleStr(*s) : Null();
+}
+
+// By UTF-16 code units, as wide texts order: a character above U+FFFF comes before U+E000..U+FFFF.
+int TcxWideStringValueType::CompareHeld(const String& A, const String& B) const {
+  std::vector<uint16_t> a = TextToWideUnits(A), b = TextToWideUnits(B);
+  return Order(a, b);
 }
 
 void TcxWideStringValueType::ReadStored(void* Cell, TStream* AStream) const {

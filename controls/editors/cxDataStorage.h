@@ -90,6 +90,9 @@ public:
   void ReadStored(void* Cell, TStream* AStream) const override;
   void WriteStored(const void* Cell, TStream* AStream) const override;
   TVarType VariantTypeCode() const override { return varOleStr; }
+
+protected:
+  int CompareHeld(const String& A, const String& B) const override;
 };
 
 // Kinds held in the cell itself, streamed as plain fields.

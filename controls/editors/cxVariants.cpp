@@ -1,5 +1,6 @@
 #include "cxVariants.h"
 
+#include "DateUtils.h"
 #include "FMTBcd.h"
 #include "SqlTimSt.h"
 #include "Utf8.h"
@@ -55,8 +56,9 @@ String ReadBytes(TStream* s, Int64 count) {
   return text;
 }
 
-// UTF-8 to UTF-16 code units; a malformed sequence becomes U+FFFD.
-std::vector<uint16_t> ToUtf16(const String& text) {
+}  // namespace
+
+std::vector<uint16_t> TextToWideUnits(const String& text) {
   std::vector<uint16_t> units;
   size_t i = 0, n = text.size();
   while (i < n) {
@@ -91,6 +93,8 @@ std::vector<uint16_t> ToUtf16(const String& text) {
   return units;
 }
 
+namespace {
+
 // UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
 String FromUtf16(const std::vector<uint16_t>& units) {
   String text;
@@ -116,7 +120,7 @@ String ReadWideUnits(TStream* s, Int64 count) {
 }
 
 void WriteWideUnits(TStream* s, const String& text) {
-  std::vector<uint16_t> units = ToUtf16(text);
+  std::vector<uint16_t> units = TextToWideUnits(text);
   WriteLE<Integer>(s, static_cast<Integer>(units.size()));
   for (uint16_t u : units) WriteLE<uint16_t>(s, u);
 }
@@ -215,7 +219,8 @@ int CompareVariantArrays(const Variant& V1, const Variant& V2) {
   Integer low1 = V1.LowBound(1), low2 = V2.LowBound(1);
   for (Integer i = 0; low1 + i <= high && low2 + i <= high; ++i)
     if (int c = VariantOrder(V1[low1 + i], V2[low2 + i])) return c;
-  return 0;
+  // Equal as far as the shorter goes: the one with elements left over is the greater.
+  return low1 == low2 ? 0 : low1 < low2 ? 1 : -1;
 }
 
 int CompareScalarVariants(const Variant& V1, const Variant& V2) {
@@ -304,7 +309,14 @@ void WriteTagged(TStream* AStream, const Variant& Value) {
   }
   String text;
   try {
-    text = VarAsType(Value, varString).RawString();
+    if (t == VarFMTBcd()) {
+      // A decimal is written with a point whatever the locale, so that any reader takes it back.
+      text = BcdToStr(VarToBcd(Value));
+      if (DecimalSeparator != '.')
+        if (size_t at = text.find(DecimalSeparator); at != String::npos) text[at] = '.';
+    } else {
+      text = VarAsType(Value, varString).RawString();
+    }
   } catch (Exception&) {
     WriteError();
   }

@@ -5,6 +5,8 @@
 #include "Classes.h"
 #include "Variants.h"
 
+#include <vector>
+
 // Not a strict weak order (a conversion error answers -1 both ways): never a sort comparator.
 int VariantOrder(const Variant& V1, const Variant& V2);
 int CompareVariantArrays(const Variant& V1, const Variant& V2);
@@ -51,6 +53,9 @@ void WriteLengthPrefixedText(TStream* AStream, const String& Value);
 // A 4-byte count of UTF-16 code units, then the units; the text is UTF-8 in memory.
 String ReadLengthPrefixedWideText(TStream* AStream);
 void WriteLengthPrefixedWideText(TStream* AStream, const String& Value);
+
+// UTF-8 text as UTF-16 code units; a malformed sequence becomes U+FFFD.
+std::vector<uint16_t> TextToWideUnits(const String& text);
 
 // The 10-byte extended layout of a double and back, by bits.
 void DoubleToExtendedBytes(double Value, Byte Bytes[10]);

@@ -398,6 +398,47 @@ TEST_F(BarItemsTest, CheckGroupsReleaseAndKeepTheirButtons) {
   EXPECT_EQ(Log, std::vector<String>{"down"});
 }
 
+// A written layout brings check buttons back down, in a group or not, and their groups still
+// release the down button afterwards.
+TEST_F(BarItemsTest, CheckButtonsAreReadBackDownAndTheirGroupsStillWork) {
+  struct Case {
+    const char* Name;
+    TdxBarButtonStyle Style;
+    Integer Group;
+    bool AllowAllUp;
+    bool Down;
+  } cases[] = {
+      {"Alone", bsChecked, 0, false, true},          {"Grouped", bsChecked, 3, false, true},
+      {"DropDown", bsCheckedDropDown, 4, false, true}, {"AllUp", bsChecked, 5, true, true},
+      {"Up", bsChecked, 6, false, false},            {"Pressed", bsChecked, 6, false, true},
+  };
+  Form->SetName("ChecksForm");
+  Manager->SetName("Bars");
+  for (const Case& c : cases) {
+    TdxBarButton* b = Add();
+    b->SetName(c.Name);
+    b->SetButtonStyle(c.Style);
+    b->SetGroupIndex(c.Group);
+    b->SetAllowAllUp(c.AllowAllUp);
+    b->SetDown(c.Down);
+  }
+  String text = WriteComponentToText(Form);
+  std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  auto read = [&](const char* Name) { return dynamic_cast<TdxBarButton*>(copy->FindComponent(Name)); };
+  for (const Case& c : cases) {
+    TdxBarButton* b = read(c.Name);
+    ASSERT_NE(b, nullptr) << c.Name;
+    EXPECT_EQ(b->ButtonStyle(), c.Style) << c.Name;
+    EXPECT_EQ(b->GroupIndex(), c.Group) << c.Name;
+    EXPECT_EQ(b->AllowAllUp(), c.AllowAllUp) << c.Name;
+    EXPECT_EQ(b->Down(), c.Down) << c.Name << "\n" << text;
+  }
+  read("Up")->SetDown(true);
+  EXPECT_FALSE(read("Pressed")->Down());
+  read("Up")->SetDown(false);
+  EXPECT_TRUE(read("Up")->Down());
+}
+
 TEST_F(BarItemsTest, RecursiveDropDownMenusAndToolbarSeparatorsAreRefused) {
   TdxBarButton* b = Add("B");
   auto* first = new TTestMenu(Form, Manager);

@@ -240,3 +240,21 @@ TEST_F(CxHyperLinkTest, LinkColourUnderlineAndStreaming) {
 }
 
 }  // namespace
+
+namespace {
+
+// A translation of the default prefix reaches new links, what they open and what a form stores.
+TEST_F(CxHyperLinkTest, TranslatedDefaultPrefix) {
+  ReplaceResString(scxSHyperLinkPrefix, "https://");
+  TcxHyperLinkEdit* e = Link("www.example.invalid");
+  const String prefix = e->Properties()->Prefix();
+  e->OpenLink();
+  e->SetName("Home");
+  const String text = WriteComponentToText(e);
+  ReplaceResString(scxSHyperLinkPrefix, "");
+  EXPECT_EQ(prefix, "https://");
+  EXPECT_EQ(Opened, std::vector<std::string>{"xdg-open https://www.example.invalid #1"});
+  EXPECT_EQ(text.find("Prefix"), String::npos) << "the default prefix is not stored";
+}
+
+}  // namespace

@@ -65,6 +65,30 @@ TEST_F(ValueTypeTest, MissingStringsComeFirst) {
   EXPECT_EQ(kind->CompareStored(b.at(), missing.at()), 0);
 }
 
+TEST_F(ValueTypeTest, WideStringsOrderByTheirUnits) {
+  struct Case {
+    TcxValueTypeClass kind;
+    const char *a, *b;
+    int order;
+  };
+  const char* fullwidthA = "\xEF\xBC\xA1";  // U+FF21, one unit
+  const char* grinning = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair from D83D
+  const Case cases[] = {
+      {TcxWideStringValueType::Class(), fullwidthA, grinning, 1},
+      {TcxWideStringValueType::Class(), grinning, fullwidthA, -1},
+      {TcxWideStringValueType::Class(), grinning, grinning, 0},
+      {TcxWideStringValueType::Class(), "a", "ab", -1},
+      {TcxWideStringValueType::Class(), "\xD7\x90", grinning, -1},  // U+05D0 is below the pairs
+      {TcxStringValueType::Class(), fullwidthA, grinning, -1},         // bytes order by code point
+  };
+  for (const Case& c : cases) {
+    Cell a(c.kind), b(c.kind);
+    c.kind->VariantToStored(a.at(), Variant::FromOleStr(c.a));
+    c.kind->VariantToStored(b.at(), Variant::FromOleStr(c.b));
+    EXPECT_EQ(c.kind->CompareStored(a.at(), b.at()), c.order) << c.kind->TypeDisplayName() << " case " << &c - cases;
+  }
+}
+
 TEST_F(ValueTypeTest, IntegersCompareByOrderAtTheRangeEnds) {
   Cell lo(TcxIntegerValueType::Class()), hi(TcxIntegerValueType::Class());
   auto kind = TcxIntegerValueType::Class();
@@ -90,6 +114,31 @@ TEST_F(ValueTypeTest, CoerceVariantConvertsOrRefuses) {
   Variant anything("x");
   EXPECT_TRUE(TcxVariantValueType::Class()->CoerceVariant(anything));
   EXPECT_EQ(anything.VarType(), varString);
+}
+
+TEST_F(ValueTypeTest, CoerceVariantRefusesWhatAKindCannotHold) {
+  struct Case {
+    TcxValueTypeClass kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {TcxSmallintValueType::Class(), "abc"},     {TcxIntegerValueType::Class(), "abc"},
+      {TcxFloatValueType::Class(), "abc"},        {TcxCurrencyValueType::Class(), "1,2,3"},
+      {TcxFMTBcdValueType::Class(), "abc"},       {TcxFMTBcdValueType::Class(), "12..5"},
+      {TcxSQLTimeStampValueType::Class(), "abc"},
+  };
+  for (const Case& c : cases) {
+    Variant v(c.text);
+    bool taken = true;
+    EXPECT_NO_THROW(taken = c.kind->CoerceVariant(v)) << c.kind->TypeDisplayName() << " / " << c.text;
+    EXPECT_FALSE(taken) << c.kind->TypeDisplayName() << " / " << c.text;
+    EXPECT_EQ(v.VarType(), varString);
+    EXPECT_EQ(v.RawString(), c.text);
+  }
+  Variant decimal("-12.5");
+  EXPECT_TRUE(TcxFMTBcdValueType::Class()->CoerceVariant(decimal));
+  EXPECT_EQ(decimal.VarType(), VarFMTBcd());
+  EXPECT_EQ(BcdCompare(VarToBcd(decimal), StrToBcd("-12.5")), 0);
 }
 
 TEST_F(ValueTypeTest, EveryKindRoundTripsThroughAStream) {

@@ -128,6 +128,34 @@ TEST_F(TaggedVariantTest, CustomTypesWriteAsDateAndText) {
   EXPECT_EQ(back.RawString(), "-12.75");
 }
 
+// Numbers written with a comma, the thousands grouped with points.
+class CommaDecimalLocale : public TEnglishLocaleProvider {
+public:
+  bool LocaleInfo(LCID locale, LCTYPE item, String& value) const override {
+    switch (item) {
+      case LOCALE_SDECIMAL: value = ","; return true;
+      case LOCALE_STHOUSAND: value = "."; return true;
+      default: return TEnglishLocaleProvider::LocaleInfo(locale, item, value);
+    }
+  }
+};
+
+TEST_F(TaggedVariantTest, DecimalsAreWrittenWithAPointInEveryLocale) {
+  for (const char* text : {"-12.75", "0.5", "1234567.125", "42"}) {
+    SetLocaleProvider(std::make_unique<CommaDecimalLocale>());
+    UpdateFormatSettings();
+    const TBcd value = StrToBcd(text);
+    std::vector<Byte> bytes = Written(VarFMTBcdCreate(value));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 6);
+    EXPECT_EQ(String(bytes.begin() + 2, bytes.end()), text);
+    EXPECT_EQ(BcdCompare(VarToBcd(ReadFrom(bytes)), value), 0) << text << " read where it was written";
+    SetLocaleProvider(std::make_unique<TEnglishLocaleProvider>());
+    UpdateFormatSettings();
+    EXPECT_EQ(BcdCompare(VarToBcd(ReadFrom(bytes)), value), 0) << text << " read in another locale";
+  }
+}
+
 TEST_F(TaggedVariantTest, ExtendedPayloadKeepsEveryDouble) {
   const double values[] = {0.0, -0.0, 1.0, -1.5, 5e-324, 2.2250738585072009e-308, 1.7976931348623157e308,
                            HUGE_VAL, -HUGE_VAL, std::nan(""), 0.1};
@@ -269,6 +297,14 @@ TEST_F(TaggedVariantTest, PlainFieldsRoundTrip) {
   EXPECT_THROW(ReadByteValue(&s), EReadError);
 }
 
+// A one-dimensional array of integers whose first index is low.
+Variant Bounded(Integer low, std::initializer_list<int32_t> items) {
+  Variant a = VarArrayCreate({{low, low + static_cast<Integer>(items.size()) - 1}}, varVariant);
+  Integer i = low;
+  for (int32_t item : items) a.PutElement({i++}, Variant(item));
+  return a;
+}
+
 TEST_F(TaggedVariantTest, ComparisonRules) {
   struct Case {
     Variant a, b;
@@ -291,9 +327,14 @@ TEST_F(TaggedVariantTest, ComparisonRules) {
       {VarArrayOf({Variant(int32_t(1)), Variant(int32_t(2))}), VarArrayOf({Variant(int32_t(1)), Variant(int32_t(3))}), -1},
       {VarArrayOf({Variant(int32_t(1))}), Variant(int32_t(9)), 1},
       {Variant(int32_t(9)), VarArrayOf({Variant(int32_t(1))}), -1},
+      {Bounded(5, {1, 2, 3}), Bounded(5, {1, 2, 3}), 0},
+      {Bounded(5, {1, 2, 3}), Bounded(5, {1, 2, 4}), -1},
+      {Bounded(0, {1, 1, 1}), Bounded(1, {1, 1}), 1},  // same upper bound, one element more
+      {Bounded(1, {1, 1}), Bounded(0, {1, 1, 1}), -1},
+      {Bounded(1, {2, 1}), Bounded(0, {1, 1, 1}), 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(VariantOrder(c.a, c.b), c.order) << VarToStr(c.a) << " / " << VarToStr(c.b);
+    EXPECT_EQ(VariantOrder(c.a, c.b), c.order) << "case " << &c - cases;  // arrays have no text
   EXPECT_EQ(CompareVariantArrays(VarArrayOf({Variant(int32_t(1))}), VarArrayOf({Variant(int32_t(1))})), 0);
 }
 
