@@ -45,6 +45,9 @@ void TdxBarSubMenuEditor::CreateParams(TCreateParams& Params) {
   Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
   Params.ExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
   Params.WindowClass.style = CS_OWNDC | CS_SAVEBITS;
+  // A class of its own: the forms' shared class would keep its own style and ignore this one, or,
+  // registered here first, hand this one to every form.
+  Params.WinClassName = "TdxBarSubMenuEditor";
   TdxBarCustomizingForm* f = CurrentCustomizingForm();
   Params.WndParent = f && f->HandleAllocated() ? GetWindow(f->Handle(), GW_OWNER) : nullptr;
 }

@@ -59,6 +59,31 @@ TEST_F(SubMenuEditorTest, TheSubMenuHangsUnderTheCaptionAndFollowsIt) {
   EXPECT_EQ(CurrentSubMenuEditor(), nullptr);
 }
 
+// The editor is a caption of the sub-menu's width that cannot be sized, with a window class of its
+// own (its own DC, the screen under it saved, no double clicks).
+TEST_F(SubMenuEditorTest, TheEditorIsAFixedCaptionOfItsOwnClass) {
+  TdxBarSubItem* sub = SubItem();
+  sub->ItemLinks()->GetLink(0)->Item()->SetCaption("A first entry wider than the caption");
+  OpenSubMenuEditor(sub->ItemLinks());
+  Pump();
+  TdxBarSubMenuEditor* e = CurrentSubMenuEditor();
+  ASSERT_NE(e, nullptr);
+  e->FormActivate();
+  Pump();
+  TdxBarSubMenuControl* menu = e->SubMenu();
+  ASSERT_TRUE(menu && menu->HandleAllocated());
+  EXPECT_EQ(GetClassLongPtr(e->Handle(), GCL_STYLE), static_cast<LONG_PTR>(CS_OWNDC | CS_SAVEBITS));
+  EXPECT_EQ(GetWindowLongPtr(e->Handle(), GWL_EXSTYLE), static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
+  EXPECT_EQ(e->ClientHeight(), 0);
+  EXPECT_EQ(e->Width(), menu->Width());
+  MINMAXINFO mmi{};
+  SendMessage(e->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  for (POINT p : {mmi.ptMaxSize, mmi.ptMinTrackSize, mmi.ptMaxTrackSize}) {
+    EXPECT_EQ(p.x, menu->Width());
+    EXPECT_EQ(p.y, e->Height());
+  }
+}
+
 TEST_F(SubMenuEditorTest, TheEditorGoesWithTheOwnerOfItsLinks) {
   TdxBarSubItem* sub = SubItem();
   OpenSubMenuEditor(sub->ItemLinks());
