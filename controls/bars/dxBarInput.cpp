@@ -3,6 +3,7 @@
 #include "dxBarControls.h"
 #include "dxBarCustDialogs.h"
 #include "dxBarCustForm.h"
+#include "dxBarCustomizingMenus.h"
 #include "dxBarFinally.h"
 #include "dxBarDesignController.h"
 #include "dxBarHints.h"
@@ -413,7 +414,13 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
   TCustomdxBarControl* bar = GetActiveBarControl();
   if (bar && !bar->HandleAllocated()) bar = nullptr;
   TdxBarManager* m = bar ? bar->BarManager() : nullptr;
-  bool chainOpen = bar && IsWindowEnabledInChain(bar->Handle()) && !(m && m->IsCustomizing());
+  // A customizing menu on the screen is a menu like any other: it keeps its keys while the bars
+  // are customized (hidden behind its own message box, it leaves them to the box).
+  bool customizingMenu = false;
+  for (TCustomdxBarControl* b = bar; b && !customizingMenu; b = b->ParentBar())
+    customizingMenu = dynamic_cast<TdxBarCustomizingPopupControl*>(b) != nullptr;
+  customizingMenu = customizingMenu && IsWindowVisible(bar->Handle());
+  bool chainOpen = bar && IsWindowEnabledInChain(bar->Handle()) && (customizingMenu || !(m && m->IsCustomizing()));
   // An edit on the bar keeps the keys typed into it.
   if (chainOpen)
     if (TdxBarItemControl* c = bar->SelectedControl(); c && c->IsWindowedControl() && c->IsEditingNow()) return false;

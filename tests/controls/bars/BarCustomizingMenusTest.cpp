@@ -615,4 +615,35 @@ TEST_F(BarCustomizingMenusTest, TheLinkMenusEntriesLightAndRunUnderThePointer) {
   Manager->SwitchCustomizing(false);
 }
 
+// While the bars are customized the link menu is driven by keys as any menu: the arrows move
+// through its entries, Enter runs one, and Escape closes it without leaving the chosen link.
+TEST_F(BarCustomizingMenusTest, TheLinkMenuTakesItsKeysWhileCustomizing) {
+  Manager->SwitchCustomizing(true);
+  Pump();
+  TdxBarItemLink* open = Bar->ItemLinks()->GetLink(1);
+  PressAt(Bar->GetBarControl(), open, true);
+  ASSERT_TRUE(OpenLinks());
+  TCustomdxBarControl* w = OpenLinks()->BarControl();
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  ASSERT_TRUE(w->SelectedControl());
+  EXPECT_EQ(w->SelectedControl()->Item()->Caption(), "&Reset");
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(OpenLinks());
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), open);
+  PressAt(Bar->GetBarControl(), open, true);
+  ASSERT_TRUE(OpenLinks());
+  w = OpenLinks()->BarControl();
+  FDisplay.Key(VK_UP);
+  Pump();
+  ASSERT_TRUE(w->SelectedControl());
+  ASSERT_EQ(w->SelectedControl()->Item()->Caption(), "Begin a &Group");
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(open->BeginGroup());
+  EXPECT_FALSE(OpenLinks());
+  Manager->SwitchCustomizing(false);
+}
+
 }  // namespace
