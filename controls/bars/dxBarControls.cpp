@@ -325,6 +325,8 @@ TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner)
 }
 
 TCustomdxBarControl::~TCustomdxBarControl() {
+  // marked as going before anything it shows can ask to free it again
+  Destroying();
   UntrackMouseLeave(this);
   if (OnDestroying.Assigned()) OnDestroying(this);
   if (FActive) SetActiveState(false);

@@ -495,6 +495,13 @@ TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* ABarManager, IdxBarLinksOwner* A
 }
 
 TdxBarItemLinks::~TdxBarItemLinks() {
+  // The window showing the list goes with it, before the links its item controls stand for; one
+  // already going is left to finish on its own.
+  if (TCustomdxBarControl* w = FBarControl; w && IsBarControlAlive(w) && !w->ComponentState().Contains(csDestroying)) {
+    FBarControl = nullptr;
+    delete w;
+  }
+  FBarControl = nullptr;
   // Links leave while the whole list is still there to take them off its orders.
   BeginUpdate();
   while (Count() > 0) delete GetLink(Count() - 1);
@@ -757,11 +764,10 @@ TdxBarItemLink* TdxBarItemLinks::AddItemLink(TdxBarItem* AItem) {
 TdxBarItemLink* TdxBarItemLinks::InsertLink(Integer Index) { return static_cast<TdxBarItemLink*>(Insert(Index)); }
 
 void TdxBarItemLinks::MoveLink(Integer From, Integer To) {
-  if (From >= 0 && From < Count() && To >= 0 && To < Count() && From != To) {
-    BeginUpdate();
-    TdxBarFinally end{[this] { EndUpdate(); }};
-    GetLink(From)->SetIndex(To);
-  }
+  // the window rebuilds even when nothing moves
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  if (From >= 0 && From < Count() && To >= 0 && To < Count() && From != To) GetLink(From)->SetIndex(To);
 }
 
 bool TdxBarItemLinks::CanContainItem(TdxBarItem* AItem, String& ErrorText) const {

@@ -67,6 +67,8 @@ void TcxShellBrowserDlg::CreateWnd() {
     SetClientHeight(FDesignedClient.cy);
     FDesignedClient = TSize{0, 0};
   }
+  // the grip has its place from the first paint, whether or not the size changed on the way
+  FormResize(this);
 }
 
 void TcxShellBrowserDlg::UpdateFolderText() {

@@ -370,6 +370,25 @@ TSize ClientSizeOf(HWND Window) {
   return TSize{r.right, r.bottom};
 }
 
+// Runs the combo's dialog, which the user makes Grow pixels wider and taller and cancels; answers
+// the client size its list had when it showed.
+TSize CancelledDialogList(TdxBarTreeViewCombo* Combo, Integer Grow) {
+  TSize listed{-1, -1};
+  bool done = false;
+  Application->SetOnIdle([&](TObject*, bool& Done) {
+    Done = false;
+    TForm* f = Combo->DialogForm();
+    if (done || !f || !f->Visible()) return;
+    done = true;
+    listed = ClientSizeOf(Combo->DialogTree()->Handle());
+    if (Grow) f->SetBounds(f->Left(), f->Top(), f->Width() + Grow, f->Height() + Grow);
+    f->SetModalResult(mrCancel);
+  });
+  Combo->DirectClick();
+  Application->SetOnIdle(nullptr);
+  return listed;
+}
+
 // The tree dialog's list shows as much as the drop-down does, and the drop-down afterwards shows as
 // much as the list did: cancelled dialogs leave every size as it was, a dialog made larger makes the
 // drop-down larger by as much.
@@ -385,19 +404,7 @@ TEST_F(BarTreeComboTest, TheTreeDialogsListAndTheDropDownShowTheSameArea) {
   Integer grown = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Way);
-    TSize listed{-1, -1};
-    bool done = false;
-    Application->SetOnIdle([&](TObject*, bool& Done) {
-      Done = false;
-      TForm* f = combo->DialogForm();
-      if (done || !f || !f->Visible()) return;
-      done = true;
-      listed = ClientSizeOf(combo->DialogTree()->Handle());
-      if (c.Grow) f->SetBounds(f->Left(), f->Top(), f->Width() + c.Grow, f->Height() + c.Grow);
-      f->SetModalResult(mrCancel);
-    });
-    combo->DirectClick();
-    Application->SetOnIdle(nullptr);
+    const TSize listed = CancelledDialogList(combo, c.Grow);
     EXPECT_EQ(listed.cx, start.cx + grown);
     EXPECT_EQ(listed.cy, start.cy + grown);
     grown += c.Grow;
@@ -423,18 +430,7 @@ TEST_F(BarTreeComboTest, TheTreeDialogKeepsADropDownSizeSetBeforeTheDropDownOpen
     SCOPED_TRACE(c.Way);
     combo->SetDropDownWidth(c.Width);
     combo->SetDropDownHeight(c.Height);
-    TSize listed{-1, -1};
-    bool done = false;
-    Application->SetOnIdle([&](TObject*, bool& Done) {
-      Done = false;
-      TForm* f = combo->DialogForm();
-      if (done || !f || !f->Visible()) return;
-      done = true;
-      listed = ClientSizeOf(combo->DialogTree()->Handle());
-      f->SetModalResult(mrCancel);
-    });
-    combo->DirectClick();
-    Application->SetOnIdle(nullptr);
+    const TSize listed = CancelledDialogList(combo, 0);
     EXPECT_EQ(combo->DropDownWidth(), c.Width);
     EXPECT_EQ(combo->DropDownHeight(), c.Height);
     FreshClick(PartPoint(combo, 3));

@@ -500,10 +500,17 @@ TEST_F(BarLinksTest, MovingAndCopyingLinksAndBars) {
   a->SetCaption("A");
   TdxBarItemLinks* l = a->ItemLinks();
   for (const char* n : {"One", "Two", "Three"}) l->AddItemLink(Button(n));
+  // every move ends with one change of the list, so its window rebuilds even when nothing moved
+  Integer changes = 0;
+  l->OnChange = [&](TObject*) { ++changes; };
   l->MoveLink(0, 2);
   EXPECT_EQ(Shown(l), "Two Three One");
+  EXPECT_EQ(changes, 1);
   l->MoveLink(0, 3);  // out of range
+  EXPECT_EQ(changes, 2);
   l->MoveLink(1, 1);
+  EXPECT_EQ(changes, 3);
+  l->OnChange = nullptr;
   EXPECT_EQ(Shown(l), "Two Three One");
   EXPECT_EQ(l->IndexOfItemName("One"), 2);
   EXPECT_EQ(l->IndexOfItemName("one"), -1);  // exact names

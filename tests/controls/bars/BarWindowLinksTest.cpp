@@ -1764,6 +1764,27 @@ TEST_F(BarWindowsTest, AListsWindowComesFromItsOwner) {
   EXPECT_EQ(help->GetBarControl()->ItemLinks(), help->ItemLinks());
 }
 
+// A list takes its window along when it goes; a window already going when its list goes (the list
+// freed from the window's own destroying event) is not freed twice.
+TEST_F(BarWindowsTest, AListTakesItsWindowAlongWhenFreed) {
+  TMenuMakingOwner owner;
+  owner.Manager = Manager;
+  auto links = std::make_unique<TdxBarItemLinks>(Manager, &owner);
+  links->AddItemLink(Manager->GetItemByName("Open"));
+  TCustomdxBarControl* w = links->CreateBarControl();
+  ASSERT_TRUE(IsBarControlAlive(w));
+  links.reset();
+  EXPECT_FALSE(IsBarControlAlive(w));
+
+  links = std::make_unique<TdxBarItemLinks>(Manager, &owner);
+  w = links->CreateBarControl();
+  ASSERT_TRUE(IsBarControlAlive(w));
+  w->OnDestroying = [&links](TObject*) { links.reset(); };
+  delete w;
+  EXPECT_FALSE(IsBarControlAlive(w));
+  EXPECT_EQ(links, nullptr);
+}
+
 // Where a window lies on the screen and where its client area lies inside it.
 TEST_F(BarWindowsTest, AWindowAnswersItsRectanglesOnTheScreenAndInItself) {
   TdxBarControl* w = Window("ToolsBar");

@@ -83,6 +83,20 @@ public:
     Pump();
     (void)e;
   }
+  // A focused date-time editor showing 05/17/2024 06:30:45 AM in its mask, after Delete over a range.
+  TcxDateEdit* DeleteInFocusedDateTime(Integer Start, Integer Length) {
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetKind(ckDateTime);
+    EXPECT_EQ(e->Properties()->InputKind(), ikMask);
+    e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(6, 30, 45, 0)));
+    ClickAt(e, 5, e->Height() / 2);
+    EXPECT_TRUE(e->Focused());
+    EXPECT_EQ(e->Text(), "05/17/2024 06:30:45 AM");
+    e->SelectRange(Start, Length);
+    FDisplay.Key(VK_DELETE);
+    Pump();
+    return e;
+  }
   TPoint Center(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   TTestLocaleProvider* Locale = nullptr;
   TLocaleScope Scope{Locale};
@@ -899,16 +913,7 @@ TEST_F(CxDateEditTest, DeletingInTheTimeOfTheMaskLeavesZerosAndTheDesignator) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
-    TcxDateEdit* e = Edit();
-    e->Properties()->SetKind(ckDateTime);
-    ASSERT_EQ(e->Properties()->InputKind(), ikMask);
-    e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(6, 30, 45, 0)));
-    ClickAt(e, 5, e->Height() / 2);
-    ASSERT_TRUE(e->Focused());
-    ASSERT_EQ(e->Text(), "05/17/2024 06:30:45 AM");
-    e->SelectRange(k.Start, k.Length);
-    FDisplay.Key(VK_DELETE);
-    Pump();
+    TcxDateEdit* e = DeleteInFocusedDateTime(k.Start, k.Length);
     ASSERT_EQ(e->Text(), k.Text);
     Leave(e);
     EXPECT_FALSE(VarIsNull(e->EditValue()));
@@ -932,16 +937,7 @@ TEST_F(CxDateEditTest, DeletingTheHourOnATwelveHourClockLeavesMidnightsTwelve) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
-    TcxDateEdit* e = Edit();
-    e->Properties()->SetKind(ckDateTime);
-    ASSERT_EQ(e->Properties()->InputKind(), ikMask);
-    e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(6, 30, 45, 0)));
-    ClickAt(e, 5, e->Height() / 2);
-    ASSERT_TRUE(e->Focused());
-    ASSERT_EQ(e->Text(), "05/17/2024 06:30:45 AM");
-    e->SelectRange(k.Start, k.Length);
-    FDisplay.Key(VK_DELETE);
-    Pump();
+    TcxDateEdit* e = DeleteInFocusedDateTime(k.Start, k.Length);
     EXPECT_EQ(e->Text(), k.Text);
     String error;
     try {

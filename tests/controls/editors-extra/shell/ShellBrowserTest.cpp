@@ -144,6 +144,21 @@ TEST_F(ShellBrowserTest, SizeGripMinimumAndAShortenedPath) {
   delete f;
 }
 
+// The window is shown at the size its layout gives, so no resize comes before the user grabs the
+// grip: the grip must answer the pointer from the start.
+TEST_F(ShellBrowserTest, TheSizeGripWorksAsSoonAsTheWindowShows) {
+  auto* f = CreateForm<TcxShellBrowserDlg>(nullptr);
+  f->Show();
+  Pump();
+  TRect grip = f->GripBounds();
+  EXPECT_EQ(grip.right, f->ClientWidth());
+  EXPECT_EQ(grip.bottom, f->ClientHeight());
+  EXPECT_GT(grip.right - grip.left, 0);
+  TPoint p = f->ClientToScreen(TPoint{f->ClientWidth() - 2, f->ClientHeight() - 2});
+  EXPECT_EQ(SendMessage(f->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTBOTTOMRIGHT);
+  delete f;
+}
+
 // Notes the screen's cursor when a component it watches goes.
 class TCursorAtFree : public TComponent {
 public:
