@@ -1979,11 +1979,17 @@ void TWinControl::Loaded() {
 }
 
 void TWinControl::FixupTabList() {
-  // Tab order as read; nothing to mend beyond keeping every windowed child once.
+  // Every windowed child once; those whose tab order was read go to that place, lowest first, so
+  // the order does not depend on the order the layout lists them in.
   std::vector<TWinControl*> list;
   for (TWinControl* w : FTabList)
     if (std::find(list.begin(), list.end(), w) == list.end()) list.push_back(w);
+  std::vector<TWinControl*> placed(list.size(), nullptr);
+  for (TWinControl* w : list)
+    if (w->FTabOrder >= 0 && size_t(w->FTabOrder) < placed.size() && !placed[w->FTabOrder]) placed[w->FTabOrder] = w;
   FTabList = std::move(list);
+  for (size_t i = 0; i < placed.size(); ++i)
+    if (placed[i]) placed[i]->SetTabOrder(static_cast<Integer>(i));
 }
 
 // Alignment
@@ -2357,6 +2363,11 @@ Integer TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(Integer Value) {
+  // while a layout is read, the place waits until every sibling is there
+  if (ComponentState().Contains(csReading)) {
+    FTabOrder = Value;
+    return;
+  }
   if (!FParent) return;
   auto& list = FParent->FTabList;
   auto it = std::find(list.begin(), list.end(), this);

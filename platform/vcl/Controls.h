@@ -858,6 +858,7 @@ protected:
   TUnDockEvent FOnUnDock;
   TGetSiteInfoEvent FOnGetSiteInfo;
   Integer FAlignLevel = 0;
+  Integer FTabOrder = -1;  // as read from a layout, placed once the parent's children are all read
   Integer FBorderWidth = 0;
   bool FTabStop = false;
   bool FShowing = false;

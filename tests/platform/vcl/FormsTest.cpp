@@ -632,6 +632,30 @@ TEST_F(FormsTest, ExceptionsOfNoKnownKindReachOnExceptionAsExternalOnes) {
   }
 }
 
+// A layout gives each child its tab order; the order holds whatever order the children are listed
+// in, and a child without one comes after those that have one.
+TEST_F(FormsTest, TabOrderReadFromALayoutHoldsWhateverOrderTheChildrenComeIn) {
+  auto* f = new TForm(Application);
+  ReadComponentFromText("object F: TForm\n"
+                        "  object Plain: TPanel\n  end\n"
+                        "  object Third: TPanel\n    TabOrder = 2\n  end\n"
+                        "  object First: TPanel\n    TabOrder = 0\n  end\n"
+                        "  object Fourth: TPanel\n    TabOrder = 3\n  end\n"
+                        "  object Second: TPanel\n    TabOrder = 1\n  end\nend\n",
+                        f);
+  f->AfterConstruction();
+  std::vector<String> order;
+  std::vector<TWinControl*> list;
+  f->GetTabOrderList(list);
+  for (TWinControl* w : list) order.push_back(w->Name());
+  EXPECT_EQ(order, (std::vector<String>{"First", "Second", "Third", "Fourth", "Plain"}));
+  EXPECT_EQ(static_cast<TWinControl*>(f->FindComponent("Third"))->TabOrder(), 2);
+  // set in code afterwards, the order moves at once
+  static_cast<TWinControl*>(f->FindComponent("Plain"))->SetTabOrder(0);
+  EXPECT_EQ(static_cast<TWinControl*>(f->FindComponent("First"))->TabOrder(), 1);
+  delete f;
+}
+
 TEST_F(FormsTest, TabMovesTheFocusInTabOrder) {
   auto* f = CreateForm<TForm>(Application);
   f->SetBounds(50, 50, 300, 200);

@@ -145,7 +145,7 @@ TEST_F(ShellBrowserTest, SizeGripMinimumAndAShortenedPath) {
 }
 
 // The window is shown at the size its layout gives, so no resize comes before the user grabs the
-// grip: the grip must answer the pointer from the start.
+// grip: the grip must answer the pointer from the start. The layout's tab order holds too.
 TEST_F(ShellBrowserTest, TheSizeGripWorksAsSoonAsTheWindowShows) {
   auto* f = CreateForm<TcxShellBrowserDlg>(nullptr);
   f->Show();
@@ -156,6 +156,11 @@ TEST_F(ShellBrowserTest, TheSizeGripWorksAsSoonAsTheWindowShows) {
   EXPECT_GT(grip.right - grip.left, 0);
   TPoint p = f->ClientToScreen(TPoint{f->ClientWidth() - 2, f->ClientHeight() - 2});
   EXPECT_EQ(SendMessage(f->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTBOTTOMRIGHT);
+  // Tab goes from the tree to the path and on to the buttons, as the layout orders them
+  EXPECT_EQ(f->cxStv->TabOrder(), 0);
+  EXPECT_EQ(f->cxTeFolder->TabOrder(), 1);
+  EXPECT_EQ(f->cxButton1->TabOrder(), 2);
+  EXPECT_EQ(f->cxButton2->TabOrder(), 3);
   delete f;
 }
 
