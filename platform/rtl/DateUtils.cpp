@@ -346,7 +346,8 @@ bool ScanTimeText(DateScanner& sc, TDateTime& value, const TFormatSettings& fs) 
   }
   if (ampm < 0) marker(ampm);
   if (ampm >= 0) {
-    if (h < 1 || h > 12) return false;
+    // hour 0 with a marker is the hour a cleared 12-hour field leaves: midnight or noon
+    if (h > 12) return false;
     if (h == 12) h = 0;
     if (ampm == 1) h += 12;
   }

@@ -169,6 +169,8 @@ TEST_F(DateTest, ParsingDatesAndTimesWithTheirErrors) {
   EXPECT_EQ(StrToDate(" 06/05/09 "), EncodeDate(2009, 6, 5));
   EXPECT_EQ(StrToTime("2:07 PM"), EncodeTime(14, 7, 0, 0));
   EXPECT_EQ(StrToTime("12:00 AM"), 0);
+  EXPECT_EQ(StrToTime("00:30 AM"), EncodeTime(0, 30, 0, 0));
+  EXPECT_EQ(StrToTime("00:30 PM"), EncodeTime(12, 30, 0, 0));
   EXPECT_EQ(StrToTime("12:30 pm"), EncodeTime(12, 30, 0, 0));
   EXPECT_EQ(StrToTime("14:07:03.5"), EncodeTime(14, 7, 3, 500));
   EXPECT_EQ(StrToTime("3 PM"), EncodeTime(15, 0, 0, 0));
