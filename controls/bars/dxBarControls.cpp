@@ -1264,7 +1264,10 @@ void TCustomdxBarControl::RefreshFont() {
 void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
   TdxBarPainter* painter = Painter();
   if (TBitmap* b = BackgroundBitmap(); b && !b->Empty() && !(painter && dynamic_cast<TdxBarControl*>(this))) {
-    TileBitmap(DC, R, b);
+    // a menu's picture starts where its links do, inside the look's margins
+    auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this);
+    TRect anchor = menu ? menu->ContentRect() : TRect{};
+    TileBitmap(DC, R, b, TPoint{anchor.left, anchor.top});
     return;
   }
   if (!painter) {

@@ -289,6 +289,12 @@ TEST_F(BarFontsAndBackgroundsTest, APopupMenuShowsInItsOwnFontAndPicture) {
   EXPECT_GT(w->Width(), plain);
   EXPECT_GT(Count(w, red), 0);
   EXPECT_EQ(Count(w, green), 0);
+  // the stripes start at the links' corner, inside the look's margins, not at the window's
+  const TRect content = w->ContentRect();
+  const Integer x = content.left + (content.right - content.left - 12) / 8 * 8;
+  EXPECT_EQ(ScreenAt(w, x, content.top), ColorToRGB(red) & 0xFFFFFF);
+  EXPECT_EQ(ScreenAt(w, x + 3, content.top), ColorToRGB(red) & 0xFFFFFF);
+  EXPECT_EQ(ScreenAt(w, x + 4, content.top), ColorToRGB(blue) & 0xFFFFFF);
   SaveForm("bar-popup-own-look");
   menu->ClosePopup();
   // Streamed with its links, font and picture, and read back.
