@@ -47,8 +47,7 @@ class TdxBarItemControlViewInfo : public TObject, public IdxBarItemControlViewIn
 public:
   explicit TdxBarItemControlViewInfo(TdxBarItemControl* AControl);
   TdxBarItemControl* Control() const { return FControl; }
-  // A level the control does not allow is answered at the nearest allowed level (in debug
-  // builds it asserts).
+  // Measured once per level and kept; a level the control does not allow raises Exception.
   Integer GetWidth(TdxBarItemViewLevel Level) override;
   void ClearWidthCache();
   TdxBarItemViewLevels AllowedViewLevels() const { return FAllowedViewLevels; }

@@ -230,18 +230,34 @@ TEST_F(BarItemControlsTest, ViewLevelsFollowTheImage) {
       EXPECT_EQ(base->CalcViewStructure(), c.Plain) << int(c.Level);
     }
   }
-  // Widths are measured once per level and cached; a level the control does not allow is answered
-  // at the nearest allowed one.
+  // Widths are measured once per level and cached; a level the control does not allow is refused.
   TdxBarItemControlViewInfo* v = pictured->ViewInfo();
   v->ClearViewLevel();
   Integer both = v->GetWidth(ivlSmallIconWithText), icon = v->GetWidth(ivlSmallIcon);
   EXPECT_EQ(icon, 23);
   EXPECT_EQ(both, 23 + TextWidth("Pictured") + 4);
-#ifdef NDEBUG
-  EXPECT_EQ(v->GetWidth(ivlLargeIconWithText), both);
-  EXPECT_EQ(v->GetWidth(ivlControlOnly), icon);
-#endif
+  for (TdxBarItemViewLevel refused : {ivlLargeIconWithText, ivlControlOnly}) {
+    try {
+      v->GetWidth(refused);
+      ADD_FAILURE() << "no exception at " << int(refused);
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Testing! The level is not allowed");
+    }
+  }
   EXPECT_FALSE(v->HasViewLevel());
+}
+
+// The levels a link leaves its control are all a layout is offered, and all it may measure.
+TEST_F(BarItemControlsTest, ALinksViewLevelsLimitWhatTheLayoutIsOffered) {
+  TdxBarItemLink* link = Bar->ItemLinks()->AddItemLink(Add("Pictured", 0));
+  Bar->GetBarControl()->HandleNeeded();  // a window without handle makes no controls anew
+  link->SetViewLevels(TdxBarItemViewLevels{ivlSmallIcon});
+  auto* ctl = ControlAt<TdxBarButtonControl>(0);
+  ASSERT_NE(ctl, nullptr);
+  IdxBarItemControlViewInfo* v = ctl->ViewInfo();
+  EXPECT_EQ(v->GetPossibleViewLevels(), TdxBarItemViewLevels{ivlSmallIcon});
+  EXPECT_EQ(v->GetWidth(ivlSmallIcon), 23);
+  EXPECT_THROW(v->GetWidth(ivlSmallIconWithText), Exception);
 }
 
 TEST_F(BarItemControlsTest, LargeViewsPlaceTheCaptionByGlyphLayout) {
