@@ -1331,6 +1331,8 @@ Integer TdxBarSeparatorControl::GroupSeparatorSize() {
   return PaintType() == 1 ? Painter()->MenuGroupSeparatorHeight() : Painter()->ToolbarGroupSeparatorSize();
 }
 
+TRect TdxBarSeparatorControl::CaptionMargins(Integer) { return Painter()->SeparatorTextMargins(); }
+
 Integer TdxBarSeparatorControl::HeightAcross() { return RowTextHeight(); }
 Integer TdxBarSeparatorControl::WidthAlong() { return GroupSeparatorSize(); }
 

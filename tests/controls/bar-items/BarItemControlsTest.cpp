@@ -1003,6 +1003,25 @@ TEST_F(BarItemControlsTest, ASeparatorsCaptionInAMenuIsBold) {
   menu->ClosePopup();
 }
 
+// A captioned separator's row is its caption, the look's margin before it and the icon column's
+// room after it: it has no icon part, so a menu it is widest in is no wider than that.
+TEST_F(BarItemControlsTest, ACaptionedSeparatorIsAsWideAsItsCaption) {
+  auto* sep = Add<TdxBarSeparator>("Recently converted clips");
+  sep->SetShowCaption(true);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Open"));
+  menu->ItemLinks()->AddItemLink(sep);
+  menu->ItemLinks()->AddItemLink(Add("Close"));
+  menu->PopupNoWait(100, 100);
+  auto* ctl = dynamic_cast<TdxBarSeparatorControl*>(menu->ItemLinks()->GetLink(1)->Control());
+  ASSERT_NE(ctl, nullptr);
+  const Integer column = ctl->WindowMetrics().IconAreaSize;
+  EXPECT_EQ(ctl->MeasureWidth(), ctl->TextWidth() + 6 + column);
+  EXPECT_EQ(menu->SubMenuControl()->GetItemRect(ctl).right - menu->SubMenuControl()->GetItemRect(ctl).left,
+            ctl->MeasureWidth());
+  menu->ClosePopup();
+}
+
 // An item's style reaches its controls: its font measures and draws the caption, and its colour
 // fills the background of an item that paints one (a static), in every look.
 class BarItemStyleTest : public BarItemControlsTest, public testing::WithParamInterface<TdxBarManagerStyle> {
