@@ -1099,9 +1099,10 @@ void TdxBarSkinnedPainter::PaintButtonPart(const TdxBarButtonLikeControlDrawPara
   draw(face, PartID, state);
   draw(left, 470, 0);
   draw(right, 490, 0);
-  if (!(P.SplitDropDown() && Part == 1)) {
+  if (!P.SplitDropDown()) {
     draw(separator, 480, state);
-  } else {
+  } else if (Part == 1) {
+    // The halves share one divider, drawn with the drop-down half; the main half leaves its edge to it.
     draw(middle, 500, state);
     draw(separator, 480, state);
   }

@@ -153,6 +153,10 @@ TEST_F(BarSkinnedPainterTest, ButtonFacesByViewSizeAndGroup) {
       {0, true, 0, {5, 480, 4, 500, 480}},
       {0, false, 2, {460, 480}},
       {0, false, 4, {460, 470, 490}},
+      // A split member: one divider between its halves, drawn with the drop-down half.
+      {0, true, 1, {460, 470, 460, 500, 480}},
+      {0, true, 3, {460, 460, 490, 500}},
+      {0, true, 4, {460, 470, 460, 490, 500}},
   };
   for (const Case& c : cases) {
     Skin.Calls.clear();
