@@ -1217,6 +1217,17 @@ void TdxBarSkinnedPainter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDock
     TdxBarOffice11Painter::PaintBarBackground(DC, R, Docking, IsMainMenu);
 }
 
+void TdxBarSkinnedPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintBarControlBackground(BarControl, DC, R);
+    return;
+  }
+  Integer saved = SaveDC(DC);
+  IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+  DrawBarBackgroundLayer(BarControl, DC, R);
+  RestoreDC(DC, saved);
+}
+
 void TdxBarSkinnedPainter::DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
   if (Skin())
     DrawBarBackgroundLayer(BarControl, DC, R);
