@@ -47,8 +47,7 @@ class TdxBarItemControlViewInfo : public TObject, public IdxBarItemControlViewIn
 public:
   explicit TdxBarItemControlViewInfo(TdxBarItemControl* AControl);
   TdxBarItemControl* Control() const { return FControl; }
-  // A level the control does not allow is answered at the nearest allowed level (in debug
-  // builds it asserts).
+  // Measured once per level and kept; a level the control does not allow raises Exception.
   Integer GetWidth(TdxBarItemViewLevel Level) override;
   void ClearWidthCache();
   TdxBarItemViewLevels AllowedViewLevels() const { return FAllowedViewLevels; }
@@ -632,6 +631,10 @@ public:
   // The caption stands out in the bold face of the bar's font, whatever the item's style.
   void SelectItemFont(TCanvas* Canvas, HFONT FontHandle, const TdxBarItemStyleValues& Style,
                       TItemFontData& Data) override;
+  // The caption row has no icon part: its caption stands in from the row's left edge by the
+  // look's separator margins.
+  Integer IconPartWidth() override { return 0; }
+  TRect CaptionMargins(Integer Kind) override;
   // The icon column and the window's icon area; a menu is never narrower for it.
   Integer MinimumWidth() override;
   Integer AdjustedMenuItemWidth() override;

@@ -7,7 +7,6 @@
 #include "dxBarFinally.h"
 #include "dxOffice11.h"
 
-#include <cassert>
 #include <cmath>
 
 namespace {
@@ -117,10 +116,8 @@ TdxBarItemViewLevel TdxBarItemControlViewInfo::NearestAllowedLevel(TdxBarItemVie
 }
 
 Integer TdxBarItemControlViewInfo::GetWidth(TdxBarItemViewLevel Level) {
-  // Asking for a level the control does not allow is the caller's fault: it is reported in debug
-  // builds and answered at the nearest allowed level otherwise, not raised inside layout.
-  assert(FAllowedViewLevels.Contains(Level));
-  Level = NearestAllowedLevel(Level);
+  // The layout chooses among the levels offered below; any other is the caller's fault.
+  if (!FAllowedViewLevels.Contains(Level)) throw Exception("Testing! The level is not allowed");
   TCachedWidth& w = FWidths[Level];
   if (!w.Valid) {
     w.Width = FControl->MeasureWithViewLevel(Level);
@@ -151,7 +148,9 @@ TdxBarButtonGroupPosition TdxBarItemControlViewInfo::GetButtonGroup() const {
   return FControl->ItemLink()->ButtonGroup();
 }
 
-TdxBarItemViewLevels TdxBarItemControlViewInfo::GetPossibleViewLevels() const { return FControl->GetPossibleViewLevels(); }
+// The layout offers only the levels the link leaves the control: a link limited to small icons
+// never shows large.
+TdxBarItemViewLevels TdxBarItemControlViewInfo::GetPossibleViewLevels() const { return FAllowedViewLevels; }
 
 TdxBarItemViewLevel TdxBarItemControlViewInfo::GetViewLevelForButtonGroup() const {
   Integer highest = LastViewLevelIn(FAllowedViewLevels);
@@ -1331,6 +1330,8 @@ Integer TdxBarSeparatorControl::GroupSeparatorSize() {
   if (Parent()) return Parent()->BeginGroupSize();
   return PaintType() == 1 ? Painter()->MenuGroupSeparatorHeight() : Painter()->ToolbarGroupSeparatorSize();
 }
+
+TRect TdxBarSeparatorControl::CaptionMargins(Integer) { return Painter()->SeparatorTextMargins(); }
 
 Integer TdxBarSeparatorControl::HeightAcross() { return RowTextHeight(); }
 Integer TdxBarSeparatorControl::WidthAlong() { return GroupSeparatorSize(); }

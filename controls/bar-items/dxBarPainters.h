@@ -1451,12 +1451,8 @@ public:
   bool ShowsDockBackground(const TdxBarControl* BarControl) const override {
     return !Skin() && TdxBarOffice11Painter::ShowsDockBackground(BarControl);
   }
-  void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override {
-    if (Skin())
-      TdxBarPainter::PaintBarControlBackground(BarControl, DC, R);
-    else
-      TdxBarOffice11Painter::PaintBarControlBackground(BarControl, DC, R);
-  }
+  // With a skin the bar's part is the whole background: a colour of the bar's own does not replace it.
+  void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
   // A skin draws a docked bar's own layer.
   void DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
   // And a floating one's.

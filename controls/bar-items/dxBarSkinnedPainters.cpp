@@ -1099,9 +1099,10 @@ void TdxBarSkinnedPainter::PaintButtonPart(const TdxBarButtonLikeControlDrawPara
   draw(face, PartID, state);
   draw(left, 470, 0);
   draw(right, 490, 0);
-  if (!(P.SplitDropDown() && Part == 1)) {
+  if (!P.SplitDropDown()) {
     draw(separator, 480, state);
-  } else {
+  } else if (Part == 1) {
+    // The halves share one divider, drawn with the drop-down half; the main half leaves its edge to it.
     draw(middle, 500, state);
     draw(separator, 480, state);
   }
@@ -1214,6 +1215,17 @@ void TdxBarSkinnedPainter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDock
     s->DrawPart(DC, R, 1, 0);
   else
     TdxBarOffice11Painter::PaintBarBackground(DC, R, Docking, IsMainMenu);
+}
+
+void TdxBarSkinnedPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintBarControlBackground(BarControl, DC, R);
+    return;
+  }
+  Integer saved = SaveDC(DC);
+  IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+  DrawBarBackgroundLayer(BarControl, DC, R);
+  RestoreDC(DC, saved);
 }
 
 void TdxBarSkinnedPainter::DrawDockedBarBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {

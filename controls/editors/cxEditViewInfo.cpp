@@ -99,7 +99,8 @@ bool TcxCustomEditViewInfo::QueryHint(const TPoint& P, const TRect&, TRect& ATex
   if (area < 0) return false;
   AText = GetShortHint(ButtonHintOf(area));
   AIsMultiLine = false;
-  if (Edit) ATextRect = HintRectFor(Edit->ClientToScreen(P), AText);
+  // A picture painted without a control (a grid cell) has no screen of its own: P stands as given.
+  ATextRect = HintRectFor(Edit ? Edit->ClientToScreen(P) : P, AText);
   return !AText.empty();
 }
 

@@ -230,18 +230,34 @@ TEST_F(BarItemControlsTest, ViewLevelsFollowTheImage) {
       EXPECT_EQ(base->CalcViewStructure(), c.Plain) << int(c.Level);
     }
   }
-  // Widths are measured once per level and cached; a level the control does not allow is answered
-  // at the nearest allowed one.
+  // Widths are measured once per level and cached; a level the control does not allow is refused.
   TdxBarItemControlViewInfo* v = pictured->ViewInfo();
   v->ClearViewLevel();
   Integer both = v->GetWidth(ivlSmallIconWithText), icon = v->GetWidth(ivlSmallIcon);
   EXPECT_EQ(icon, 23);
   EXPECT_EQ(both, 23 + TextWidth("Pictured") + 4);
-#ifdef NDEBUG
-  EXPECT_EQ(v->GetWidth(ivlLargeIconWithText), both);
-  EXPECT_EQ(v->GetWidth(ivlControlOnly), icon);
-#endif
+  for (TdxBarItemViewLevel refused : {ivlLargeIconWithText, ivlControlOnly}) {
+    try {
+      v->GetWidth(refused);
+      ADD_FAILURE() << "no exception at " << int(refused);
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Testing! The level is not allowed");
+    }
+  }
   EXPECT_FALSE(v->HasViewLevel());
+}
+
+// The levels a link leaves its control are all a layout is offered, and all it may measure.
+TEST_F(BarItemControlsTest, ALinksViewLevelsLimitWhatTheLayoutIsOffered) {
+  TdxBarItemLink* link = Bar->ItemLinks()->AddItemLink(Add("Pictured", 0));
+  Bar->GetBarControl()->HandleNeeded();  // a window without handle makes no controls anew
+  link->SetViewLevels(TdxBarItemViewLevels{ivlSmallIcon});
+  auto* ctl = ControlAt<TdxBarButtonControl>(0);
+  ASSERT_NE(ctl, nullptr);
+  IdxBarItemControlViewInfo* v = ctl->ViewInfo();
+  EXPECT_EQ(v->GetPossibleViewLevels(), TdxBarItemViewLevels{ivlSmallIcon});
+  EXPECT_EQ(v->GetWidth(ivlSmallIcon), 23);
+  EXPECT_THROW(v->GetWidth(ivlSmallIconWithText), Exception);
 }
 
 TEST_F(BarItemControlsTest, LargeViewsPlaceTheCaptionByGlyphLayout) {
@@ -984,6 +1000,25 @@ TEST_F(BarItemControlsTest, ASeparatorsCaptionInAMenuIsBold) {
   // Not cut at the menu's edge.
   EXPECT_LT(boldRight, w->GetItemScreenRect(bold).right - 2);
   SaveScreen(TRect{100, 100, 100 + w->Width(), 100 + w->Height()}, "menu-separator-caption");
+  menu->ClosePopup();
+}
+
+// A captioned separator's row is its caption, the look's margin before it and the icon column's
+// room after it: it has no icon part, so a menu it is widest in is no wider than that.
+TEST_F(BarItemControlsTest, ACaptionedSeparatorIsAsWideAsItsCaption) {
+  auto* sep = Add<TdxBarSeparator>("Recently converted clips");
+  sep->SetShowCaption(true);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Open"));
+  menu->ItemLinks()->AddItemLink(sep);
+  menu->ItemLinks()->AddItemLink(Add("Close"));
+  menu->PopupNoWait(100, 100);
+  auto* ctl = dynamic_cast<TdxBarSeparatorControl*>(menu->ItemLinks()->GetLink(1)->Control());
+  ASSERT_NE(ctl, nullptr);
+  const Integer column = ctl->WindowMetrics().IconAreaSize;
+  EXPECT_EQ(ctl->MeasureWidth(), ctl->TextWidth() + 6 + column);
+  EXPECT_EQ(menu->SubMenuControl()->GetItemRect(ctl).right - menu->SubMenuControl()->GetItemRect(ctl).left,
+            ctl->MeasureWidth());
   menu->ClosePopup();
 }
 

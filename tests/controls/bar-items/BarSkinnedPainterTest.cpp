@@ -153,6 +153,10 @@ TEST_F(BarSkinnedPainterTest, ButtonFacesByViewSizeAndGroup) {
       {0, true, 0, {5, 480, 4, 500, 480}},
       {0, false, 2, {460, 480}},
       {0, false, 4, {460, 470, 490}},
+      // A split member: one divider between its halves, drawn with the drop-down half.
+      {0, true, 1, {460, 470, 460, 500, 480}},
+      {0, true, 3, {460, 460, 490, 500}},
+      {0, true, 4, {460, 470, 460, 490, 500}},
   };
   for (const Case& c : cases) {
     Skin.Calls.clear();
@@ -1230,7 +1234,36 @@ TEST_F(BarSkinnedPainterTest, ADetachableMenuFillsInsideItsFrameAndDrawsItsDragB
   }
 }
 
-class BarSkinnedPainterOnBarTest : public TBarFormTest {};
+class BarSkinnedPainterOnBarTest : public TBarFormTest {
+public:
+  // The bar docked where it draws through the skinned painter of Skin.
+  void DockInSkin() {
+    auto* dock = new TSkinnedDock(Form, &Skin);
+    dock->SetParent(Form);
+    dock->SetBarManager(Manager);
+    dock->SetDockAlign(dalTop);
+    Bar->SetDockControl(dock);
+  }
+  TRecordingSkin Skin;
+};
+
+// A bar in a skin shows the skin's bar part, also when the bar has a colour of its own.
+TEST_F(BarSkinnedPainterOnBarTest, ABarsOwnColourGivesWayToTheSkinsBarPart) {
+  DockInSkin();
+  auto* button = Add<TdxBarButton>("Go");
+  ShowBar({button});
+  Bar->SetColor(clRed);
+  Pump();
+  ASSERT_TRUE(Window()->Painter()->IsSkinPainter());
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(Window()->Width(), Window()->Height());
+  Skin.Calls.clear();
+  const TRect r{0, 0, Window()->Width(), Window()->Height()};
+  Window()->Painter()->PaintBarControlBackground(Window(), bitmap.Canvas()->Handle(), r);
+  ASSERT_NE(Skin.Find(1), nullptr);
+  EXPECT_NE(GetPixel(bitmap.Canvas()->Handle(), r.right / 2, r.bottom / 2), ColorToRGB(clRed));
+}
 
 // A caption without icon starts after the control's own gap, which grows with the bar's font.
 TEST_F(BarSkinnedPainterOnBarTest, ACaptionWithoutIconKeepsTheControlsGap) {

@@ -465,4 +465,18 @@ TEST_F(EditViewTest, HintOfTheHotButton) {
   EXPECT_GT(at.right - at.left, 0);
 }
 
+// A picture painted without a control (a grid cell) still says where its hint shows: at the point.
+TEST_F(EditViewTest, HintOfAPictureWithoutAnEditorShowsAtThePoint) {
+  AddButton(17)->SetHint("Browse");
+  Calc(TRect{0, 0, 100, 20}, TPoint{90, 10});
+  TRect r{0, 0, 0, 0};
+  bool multi = true;
+  String text;
+  ASSERT_TRUE(info.QueryHint(TPoint{90, 10}, TRect{0, 0, 0, 0}, r, multi, text));
+  EXPECT_FALSE(multi);
+  EXPECT_EQ(r.left, 90);
+  EXPECT_GT(r.top, 10);
+  EXPECT_GT(r.right - r.left, 0);
+}
+
 }  // namespace

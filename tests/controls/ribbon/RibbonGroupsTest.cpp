@@ -1036,6 +1036,21 @@ public:
   TdxBar* Group = nullptr;
 };
 
+// A link limited to the small view shows small among large buttons: the group's layout neither
+// gives it nor measures it at a level the link leaves out.
+TEST_F(RibbonGroupBarTest, ALinkLimitedToTheSmallViewShowsSmallInItsGroup) {
+  Group->ItemLinks()->GetLink(1)->SetViewLevels(TdxBarItemViewLevels{ivlSmallIconWithText});
+  Show();
+  TdxBarItemControl* paste = Group->ItemLinks()->GetLink(0)->Control();
+  TdxBarItemControl* cut = Group->ItemLinks()->GetLink(1)->Control();
+  ASSERT_NE(nullptr, paste);
+  ASSERT_NE(nullptr, cut);
+  EXPECT_EQ(ivlLargeIconWithText, paste->ViewInfo()->GetViewLevel());
+  EXPECT_EQ(ivlSmallIconWithText, cut->ViewInfo()->GetViewLevel());
+  const TRect big = paste->Bounds(), small = cut->Bounds();
+  EXPECT_LT(small.bottom - small.top, big.bottom - big.top);
+}
+
 // Edits in a group keep the alignment their items ask for; a toolbar that does not use the rest of
 // its row gives them the left one.
 TEST_F(RibbonGroupBarTest, ItemsInAGroupKeepTheirAlignment) {
