@@ -171,6 +171,20 @@ public:
 };
 
 // Properties read from a stream reach the editor once it is loaded, not for each value read.
+// The editor's picture tells whether its inner edit shows and where it lies.
+TEST_F(TextEditTest, TheViewInfoKnowsTheInnerEditAndItsPlace) {
+  auto* e = Add<TcxTextEdit>(10, 10);
+  e->SetBounds(10, 10, 150, 40);
+  Pump();
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible ? "shown" : "hidden");
+    Inner(e)->SetVisible(visible);
+    e->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(e->ViewInfo()->HasInnerEdit, visible);
+    EXPECT_EQ(e->ViewInfo()->InnerEditRect, Inner(e)->BoundsRect());
+  }
+}
+
 TEST_F(TextEditTest, PropertiesReadFromAStreamReachTheEditorOnceLoaded) {
   auto* e = Add<TReadEdit>(10, 60);
   Pump();
