@@ -1038,8 +1038,15 @@ void TcxCustomInnerTextEdit::CreateWindowHandle(const TCreateParams& Params) {
   const String text = Text();
   params.Caption = String();
   TCustomEdit::CreateWindowHandle(params);
-  // The text goes straight to the window, so no change is reported for it.
-  if (HandleAllocated() && !text.empty()) CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (!HandleAllocated() || text.empty()) return;
+  // The text goes straight to the window and the window's change notice is ignored: a window made
+  // (or made again) for the same text is no edit of it.
+  const bool wasCreating = FControlState.Contains(csCreating);
+  FControlState.Include(csCreating);
+  Finally([&] { CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); },
+          [&] {
+            if (!wasCreating) FControlState.Exclude(csCreating);
+          });
 }
 
 void TcxCustomInnerTextEdit::CreateHandle() {

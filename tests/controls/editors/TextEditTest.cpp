@@ -731,6 +731,39 @@ TEST_F(TextEditTest, FocusingClickSwitchesAlignmentThenDoubleClicks) {
   EXPECT_EQ(Inner(edit)->InnerAlignment(), taRightJustify);
 }
 
+// The inner window is made again for the text it already shows (a first showing, the alignment
+// switch of a focusing click): no change is reported and the editor stays unmodified.
+TEST_F(TextEditTest, AWindowMadeForTheSameTextIsNoChange) {
+  int changes = 0;
+  auto* later = new TModeEdit(form);
+  later->AfterConstruction();
+  later->SetEditValue(Variant("abc"));
+  later->Properties()->OnChange = [&](TObject*) { ++changes; };
+  later->SetParent(form);
+  later->SetBounds(10, 60, 150, 21);
+  Pump();
+  ASSERT_TRUE(Inner(later)->HandleAllocated());
+  EXPECT_EQ(later->Text(), "abc");
+  EXPECT_EQ(changes, 0) << "first showing";
+
+  edit->Properties()->Alignment()->SetHorz(taRightJustify);
+  edit->SetEditValue(Variant("text"));
+  edit->Properties()->OnChange = [&](TObject*) { ++changes; };
+  Pump();
+  const HWND before = Inner(edit)->Handle();
+  ClickAt(Inner(edit), 5, 5);
+  ASSERT_NE(Inner(edit)->Handle(), before) << "the click re-made the window";
+  EXPECT_EQ(changes, 0) << "focusing click";
+  EXPECT_FALSE(edit->ModifiedFlag());
+  Focus(other);
+  EXPECT_EQ(changes, 0) << "leaving";
+  EXPECT_EQ(edit->Text(), "text");
+  Focus(edit);
+  Type("x");
+  EXPECT_EQ(changes, 1) << "typing still reports";
+  delete later;
+}
+
 // Activated in place the caret starts at the beginning (the whole text selected with AutoSelect);
 // activated by a key the inner edit takes the focus message it missed while the key was replayed,
 // and keeps the caret after the typed key.
