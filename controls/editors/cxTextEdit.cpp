@@ -1101,10 +1101,16 @@ void TcxCustomInnerTextEdit::HandleKeyDownMessage(TMessage& Message) {
 }
 
 void TcxCustomInnerTextEdit::HandleChar(TMessage& Message) {
+  const auto byte = static_cast<unsigned char>(Message.WParam);
+  // Any byte but the next one of a pending character ends that character unfinished: the
+  // selection is the window's again.
+  if (PendingCount > 0 && !IsContinuationByte(byte)) {
+    PendingBytes.clear();
+    PendingCount = 0;
+  }
   TcxCustomInnerTextEditPrevState state;
   SaveInnerEditState(this, true, state);
   KeyConsumed = false;
-  const auto byte = static_cast<unsigned char>(Message.WParam);
   // A character of several UTF-8 bytes arrives one WM_CHAR per byte: the selection is held
   // until its last byte.
   const bool lead = IsLeadByte(byte);

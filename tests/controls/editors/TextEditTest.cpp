@@ -714,6 +714,26 @@ TEST_F(TextEditTest, MultiByteCharacterHoldsTheSelectionUntilItsLastByte) {
   }
 }
 
+// A lead byte whose character never ends (a single-byte character set's letter, a sequence cut
+// short) leaves nothing pending: the selection read and written is the window's.
+TEST_F(TextEditTest, AnUnfinishedCharacterGivesTheSelectionBack) {
+  edit->SetEditValue(Variant("ab"));
+  Focus(edit);
+  const HWND h = Inner(edit)->Handle();
+  IcxInnerTextEdit* helper = edit->InnerTextEdit();
+  const std::vector<std::vector<unsigned char>> cases = {{0xE9, 'x'}, {0xF0, 0x9F, 'y'}, {0xC3, 0xC3, 0xA9}};
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(int(bytes.front()));
+    edit->SetEditValue(Variant("ab"));
+    edit->SelectRange(1, 0);
+    for (unsigned char b : bytes) SendMessage(h, WM_CHAR, b, 0);
+    EXPECT_TRUE(helper->ReadPendingImeChar().empty());
+    EXPECT_EQ(helper->ReadSelStart(), Inner(edit)->SelStart());
+    helper->WriteSelStart(0);
+    EXPECT_EQ(Inner(edit)->SelStart(), 0) << "a caret written reaches the window";
+  }
+}
+
 TEST_F(TextEditTest, FocusingClickSwitchesAlignmentThenDoubleClicks) {
   edit->Properties()->Alignment()->SetHorz(taRightJustify);
   edit->SetEditValue(Variant("text"));
