@@ -61,8 +61,8 @@ VC_IMPLEMENT_CLASS(TcxProgressBarProperties) {
   c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(cxorHorizontal);
   c.Property("OverloadBeginColor", &T::OverloadBeginColor, &T::SetOverloadBeginColor).Default(0x8080FF);
   c.Property("OverloadEndColor", &T::OverloadEndColor, &T::SetOverloadEndColor).Default(0xFF00FF);
-  c.Property("OverloadValue", &T::OverloadValue, &T::SetOverloadValue)
-      .Stored([](const T& p) { return p.OverloadValue() != 80; });
+  // Its own default, so that an overload starting at 0 is written and read back as 0.
+  c.Property("OverloadValue", &T::OverloadValue, &T::SetOverloadValue).Default(80);
   c.Property("PeakColor", &T::PeakColor, &T::SetPeakColor).Default(0x0000FF);
   c.Property("PeakSize", &T::PeakSize, &T::SetPeakSize).Default(2);
   c.Property("PeakValue", &T::PeakValue, &T::SetPeakValue).Stored([](const T& p) { return p.PeakValue() != 0; });

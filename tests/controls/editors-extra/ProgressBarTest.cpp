@@ -108,8 +108,8 @@ TEST_F(ProgressBarTest, RangeCouplingAndSettings) {
   EXPECT_EQ(p->ShowTextStyle(), cxtsPercent);
 }
 
-// A stored layout brings back the bounds as set (a bound of 0 too) and the caption as chosen,
-// whatever text the bar also holds.
+// A stored layout brings back the bounds as set (a bound of 0 too), the overload value (0 too) and
+// the caption as chosen, whatever text the bar also holds.
 TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
   struct {
     const char* name;
@@ -123,6 +123,8 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
       {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
       {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
       {"marquee", [](TcxProgressBarProperties* p) { p->SetText("Wait"); p->SetMarquee(true); }},
+      {"overload 0", [](TcxProgressBarProperties* p) { p->SetOverloadValue(0); }},
+      {"overload 30 of -20 to 50", [](TcxProgressBarProperties* p) { p->SetMin(-20); p->SetMax(50); p->SetOverloadValue(30); }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,7 +134,7 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
     const String text = WriteComponentToText(b);
     TcxProgressBarProperties* p = b->Properties();
     const bool maxSet = p->AssignedValues()->MaxValue(), minSet = p->AssignedValues()->MinValue();
-    const double max = p->Max(), min = p->Min();
+    const double max = p->Max(), min = p->Min(), overload = p->OverloadValue();
     const TcxProgressBarTextStyle style = p->ShowTextStyle();
     const String caption = Info(b)->CaptionText();
     delete b;
@@ -141,6 +143,7 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
     TcxProgressBarProperties* q = copy->Properties();
     EXPECT_DOUBLE_EQ(q->Max(), max) << text;
     EXPECT_DOUBLE_EQ(q->Min(), min) << text;
+    EXPECT_DOUBLE_EQ(q->OverloadValue(), overload) << text;
     EXPECT_EQ(q->AssignedValues()->MaxValue(), maxSet) << text;
     EXPECT_EQ(q->AssignedValues()->MinValue(), minSet) << text;
     EXPECT_EQ(q->ShowTextStyle(), style) << text;
