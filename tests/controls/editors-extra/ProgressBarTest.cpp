@@ -506,4 +506,35 @@ TEST_F(ProgressBarTest, ABoundMovedPastTheOtherShowsTheNewRange) {
   }
 }
 
+
+// A layout gives the bar's colours by name or as numbers, and the bar writes a named colour back by
+// its name.
+TEST_F(ProgressBarTest, ALayoutNamesTheBarsColours) {
+  struct {
+    const char* property;
+    TColor (TcxProgressBarProperties::*get)() const;
+  } colours[] = {{"BeginColor", &TcxProgressBarProperties::BeginColor},
+                 {"EndColor", &TcxProgressBarProperties::EndColor},
+                 {"OverloadBeginColor", &TcxProgressBarProperties::OverloadBeginColor},
+                 {"OverloadEndColor", &TcxProgressBarProperties::OverloadEndColor},
+                 {"PeakColor", &TcxProgressBarProperties::PeakColor}};
+  struct {
+    const char *read, *written;
+    TColor colour;
+  } values[] = {{"clBtnFace", "clBtnFace", clBtnFace},
+                {"clLime", "clLime", clLime},
+                {"$00123456", "1193046", static_cast<TColor>(0x123456)}};
+  for (auto& c : colours)
+    for (auto& v : values) {
+      SCOPED_TRACE(testing::Message() << c.property << " " << v.read);
+      TTestProgressBar* b = Bar();
+      b->SetName("Coloured");
+      const String name = String("Properties.") + c.property + " = ";
+      ReadComponentFromText("object Coloured: TcxProgressBar\n  " + name + v.read + "\nend\n", b);
+      EXPECT_EQ((b->Properties()->*c.get)(), v.colour);
+      EXPECT_NE(WriteComponentToText(b).find(name + v.written + "\n"), String::npos);
+      delete b;
+    }
+}
+
 }  // namespace
