@@ -124,12 +124,10 @@ void TcxCustomProgressBarProperties::SetMarquee(bool Value) {
 }
 
 double TcxCustomProgressBarProperties::Min() const {
-  auto* self = const_cast<TcxCustomProgressBarProperties*>(this);
-  return AssignedValues()->MinValue() ? self->MinValue() : 0.0;
+  return const_cast<TcxCustomProgressBarProperties*>(this)->MinValue();
 }
 double TcxCustomProgressBarProperties::Max() const {
-  auto* self = const_cast<TcxCustomProgressBarProperties*>(this);
-  return AssignedValues()->MaxValue() ? self->MaxValue() : 100.0;
+  return const_cast<TcxCustomProgressBarProperties*>(this)->MaxValue();
 }
 
 void TcxCustomProgressBarProperties::SetMin(double Value) {

@@ -537,4 +537,31 @@ TEST_F(ProgressBarTest, ALayoutNamesTheBarsColours) {
     }
 }
 
+
+// The editor framework asks any editor's settings for their range: a bar answers the range it
+// shows, 0 to 100 until its bounds are set.
+TEST_F(ProgressBarTest, TheFrameworkSeesTheRangeTheBarShows) {
+  struct {
+    const char* name;
+    void (*set)(TcxProgressBarProperties*);
+    double min, max;
+  } cases[] = {
+      {"unset", [](TcxProgressBarProperties*) {}, 0, 100},
+      {"max 50", [](TcxProgressBarProperties* p) { p->SetMax(50); }, 0, 50},
+      {"min -20", [](TcxProgressBarProperties* p) { p->SetMin(-20); }, -20, 100},
+      {"min 150", [](TcxProgressBarProperties* p) { p->SetMin(150); }, 150, 150},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestProgressBar* b = Bar();
+    c.set(b->Properties());
+    TcxCustomEditProperties* framework = b->Properties();
+    EXPECT_DOUBLE_EQ(framework->MinValue(), c.min);
+    EXPECT_DOUBLE_EQ(framework->MaxValue(), c.max);
+    EXPECT_DOUBLE_EQ(b->Properties()->Min(), c.min);
+    EXPECT_DOUBLE_EQ(b->Properties()->Max(), c.max);
+    delete b;
+  }
+}
+
 }  // namespace
