@@ -274,8 +274,8 @@ public:
   virtual bool AlignsQuickPopupLeft() const { return false; }
   // Button and sub-item controls repaint themselves when their drop-down closes.
   bool RepaintsItemAfterDropDown() const { return IsFlatStyle(); }
-  // Room added after every dock row but the last.
-  Integer DockRowSpacing() const { return 0; }
+  // Room a dock site leaves after every row of bars but the last; none in the looks given here.
+  virtual Integer DockRowSpacing() const { return 0; }
   // The in-place edit window's style: multi-line, scrolling sideways.
   Integer InnerEditStyle() const { return 0x84; }  // ES_MULTILINE | ES_AUTOHSCROLL
   virtual bool UsesThemedGlyphFrame(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }

@@ -910,7 +910,10 @@ void TdxBarSkinnedPainter::DrawItemCaptionText(const TdxBarItemControlDrawParams
   }
   SetBkMode(P.DC, TRANSPARENT);
   TColor c1, c2;
-  ItemTextColors(P, P.Enabled, P.DrawSelected, true, c1, c2);
+  if (P.ItemControl)
+    ItemTextColors(P, P.Enabled, P.DrawSelected, true, c1, c2);
+  else
+    c1 = s->PartColor(335, ItemPartState(P, 0));  // a caption drawn for no item: the toolbar's text colour
   SetTextColor(P.DC, ColorToRGB(c1));
   if (P.ViewSize != 2) {
     DrawText(P.DC, P.Caption.c_str(), -1, &R, Format);

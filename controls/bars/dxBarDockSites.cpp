@@ -338,6 +338,9 @@ Integer TdxDockControl::RowThickness(Integer Index) const {
     TdxBarControl* w = r->GetCol(i)->BarControl();
     t = std::max(t, IsVertical() ? w->Width() : w->Height());
   }
+  // The look may part the rows; the outermost one ends at the site's edge.
+  if (Index < GetRowCount() - 1)
+    if (TdxBarPainter* p = Painter()) t += p->DockRowSpacing();
   return t;
 }
 

@@ -242,8 +242,11 @@ TcxCustomEditPopupWindow* TcxCustomBlobEditProperties::CreatePopupWindow(TcxCust
 }
 
 TcxCustomEditViewData* TcxCustomBlobEditProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
-                                                                   bool) {
-  return new TcxBlobEditViewData(this, AStyle, AIsInplace);
+                                                                   bool AFlag) {
+  auto* data = new TcxBlobEditViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
+  data->InitFromProperties();
+  return data;
 }
 
 TcxCustomEditViewInfo* TcxCustomBlobEditProperties::CreateViewInfo() { return new TcxBlobEditViewInfo(); }

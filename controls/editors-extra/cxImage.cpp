@@ -260,8 +260,12 @@ void TcxCustomImageProperties::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
-TcxCustomEditViewData* TcxCustomImageProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool) {
-  return new TcxImageViewData(this, AStyle, AIsInplace);
+TcxCustomEditViewData* TcxCustomImageProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                                bool AFlag) {
+  auto* data = new TcxImageViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
+  data->InitFromProperties();
+  return data;
 }
 
 TcxCustomEditViewInfo* TcxCustomImageProperties::CreateViewInfo() { return new TcxImageViewInfo(); }

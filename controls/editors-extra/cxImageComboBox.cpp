@@ -244,8 +244,11 @@ Integer TcxCustomImageComboBoxProperties::SupportedOperations() {
 TClass TcxCustomImageComboBoxProperties::LookupDataClass() { return TcxImageComboBoxLookupData::StaticClass(); }
 
 TcxCustomEditViewData* TcxCustomImageComboBoxProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
-                                                                        bool) {
-  return new TcxImageComboBoxViewData(this, AStyle, AIsInplace);
+                                                                        bool AFlag) {
+  auto* data = new TcxImageComboBoxViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
+  data->InitFromProperties();
+  return data;
 }
 
 TcxCustomEditViewInfo* TcxCustomImageComboBoxProperties::CreateViewInfo() { return new TcxImageComboBoxViewInfo(); }

@@ -41,7 +41,7 @@ VC_IMPLEMENT_CLASS(TcxLabelProperties) {
   c.Property("LabelStyle", &T::LabelStyle, &T::SetLabelStyle).Default(cxlsNormal);
   c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(cxoRightBottom);
   c.Property("PenWidth", &T::PenWidth, &T::SetPenWidth).Default(1);
-  c.Property("ShadowedColor", &T::ShadowedColor, &T::SetShadowedColor).Default(clGrayText);
+  c.Property("ShadowedColor", &T::ShadowedColor, &T::SetShadowedColor).Default(clGrayText).TypeName("TColor");
   c.Property("ShowAccelChar", &T::ShowAccelChar, &T::SetShowAccelChar).Default(true);
   c.Property("ShowEndEllipsis", &T::ShowEndEllipsis, &T::SetShowEndEllipsis).Default(false);
   c.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);

@@ -46,9 +46,9 @@ VC_IMPLEMENT_CLASS(TcxProgressBarProperties) {
   c.Property("AnimationSpeed", &T::AnimationSpeed, &T::SetAnimationSpeed).Default(10);
   c.Property("BarBevelOuter", &T::BarBevelOuter, &T::SetBarBevelOuter).Default(cxbvNone);
   c.Property("BarStyle", &T::BarStyle, &T::SetBarStyle).Default(cxbsSolid);
-  c.Property("BeginColor", &T::BeginColor, &T::SetBeginColor).Default(0x800000);
+  c.Property("BeginColor", &T::BeginColor, &T::SetBeginColor).Default(0x800000).TypeName("TColor");
   c.Property("BorderWidth", &T::BorderWidth, &T::SetBorderWidth).Default(0);
-  c.Property("EndColor", &T::EndColor, &T::SetEndColor).Default(0xFFFFFF);
+  c.Property("EndColor", &T::EndColor, &T::SetEndColor).Default(0xFFFFFF).TypeName("TColor");
   c.Property("ForegroundImage", &T::ForegroundImage, &T::SetForegroundImage)
       .Stored([](const T& p) { return p.HasForegroundImage(); });
   c.Property("Marquee", &T::Marquee, &T::SetMarquee).Default(false);
@@ -59,11 +59,11 @@ VC_IMPLEMENT_CLASS(TcxProgressBarProperties) {
     return p.AssignedValues()->MinValue() && p.Min() != 0;
   });
   c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(cxorHorizontal);
-  c.Property("OverloadBeginColor", &T::OverloadBeginColor, &T::SetOverloadBeginColor).Default(0x8080FF);
-  c.Property("OverloadEndColor", &T::OverloadEndColor, &T::SetOverloadEndColor).Default(0xFF00FF);
-  c.Property("OverloadValue", &T::OverloadValue, &T::SetOverloadValue)
-      .Stored([](const T& p) { return p.OverloadValue() != 80; });
-  c.Property("PeakColor", &T::PeakColor, &T::SetPeakColor).Default(0x0000FF);
+  c.Property("OverloadBeginColor", &T::OverloadBeginColor, &T::SetOverloadBeginColor).Default(0x8080FF).TypeName("TColor");
+  c.Property("OverloadEndColor", &T::OverloadEndColor, &T::SetOverloadEndColor).Default(0xFF00FF).TypeName("TColor");
+  // Its own default, so that an overload starting at 0 is written and read back as 0.
+  c.Property("OverloadValue", &T::OverloadValue, &T::SetOverloadValue).Default(80);
+  c.Property("PeakColor", &T::PeakColor, &T::SetPeakColor).Default(0x0000FF).TypeName("TColor");
   c.Property("PeakSize", &T::PeakSize, &T::SetPeakSize).Default(2);
   c.Property("PeakValue", &T::PeakValue, &T::SetPeakValue).Stored([](const T& p) { return p.PeakValue() != 0; });
   c.Property("ShowOverload", &T::ShowOverload, &T::SetShowOverload).Default(false);
@@ -124,12 +124,10 @@ void TcxCustomProgressBarProperties::SetMarquee(bool Value) {
 }
 
 double TcxCustomProgressBarProperties::Min() const {
-  auto* self = const_cast<TcxCustomProgressBarProperties*>(this);
-  return AssignedValues()->MinValue() ? self->MinValue() : 0.0;
+  return const_cast<TcxCustomProgressBarProperties*>(this)->MinValue();
 }
 double TcxCustomProgressBarProperties::Max() const {
-  auto* self = const_cast<TcxCustomProgressBarProperties*>(this);
-  return AssignedValues()->MaxValue() ? self->MaxValue() : 100.0;
+  return const_cast<TcxCustomProgressBarProperties*>(this)->MaxValue();
 }
 
 void TcxCustomProgressBarProperties::SetMin(double Value) {

@@ -115,6 +115,9 @@ public:
   bool InnerEditSignalsChange() override { return true; }
   bool TracksEditValueChanges() override { return true; }
   Integer SupportedOperations() override { return 0x109; }
+  // The range of a bar whose bounds were never set.
+  double MaxValue() override { return AssignedValues()->MaxValue() ? TcxCustomEditProperties::MaxValue() : 100.0; }
+  double MinValue() override { return AssignedValues()->MinValue() ? TcxCustomEditProperties::MinValue() : 0.0; }
   void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool AFocused) override;
   String DisplayTextOfValue(const Variant& AEditValue, bool AFullText) override;
   // Limits the view info's position to Min..Max when Max > Min.

@@ -360,8 +360,9 @@ String TcxCustomSpinEditProperties::DefaultDisplayValue() {
 }
 
 TcxCustomEditViewData* TcxCustomSpinEditProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
-                                                                   bool) {
+                                                                   bool AFlag) {
   auto* data = new TcxSpinEditViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
   data->InitFromProperties();
   if (auto* edit = dynamic_cast<TcxCustomSpinEdit*>(OwningComponentOf(this)))
     data->KeyPressedButton = edit->KeyPressedButton();

@@ -382,6 +382,8 @@ void DrawTextRows(HDC ADC, const TRect& R, const TcxTextParams& P, TcxTextRows& 
     }
     TRect Area{R.left, Row.Y, R.right, Row.Y + P.RowHeight};
     const bool HasEllipsis = P.EndEllipsis && LastRow && (ATextCut || Row.Width > Width);
+    // Saved before the justification: restoring the row's state must not bring it back.
+    TClipSaver RowClip(ADC);
     bool Justifying = false;
     if ((P.HorzAlignment == tofJustify || P.HorzAlignment == tofDistribute) && !HasEllipsis) {
       const Integer Extra = Width - Row.Width;
@@ -390,7 +392,6 @@ void DrawTextRows(HDC ADC, const TRect& R, const TcxTextParams& P, TcxTextRows& 
         Justifying = true;
       }
     }
-    TClipSaver RowClip(ADC);
     if (!P.NoClip && (Row.Width > Width || Area.top < R.top || Area.bottom > R.bottom)) {
       Area.top = std::max(Area.top, R.top);
       Area.bottom = std::min(Area.bottom, R.bottom);

@@ -1114,6 +1114,8 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   AViewInfo->Focused = Focused;
   // Repaints erase first when the editor erases its background itself.
   AViewInfo->HasBackground = Edit && Edit->ErasesBackground();
+  TWinControl* inner = InnerEdit ? InnerEdit->InnerWinControl() : nullptr;
+  AViewInfo->HasInnerEdit = inner && inner->Visible();
   AViewInfo->Edit = Edit;
   auto* edit = dynamic_cast<TcxCustomEdit*>(Edit);
   AViewInfo->PaintsCopy = edit && edit->IsPaintCopy();
@@ -1130,7 +1132,7 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   CalculateBorderAndColors(AViewInfo);
   CalculateButtonsViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   AViewInfo->ClientRect = Shrunk(ABounds, ClientExtent(AViewInfo));
-  AViewInfo->InnerEditRect = AViewInfo->ClientRect;
+  AViewInfo->InnerEditRect = inner ? inner->BoundsRect() : AViewInfo->ClientRect;
   TcxEditPopupBorderStyle popup = Style->PopupBorderStyle();
   if (popup == epbsDefault && Edit) {
     if (IsInplace)

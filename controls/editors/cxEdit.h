@@ -428,9 +428,10 @@ public:
   void SetClickKey(TShortCut Value) { FClickKey = Value; }
   bool ImmediatePost() const { return FImmediatePost; }
   void SetImmediatePost(bool Value) { FImmediatePost = Value; }
-  double MaxValue();
+  // A kind whose bounds mean something unset answers its own defaults.
+  virtual double MaxValue();
   void SetMaxValue(double Value);
-  double MinValue();
+  virtual double MinValue();
   void SetMinValue(double Value);
   bool ReadOnly();
   void SetReadOnly(bool Value);

@@ -1,5 +1,6 @@
 #include "cxEditPaintUtils.h"
 
+#include "cxEditUtils.h"
 #include "cxLookAndFeels.h"
 
 #include <array>
@@ -102,6 +103,8 @@ void InitializecxEditPaintUtils() {
   for (size_t I = 0; I < U().SystemBrushes.size(); ++I) U().SystemBrushes[I] = GetSysColorBrush(static_cast<int>(I));
   U().HasSystemBrushes = true;
   U().Cache = std::make_unique<TcxSolidBrushCache>();
+  // Whether the system has a hot-light colour of its own is settled once, with the editors' brushes.
+  DetectHotLightSupport();
 }
 
 void FinalizecxEditPaintUtils() {

@@ -1038,8 +1038,15 @@ void TcxCustomInnerTextEdit::CreateWindowHandle(const TCreateParams& Params) {
   const String text = Text();
   params.Caption = String();
   TCustomEdit::CreateWindowHandle(params);
-  // The text goes straight to the window, so no change is reported for it.
-  if (HandleAllocated() && !text.empty()) CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (!HandleAllocated() || text.empty()) return;
+  // The text goes straight to the window and the window's change notice is ignored: a window made
+  // (or made again) for the same text is no edit of it.
+  const bool wasCreating = FControlState.Contains(csCreating);
+  FControlState.Include(csCreating);
+  Finally([&] { CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); },
+          [&] {
+            if (!wasCreating) FControlState.Exclude(csCreating);
+          });
 }
 
 void TcxCustomInnerTextEdit::CreateHandle() {
@@ -1094,10 +1101,16 @@ void TcxCustomInnerTextEdit::HandleKeyDownMessage(TMessage& Message) {
 }
 
 void TcxCustomInnerTextEdit::HandleChar(TMessage& Message) {
+  const auto byte = static_cast<unsigned char>(Message.WParam);
+  // Any byte but the next one of a pending character ends that character unfinished: the
+  // selection is the window's again.
+  if (PendingCount > 0 && !IsContinuationByte(byte)) {
+    PendingBytes.clear();
+    PendingCount = 0;
+  }
   TcxCustomInnerTextEditPrevState state;
   SaveInnerEditState(this, true, state);
   KeyConsumed = false;
-  const auto byte = static_cast<unsigned char>(Message.WParam);
   // A character of several UTF-8 bytes arrives one WM_CHAR per byte: the selection is held
   // until its last byte.
   const bool lead = IsLeadByte(byte);

@@ -216,6 +216,27 @@ TEST_F(BarSkinnedPainterTest, LargeDropDownCaptionsCarryTheirArrow) {
   EXPECT_EQ(text.bottom - text.top, 2 * line.cy);
 }
 
+// A caption drawn for no item control takes the toolbar's text colour, in a menu too; with a
+// control, a menu caption takes the menu's.
+TEST_F(BarSkinnedPainterTest, ACaptionForNoItemTakesTheToolbarsTextColour) {
+  auto count = [&](TColor c) {
+    Integer n = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 80; ++x) n += Bitmap->Canvas()->Pixels(x, y) == c;
+    return n;
+  };
+  const TColor toolbar = TColor(335 * 16), menu = TColor(362 * 16);
+  auto p = Button(TRect{0, 0, 80, 20}, 0);
+  p.PaintType = 1;
+  p.Caption = "WWW";
+  p.Enabled = true;
+  Bitmap->Canvas()->Brush()->SetColor(clWhite);
+  Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+  Painter.DrawItemCaptionText(p, TRect{0, 0, 80, 20}, DT_SINGLELINE, 0);
+  EXPECT_GT(count(toolbar), 0);
+  EXPECT_EQ(count(menu), 0);
+}
+
 TEST_F(BarSkinnedPainterTest, MetricsComeFromTheSkin) {
   EXPECT_EQ(Painter.ButtonHeightForGlyph(16, 16), 22);
   Skin.ButtonMargins = TRect{3, 3, 4, 4};

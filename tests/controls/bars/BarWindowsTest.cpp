@@ -913,6 +913,39 @@ TEST_F(BarWindowsTest, ASunkenBorderMakesASiteTwoPixelsThickerThanItsRows) {
   EXPECT_TRUE(site->SunkenBorder());
 }
 
+// A look that leaves room between the rows of the sites drawing in it, and such a site.
+class TSpacedRowsLook : public TdxBarFlatPainter {
+public:
+  Integer DockRowSpacing() const override { return 4; }
+};
+
+class TSpacedRowsSite : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarPainter* Painter() const override { return Look; }
+  TdxBarPainter* Look = nullptr;
+};
+
+TEST_F(BarWindowsTest, ALooksRowSpacingPartsASitesRowsButEndsNoneAfterTheLast) {
+  TSpacedRowsLook look;
+  auto* site = new TSpacedRowsSite(Form);
+  site->Look = &look;
+  site->SetParent(Form);
+  site->SetBarManager(Manager);
+  BarOf("FileBar")->SetDockControl(site);
+  BarOf("HelpBar")->SetDockControl(site);
+  Pump();
+  ASSERT_EQ(site->GetRowCount(), 2);
+  TdxBarControl* file = Window("FileBar");
+  TdxBarControl* help = Window("HelpBar");
+  ASSERT_EQ(site->FindCol(help)->Row(), site->GetRow(1));
+  EXPECT_EQ(site->RowThickness(0), file->Height() + 4);
+  EXPECT_EQ(site->RowThickness(1), help->Height());
+  EXPECT_EQ(help->Top(), file->Height() + 4);
+  EXPECT_EQ(site->Height(), file->Height() + 4 + help->Height());
+  delete site;
+}
+
 // A site without bars given a size fits itself back to its rows when it aligns.
 TEST_F(BarWindowsTest, AnEmptySiteSizedByHandFitsBackToNoRows) {
   TdxDockControl* left = Manager->Bars()->GetDockControl(dsLeft);

@@ -81,6 +81,21 @@ public:
   TForm* Form = nullptr;
 };
 
+// Sized automatically, a blob editor is as tall as the other drop-down editors, whatever it shows.
+TEST_F(CxBlobEditTest, AutoSizedItIsAsTallAsAComboBox) {
+  auto* combo = new TcxComboBox(Form);
+  combo->AfterConstruction();
+  combo->SetParent(Form);
+  combo->SetBounds(200, 10, 160, 30);
+  Pump();
+  for (TcxBlobEditKind kind : {bekMemo, bekPict}) {
+    SCOPED_TRACE(kind);
+    TcxBlobEdit* e = Edit(kind, 50);
+    EXPECT_EQ(e->Height(), combo->Height());
+    delete e;
+  }
+}
+
 TEST_F(CxBlobEditTest, TheAutomaticKindFollowsTheProvider) {
   struct Case {
     const char* Name;
@@ -140,9 +155,15 @@ TEST_F(CxBlobEditTest, IconsByKindAndValue) {
     EXPECT_EQ(e->ViewInfo()->IconIndex, C.Held) << C.Name;
     EXPECT_EQ(e->ViewInfo()->DisplayedText, "") << C.Name;
     EXPECT_EQ(e->ActiveProperties()->BlobEditKind(), C.Kind) << C.Name;
-    // the icon is drawn in the middle of the editor
+    // the icon is drawn in the middle of the editor: its rect holds pixels other than the background
     const TRect r = e->ViewInfo()->IconRect;
-    EXPECT_NE(ScreenAt(e, (r.left + r.right) / 2, (r.top + r.bottom) / 2), ScreenAt(e, r.left - 3, r.top));
+    const TRect c = e->ViewInfo()->ClientRect;
+    EXPECT_NEAR(r.left - c.left, c.right - r.right, 1) << C.Name;
+    const COLORREF background = ScreenAt(e, r.left - 3, r.top);
+    int inked = 0;
+    for (int Y = r.top; Y < r.bottom; ++Y)
+      for (int X = r.left; X < r.right; ++X) inked += ScreenAt(e, X, Y) != background;
+    EXPECT_GT(inked, 0) << C.Name;
     if (C.NoData) e->ActiveProperties()->SetDefaultValuesProvider(nullptr);
   }
   ASSERT_NE(BlobEditImages(), nullptr);

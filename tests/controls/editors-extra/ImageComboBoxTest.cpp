@@ -68,6 +68,21 @@ public:
   TCustomImageList* Images = nullptr;
 };
 
+// Sized automatically, it is as tall as a plain combo box when its images are no taller than a row.
+TEST_F(CxImageComboBoxTest, AutoSizedItIsAsTallAsAComboBox) {
+  auto* plain = new TcxComboBox(Form);
+  plain->AfterConstruction();
+  plain->SetParent(Form);
+  plain->SetBounds(200, 10, 160, 30);
+  TcxImageComboBox* e = Combo(50);
+  for (TCustomImageList* images : {static_cast<TCustomImageList*>(nullptr), Images}) {
+    SCOPED_TRACE(images ? "with images" : "without images");
+    e->Properties()->SetImages(images);
+    Pump();
+    EXPECT_EQ(e->Height(), plain->Height());
+  }
+}
+
 TEST_F(CxImageComboBoxTest, TheValueShowsItsItemAndAnUnknownValueTheDefaults) {
   TcxImageComboBox* e = Combo();
   // New items took their own index as image while the list had that many.

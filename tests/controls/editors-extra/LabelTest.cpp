@@ -444,4 +444,25 @@ TEST_F(CxLabelTest, NoBorderAndNoHotTrackingAreTheStylesDefaults) {
   EXPECT_EQ(l->Style()->BorderStyle(), ebsNone);
 }
 
+
+// A layout gives the shadow colour by its name or as a number, and a label writes a named colour
+// back by its name.
+TEST_F(CxLabelTest, ALayoutNamesTheShadowColour) {
+  struct {
+    const char *read, *written;
+    TColor colour;
+  } cases[] = {{"clRed", "clRed", clRed},
+               {"clBtnFace", "clBtnFace", clBtnFace},
+               {"$00123456", "1193046", static_cast<TColor>(0x123456)}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    TcxLabel* l = Label("Total progress:");
+    l->SetName("Shadowed");
+    ReadComponentFromText(String("object Shadowed: TcxLabel\n  Properties.ShadowedColor = ") + c.read + "\nend\n", l);
+    EXPECT_EQ(l->Properties()->ShadowedColor(), c.colour);
+    EXPECT_NE(WriteComponentToText(l).find(String("Properties.ShadowedColor = ") + c.written + "\n"), String::npos);
+    delete l;
+  }
+}
+
 }  // namespace

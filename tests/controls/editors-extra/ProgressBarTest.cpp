@@ -108,8 +108,8 @@ TEST_F(ProgressBarTest, RangeCouplingAndSettings) {
   EXPECT_EQ(p->ShowTextStyle(), cxtsPercent);
 }
 
-// A stored layout brings back the bounds as set (a bound of 0 too) and the caption as chosen,
-// whatever text the bar also holds.
+// A stored layout brings back the bounds as set (a bound of 0 too), the overload value (0 too) and
+// the caption as chosen, whatever text the bar also holds.
 TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
   struct {
     const char* name;
@@ -123,6 +123,8 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
       {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
       {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
       {"marquee", [](TcxProgressBarProperties* p) { p->SetText("Wait"); p->SetMarquee(true); }},
+      {"overload 0", [](TcxProgressBarProperties* p) { p->SetOverloadValue(0); }},
+      {"overload 30 of -20 to 50", [](TcxProgressBarProperties* p) { p->SetMin(-20); p->SetMax(50); p->SetOverloadValue(30); }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,7 +134,7 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
     const String text = WriteComponentToText(b);
     TcxProgressBarProperties* p = b->Properties();
     const bool maxSet = p->AssignedValues()->MaxValue(), minSet = p->AssignedValues()->MinValue();
-    const double max = p->Max(), min = p->Min();
+    const double max = p->Max(), min = p->Min(), overload = p->OverloadValue();
     const TcxProgressBarTextStyle style = p->ShowTextStyle();
     const String caption = Info(b)->CaptionText();
     delete b;
@@ -141,6 +143,7 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
     TcxProgressBarProperties* q = copy->Properties();
     EXPECT_DOUBLE_EQ(q->Max(), max) << text;
     EXPECT_DOUBLE_EQ(q->Min(), min) << text;
+    EXPECT_DOUBLE_EQ(q->OverloadValue(), overload) << text;
     EXPECT_EQ(q->AssignedValues()->MaxValue(), maxSet) << text;
     EXPECT_EQ(q->AssignedValues()->MinValue(), minSet) << text;
     EXPECT_EQ(q->ShowTextStyle(), style) << text;
@@ -500,6 +503,64 @@ TEST_F(ProgressBarTest, ABoundMovedPastTheOtherShowsTheNewRange) {
     const TRect area = v->BorderRect;
     EXPECT_EQ(v->BarRect.right, c.full ? area.right : area.left);
     EXPECT_EQ(v->Percent(), c.full ? 100 : 0);
+  }
+}
+
+
+// A layout gives the bar's colours by name or as numbers, and the bar writes a named colour back by
+// its name.
+TEST_F(ProgressBarTest, ALayoutNamesTheBarsColours) {
+  struct {
+    const char* property;
+    TColor (TcxProgressBarProperties::*get)() const;
+  } colours[] = {{"BeginColor", &TcxProgressBarProperties::BeginColor},
+                 {"EndColor", &TcxProgressBarProperties::EndColor},
+                 {"OverloadBeginColor", &TcxProgressBarProperties::OverloadBeginColor},
+                 {"OverloadEndColor", &TcxProgressBarProperties::OverloadEndColor},
+                 {"PeakColor", &TcxProgressBarProperties::PeakColor}};
+  struct {
+    const char *read, *written;
+    TColor colour;
+  } values[] = {{"clBtnFace", "clBtnFace", clBtnFace},
+                {"clLime", "clLime", clLime},
+                {"$00123456", "1193046", static_cast<TColor>(0x123456)}};
+  for (auto& c : colours)
+    for (auto& v : values) {
+      SCOPED_TRACE(testing::Message() << c.property << " " << v.read);
+      TTestProgressBar* b = Bar();
+      b->SetName("Coloured");
+      const String name = String("Properties.") + c.property + " = ";
+      ReadComponentFromText("object Coloured: TcxProgressBar\n  " + name + v.read + "\nend\n", b);
+      EXPECT_EQ((b->Properties()->*c.get)(), v.colour);
+      EXPECT_NE(WriteComponentToText(b).find(name + v.written + "\n"), String::npos);
+      delete b;
+    }
+}
+
+
+// The editor framework asks any editor's settings for their range: a bar answers the range it
+// shows, 0 to 100 until its bounds are set.
+TEST_F(ProgressBarTest, TheFrameworkSeesTheRangeTheBarShows) {
+  struct {
+    const char* name;
+    void (*set)(TcxProgressBarProperties*);
+    double min, max;
+  } cases[] = {
+      {"unset", [](TcxProgressBarProperties*) {}, 0, 100},
+      {"max 50", [](TcxProgressBarProperties* p) { p->SetMax(50); }, 0, 50},
+      {"min -20", [](TcxProgressBarProperties* p) { p->SetMin(-20); }, -20, 100},
+      {"min 150", [](TcxProgressBarProperties* p) { p->SetMin(150); }, 150, 150},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestProgressBar* b = Bar();
+    c.set(b->Properties());
+    TcxCustomEditProperties* framework = b->Properties();
+    EXPECT_DOUBLE_EQ(framework->MinValue(), c.min);
+    EXPECT_DOUBLE_EQ(framework->MaxValue(), c.max);
+    EXPECT_DOUBLE_EQ(b->Properties()->Min(), c.min);
+    EXPECT_DOUBLE_EQ(b->Properties()->Max(), c.max);
+    delete b;
   }
 }
 

@@ -3,7 +3,10 @@
 #include "controls/foundation/DrawingTestUtil.h"
 #include "cxEditPaintUtils.h"
 
+#include "SysUtils.h"
+
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -137,6 +140,24 @@ TEST_F(EditUtilsTest, ColoursAndMargins) {
   EXPECT_EQ(EditPainterClass(false, lfOffice11), TcxOffice11LookAndFeelPainter::Instance());
   EXPECT_EQ(UltraFlatButtonFaceColor(true, false), TcxUltraFlatLookAndFeelPainter::Instance()->ButtonFaceColor(cxbsPressed));
   EXPECT_NE(UltraFlatButtonFaceColor(true, false), UltraFlatButtonFaceColor(false, false));
+}
+
+// Only the 98/ME and the 5.x systems have a hot-light colour; the editors' start-up settles which.
+TEST_F(EditUtilsTest, HotLightColourBySystemVersionAtStartUp) {
+  struct Case {
+    Integer major, minor;
+    bool own;
+  };
+  const Case cases[] = {{5, 0, true}, {5, 1, true}, {6, 1, false}, {4, 0, false}, {10, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+    SetReportedVersion(c.major, c.minor);
+    FinalizecxEditPaintUtils();
+    InitializecxEditPaintUtils();
+    EXPECT_EQ(HotLightColor(), c.own ? static_cast<TColor>(GetSysColor(COLOR_HOTLIGHT)) : TColor(0xFF0000));
+  }
+  SetReportedVersion(6, 1);
+  DetectHotLightSupport();
 }
 
 TEST_F(EditUtilsTest, GlyphsKeepTheirTransparentColour) {

@@ -171,6 +171,20 @@ public:
 };
 
 // Properties read from a stream reach the editor once it is loaded, not for each value read.
+// The editor's picture tells whether its inner edit shows and where it lies.
+TEST_F(TextEditTest, TheViewInfoKnowsTheInnerEditAndItsPlace) {
+  auto* e = Add<TcxTextEdit>(10, 10);
+  e->SetBounds(10, 10, 150, 40);
+  Pump();
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible ? "shown" : "hidden");
+    Inner(e)->SetVisible(visible);
+    e->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(e->ViewInfo()->HasInnerEdit, visible);
+    EXPECT_EQ(e->ViewInfo()->InnerEditRect, Inner(e)->BoundsRect());
+  }
+}
+
 TEST_F(TextEditTest, PropertiesReadFromAStreamReachTheEditorOnceLoaded) {
   auto* e = Add<TReadEdit>(10, 60);
   Pump();
@@ -714,6 +728,26 @@ TEST_F(TextEditTest, MultiByteCharacterHoldsTheSelectionUntilItsLastByte) {
   }
 }
 
+// A lead byte whose character never ends (a single-byte character set's letter, a sequence cut
+// short) leaves nothing pending: the selection read and written is the window's.
+TEST_F(TextEditTest, AnUnfinishedCharacterGivesTheSelectionBack) {
+  edit->SetEditValue(Variant("ab"));
+  Focus(edit);
+  const HWND h = Inner(edit)->Handle();
+  IcxInnerTextEdit* helper = edit->InnerTextEdit();
+  const std::vector<std::vector<unsigned char>> cases = {{0xE9, 'x'}, {0xF0, 0x9F, 'y'}, {0xC3, 0xC3, 0xA9}};
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(int(bytes.front()));
+    edit->SetEditValue(Variant("ab"));
+    edit->SelectRange(1, 0);
+    for (unsigned char b : bytes) SendMessage(h, WM_CHAR, b, 0);
+    EXPECT_TRUE(helper->ReadPendingImeChar().empty());
+    EXPECT_EQ(helper->ReadSelStart(), Inner(edit)->SelStart());
+    helper->WriteSelStart(0);
+    EXPECT_EQ(Inner(edit)->SelStart(), 0) << "a caret written reaches the window";
+  }
+}
+
 TEST_F(TextEditTest, FocusingClickSwitchesAlignmentThenDoubleClicks) {
   edit->Properties()->Alignment()->SetHorz(taRightJustify);
   edit->SetEditValue(Variant("text"));
@@ -729,6 +763,39 @@ TEST_F(TextEditTest, FocusingClickSwitchesAlignmentThenDoubleClicks) {
   EXPECT_EQ(doubles, 1) << "the second click within the double-click time is a double-click";
   Focus(other);
   EXPECT_EQ(Inner(edit)->InnerAlignment(), taRightJustify);
+}
+
+// The inner window is made again for the text it already shows (a first showing, the alignment
+// switch of a focusing click): no change is reported and the editor stays unmodified.
+TEST_F(TextEditTest, AWindowMadeForTheSameTextIsNoChange) {
+  int changes = 0;
+  auto* later = new TModeEdit(form);
+  later->AfterConstruction();
+  later->SetEditValue(Variant("abc"));
+  later->Properties()->OnChange = [&](TObject*) { ++changes; };
+  later->SetParent(form);
+  later->SetBounds(10, 60, 150, 21);
+  Pump();
+  ASSERT_TRUE(Inner(later)->HandleAllocated());
+  EXPECT_EQ(later->Text(), "abc");
+  EXPECT_EQ(changes, 0) << "first showing";
+
+  edit->Properties()->Alignment()->SetHorz(taRightJustify);
+  edit->SetEditValue(Variant("text"));
+  edit->Properties()->OnChange = [&](TObject*) { ++changes; };
+  Pump();
+  const HWND before = Inner(edit)->Handle();
+  ClickAt(Inner(edit), 5, 5);
+  ASSERT_NE(Inner(edit)->Handle(), before) << "the click re-made the window";
+  EXPECT_EQ(changes, 0) << "focusing click";
+  EXPECT_FALSE(edit->ModifiedFlag());
+  Focus(other);
+  EXPECT_EQ(changes, 0) << "leaving";
+  EXPECT_EQ(edit->Text(), "text");
+  Focus(edit);
+  Type("x");
+  EXPECT_EQ(changes, 1) << "typing still reports";
+  delete later;
 }
 
 // Activated in place the caret starts at the beginning (the whole text selected with AutoSelect);

@@ -93,6 +93,17 @@ TEST_F(TextLayoutTest, AJustifiedRowReachesTheRightEdge) {
   EXPECT_LT(Last.second, 140);   // the text's last row is not
 }
 
+// Stretching the rows is the engine's own business: text put on the DC afterwards is not stretched.
+TEST_F(TextLayoutTest, StretchedRowsLeaveTheDCUnstretched) {
+  const Integer Before = Width("a b c d");
+  for (TcxTextOutFlags Align : {tofJustify, tofDistribute}) {
+    SCOPED_TRACE(Align);
+    TRect R{0, 0, 150, 60};
+    TextOutFormatted(DC(), "aa bb cc dd ee ff gg hh ii jj kk", R, Align | tofWordBreak, 0, 0, clNone, clNone);
+    EXPECT_EQ(Width("a b c d"), Before);
+  }
+}
+
 TEST_F(TextLayoutTest, ALongWordStaysWholeUnlessCharactersMayBreak) {
   const char* Text = "a nnnnnnnnnnnnnnnnnnnnnnnnn b";
   const TRect R{0, 0, Width("nnnnnnnnnn"), 400};
