@@ -225,9 +225,8 @@ void TFormMain::FillProfiles() {
 
 void TFormMain::cbProfileChange(TObject*) {
   if (FFillingProfiles) return;
-  // The selection is read first, so the record handed over holds defined indexes. The combo also
-  // reports a change when its text is set again without one (its window being made): only
-  // another profile discards the advanced choices.
+  // The selection is read first, so the record handed over holds defined indexes. Only another
+  // profile discards the advanced choices.
   FormatSelection s = Formats->GetSelection();
   const Integer chosen = cbProfile->ItemIndex();
   if (chosen < 0 || chosen == s.Format) return;

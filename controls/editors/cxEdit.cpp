@@ -2807,6 +2807,8 @@ void TcxCustomEdit::EnsureHandle() {
     throw;
   }
   FHandleAllocating = false;
+  // The new window's own refresh is only posted; a caller reading the size needs it now.
+  if (HandleAllocated()) RefreshAtCursor(false);
 }
 
 Variant ReadStreamedVariant(TReader& R) {

@@ -1131,6 +1131,26 @@ TEST_F(EditControlTest, AutoSizeFollowsTheFontAndTheAlignment) {
   EXPECT_EQ(edit->Height(), height) << "switching it on applies the size at once";
 }
 
+// Reading the height of an editor whose form has no window yet makes the window and gives the
+// height the editor settles at, not the one it had before its font changed.
+TEST_F(EditControlTest, TheHeightReadBeforeTheFormIsShownIsTheAutomaticOne) {
+  std::unique_ptr<TForm> unshown(new TForm(nullptr));
+  unshown->AfterConstruction();
+  unshown->SetBounds(40, 40, 300, 200);
+  auto* e = new TTestEdit(unshown.get());
+  e->AfterConstruction();
+  e->SetParent(unshown.get());
+  e->SetBounds(10, 10, 150, 21);
+  e->Style()->Font()->SetSize(24);
+  ASSERT_FALSE(e->HandleAllocated());
+  const Integer read = e->Height();
+  EXPECT_TRUE(e->HandleAllocated());
+  unshown->Show();
+  Pump();
+  EXPECT_GT(read, 21) << "the larger font";
+  EXPECT_EQ(read, e->Height());
+}
+
 TEST_F(EditControlTest, SizeIsStreamedOnlyWhereItIsNotAutomatic) {
   struct Case {
     bool autoSize;
