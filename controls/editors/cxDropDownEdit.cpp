@@ -860,6 +860,14 @@ TcxCustomEditPopupWindow* TcxCustomDropDownEditProperties::CreatePopupWindow(Tcx
   return new TcxCustomEditPopupWindow(AEdit);
 }
 
+TcxCustomEditViewData* TcxCustomDropDownEditProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                                       bool AFlag) {
+  auto* data = new TcxCustomDropDownEditViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
+  data->InitFromProperties();
+  return data;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drop-down view data
 
@@ -1329,7 +1337,11 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, In
   // own recalculation clears that flag, so it is read first: that press must not open the popup
   // again, neither from the text nor from the drop-down button.
   const bool hotWithPopup = FHotWithPopup;
-  FPressClosedPopup = hotWithPopup && !IsPopupOpen();
+  // A second press on a button comes twice, as a press and as a double click; the closing one
+  // holds for both.
+  if (!Shift.Contains(ssDouble)) FClosingPress = false;
+  FPressClosedPopup = (hotWithPopup && !IsPopupOpen()) || FClosingPress;
+  FClosingPress = FPressClosedPopup;
   Finally([&] { TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y); }, [this] { FPressClosedPopup = false; });
   if (FActivatingByMouse) return;
   const TRect& c = ViewInfo()->ClientRect;

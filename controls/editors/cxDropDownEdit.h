@@ -210,6 +210,7 @@ public:
   virtual bool PopupClipsToWorkArea() { return true; }
   virtual bool PopupCapturesFocus() { return false; }
   bool UsesLookupControl() override { return true; }
+  TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
 
   TCloseQueryEvent OnCloseQuery;
   TNotifyEvent OnCloseUp;
@@ -375,6 +376,7 @@ private:
   bool FActivatingByMouse = false;
   bool FHotWithPopup = false;
   bool FPressClosedPopup = false;  // the mouse press being handled took the popup away
+  bool FClosingPress = false;  // the press that took the popup away, until the next press
   std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupLookAndFeel;
   bool FPopupPrepared = false;
   Byte FLastCloseReason = 0;

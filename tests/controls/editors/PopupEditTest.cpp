@@ -428,6 +428,27 @@ TEST_F(PopupEditTest, APressOnTheButtonOfTheOpenPopupClosesItForGood) {
   delete combo;
 }
 
+// An editor whose drop-down button stays pressed draws it held down for as long as its popup is
+// open, whatever kind of popup it opens.
+TEST_F(PopupEditTest, TheDropDownButtonStaysPressedWhileThePopupIsOpen) {
+  auto* combo = Add<TcxComboBox>(10, 40);
+  combo->Properties()->Items()->Add("one");
+  Pump();
+  for (TcxCustomDropDownEdit* e : {static_cast<TcxCustomDropDownEdit*>(edit), static_cast<TcxCustomDropDownEdit*>(combo)}) {
+    SCOPED_TRACE(e->ClassName());
+    e->DropDownProperties()->SetDownButtonStaysPressed(true);
+    const Integer drop = e->DropDownProperties()->DropDownButtonIndex();
+    e->SetPopupOpened(true);
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen());
+    EXPECT_EQ(e->ViewInfo()->Button(drop)->Data.State, ebsPressed);
+    e->CloseUp(ccrNone);
+    Pump();
+    EXPECT_EQ(e->ViewInfo()->Button(drop)->Data.State, ebsNormal);
+  }
+  delete combo;
+}
+
 // A hosted editor activated by a character hands the character to the control its popup focuses,
 // also when activation has already opened the popup.
 TEST_F(PopupEditTest, ActivatedByACharacterTheFocusedPopupControlGetsIt) {
