@@ -248,7 +248,8 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
       TcxCustomInnerTextEdit::WndProc(Message);
       if (!WantTabs && !(memo && memo->WantsTabKey())) Message.Result &= ~DLGC_WANTTAB;
       if (WantTabs || (memo && memo->WantsTabKey() && GetKeyState(VK_CONTROL) >= 0)) Message.Result |= DLGC_WANTTAB;
-      if (FEscapeInProgress) Message.Result &= ~DLGC_WANTALLKEYS;
+      // Without WantReturns, Enter belongs to the dialog (its default button).
+      if (FEscapeInProgress || !WantReturns) Message.Result &= ~DLGC_WANTALLKEYS;
       return;
     case WM_KEYDOWN:
       TcxCustomInnerTextEdit::WndProc(Message);
