@@ -203,6 +203,8 @@ void TcxCustomInnerMemo::KeyPress(char& Key) {
     return;
   }
   TCustomEdit::KeyPress(Key);
+  // Without WantReturns only Ctrl+Enter (a line feed) breaks the line.
+  if (Key == '\r' && !WantReturns) Key = 0;
 }
 
 void TcxCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {

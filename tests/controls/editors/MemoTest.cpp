@@ -215,23 +215,24 @@ TEST_F(MemoTest, EnterMakesLinesAndUpDownStayInTheMemo) {
   EXPECT_TRUE(followUps.empty()) << "Up on the first line is the memo's, not a follow-up";
 }
 
-// Without WantReturns, Enter presses the dialog's default button and Ctrl+Enter still makes a
-// line; with it, Enter makes the line and the button stays up.
+// Without WantReturns, Enter presses the dialog's default button, or does nothing when there is
+// none, and Ctrl+Enter still makes a line; with it, Enter makes the line and the button stays up.
 TEST_F(MemoTest, EnterGoesToTheDefaultButtonUnlessTheMemoWantsReturns) {
   auto* ok = new TButton(form);
   ok->AfterConstruction();
   ok->SetParent(form);
   ok->SetBounds(220, 10, 60, 25);
-  ok->SetDefault(true);
   int clicks = 0;
   ok->SetOnClick([&](TObject*) { ++clicks; });
   struct Case {
     bool WantReturns;
+    bool DefaultButton;
     const char* Text;
     int Clicks;
-  } cases[] = {{true, "a\r\nb\r\nc", 0}, {false, "ab\r\nc", 1}};
+  } cases[] = {{true, true, "a\r\nb\r\nc", 0}, {false, true, "ab\r\nc", 1}, {false, false, "ab\r\nc", 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.WantReturns);
+    SCOPED_TRACE(testing::Message() << c.WantReturns << c.DefaultButton);
+    ok->SetDefault(c.DefaultButton);
     memo->Properties()->SetWantReturns(c.WantReturns);
     memo->Lines()->Clear();
     clicks = 0;
