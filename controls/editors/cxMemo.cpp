@@ -203,6 +203,8 @@ void TcxCustomInnerMemo::KeyPress(char& Key) {
     return;
   }
   TCustomEdit::KeyPress(Key);
+  // Without WantReturns only Ctrl+Enter (a line feed) breaks the line.
+  if (Key == '\r' && !WantReturns) Key = 0;
 }
 
 void TcxCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
@@ -248,7 +250,8 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
       TcxCustomInnerTextEdit::WndProc(Message);
       if (!WantTabs && !(memo && memo->WantsTabKey())) Message.Result &= ~DLGC_WANTTAB;
       if (WantTabs || (memo && memo->WantsTabKey() && GetKeyState(VK_CONTROL) >= 0)) Message.Result |= DLGC_WANTTAB;
-      if (FEscapeInProgress) Message.Result &= ~DLGC_WANTALLKEYS;
+      // Without WantReturns, Enter belongs to the dialog (its default button).
+      if (FEscapeInProgress || !WantReturns) Message.Result &= ~DLGC_WANTALLKEYS;
       return;
     case WM_KEYDOWN:
       TcxCustomInnerTextEdit::WndProc(Message);

@@ -1250,6 +1250,11 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       TCustomEdit::Dispatch(Message);
       if (edit) edit->RefreshAtCursor(true);
       return;
+    case CM_FONTCHANGED:
+      // The platform puts the font's own margins back; the text keeps its place.
+      TCustomEdit::Dispatch(Message);
+      ApplyMargins();
+      return;
     default:
       break;
   }

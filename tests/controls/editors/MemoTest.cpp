@@ -1,5 +1,6 @@
 #include "TempDir.h"
 #include "StdCtl.h"
+#include "StdCtrls.h"
 #include "TextEditTestUtil.h"
 #include "cxMemo.h"
 
@@ -212,6 +213,39 @@ TEST_F(MemoTest, EnterMakesLinesAndUpDownStayInTheMemo) {
   EXPECT_EQ(InnerMemo()->CaretPos().y, 0);
   Key(VK_UP);
   EXPECT_TRUE(followUps.empty()) << "Up on the first line is the memo's, not a follow-up";
+}
+
+// Without WantReturns, Enter presses the dialog's default button, or does nothing when there is
+// none, and Ctrl+Enter still makes a line; with it, Enter makes the line and the button stays up.
+TEST_F(MemoTest, EnterGoesToTheDefaultButtonUnlessTheMemoWantsReturns) {
+  auto* ok = new TButton(form);
+  ok->AfterConstruction();
+  ok->SetParent(form);
+  ok->SetBounds(220, 10, 60, 25);
+  int clicks = 0;
+  ok->SetOnClick([&](TObject*) { ++clicks; });
+  struct Case {
+    bool WantReturns;
+    bool DefaultButton;
+    const char* Text;
+    int Clicks;
+  } cases[] = {{true, true, "a\r\nb\r\nc", 0}, {false, true, "ab\r\nc", 1}, {false, false, "ab\r\nc", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.WantReturns << c.DefaultButton);
+    ok->SetDefault(c.DefaultButton);
+    memo->Properties()->SetWantReturns(c.WantReturns);
+    memo->Lines()->Clear();
+    clicks = 0;
+    Focus(memo);
+    Type("a");
+    Key(VK_RETURN);
+    Type("b");
+    Key(VK_RETURN, true);
+    Type("c");
+    EXPECT_EQ(memo->Lines()->Text(), String(c.Text) + "\r\n");
+    EXPECT_EQ(clicks, c.Clicks);
+  }
+  delete ok;
 }
 
 TEST_F(MemoTest, LineBreaksOfReplacedText) {

@@ -359,7 +359,7 @@ TEST_F(TextEditTest, InnerEditIsOnePixelWiderThanTheOffsetsLeave) {
 }
 
 // The inner edit has no left margin and one pixel on the right: from its window's creation, and
-// again after each change of size, whatever margins it was given in between.
+// again after each change of size or font, whatever margins it was given in between.
 TEST_F(TextEditTest, TheInnerEditHasNoLeftMarginAndOnePixelOnTheRight) {
   auto margins = [&] {
     const LRESULT m = SendMessage(Inner(edit)->Handle(), EM_GETMARGINS, 0, 0);
@@ -371,6 +371,9 @@ TEST_F(TextEditTest, TheInnerEditHasNoLeftMarginAndOnePixelOnTheRight) {
   ASSERT_NE(margins(), kept);
   edit->SetWidth(edit->Width() + 20);
   EXPECT_EQ(margins(), kept) << "after a change of size";
+  edit->Style()->Font()->SetColor(clRed);
+  Pump();
+  EXPECT_EQ(margins(), kept) << "after a change of font";
   Inner(edit)->RecreateWnd();
   EXPECT_EQ(margins(), kept) << "a re-created window";
 }
