@@ -771,8 +771,8 @@ void TcxCustomEditListBox::SetItemCount(Integer N) {
 
 bool TcxCustomEditListBox::IsShownOnScreen() { return HandleAllocated() && IsWindowVisible(Handle()); }
 
-void TcxCustomEditListBox::SelectItem(Integer AIndex) {
-  SetItemIndex(AIndex);
+void TcxCustomEditListBox::SetItemIndex(Integer Value) {
+  TcxCustomInnerListBox::SetItemIndex(Value);
   SelectionChanged();
 }
 

@@ -215,8 +215,10 @@ public:
   virtual Integer ItemWidthOf(Integer AIndex);
   void SetItemCount(Integer N);
   bool IsShownOnScreen();
-  // The platform setter, then the selection notification.
-  void SelectItem(Integer AIndex);
+  // The platform setter, then the selection notification: the lookup data's highlight follows
+  // whoever moves the list's selection.
+  void SetItemIndex(Integer Value) override;
+  void SelectItem(Integer AIndex) { SetItemIndex(AIndex); }
   void SelectionChanged();
   TcxCustomTextEdit* PopupOwnerEdit() const { return FEdit; }
   void SetPopupOwnerEdit(TcxCustomTextEdit* Value) { FEdit = Value; }

@@ -439,6 +439,12 @@ void TCustomMemo::SetCaretPos(const TPoint& Value) {
   SendMessage(FHandle, EM_SETSEL, static_cast<WPARAM>(start + Value.x), start + Value.x);
 }
 
+void TCustomMemo::KeyPress(char& Key) {
+  inherited::KeyPress(Key);
+  // without returns Enter belongs to the dialog, never to the text (Ctrl+Enter comes as a line feed)
+  if (Key == '\r' && !FWantReturns) Key = 0;
+}
+
 void TCustomMemo::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_GETDLGCODE) {
     inherited::Dispatch(Message);

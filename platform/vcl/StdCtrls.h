@@ -176,6 +176,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void KeyPress(char& Key) override;
   void Dispatch(TMessage& Message) override;
 
 private:

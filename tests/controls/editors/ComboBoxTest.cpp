@@ -658,6 +658,28 @@ TEST_F(ComboBoxTest, AFixedListFramesItsCurrentRowAndAnEditListDoesNot) {
 
 // A key in the open list moves the highlight away from the pointer; the next mouse move over the
 // list must not take it back, the one after that may.
+// The list's own selection setter moves the highlight that Enter takes, as keys and the mouse do.
+TEST_F(ComboBoxTest, AnItemSelectedInTheOpenListByItsSetterIsTheOneEnterTakes) {
+  Fill(5);
+  combo->SetItemIndex(1);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  int notified = 0;
+  const TNotifyEvent lookup = List()->OnSelectionChanged;
+  List()->OnSelectionChanged = [&](TObject* sender) {
+    ++notified;
+    lookup(sender);
+  };
+  List()->SetItemIndex(3);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(combo->ComboLookup()->ListIndex(), 3);
+  Key(VK_RETURN);
+  EXPECT_FALSE(combo->IsPopupOpen());
+  EXPECT_EQ(combo->ItemIndex(), 3);
+  EXPECT_EQ(combo->Text(), "Profile 3");
+}
+
 TEST_F(ComboBoxTest, AKeyInTheOpenListOutlivesTheNextMouseMove) {
   Fill(8);
   combo->Properties()->SetDropDownListStyle(lsFixedList);

@@ -239,6 +239,21 @@ TEST_F(EditsTest, MemoTakesReturnsAndTabsOnlyWhenAskedTo) {
   Pump();
   EXPECT_TRUE(m->Focused());
   EXPECT_NE(m->Text().find('\t'), String::npos);
+  // Without returns a plain Enter types nothing, even with no default button to take it; Ctrl+Enter
+  // still breaks the line.
+  m->SetWantReturns(false);
+  m->SetText("a");
+  m->SelectAll();
+  FDisplay.Key(VK_END);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(m->Lines()->Count(), 1);
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key(VK_RETURN);
+  FDisplay.KeyUp(VK_CONTROL);
+  FDisplay.Type("b");
+  Pump();
+  EXPECT_EQ(m->Lines()->Count(), 2);
 }
 
 }  // namespace
