@@ -189,7 +189,18 @@ void TcxCustomInnerShellTreeView::PrepareNode(TTreeNode* ANode, bool ARecompute)
   } else {
     ANode->SetHasChildren(true);
   }
-  if (!ARecompute || !parent) CanExpand(ANode);
+  if (!ARecompute || !parent) {
+    // reading a node for the tree's own use opens nothing: OnExpanding waits until it opens
+    TTreeNode* outer = FFillingNode;
+    FFillingNode = ANode;
+    try {
+      CanExpand(ANode);
+    } catch (...) {
+      FFillingNode = outer;
+      throw;
+    }
+    FFillingNode = outer;
+  }
   // the root opens at once, so its folders show
   if (fresh && ANode->getFirstChild()) ANode->Expand(false);
   UpdateChangeRegistration(nullptr);
@@ -229,7 +240,7 @@ bool TcxCustomInnerShellTreeView::CanExpand(TTreeNode* Node) {
     ProcessNode(ProducerOf(Node), folder.Get(), list, 0, Node);
     IdListFree(list);
   }
-  return result && TTreeView::CanExpand(Node);
+  return result && (Node == FFillingNode || TTreeView::CanExpand(Node));
 }
 
 void TcxCustomInnerShellTreeView::ProcessNode(TcxShellTreeItemProducer* AProducer, IShellFolder* AFolder, PCItemIDList AList,

@@ -161,6 +161,8 @@ private:
   TIntfPtr<IDataObject> FDragDataObject;
   TTreeNode* FDropNode = nullptr;
   TTreeNode* FHoverNode = nullptr;
+  // the node PrepareNode reads without opening it
+  TTreeNode* FFillingNode = nullptr;
   DWORD FHoverSince = 0, FLastDragScroll = 0;
   std::unique_ptr<TcxShellTreeViewOptions> FOptions;
   std::unique_ptr<TThreadList> FProducerRegistry;

@@ -157,6 +157,36 @@ TEST_F(ShellTreeTest, AChangeKeepsTheRowsWhereTheyWere) {
   EXPECT_EQ(t->InnerTree()->TopItem()->Text(), topText);
 }
 
+// A handler of OnExpanding hears each node that opens once, and no node that the tree only reads
+// for itself (a rebuilt root, a folder walked through or selected by a navigation).
+TEST_F(ShellTreeTest, ExpandingIsAnnouncedOncePerNodeThatOpens) {
+  std::filesystem::create_directories(FHome.Home + "/A/B/C");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  std::vector<std::string> expanding, expanded;
+  t->OnExpanding = [&](TObject*, TTreeNode* Node, bool&) { expanding.push_back(Node->Text()); };
+  t->OnExpanded = [&](TObject*, TTreeNode* Node) { expanded.push_back(Node->Text()); };
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"a path below the root", [&] { t->SetFolderPath(FHome.Home + "/A/B"); }},
+      {"a rebuild", [&] { inner->RefreshFromRoot(); }},
+      {"another root", [&] {
+         t->Root()->SetBrowseFolder(bfCustomPath);
+         t->Root()->SetCustomPath(FHome.Home);
+       }},
+  };
+  for (const auto& c : cases) {
+    expanding.clear();
+    expanded.clear();
+    c.run();
+    Pump();
+    EXPECT_FALSE(expanded.empty()) << c.what;
+    EXPECT_EQ(expanding, expanded) << c.what;
+  }
+}
+
 TEST_F(ShellTreeTest, StaleMessagesAreDropped) {
   std::filesystem::create_directories(FHome.Home + "/Videos");
   TcxShellTreeView* t = Tree();
