@@ -133,6 +133,7 @@ TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView() {
   FProducerRegistry->UnlockList();
   if (HandleAllocated()) Items()->Clear();
   IdListFree(FSavedSelection);
+  IdListFree(FPendingSelection);
   for (PItemIDList l : FSavedExpanded) IdListFree(l);
 }
 
@@ -515,7 +516,9 @@ void TcxCustomInnerShellTreeView::ChangeNotify(PCItemIDList* ALists, LONG AEvent
 
 void TcxCustomInnerShellTreeView::RestoreSelection(PItemIDList AList) {
   if (FContextMenuActive) {
-    PostMessage(Handle(), CM_SHELLRESTORESELECTION, reinterpret_cast<WPARAM>(AList), 0);
+    // kept, not posted again: a message that comes back at once would keep the menu's loop busy
+    IdListFree(FPendingSelection);
+    FPendingSelection = AList;
     return;
   }
   bool autoExpand = AutoExpand();
@@ -524,6 +527,15 @@ void TcxCustomInnerShellTreeView::RestoreSelection(PItemIDList AList) {
   SetAutoExpand(autoExpand);
   SyncLinkedListView();
   IdListFree(AList);
+}
+
+void TcxCustomInnerShellTreeView::SetContextMenuActive(bool Value) {
+  FContextMenuActive = Value;
+  if (Value || !FPendingSelection) return;
+  PItemIDList list = FPendingSelection;
+  FPendingSelection = nullptr;
+  if (HandleAllocated()) PostMessage(Handle(), CM_SHELLRESTORESELECTION, reinterpret_cast<WPARAM>(list), 0);
+  else IdListFree(list);
 }
 
 void TcxCustomInnerShellTreeView::RefreshFromRoot() {
@@ -726,7 +738,7 @@ void TcxCustomInnerShellTreeView::DoContextPopup(TPoint MousePos, bool& Handled)
   };
   pp->BeginListRead();
   UpdateChangeRegistration(node);
-  FContextMenuActive = true;
+  SetContextMenuActive(true);
   try {
     TcxShellItemInfo* item = ItemOf(node);
     if (item && item->RelIdList) {
@@ -740,14 +752,14 @@ void TcxCustomInnerShellTreeView::DoContextPopup(TPoint MousePos, bool& Handled)
       pp->EndListRead();
       pp->OnProducerDestroy = nullptr;
     }
-    FContextMenuActive = false;
+    SetContextMenuActive(false);
     throw;
   }
   if (locked && HasProducer(pp)) {
     pp->EndListRead();
     pp->OnProducerDestroy = nullptr;
   }
-  FContextMenuActive = false;
+  SetContextMenuActive(false);
 }
 
 // ---- drag and drop in the tree ------------------------------------------------------------------

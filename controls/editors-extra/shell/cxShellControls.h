@@ -90,7 +90,8 @@ public:
   bool HasProducer(TcxShellTreeItemProducer* AProducer);
   TcxShellTreeItemProducer* ProducerBySerial(uint64_t ASerial);
   // Marks a context menu open (the registration then stays where it is, and reselection waits).
-  void SetContextMenuActive(bool Value) { FContextMenuActive = Value; }
+  // A selection to restore that came while the menu was open is restored once it closes.
+  void SetContextMenuActive(bool Value);
   // The list that shows the selected folder (nil for none); it is told whenever the selection moves.
   TcxCustomInnerShellListView* LinkedListView() const { return FLinkedListView; }
   void LinkListView(TcxCustomInnerShellListView* AList);
@@ -174,6 +175,8 @@ private:
   TcxShellChangeRegistration FNotifyRegistration;
   std::vector<PItemIDList> FSavedExpanded;
   PItemIDList FSavedSelection = nullptr;
+  // the selection a rebuild under an open menu restores when the menu closes
+  PItemIDList FPendingSelection = nullptr;
   Integer FSavedTopIndex = -1;
   String FEditOldText;
   TcxCustomInnerShellListView* FLinkedListView = nullptr;

@@ -252,6 +252,24 @@ TEST_F(ShellTreeTest, AnOpenContextMenuHoldsTheRegistration) {
   EXPECT_EQ(IdListToPath(inner->NotifyRegistration().List), FHome.Home + "/Videos");
 }
 
+// A rebuild while a context menu is open restores the selection once the menu closes; meanwhile
+// nothing keeps coming back to the menu's message loop.
+TEST_F(ShellTreeTest, ASelectionRebuiltUnderAnOpenMenuWaitsQuietlyForItToClose) {
+  std::filesystem::create_directories(FHome.Home + "/A/B/C");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  t->SetFolderPath(FHome.Home + "/A/B/C");
+  inner->SetContextMenuActive(true);
+  inner->RefreshFromRoot();
+  MSG m;
+  for (int i = 0; i < 100 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&m);
+  EXPECT_FALSE(PeekMessage(&m, inner->Handle(), CM_SHELLRESTORESELECTION, CM_SHELLRESTORESELECTION, PM_NOREMOVE));
+  EXPECT_EQ(inner->Selected(), nullptr);
+  inner->SetContextMenuActive(false);
+  Pump();
+  EXPECT_EQ(t->FolderPath(), FHome.Home + "/A/B/C");
+}
+
 }  // namespace
 
 namespace {
