@@ -133,6 +133,7 @@ TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView() {
   FProducerRegistry->UnlockList();
   if (HandleAllocated()) Items()->Clear();
   IdListFree(FSavedSelection);
+  IdListFree(FPendingSelection);
   for (PItemIDList l : FSavedExpanded) IdListFree(l);
 }
 
@@ -189,7 +190,18 @@ void TcxCustomInnerShellTreeView::PrepareNode(TTreeNode* ANode, bool ARecompute)
   } else {
     ANode->SetHasChildren(true);
   }
-  if (!ARecompute || !parent) CanExpand(ANode);
+  if (!ARecompute || !parent) {
+    // reading a node for the tree's own use opens nothing: OnExpanding waits until it opens
+    TTreeNode* outer = FFillingNode;
+    FFillingNode = ANode;
+    try {
+      CanExpand(ANode);
+    } catch (...) {
+      FFillingNode = outer;
+      throw;
+    }
+    FFillingNode = outer;
+  }
   // the root opens at once, so its folders show
   if (fresh && ANode->getFirstChild()) ANode->Expand(false);
   UpdateChangeRegistration(nullptr);
@@ -229,7 +241,7 @@ bool TcxCustomInnerShellTreeView::CanExpand(TTreeNode* Node) {
     ProcessNode(ProducerOf(Node), folder.Get(), list, 0, Node);
     IdListFree(list);
   }
-  return result && TTreeView::CanExpand(Node);
+  return result && (Node == FFillingNode || TTreeView::CanExpand(Node));
 }
 
 void TcxCustomInnerShellTreeView::ProcessNode(TcxShellTreeItemProducer* AProducer, IShellFolder* AFolder, PCItemIDList AList,
@@ -504,7 +516,9 @@ void TcxCustomInnerShellTreeView::ChangeNotify(PCItemIDList* ALists, LONG AEvent
 
 void TcxCustomInnerShellTreeView::RestoreSelection(PItemIDList AList) {
   if (FContextMenuActive) {
-    PostMessage(Handle(), CM_SHELLRESTORESELECTION, reinterpret_cast<WPARAM>(AList), 0);
+    // kept, not posted again: a message that comes back at once would keep the menu's loop busy
+    IdListFree(FPendingSelection);
+    FPendingSelection = AList;
     return;
   }
   bool autoExpand = AutoExpand();
@@ -513,6 +527,15 @@ void TcxCustomInnerShellTreeView::RestoreSelection(PItemIDList AList) {
   SetAutoExpand(autoExpand);
   SyncLinkedListView();
   IdListFree(AList);
+}
+
+void TcxCustomInnerShellTreeView::SetContextMenuActive(bool Value) {
+  FContextMenuActive = Value;
+  if (Value || !FPendingSelection) return;
+  PItemIDList list = FPendingSelection;
+  FPendingSelection = nullptr;
+  if (HandleAllocated()) PostMessage(Handle(), CM_SHELLRESTORESELECTION, reinterpret_cast<WPARAM>(list), 0);
+  else IdListFree(list);
 }
 
 void TcxCustomInnerShellTreeView::RefreshFromRoot() {
@@ -715,7 +738,7 @@ void TcxCustomInnerShellTreeView::DoContextPopup(TPoint MousePos, bool& Handled)
   };
   pp->BeginListRead();
   UpdateChangeRegistration(node);
-  FContextMenuActive = true;
+  SetContextMenuActive(true);
   try {
     TcxShellItemInfo* item = ItemOf(node);
     if (item && item->RelIdList) {
@@ -729,14 +752,14 @@ void TcxCustomInnerShellTreeView::DoContextPopup(TPoint MousePos, bool& Handled)
       pp->EndListRead();
       pp->OnProducerDestroy = nullptr;
     }
-    FContextMenuActive = false;
+    SetContextMenuActive(false);
     throw;
   }
   if (locked && HasProducer(pp)) {
     pp->EndListRead();
     pp->OnProducerDestroy = nullptr;
   }
-  FContextMenuActive = false;
+  SetContextMenuActive(false);
 }
 
 // ---- drag and drop in the tree ------------------------------------------------------------------

@@ -90,7 +90,8 @@ public:
   bool HasProducer(TcxShellTreeItemProducer* AProducer);
   TcxShellTreeItemProducer* ProducerBySerial(uint64_t ASerial);
   // Marks a context menu open (the registration then stays where it is, and reselection waits).
-  void SetContextMenuActive(bool Value) { FContextMenuActive = Value; }
+  // A selection to restore that came while the menu was open is restored once it closes.
+  void SetContextMenuActive(bool Value);
   // The list that shows the selected folder (nil for none); it is told whenever the selection moves.
   TcxCustomInnerShellListView* LinkedListView() const { return FLinkedListView; }
   void LinkListView(TcxCustomInnerShellListView* AList);
@@ -161,6 +162,8 @@ private:
   TIntfPtr<IDataObject> FDragDataObject;
   TTreeNode* FDropNode = nullptr;
   TTreeNode* FHoverNode = nullptr;
+  // the node PrepareNode reads without opening it
+  TTreeNode* FFillingNode = nullptr;
   DWORD FHoverSince = 0, FLastDragScroll = 0;
   std::unique_ptr<TcxShellTreeViewOptions> FOptions;
   std::unique_ptr<TThreadList> FProducerRegistry;
@@ -172,6 +175,8 @@ private:
   TcxShellChangeRegistration FNotifyRegistration;
   std::vector<PItemIDList> FSavedExpanded;
   PItemIDList FSavedSelection = nullptr;
+  // the selection a rebuild under an open menu restores when the menu closes
+  PItemIDList FPendingSelection = nullptr;
   Integer FSavedTopIndex = -1;
   String FEditOldText;
   TcxCustomInnerShellListView* FLinkedListView = nullptr;

@@ -157,6 +157,36 @@ TEST_F(ShellTreeTest, AChangeKeepsTheRowsWhereTheyWere) {
   EXPECT_EQ(t->InnerTree()->TopItem()->Text(), topText);
 }
 
+// A handler of OnExpanding hears each node that opens once, and no node that the tree only reads
+// for itself (a rebuilt root, a folder walked through or selected by a navigation).
+TEST_F(ShellTreeTest, ExpandingIsAnnouncedOncePerNodeThatOpens) {
+  std::filesystem::create_directories(FHome.Home + "/A/B/C");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  std::vector<std::string> expanding, expanded;
+  t->OnExpanding = [&](TObject*, TTreeNode* Node, bool&) { expanding.push_back(Node->Text()); };
+  t->OnExpanded = [&](TObject*, TTreeNode* Node) { expanded.push_back(Node->Text()); };
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"a path below the root", [&] { t->SetFolderPath(FHome.Home + "/A/B"); }},
+      {"a rebuild", [&] { inner->RefreshFromRoot(); }},
+      {"another root", [&] {
+         t->Root()->SetBrowseFolder(bfCustomPath);
+         t->Root()->SetCustomPath(FHome.Home);
+       }},
+  };
+  for (const auto& c : cases) {
+    expanding.clear();
+    expanded.clear();
+    c.run();
+    Pump();
+    EXPECT_FALSE(expanded.empty()) << c.what;
+    EXPECT_EQ(expanding, expanded) << c.what;
+  }
+}
+
 TEST_F(ShellTreeTest, StaleMessagesAreDropped) {
   std::filesystem::create_directories(FHome.Home + "/Videos");
   TcxShellTreeView* t = Tree();
@@ -220,6 +250,24 @@ TEST_F(ShellTreeTest, AnOpenContextMenuHoldsTheRegistration) {
   inner->SetContextMenuActive(false);
   inner->UpdateChangeRegistration(nullptr);
   EXPECT_EQ(IdListToPath(inner->NotifyRegistration().List), FHome.Home + "/Videos");
+}
+
+// A rebuild while a context menu is open restores the selection once the menu closes; meanwhile
+// nothing keeps coming back to the menu's message loop.
+TEST_F(ShellTreeTest, ASelectionRebuiltUnderAnOpenMenuWaitsQuietlyForItToClose) {
+  std::filesystem::create_directories(FHome.Home + "/A/B/C");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  t->SetFolderPath(FHome.Home + "/A/B/C");
+  inner->SetContextMenuActive(true);
+  inner->RefreshFromRoot();
+  MSG m;
+  for (int i = 0; i < 100 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&m);
+  EXPECT_FALSE(PeekMessage(&m, inner->Handle(), CM_SHELLRESTORESELECTION, CM_SHELLRESTORESELECTION, PM_NOREMOVE));
+  EXPECT_EQ(inner->Selected(), nullptr);
+  inner->SetContextMenuActive(false);
+  Pump();
+  EXPECT_EQ(t->FolderPath(), FHome.Home + "/A/B/C");
 }
 
 }  // namespace
