@@ -6,6 +6,7 @@
 #include "cxEditUtils.h"
 
 #include <algorithm>
+#include <set>
 
 const TResStringRec scxRegExprNotAssignedSourceStream{"scxRegExprNotAssignedSourceStream",
                                                       "The source stream is not assigned"};
@@ -56,9 +57,17 @@ Integer HexValue(TcxRegChar C) {
 TcxRegChar SeparatorChar(char ASeparator) { return static_cast<unsigned char>(ASeparator); }
 
 bool Visit(TcxRegExprVisited& AVisited, const TcxRegExprState* AState) {
-  if (std::find(AVisited.begin(), AVisited.end(), AState) != AVisited.end()) return false;
-  AVisited.push_back(AState);
-  return true;
+  return AVisited.Entered.insert(AState).second;
+}
+
+// Enters the states queued above ABase, each handing on what it reaches.
+template <class Enter>
+void Drain(TcxRegExprVisited& AVisited, size_t ABase, Enter AEnter) {
+  while (AVisited.Pending.size() > ABase) {
+    TcxRegExprState* s = AVisited.Pending.back();
+    AVisited.Pending.pop_back();
+    AEnter(s);
+  }
 }
 
 }  // namespace
@@ -123,6 +132,12 @@ bool TcxRegExprStates::Contains(const TcxRegExprState* AState) const {
   return std::find(FItems.begin(), FItems.end(), AState) != FItems.end();
 }
 
+std::vector<const TcxRegExprState*> TcxRegExprStates::Key() const {
+  std::vector<const TcxRegExprState*> key(FItems.begin(), FItems.end());
+  std::sort(key.begin(), key.end());
+  return key;
+}
+
 bool TcxRegExprStates::SameAs(const TcxRegExprStates& AOther) const {
   return FItems.size() == AOther.FItems.size() &&
          std::all_of(FItems.begin(), FItems.end(), [&](const TcxRegExprState* s) { return AOther.Contains(s); });
@@ -130,16 +145,18 @@ bool TcxRegExprStates::SameAs(const TcxRegExprStates& AOther) const {
 
 TcxRegExprStates TcxRegExprStates::Step(TcxRegChar& C, bool ACaseInsensitive) const {
   TcxRegExprStates result;
-  for (TcxRegExprState* s : FItems) {
-    TcxRegExprVisited visited;
-    s->StepSuccessorsInto(C, ACaseInsensitive, result, visited);
-  }
+  TcxRegExprVisited visited;
+  for (TcxRegExprState* s : FItems) s->StepSuccessorsInto(C, ACaseInsensitive, result, visited);
   return result;
 }
 
 TcxRegExprStates TcxRegExprStates::FollowingStates() const {
   TcxRegExprStates result;
-  for (TcxRegExprState* s : FItems) result.AddAll(s->FollowingStates());
+  TcxRegExprVisited visited;
+  for (TcxRegExprState* s : FItems) {
+    s->DeferSuccessors(visited);
+    Drain(visited, 0, [&](TcxRegExprState* n) { n->EntryStatesInto(result, visited); });
+  }
   return result;
 }
 
@@ -177,6 +194,7 @@ TcxRegExprStates TcxRegExprState::Step(TcxRegChar& C, bool ACaseInsensitive) {
   TcxRegExprStates result;
   TcxRegExprVisited visited;
   StepInto(C, ACaseInsensitive, result, visited);
+  Drain(visited, 0, [&](TcxRegExprState* n) { n->StepInto(C, ACaseInsensitive, result, visited); });
   return result;
 }
 
@@ -184,34 +202,41 @@ TcxRegExprStates TcxRegExprState::EntryStates() {
   TcxRegExprStates result;
   TcxRegExprVisited visited;
   EntryStatesInto(result, visited);
+  Drain(visited, 0, [&](TcxRegExprState* n) { n->EntryStatesInto(result, visited); });
   return result;
 }
 
 TcxRegExprStates TcxRegExprState::FollowingStates() {
   TcxRegExprStates result;
   TcxRegExprVisited visited;
-  for (TcxRegExprState* s : FSuccessors) s->EntryStatesInto(result, visited);
+  DeferSuccessors(visited);
+  Drain(visited, 0, [&](TcxRegExprState* n) { n->EntryStatesInto(result, visited); });
   return result;
 }
 
 void TcxRegExprState::StepSuccessorsInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult,
                                          TcxRegExprVisited& AVisited) {
-  for (TcxRegExprState* s : FSuccessors) s->StepInto(C, ACaseInsensitive, AResult, AVisited);
+  const size_t base = AVisited.Pending.size();
+  DeferSuccessors(AVisited);
+  Drain(AVisited, base, [&](TcxRegExprState* n) { n->StepInto(C, ACaseInsensitive, AResult, AVisited); });
 }
 
 void TcxRegExprSimpleState::StepInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult,
-                                     TcxRegExprVisited&) {
-  if (FItem && FItem->Matches(C, ACaseInsensitive)) AResult.Add(this);
+                                     TcxRegExprVisited& AVisited) {
+  if (FItem && Visit(AVisited, this) && FItem->Matches(C, ACaseInsensitive)) AResult.AddNew(this);
 }
 
-void TcxRegExprBlockState::StepInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult,
-                                    TcxRegExprVisited& AVisited) {
-  if (Visit(AVisited, this)) StepSuccessorsInto(C, ACaseInsensitive, AResult, AVisited);
+void TcxRegExprSimpleState::EntryStatesInto(TcxRegExprStates& AResult, TcxRegExprVisited& AVisited) {
+  if (Visit(AVisited, this)) AResult.AddNew(this);
 }
 
-void TcxRegExprBlockState::EntryStatesInto(TcxRegExprStates& AResult, TcxRegExprVisited& AVisited) {
-  if (!Visit(AVisited, this)) return;
-  for (TcxRegExprState* s : Successors()) s->EntryStatesInto(AResult, AVisited);
+// Block states only queue their successors: whoever started the walk enters them.
+void TcxRegExprBlockState::StepInto(TcxRegChar&, bool, TcxRegExprStates&, TcxRegExprVisited& AVisited) {
+  if (Visit(AVisited, this)) DeferSuccessors(AVisited);
+}
+
+void TcxRegExprBlockState::EntryStatesInto(TcxRegExprStates&, TcxRegExprVisited& AVisited) {
+  if (Visit(AVisited, this)) DeferSuccessors(AVisited);
 }
 
 // =============================================================================================
@@ -348,14 +373,12 @@ void TcxRegExprAutomat::Restart() {
 
 void TcxRegExprAutomat::TakeForcedLiterals() {
   // A forced loop that never reaches a final state (as in "a+b{0}") would insert literals without end.
-  std::vector<TcxRegExprStates> taken{FCurrent};
+  std::set<std::vector<const TcxRegExprState*>> taken{FCurrent.Key()};
   while (!FCurrent.ContainsFinal()) {
     TcxRegExprStates following = FCurrent.FollowingStates();
     TcxRegChar c = 0;
     if (!following.SingleLiteral(c)) return;
-    if (std::any_of(taken.begin(), taken.end(), [&](const TcxRegExprStates& t) { return t.SameAs(following); }))
-      return;
-    taken.push_back(following);
+    if (!taken.insert(following.Key()).second) return;
     if (FOwner->OnLiteralAdded) FOwner->OnLiteralAdded(c);
     FHistory.push_back(std::move(FCurrent));
     FCurrent = std::move(following);

@@ -305,6 +305,46 @@ TEST(RegExprTest, EmptyLoopsAndAmbiguousPatternsStayBounded) {
   EXPECT_TRUE(r.AtFinal());
 }
 
+// A symbol that counts the characters it is asked about.
+class TCountingSymbol : public TcxRegExprSymbol {
+public:
+  TCountingSymbol(TcxRegChar AChar, int& ACalls) : TcxRegExprSymbol(AChar), FCalls(ACalls) {}
+  bool Matches(TcxRegChar& C, bool ACaseInsensitive) override {
+    ++FCalls;
+    return TcxRegExprSymbol::Matches(C, ACaseInsensitive);
+  }
+  TcxRegExprItem* Copy() override { return new TCountingSymbol(Symbol, FCalls); }
+
+private:
+  int& FCalls;
+};
+
+TEST(RegExprTest, AStepAsksEachStateOnce) {
+  // (a?)(a?)...(a?): after one a every a is current, and each reaches all those after it.
+  constexpr int kGroups = 60;
+  int calls = 0;
+  auto tree = std::make_unique<TcxRegExprParserAlts>();
+  TcxRegExprParserAlt* alt = tree->Add();
+  for (int i = 0; i < kGroups; ++i) {
+    auto* group = new TcxRegExprParserBlockItem;
+    group->Alts.Add()->Add(new TcxRegExprParserSimpleItem(new TCountingSymbol('a', calls), new TcxRegExprQuestionQuantifier));
+    alt->Add(group);
+  }
+  TcxRegExpr owner;
+  TcxRegExprAutomat automat(std::move(tree), &owner);
+  for (int typed = 1; typed <= kGroups; ++typed) {
+    SCOPED_TRACE(typed);
+    calls = 0;
+    TcxRegChar c = 'a';
+    ASSERT_TRUE(automat.Advance(c, false));
+    EXPECT_LE(calls, kGroups);
+    EXPECT_EQ(automat.CurrentCount(), kGroups - typed + 1);
+  }
+  EXPECT_TRUE(automat.AtFinal());
+  TcxRegChar c = 'a';
+  EXPECT_FALSE(automat.Advance(c, false)) << "no group is left";
+}
+
 TEST(RegExprTest, RecompilingReplacesEverything) {
   TcxRegExpr r;
   EXPECT_THROW(CompileText(r, "a)"), EcxRegExprError);
