@@ -38,6 +38,7 @@ const TResStringRec scxRegExprSubrangeOrder{
 const TResStringRec scxRegExprLine{"scxRegExprLine", "Line"};
 const TResStringRec scxRegExprChar{"scxRegExprChar", "Char"};
 const TResStringRec scxRegExprNotCompiled{"scxRegExprNotCompiled", "Regular expression is not compiled"};
+const TResStringRec scxRegExprTooLarge{"scxRegExprTooLarge", "The expression is too large"};
 
 namespace {
 
@@ -425,6 +426,8 @@ void TcxRegExpr::Discard() {
   FColumn = 0;
   FLine = 1;
   FOpenGroups = 0;
+  FCopiedItems = 0;
+  FGroupDepth = 0;
   FCompiled = false;
 }
 
@@ -671,6 +674,19 @@ TcxRegExprItem* ClassItemOf(const TcxLexem& L) {
   }
 }
 
+// Far beyond any input mask, and small enough that compiling and each typed character stay quick.
+constexpr Int64 kMaxCopiedItems = 100000;
+constexpr Integer kMaxGroupDepth = 1000;
+
+Int64 ItemCount(const TcxRegExprParserItem& AItem) {
+  auto* block = dynamic_cast<const TcxRegExprParserBlockItem*>(&AItem);
+  if (!block) return 1;
+  Int64 count = 1;
+  for (const auto& alt : block->Alts.Items)
+    for (const auto& item : alt->Items) count += ItemCount(*item);
+  return count;
+}
+
 }  // namespace
 
 void TcxRegExpr::ParsePattern(TcxRegExprParserAlts& ATop) {
@@ -681,8 +697,20 @@ void TcxRegExpr::ParsePattern(TcxRegExprParserAlts& ATop) {
 TcxRegExprParserItem* TcxRegExpr::ParseGroup() {
   auto* group = new TcxRegExprParserBlockItem;
   FGroups.push_back(group);
+  if (FGroupDepth >= kMaxGroupDepth) {
+    // Too deep to parse by descent: the group is refused and passed over whole.
+    const TcxLexem& open = FLexems[FLexemPos - 1];
+    AddError(open.Line, open.Char, Res(scxRegExprTooLarge));
+    for (Integer depth = 1; depth > 0 && FLexemPos < FLexems.size(); ++FLexemPos) {
+      if (IsSpecial(&FLexems[FLexemPos], '(')) ++depth;
+      if (IsSpecial(&FLexems[FLexemPos], ')')) --depth;
+    }
+    return group;
+  }
+  ++FGroupDepth;
   while (ParseAlternative(*group->Alts.Add(), false)) {
   }
+  --FGroupDepth;
   return group;
 }
 
@@ -716,10 +744,14 @@ bool TcxRegExpr::ParseAlternative(TcxRegExprParserAlt& AAlt, bool ATopLevel) {
       case lxTimeSeparator: AAlt.Add(new TcxRegExprParserSimpleItem(ClassItemOf(lx))); break;
       case lxGroupRef: {
         const size_t n = static_cast<size_t>(lx.Value[0] - '0');
-        if (n <= FGroups.size())
-          AAlt.Add(FGroups[n - 1]->Copy());
-        else
+        if (n > FGroups.size()) {
           AddError(lx.Line, lx.Char, Res(scxRegExprTooBigReferenceNumber));
+        } else if (FCopiedItems + ItemCount(*FGroups[n - 1]) > kMaxCopiedItems) {
+          AddError(lx.Line, lx.Char, Res(scxRegExprTooLarge));
+        } else {
+          FCopiedItems += ItemCount(*FGroups[n - 1]);
+          AAlt.Add(FGroups[n - 1]->Copy());
+        }
         break;
       }
       case lxNumber: AddError(lx.Line, lx.Char, Res(scxRegExprIllegalIntegerValue)); break;
@@ -866,6 +898,13 @@ void TcxRegExpr::ApplyBounds(TcxRegExprParserAlt& AAlt, Integer AMin, Integer AM
     AddError(ABrace.Line, ABrace.Char, Res(scxRegExprCantUseParameterQuantifier));
     return;
   }
+  const Int64 copies = AMin + (AMax == -1 ? 1 : AMax - AMin);
+  const Int64 built = copies * ItemCount(*p) + std::max<Int64>(AMax - AMin - 1, 0) + 1;
+  if (FCopiedItems + built > kMaxCopiedItems) {
+    AddError(ABrace.Line, ABrace.Char, Res(scxRegExprTooLarge));
+    return;
+  }
+  FCopiedItems += built;
   auto copyWith = [p](TcxRegExprQuantifier* Q) {
     TcxRegExprParserItem* c = p->Copy();
     c->ReplaceQuantifier(Q);

@@ -446,6 +446,10 @@ private:
   std::unique_ptr<TMemoryStream> FSource;
   std::u32string FText;
   Integer FOpenGroups = 0;
+  // Items built by repeat bounds and group references, and the groups open while parsing: both
+  // are held to limits so that a short pattern cannot ask for an automaton beyond memory or stack.
+  Int64 FCopiedItems = 0;
+  Integer FGroupDepth = 0;
   bool FAutoLiterals = false;
 };
 
@@ -456,4 +460,4 @@ extern const TResStringRec scxRegExprNotAssignedSourceStream, scxRegExprEmptySou
     scxRegExprIncorrectParameterQuantifier, scxRegExprCantUseParameterQuantifier, scxRegExprCantUsePlusQuantifier,
     scxRegExprCantUseStarQuantifier, scxRegExprEmptyAlternative, scxRegExprEmptyBlock, scxRegExprIllegalIntegerValue,
     scxRegExprTooBigReferenceNumber, scxRegExprCantCreateEmptyEnum, scxRegExprSubrangeOrder, scxRegExprLine,
-    scxRegExprChar, scxRegExprNotCompiled;
+    scxRegExprChar, scxRegExprNotCompiled, scxRegExprTooLarge;

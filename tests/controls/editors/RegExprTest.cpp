@@ -79,6 +79,8 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
       {"[a- ", "Missing ']'@1,5"},
       {"   ", "The source stream is empty@0,0"},
       {"a\r\nb{x}", "Illegal 'x'@2,3"},
+      // patterns a few characters long that would build millions of items or nest past the stack
+      {"(a{0,1000}){0,1000}", "The expression is too large@1,12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -86,6 +88,11 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front(), c.first);
   }
+  String references = "(a{0,1000})";  // each reference copies the group's 2001 items
+  for (int i = 0; i < 49; ++i) references += "\\1";
+  EXPECT_EQ(ErrorsOf(references), std::vector<String>{"The expression is too large@1,108"});
+  EXPECT_EQ(ErrorsOf(String(1001, '(') + "a" + String(1001, ')')),
+            std::vector<String>{"The expression is too large@1,1001"});
   EXPECT_EQ(ErrorsOf(")("), (std::vector<String>{"Illegal ')'@1,1", "The alternative should not be empty@0,0"}));
   EXPECT_EQ(ErrorsOf("a{x}b{y}"), (std::vector<String>{"Illegal 'x'@1,3", "Illegal 'y'@1,7"}))
       << "every error of a phase, in source order";
