@@ -604,7 +604,12 @@ void TcxRegExpr::ScanClass() {
         if (ahead < FText.size() && FText[ahead] == ']') {
           AddLexem(lxLiteral, U"-", line, column);
         } else {
-          AddLexem(lxSpecial, U"-", line, column);  // a range; at the end the class is unclosed
+          AddLexem(lxSpecial, U"-", line, column);
+          if (ahead == FText.size()) {
+            // Only blanks follow the range's dash: the class is unclosed right after it.
+            AddError(FLine, FColumn + 1, Res(scxRegExprMissing, "]"));
+            return;
+          }
         }
         break;
       }

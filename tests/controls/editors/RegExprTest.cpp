@@ -76,7 +76,7 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
       {"(a)\\2", "Too big reference number@1,4"},
       {"'ab", "Missing ' ' '@1,4"},
       {"[ab", "Missing ']'@1,4"},
-      {"[a- ", "Missing ']'@1,5"},
+      {"[a-   ", "Missing ']'@1,4"},
       {"   ", "The source stream is empty@0,0"},
       {"a\r\nb{x}", "Illegal 'x'@2,3"},
       // patterns a few characters long that would build millions of items or nest past the stack
