@@ -58,7 +58,16 @@ Integer HexValue(TcxRegChar C) {
 TcxRegChar SeparatorChar(char ASeparator) { return static_cast<unsigned char>(ASeparator); }
 
 bool Visit(TcxRegExprVisited& AVisited, const TcxRegExprState* AState) {
-  return AVisited.Entered.insert(AState).second;
+  if (AVisited.Many.empty()) {
+    const auto few = AVisited.Few.begin(), end = few + static_cast<std::ptrdiff_t>(AVisited.FewCount);
+    if (std::find(few, end, AState) != end) return false;
+    if (AVisited.FewCount < AVisited.Few.size()) {
+      AVisited.Few[AVisited.FewCount++] = AState;
+      return true;
+    }
+    AVisited.Many.insert(few, end);
+  }
+  return AVisited.Many.insert(AState).second;
 }
 
 // Enters the states queued above ABase, each handing on what it reaches.

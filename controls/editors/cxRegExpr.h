@@ -7,6 +7,7 @@
 #include "Classes.h"
 #include "cxEdit.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -181,7 +182,10 @@ private:
 // states hand their successors to Pending (last first) instead of recursing, so long chains of
 // groups cannot exhaust the stack.
 struct TcxRegExprVisited {
-  std::unordered_set<const TcxRegExprState*> Entered;
+  // Walks over small masks stay in Few, searched in order; larger ones move to Many.
+  std::array<const TcxRegExprState*, 32> Few{};
+  size_t FewCount = 0;
+  std::unordered_set<const TcxRegExprState*> Many;
   std::vector<TcxRegExprState*> Pending;
 };
 
