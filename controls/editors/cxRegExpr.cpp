@@ -6,6 +6,7 @@
 #include "cxEditUtils.h"
 
 #include <algorithm>
+#include <set>
 
 const TResStringRec scxRegExprNotAssignedSourceStream{"scxRegExprNotAssignedSourceStream",
                                                       "The source stream is not assigned"};
@@ -37,6 +38,7 @@ const TResStringRec scxRegExprSubrangeOrder{
 const TResStringRec scxRegExprLine{"scxRegExprLine", "Line"};
 const TResStringRec scxRegExprChar{"scxRegExprChar", "Char"};
 const TResStringRec scxRegExprNotCompiled{"scxRegExprNotCompiled", "Regular expression is not compiled"};
+const TResStringRec scxRegExprTooLarge{"scxRegExprTooLarge", "The expression is too large"};
 
 namespace {
 
@@ -56,9 +58,26 @@ Integer HexValue(TcxRegChar C) {
 TcxRegChar SeparatorChar(char ASeparator) { return static_cast<unsigned char>(ASeparator); }
 
 bool Visit(TcxRegExprVisited& AVisited, const TcxRegExprState* AState) {
-  if (std::find(AVisited.begin(), AVisited.end(), AState) != AVisited.end()) return false;
-  AVisited.push_back(AState);
-  return true;
+  if (AVisited.Many.empty()) {
+    const auto few = AVisited.Few.begin(), end = few + static_cast<std::ptrdiff_t>(AVisited.FewCount);
+    if (std::find(few, end, AState) != end) return false;
+    if (AVisited.FewCount < AVisited.Few.size()) {
+      AVisited.Few[AVisited.FewCount++] = AState;
+      return true;
+    }
+    AVisited.Many.insert(few, end);
+  }
+  return AVisited.Many.insert(AState).second;
+}
+
+// Enters the states queued above ABase, each handing on what it reaches.
+template <class Enter>
+void Drain(TcxRegExprVisited& AVisited, size_t ABase, Enter AEnter) {
+  while (AVisited.Pending.size() > ABase) {
+    TcxRegExprState* s = AVisited.Pending.back();
+    AVisited.Pending.pop_back();
+    AEnter(s);
+  }
 }
 
 }  // namespace
@@ -123,6 +142,12 @@ bool TcxRegExprStates::Contains(const TcxRegExprState* AState) const {
   return std::find(FItems.begin(), FItems.end(), AState) != FItems.end();
 }
 
+std::vector<const TcxRegExprState*> TcxRegExprStates::Key() const {
+  std::vector<const TcxRegExprState*> key(FItems.begin(), FItems.end());
+  std::sort(key.begin(), key.end());
+  return key;
+}
+
 bool TcxRegExprStates::SameAs(const TcxRegExprStates& AOther) const {
   return FItems.size() == AOther.FItems.size() &&
          std::all_of(FItems.begin(), FItems.end(), [&](const TcxRegExprState* s) { return AOther.Contains(s); });
@@ -130,16 +155,18 @@ bool TcxRegExprStates::SameAs(const TcxRegExprStates& AOther) const {
 
 TcxRegExprStates TcxRegExprStates::Step(TcxRegChar& C, bool ACaseInsensitive) const {
   TcxRegExprStates result;
-  for (TcxRegExprState* s : FItems) {
-    TcxRegExprVisited visited;
-    s->StepSuccessorsInto(C, ACaseInsensitive, result, visited);
-  }
+  TcxRegExprVisited visited;
+  for (TcxRegExprState* s : FItems) s->StepSuccessorsInto(C, ACaseInsensitive, result, visited);
   return result;
 }
 
 TcxRegExprStates TcxRegExprStates::FollowingStates() const {
   TcxRegExprStates result;
-  for (TcxRegExprState* s : FItems) result.AddAll(s->FollowingStates());
+  TcxRegExprVisited visited;
+  for (TcxRegExprState* s : FItems) {
+    s->DeferSuccessors(visited);
+    Drain(visited, 0, [&](TcxRegExprState* n) { n->EntryStatesInto(result, visited); });
+  }
   return result;
 }
 
@@ -177,6 +204,7 @@ TcxRegExprStates TcxRegExprState::Step(TcxRegChar& C, bool ACaseInsensitive) {
   TcxRegExprStates result;
   TcxRegExprVisited visited;
   StepInto(C, ACaseInsensitive, result, visited);
+  Drain(visited, 0, [&](TcxRegExprState* n) { n->StepInto(C, ACaseInsensitive, result, visited); });
   return result;
 }
 
@@ -184,34 +212,41 @@ TcxRegExprStates TcxRegExprState::EntryStates() {
   TcxRegExprStates result;
   TcxRegExprVisited visited;
   EntryStatesInto(result, visited);
+  Drain(visited, 0, [&](TcxRegExprState* n) { n->EntryStatesInto(result, visited); });
   return result;
 }
 
 TcxRegExprStates TcxRegExprState::FollowingStates() {
   TcxRegExprStates result;
   TcxRegExprVisited visited;
-  for (TcxRegExprState* s : FSuccessors) s->EntryStatesInto(result, visited);
+  DeferSuccessors(visited);
+  Drain(visited, 0, [&](TcxRegExprState* n) { n->EntryStatesInto(result, visited); });
   return result;
 }
 
 void TcxRegExprState::StepSuccessorsInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult,
                                          TcxRegExprVisited& AVisited) {
-  for (TcxRegExprState* s : FSuccessors) s->StepInto(C, ACaseInsensitive, AResult, AVisited);
+  const size_t base = AVisited.Pending.size();
+  DeferSuccessors(AVisited);
+  Drain(AVisited, base, [&](TcxRegExprState* n) { n->StepInto(C, ACaseInsensitive, AResult, AVisited); });
 }
 
 void TcxRegExprSimpleState::StepInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult,
-                                     TcxRegExprVisited&) {
-  if (FItem && FItem->Matches(C, ACaseInsensitive)) AResult.Add(this);
+                                     TcxRegExprVisited& AVisited) {
+  if (FItem && Visit(AVisited, this) && FItem->Matches(C, ACaseInsensitive)) AResult.AddNew(this);
 }
 
-void TcxRegExprBlockState::StepInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult,
-                                    TcxRegExprVisited& AVisited) {
-  if (Visit(AVisited, this)) StepSuccessorsInto(C, ACaseInsensitive, AResult, AVisited);
+void TcxRegExprSimpleState::EntryStatesInto(TcxRegExprStates& AResult, TcxRegExprVisited& AVisited) {
+  if (Visit(AVisited, this)) AResult.AddNew(this);
 }
 
-void TcxRegExprBlockState::EntryStatesInto(TcxRegExprStates& AResult, TcxRegExprVisited& AVisited) {
-  if (!Visit(AVisited, this)) return;
-  for (TcxRegExprState* s : Successors()) s->EntryStatesInto(AResult, AVisited);
+// Block states only queue their successors: whoever started the walk enters them.
+void TcxRegExprBlockState::StepInto(TcxRegChar&, bool, TcxRegExprStates&, TcxRegExprVisited& AVisited) {
+  if (Visit(AVisited, this)) DeferSuccessors(AVisited);
+}
+
+void TcxRegExprBlockState::EntryStatesInto(TcxRegExprStates&, TcxRegExprVisited& AVisited) {
+  if (Visit(AVisited, this)) DeferSuccessors(AVisited);
 }
 
 // =============================================================================================
@@ -348,14 +383,12 @@ void TcxRegExprAutomat::Restart() {
 
 void TcxRegExprAutomat::TakeForcedLiterals() {
   // A forced loop that never reaches a final state (as in "a+b{0}") would insert literals without end.
-  std::vector<TcxRegExprStates> taken{FCurrent};
+  std::set<std::vector<const TcxRegExprState*>> taken{FCurrent.Key()};
   while (!FCurrent.ContainsFinal()) {
     TcxRegExprStates following = FCurrent.FollowingStates();
     TcxRegChar c = 0;
     if (!following.SingleLiteral(c)) return;
-    if (std::any_of(taken.begin(), taken.end(), [&](const TcxRegExprStates& t) { return t.SameAs(following); }))
-      return;
-    taken.push_back(following);
+    if (!taken.insert(following.Key()).second) return;
     if (FOwner->OnLiteralAdded) FOwner->OnLiteralAdded(c);
     FHistory.push_back(std::move(FCurrent));
     FCurrent = std::move(following);
@@ -402,6 +435,8 @@ void TcxRegExpr::Discard() {
   FColumn = 0;
   FLine = 1;
   FOpenGroups = 0;
+  FCopiedItems = 0;
+  FGroupDepth = 0;
   FCompiled = false;
 }
 
@@ -578,7 +613,12 @@ void TcxRegExpr::ScanClass() {
         if (ahead < FText.size() && FText[ahead] == ']') {
           AddLexem(lxLiteral, U"-", line, column);
         } else {
-          AddLexem(lxSpecial, U"-", line, column);  // a range; at the end the class is unclosed
+          AddLexem(lxSpecial, U"-", line, column);
+          if (ahead == FText.size()) {
+            // Only blanks follow the range's dash: the class is unclosed right after it.
+            AddError(FLine, FColumn + 1, Res(scxRegExprMissing, "]"));
+            return;
+          }
         }
         break;
       }
@@ -648,6 +688,19 @@ TcxRegExprItem* ClassItemOf(const TcxLexem& L) {
   }
 }
 
+// Far beyond any input mask, and small enough that compiling and each typed character stay quick.
+constexpr Int64 kMaxCopiedItems = 100000;
+constexpr Integer kMaxGroupDepth = 1000;
+
+Int64 ItemCount(const TcxRegExprParserItem& AItem) {
+  auto* block = dynamic_cast<const TcxRegExprParserBlockItem*>(&AItem);
+  if (!block) return 1;
+  Int64 count = 1;
+  for (const auto& alt : block->Alts.Items)
+    for (const auto& item : alt->Items) count += ItemCount(*item);
+  return count;
+}
+
 }  // namespace
 
 void TcxRegExpr::ParsePattern(TcxRegExprParserAlts& ATop) {
@@ -658,8 +711,20 @@ void TcxRegExpr::ParsePattern(TcxRegExprParserAlts& ATop) {
 TcxRegExprParserItem* TcxRegExpr::ParseGroup() {
   auto* group = new TcxRegExprParserBlockItem;
   FGroups.push_back(group);
+  if (FGroupDepth >= kMaxGroupDepth) {
+    // Too deep to parse by descent: the group is refused and passed over whole.
+    const TcxLexem& open = FLexems[FLexemPos - 1];
+    AddError(open.Line, open.Char, Res(scxRegExprTooLarge));
+    for (Integer depth = 1; depth > 0 && FLexemPos < FLexems.size(); ++FLexemPos) {
+      if (IsSpecial(&FLexems[FLexemPos], '(')) ++depth;
+      if (IsSpecial(&FLexems[FLexemPos], ')')) --depth;
+    }
+    return group;
+  }
+  ++FGroupDepth;
   while (ParseAlternative(*group->Alts.Add(), false)) {
   }
+  --FGroupDepth;
   return group;
 }
 
@@ -693,10 +758,14 @@ bool TcxRegExpr::ParseAlternative(TcxRegExprParserAlt& AAlt, bool ATopLevel) {
       case lxTimeSeparator: AAlt.Add(new TcxRegExprParserSimpleItem(ClassItemOf(lx))); break;
       case lxGroupRef: {
         const size_t n = static_cast<size_t>(lx.Value[0] - '0');
-        if (n <= FGroups.size())
-          AAlt.Add(FGroups[n - 1]->Copy());
-        else
+        if (n > FGroups.size()) {
           AddError(lx.Line, lx.Char, Res(scxRegExprTooBigReferenceNumber));
+        } else if (FCopiedItems + ItemCount(*FGroups[n - 1]) > kMaxCopiedItems) {
+          AddError(lx.Line, lx.Char, Res(scxRegExprTooLarge));
+        } else {
+          FCopiedItems += ItemCount(*FGroups[n - 1]);
+          AAlt.Add(FGroups[n - 1]->Copy());
+        }
         break;
       }
       case lxNumber: AddError(lx.Line, lx.Char, Res(scxRegExprIllegalIntegerValue)); break;
@@ -843,6 +912,13 @@ void TcxRegExpr::ApplyBounds(TcxRegExprParserAlt& AAlt, Integer AMin, Integer AM
     AddError(ABrace.Line, ABrace.Char, Res(scxRegExprCantUseParameterQuantifier));
     return;
   }
+  const Int64 copies = AMin + (AMax == -1 ? 1 : AMax - AMin);
+  const Int64 built = copies * ItemCount(*p) + std::max<Int64>(AMax - AMin - 1, 0) + 1;
+  if (FCopiedItems + built > kMaxCopiedItems) {
+    AddError(ABrace.Line, ABrace.Char, Res(scxRegExprTooLarge));
+    return;
+  }
+  FCopiedItems += built;
   auto copyWith = [p](TcxRegExprQuantifier* Q) {
     TcxRegExprParserItem* c = p->Copy();
     c->ReplaceQuantifier(Q);

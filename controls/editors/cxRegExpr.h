@@ -7,8 +7,10 @@
 #include "Classes.h"
 #include "cxEdit.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using TcxRegChar = char32_t;
@@ -155,6 +157,8 @@ class TcxRegExprState;
 class TcxRegExprStates {
 public:
   void Add(TcxRegExprState* AState);
+  // For walks that enter each state once: no search for an earlier copy.
+  void AddNew(TcxRegExprState* AState) { FItems.push_back(AState); }
   void AddAll(const TcxRegExprStates& AOther) {
     for (TcxRegExprState* s : AOther.FItems) Add(s);
   }
@@ -162,6 +166,8 @@ public:
   TcxRegExprState* Items(Integer AIndex) const { return FItems[static_cast<size_t>(AIndex)]; }
   bool Contains(const TcxRegExprState* AState) const;
   bool SameAs(const TcxRegExprStates& AOther) const;
+  // The members in address order: equal sets give equal keys.
+  std::vector<const TcxRegExprState*> Key() const;
   TcxRegExprStates Step(TcxRegChar& C, bool ACaseInsensitive) const;
   TcxRegExprStates FollowingStates() const;
   bool ContainsFinal() const;
@@ -171,8 +177,17 @@ private:
   std::vector<TcxRegExprState*> FItems;
 };
 
-// Block states already passed in one traversal: a cycle of empty moves ends there.
-using TcxRegExprVisited = std::vector<const TcxRegExprState*>;
+// One walk over the states: each is entered at most once, so a cycle of empty moves ends there
+// and a step costs no more than the automaton's size, however many states are current. Block
+// states hand their successors to Pending (last first) instead of recursing, so long chains of
+// groups cannot exhaust the stack.
+struct TcxRegExprVisited {
+  // Walks over small masks stay in Few, searched in order; larger ones move to Many.
+  std::array<const TcxRegExprState*, 32> Few{};
+  size_t FewCount = 0;
+  std::unordered_set<const TcxRegExprState*> Many;
+  std::vector<TcxRegExprState*> Pending;
+};
 
 class TcxRegExprState {
 public:
@@ -192,6 +207,10 @@ public:
   void StepSuccessorsInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult,
                           TcxRegExprVisited& AVisited);
   const std::vector<TcxRegExprState*>& Successors() const { return FSuccessors; }
+  // Queues the successors so that they are entered in connection order.
+  void DeferSuccessors(TcxRegExprVisited& AVisited) const {
+    AVisited.Pending.insert(AVisited.Pending.end(), FSuccessors.rbegin(), FSuccessors.rend());
+  }
 
 private:
   std::vector<TcxRegExprState*> FSuccessors;
@@ -202,7 +221,7 @@ public:
   explicit TcxRegExprSimpleState(TcxRegExprItem* AItem) : FItem(AItem) {}
   void StepInto(TcxRegChar& C, bool ACaseInsensitive, TcxRegExprStates& AResult, TcxRegExprVisited&) override;
   TcxRegExprState* Copy() override { return new TcxRegExprSimpleState(FItem ? FItem->Copy() : nullptr); }
-  void EntryStatesInto(TcxRegExprStates& AResult, TcxRegExprVisited&) override { AResult.Add(this); }
+  void EntryStatesInto(TcxRegExprStates& AResult, TcxRegExprVisited& AVisited) override;
   TcxRegExprItem* Item() const { return FItem.get(); }
   bool Final = false;
 
@@ -431,6 +450,10 @@ private:
   std::unique_ptr<TMemoryStream> FSource;
   std::u32string FText;
   Integer FOpenGroups = 0;
+  // Items built by repeat bounds and group references, and the groups open while parsing: both
+  // are held to limits so that a short pattern cannot ask for an automaton beyond memory or stack.
+  Int64 FCopiedItems = 0;
+  Integer FGroupDepth = 0;
   bool FAutoLiterals = false;
 };
 
@@ -441,4 +464,4 @@ extern const TResStringRec scxRegExprNotAssignedSourceStream, scxRegExprEmptySou
     scxRegExprIncorrectParameterQuantifier, scxRegExprCantUseParameterQuantifier, scxRegExprCantUsePlusQuantifier,
     scxRegExprCantUseStarQuantifier, scxRegExprEmptyAlternative, scxRegExprEmptyBlock, scxRegExprIllegalIntegerValue,
     scxRegExprTooBigReferenceNumber, scxRegExprCantCreateEmptyEnum, scxRegExprSubrangeOrder, scxRegExprLine,
-    scxRegExprChar, scxRegExprNotCompiled;
+    scxRegExprChar, scxRegExprNotCompiled, scxRegExprTooLarge;

@@ -76,9 +76,11 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
       {"(a)\\2", "Too big reference number@1,4"},
       {"'ab", "Missing ' ' '@1,4"},
       {"[ab", "Missing ']'@1,4"},
-      {"[a- ", "Missing ']'@1,5"},
+      {"[a-   ", "Missing ']'@1,4"},
       {"   ", "The source stream is empty@0,0"},
       {"a\r\nb{x}", "Illegal 'x'@2,3"},
+      // patterns a few characters long that would build millions of items or nest past the stack
+      {"(a{0,1000}){0,1000}", "The expression is too large@1,12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -86,6 +88,11 @@ TEST(RegExprTest, CompileErrorsWithTheirPositions) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front(), c.first);
   }
+  String references = "(a{0,1000})";  // each reference copies the group's 2001 items
+  for (int i = 0; i < 49; ++i) references += "\\1";
+  EXPECT_EQ(ErrorsOf(references), std::vector<String>{"The expression is too large@1,108"});
+  EXPECT_EQ(ErrorsOf(String(1001, '(') + "a" + String(1001, ')')),
+            std::vector<String>{"The expression is too large@1,1001"});
   EXPECT_EQ(ErrorsOf(")("), (std::vector<String>{"Illegal ')'@1,1", "The alternative should not be empty@0,0"}));
   EXPECT_EQ(ErrorsOf("a{x}b{y}"), (std::vector<String>{"Illegal 'x'@1,3", "Illegal 'y'@1,7"}))
       << "every error of a phase, in source order";
@@ -303,6 +310,46 @@ TEST(RegExprTest, EmptyLoopsAndAmbiguousPatternsStayBounded) {
   EXPECT_EQ(Feed(r, String(40, 'a')), String(40, 'a'));
   EXPECT_LE(r.Automat()->CurrentCount(), 2) << "each step keeps its states once";
   EXPECT_TRUE(r.AtFinal());
+}
+
+// A symbol that counts the characters it is asked about.
+class TCountingSymbol : public TcxRegExprSymbol {
+public:
+  TCountingSymbol(TcxRegChar AChar, int& ACalls) : TcxRegExprSymbol(AChar), FCalls(ACalls) {}
+  bool Matches(TcxRegChar& C, bool ACaseInsensitive) override {
+    ++FCalls;
+    return TcxRegExprSymbol::Matches(C, ACaseInsensitive);
+  }
+  TcxRegExprItem* Copy() override { return new TCountingSymbol(Symbol, FCalls); }
+
+private:
+  int& FCalls;
+};
+
+TEST(RegExprTest, AStepAsksEachStateOnce) {
+  // (a?)(a?)...(a?): after one a every a is current, and each reaches all those after it.
+  constexpr int kGroups = 60;
+  int calls = 0;
+  auto tree = std::make_unique<TcxRegExprParserAlts>();
+  TcxRegExprParserAlt* alt = tree->Add();
+  for (int i = 0; i < kGroups; ++i) {
+    auto* group = new TcxRegExprParserBlockItem;
+    group->Alts.Add()->Add(new TcxRegExprParserSimpleItem(new TCountingSymbol('a', calls), new TcxRegExprQuestionQuantifier));
+    alt->Add(group);
+  }
+  TcxRegExpr owner;
+  TcxRegExprAutomat automat(std::move(tree), &owner);
+  for (int typed = 1; typed <= kGroups; ++typed) {
+    SCOPED_TRACE(typed);
+    calls = 0;
+    TcxRegChar c = 'a';
+    ASSERT_TRUE(automat.Advance(c, false));
+    EXPECT_LE(calls, kGroups);
+    EXPECT_EQ(automat.CurrentCount(), kGroups - typed + 1);
+  }
+  EXPECT_TRUE(automat.AtFinal());
+  TcxRegChar c = 'a';
+  EXPECT_FALSE(automat.Advance(c, false)) << "no group is left";
 }
 
 TEST(RegExprTest, RecompilingReplacesEverything) {
