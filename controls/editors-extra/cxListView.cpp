@@ -397,7 +397,8 @@ void TcxCustomInnerListView::Dispatch(TMessage& Message) {
 void TcxCustomInnerListView::ShowItemHint(TMessage& Message) {
   auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
   TListItem* item = info ? GetItemAt(info->CursorPos.x, info->CursorPos.y) : nullptr;
-  if (FHintPrepared && item == FHintItem) {
+  const Integer index = item ? item->Index() : -1;
+  if (FHintPrepared && item == FHintItem && index == FHintIndex) {
     Message.Result = 0;
     return;
   }
@@ -408,17 +409,36 @@ void TcxCustomInnerListView::ShowItemHint(TMessage& Message) {
     String text = item->Caption();
     OnInfoTip()(this, item, text);
     TRect b = item->DisplayRect(drBounds);
-    TPoint tl = ClientToScreen(TPoint{b.left, b.top}), br = ClientToScreen(TPoint{b.right, b.bottom});
+    // the hint's cursor rectangle is in the list's client coordinates, as the application reads it
+    TPoint tl = ClientToScreen(TPoint{b.left, b.top});
     info->CursorRect = b;
     info->HintStr = text;
     info->HintPos = TPoint{tl.x + GetSystemMetrics(SM_CXCURSOR), tl.y + GetSystemMetrics(SM_CYCURSOR)};
-    (void)br;
     info->HintMaxWidth = ClientWidth();
     SetHint(text);
     Message.Result = 0;
   }
   FHintItem = item;
+  FHintIndex = index;
   FHintPrepared = true;
+}
+
+void TcxCustomInnerListView::ForgetHintItem() {
+  FHintItem = nullptr;
+  FHintIndex = -1;
+  FHintPrepared = false;
+}
+
+void TcxCustomInnerListView::Delete(TListItem* Item) {
+  // a new row may take the freed one's place and must get its own tip
+  if (Item == FHintItem) ForgetHintItem();
+  TListView::Delete(Item);
+}
+
+void TcxCustomInnerListView::DestroyWnd() {
+  // rows freed while there is no window are not announced one by one
+  ForgetHintItem();
+  TListView::DestroyWnd();
 }
 
 bool TcxCustomInnerListView::CanEdit(TListItem* Item) {

@@ -96,10 +96,12 @@ public:
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   bool CanEdit(TListItem* Item) override;
+  void Delete(TListItem* Item) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
@@ -121,12 +123,16 @@ public:
 private:
   bool ForContainer() const;
   void ShowItemHint(TMessage& Message);
+  void ForgetHintItem();
   void PaintScrollCorner();
 
   std::unique_ptr<TcxCanvas> FcxCanvas;
   TcxListViewHeader FHeader{this, [this](HDC DC) { PaintHeader(DC); }};
   String FSavedHint;
+  // The row whose tip was prepared last: the item and its index (owner data lends one item for
+  // every row, so the index tells the rows apart).
   TListItem* FHintItem = nullptr;
+  Integer FHintIndex = -1;
   bool FHintPrepared = false;
   TcxCustomListView* FContainer = nullptr;
 };

@@ -1,8 +1,8 @@
 // The look-and-feel list view over the platform's: read-only, headers painted through the painter
 // with hot, pressed, disabled and filler sections, scrolling by the container's bars, keys and hints
-// passed on, the main window's file list as its frame builds it, columns dragged to new places with
-// sub-item images, the owner-data and item-kind events raised through the container, and rows and
-// the selected row read from layouts.
+// passed on with a tip of its own for each row, the main window's file list as its frame builds it,
+// columns dragged to new places with sub-item images, the owner-data and item-kind events raised
+// through the container, and rows and the selected row read from layouts.
 #include "cxListView.h"
 
 #include "StdCtl.h"
@@ -12,7 +12,9 @@
 #include "cxEdit.h"
 #include "dxSkinsUnits.h"
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -650,6 +652,63 @@ TEST_F(CxListViewTest, OwnerDataAndItemKindEventsThroughTheContainer) {
   auto* t = dynamic_cast<TTaggedItem*>(v->Items()->Item(2));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->Path, "/clips/clip.mkv");
+}
+
+// A row kind that always lives in the same place in memory, as a refilled list's new row often
+// takes the place of the row freed just before it; only one is alive at a time.
+class TOneSlotItem : public TListItem {
+public:
+  using TListItem::TListItem;
+  static void* operator new(size_t Size) {
+    alignas(std::max_align_t) static unsigned char Slot[1024];
+    static_assert(sizeof(TOneSlotItem) <= sizeof(Slot));
+    return Size <= sizeof(Slot) ? Slot : throw std::bad_alloc();
+  }
+  static void operator delete(void*) {}
+};
+
+// Each row gets its own info tip: a row that took the place of a freed one, whether it was freed
+// with the window there or while the list had none, and the rows of an owner-data list, which lends
+// one item for every row.
+TEST_F(CxListViewTest, EachRowGetsItsOwnTip) {
+  const std::vector<std::string> names{"first.avi", "second.avi"};
+  auto list = [&](int y) {
+    TcxListView* v = View(Form, 10, y, 300, 120);
+    v->SetViewStyle(vsReport);
+    v->Columns()->Add()->SetWidth(200);
+    v->SetOnInfoTip([](TObject*, TListItem* Item, String& Tip) { Tip = "tip " + Item->Caption(); });
+    return v;
+  };
+  auto tipAt = [](TcxListView* v, Integer Row) {
+    TRect b = v->Items()->Item(Row)->DisplayRect(drBounds);
+    THintInfo info;
+    info.CursorPos = TPoint{b.left + 5, b.top + 2};
+    v->InnerListView()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return info.HintStr;
+  };
+  for (bool withoutWindow : {false, true}) {
+    SCOPED_TRACE(withoutWindow ? "freed without a window" : "freed with the window");
+    TcxListView* v = list(10);
+    v->SetOnCreateItemClass([](TCustomListView*, TListItemClass& ItemClass) { ItemClass = ListItemClassOf<TOneSlotItem>(); });
+    v->Items()->Add()->SetCaption(names[0]);
+    Pump();
+    EXPECT_EQ(tipAt(v, 0), "tip first.avi");
+    TListItem* freed = v->Items()->Item(0);
+    if (withoutWindow) v->InnerListView()->DestroyHandle();
+    v->Clear();
+    v->Items()->Add()->SetCaption(names[1]);
+    Pump();
+    ASSERT_EQ(v->Items()->Item(0), freed);
+    EXPECT_EQ(tipAt(v, 0), "tip second.avi");
+    delete v;
+  }
+  TcxListView* lent = list(140);
+  lent->SetOwnerData(true);
+  lent->SetOnData([&](TObject*, TListItem* Item) { Item->SetCaption(names[static_cast<size_t>(Item->Index())]); });
+  lent->Items()->SetCount(2);
+  Pump();
+  EXPECT_EQ(tipAt(lent, 0), "tip first.avi");
+  EXPECT_EQ(tipAt(lent, 1), "tip second.avi");
 }
 
 // The docking events are the container's: dragged into a dock site, the list view's OnStartDock and
