@@ -1038,8 +1038,14 @@ void TcxCustomInnerTextEdit::CreateWindowHandle(const TCreateParams& Params) {
   const String text = Text();
   params.Caption = String();
   TCustomEdit::CreateWindowHandle(params);
-  // The text goes straight to the window, so no change is reported for it.
-  if (HandleAllocated() && !text.empty()) CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  // The text goes straight to the window, and the window's change report for it is not heard: a
+  // window made again (a new letter case, say) is no edit by the user.
+  if (!HandleAllocated() || text.empty()) return;
+  const bool creating = FControlState.Contains(csCreating);
+  FControlState.Include(csCreating);
+  Finally([&] { CallDefault(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }, [&] {
+    if (!creating) FControlState.Exclude(csCreating);
+  });
 }
 
 void TcxCustomInnerTextEdit::CreateHandle() {

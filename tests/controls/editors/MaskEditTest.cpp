@@ -422,6 +422,22 @@ TEST_F(MaskModeTest, TypedPlaceholdersTakeTheEditorsLetterCase) {
   }
 }
 
+// Back to the normal case, the editor shows its value's own letters again; the inner edit made
+// anew for it is no edit, so leaving keeps the value.
+TEST_F(MaskModeTest, NormalCaseAgainShowsTheValuesOwnLetters) {
+  edit->Properties()->SetCharCase(ecUpperCase);
+  Run({"upper", emkStandard, "!LLL;1;_", {}});
+  Focus(other);
+  edit->SetEditValue(Variant("abc"));
+  Focus(edit);
+  EXPECT_EQ(Inner(edit)->Text(), "ABC");
+  edit->Properties()->SetCharCase(ecNormal);
+  Pump();
+  EXPECT_EQ(Inner(edit)->Text(), "abc");
+  Focus(other);
+  EXPECT_EQ(VarToStr(edit->EditValue()), "abc");
+}
+
 // With everything selected, typing starts behind the literals the pattern forces.
 TEST_F(MaskModeTest, TypingOverTheEnteredSelectionKeepsTheForcedLiterals) {
   Run({"entered", emkRegExprEx, "\\(\\d\\d\\d\\)' '\\d\\d\\d", {}});
