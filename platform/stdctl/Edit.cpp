@@ -409,6 +409,14 @@ void Changed(TEdit* e) {
   Notify(e, EN_CHANGE);
 }
 
+// The case styles hold for every text the edit takes, typed, pasted or set.
+void ApplyLetterCase(DWORD st, std::string& s) {
+  if (st & ES_UPPERCASE)
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (st & ES_LOWERCASE)
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 // Replaces the selection with `s` as typed or pasted: filtered by the styles, cut to the limit.
 // Answers false (and beeps) when nothing could be put in.
 bool Replace(TEdit* e, std::string s, bool canUndo, bool typing) {
@@ -418,10 +426,7 @@ bool Replace(TEdit* e, std::string s, bool canUndo, bool typing) {
     size_t br = s.find_first_of("\r\n");
     if (br != std::string::npos) s.resize(br);
   }
-  if (st & ES_UPPERCASE)
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (st & ES_LOWERCASE)
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ApplyLetterCase(st, s);
   int a = std::min(e->SelStart, e->SelEnd), b = std::max(e->SelStart, e->SelEnd);
   int room = e->Limit - (CharCount(e->Text) - CharCount(e->Text.substr(a, b - a)));
   if (CharCount(s) > room) {
@@ -465,6 +470,7 @@ void SetText(TEdit* e, const std::string& text, bool notify) {
     size_t br = s.find_first_of("\r\n");
     if (br != std::string::npos) s.resize(br);
   }
+  ApplyLetterCase(Style(e->Wnd), s);
   e->Text = s;
   e->SelStart = e->SelEnd = 0;
   e->FirstLine = 0;

@@ -406,6 +406,38 @@ TEST_F(MaskModeTest, EditingCasesOfEachKind) {
   for (const Case& c : cases) Run(c);
 }
 
+// The mode writes a typed placeholder into the text itself; the editor's letter case still holds,
+// on screen and in the value.
+TEST_F(MaskModeTest, TypedPlaceholdersTakeTheEditorsLetterCase) {
+  const struct {
+    TEditCharCase charCase;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{ecUpperCase, "abc", "ABC"}, {ecLowerCase, "ABC", "abc"}};
+  for (const auto& c : cases) {
+    edit->Properties()->SetCharCase(c.charCase);
+    Run({"letter case", emkStandard, "!LLL;1;_", {{Type_, c.typed, 0, c.shown, 3, 0}}});
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.shown);
+  }
+}
+
+// Back to the normal case, the editor shows its value's own letters again; the inner edit made
+// anew for it is no edit, so leaving keeps the value.
+TEST_F(MaskModeTest, NormalCaseAgainShowsTheValuesOwnLetters) {
+  edit->Properties()->SetCharCase(ecUpperCase);
+  Run({"upper", emkStandard, "!LLL;1;_", {}});
+  Focus(other);
+  edit->SetEditValue(Variant("abc"));
+  Focus(edit);
+  EXPECT_EQ(Inner(edit)->Text(), "ABC");
+  edit->Properties()->SetCharCase(ecNormal);
+  Pump();
+  EXPECT_EQ(Inner(edit)->Text(), "abc");
+  Focus(other);
+  EXPECT_EQ(VarToStr(edit->EditValue()), "abc");
+}
+
 // With everything selected, typing starts behind the literals the pattern forces.
 TEST_F(MaskModeTest, TypingOverTheEnteredSelectionKeepsTheForcedLiterals) {
   Run({"entered", emkRegExprEx, "\\(\\d\\d\\d\\)' '\\d\\d\\d", {}});

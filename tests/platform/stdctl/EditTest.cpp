@@ -164,6 +164,11 @@ TEST_F(EditTest, LimitsReadOnlyAndCharacterStyles) {
     Pump();
     EXPECT_EQ(Text(e), c.Want) << c.Typed;
     EXPECT_EQ(FDisplay.Beeps() > beeps, c.Beeps) << c.Typed;
+    if (c.Style & (ES_UPPERCASE | ES_LOWERCASE)) {
+      // a text set from outside takes the letter case as well
+      SetWindowText(e, c.Typed);
+      EXPECT_EQ(Text(e), c.Want) << "set " << c.Typed;
+    }
     DestroyWindow(e);
   }
   HWND e = Edit(ES_AUTOHSCROLL);
