@@ -317,8 +317,12 @@ void TcxImageViewData::DisplayValueIntoViewInfo(TcxCanvas*, const Variant& AValu
     ReadPictureFromValue(V->Picture, ImageProperties()->GraphicClassFor(nullptr, -1, false), AValue);
     if (ImageProperties()->GraphicTransparency() != gtDefault && !PictureHasNoGraphic(V->Picture))
       V->Picture->Graphic()->SetTransparent(ImageProperties()->GraphicTransparency() == gtTransparent);
-  } else if (V->Picture) {
-    V->Picture->Assign(nullptr);
+  } else {
+    // No picture in the value shows none: the view info takes an empty one of its own rather than
+    // clear, or fall back to, the picture of the editor it paints for.
+    if (!V->OwnPicture) V->OwnPicture = std::make_unique<TPicture>();
+    V->OwnPicture->Assign(nullptr);
+    V->Picture = V->OwnPicture.get();
   }
 }
 
