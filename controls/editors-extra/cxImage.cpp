@@ -182,7 +182,10 @@ VC_IMPLEMENT_CLASS(TcxImageProperties) {
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
   c.Property("PopupMenuLayout", &T::PopupMenuLayout, &T::SetPopupMenuLayout);
   c.Property("Proportional", &T::Proportional, &T::SetProportional).Default(true);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  // Written only when set here: a read-only answer taken from the data must not be fixed by a layout.
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly).Stored([](const T& p) {
+    return p.AssignedValues()->ReadOnly();
+  });
   c.Property("ShowFocusRect", &T::ShowFocusRect, &T::SetShowFocusRect).Default(true);
   c.Property("Stretch", &T::Stretch, &T::SetStretch).Default(false);
   c.Property("OnAssignPicture", &T::OnAssignPicture, &T::OnAssignPicture);

@@ -7,6 +7,7 @@
 #include "controls/editors/EditorsTestUtil.h"
 #include "controls/foundation/DrawingTestUtil.h"
 #include "dxGDIPlusClasses.h"
+#include "Streaming.h"
 
 #include <fstream>
 
@@ -438,6 +439,8 @@ class TStoredPictureProvider : public TcxCustomEditDefaultValuesProvider {
 public:
   using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
   bool HoldsDataStorage() override { return true; }
+  bool ReadOnlyDefault() override { return ReadOnlyData; }
+  bool ReadOnlyData = false;
 };
 
 class TStoredPictureBinding : public TcxEditDataBinding {
@@ -481,6 +484,24 @@ TEST_F(CxImageTest, CopiesPaintTheStoredPicture) {
     // The centre of the editor is the centre of a centred picture.
     EXPECT_EQ(copy.At(30, 20) != ColorToRGB(clWindow), C.CopyShowsAPicture) << C.Name;
   }
+}
+
+// Read-only data keeps its editor read-only through a layout; a read-only setting made on the
+// editor itself goes through it.
+TEST_F(CxImageTest, ReadOnlyThroughALayoutIsOnlyWhatWasSetHere) {
+  RegisterClass(TcxImage::StaticClass());
+  auto* e = new TStoredImage(Form);
+  e->AfterConstruction();
+  e->SetParent(Form);
+  static_cast<TStoredPictureProvider*>(e->DataBinding()->DefaultValuesProvider())->ReadOnlyData = true;
+  ASSERT_TRUE(e->Properties()->ReadOnly());
+  TcxImage* plain = Image(200, 10);
+  ReadComponentFromText(WriteComponentToText(plain), e);
+  EXPECT_TRUE(e->Properties()->ReadOnly()) << "the data's answer stays";
+  plain->Properties()->SetReadOnly(true);
+  TcxImage* read = Image(200, 150);
+  ReadComponentFromText(WriteComponentToText(plain), read);
+  EXPECT_TRUE(read->Properties()->ReadOnly()) << "a setting of the editor's own is kept";
 }
 
 TEST_F(CxImageTest, CaptionWithoutPictureAndTheRegistration) {
