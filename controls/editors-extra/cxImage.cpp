@@ -182,7 +182,10 @@ VC_IMPLEMENT_CLASS(TcxImageProperties) {
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
   c.Property("PopupMenuLayout", &T::PopupMenuLayout, &T::SetPopupMenuLayout);
   c.Property("Proportional", &T::Proportional, &T::SetProportional).Default(true);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  // Written only when set here: a read-only answer taken from the data must not be fixed by a layout.
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly).Stored([](const T& p) {
+    return p.AssignedValues()->ReadOnly();
+  });
   c.Property("ShowFocusRect", &T::ShowFocusRect, &T::SetShowFocusRect).Default(true);
   c.Property("Stretch", &T::Stretch, &T::SetStretch).Default(false);
   c.Property("OnAssignPicture", &T::OnAssignPicture, &T::OnAssignPicture);
@@ -321,8 +324,12 @@ void TcxImageViewData::DisplayValueIntoViewInfo(TcxCanvas*, const Variant& AValu
     ReadPictureFromValue(V->Picture, ImageProperties()->GraphicClassFor(nullptr, -1, false), AValue);
     if (ImageProperties()->GraphicTransparency() != gtDefault && !PictureHasNoGraphic(V->Picture))
       V->Picture->Graphic()->SetTransparent(ImageProperties()->GraphicTransparency() == gtTransparent);
-  } else if (V->Picture) {
-    V->Picture->Assign(nullptr);
+  } else {
+    // No picture in the value shows none: the view info takes an empty one of its own rather than
+    // clear, or fall back to, the picture of the editor it paints for.
+    if (!V->OwnPicture) V->OwnPicture = std::make_unique<TPicture>();
+    V->OwnPicture->Assign(nullptr);
+    V->Picture = V->OwnPicture.get();
   }
 }
 

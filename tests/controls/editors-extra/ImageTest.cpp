@@ -5,7 +5,9 @@
 
 #include "ImageTestUtil.h"
 #include "controls/editors/EditorsTestUtil.h"
+#include "controls/foundation/DrawingTestUtil.h"
 #include "dxGDIPlusClasses.h"
+#include "Streaming.h"
 
 #include <fstream>
 
@@ -430,6 +432,76 @@ TEST_F(CxImageTest, TheClipboardCarriesThePictureBetweenEditors) {
   from->Properties()->SetReadOnly(true);
   from->CutToClipboard();
   EXPECT_FALSE(PictureHasNoGraphic(from->Picture()));
+}
+
+// A value source that keeps the value apart from the editor, as a data set's field does.
+class TStoredPictureProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+  bool HoldsDataStorage() override { return true; }
+  bool ReadOnlyDefault() override { return ReadOnlyData; }
+  bool ReadOnlyData = false;
+};
+
+class TStoredPictureBinding : public TcxEditDataBinding {
+public:
+  explicit TStoredPictureBinding(TcxCustomEdit* AEdit)
+      : TcxEditDataBinding(AEdit, std::make_unique<TStoredPictureProvider>(nullptr)) {}
+  Variant StoredValue() override { return Stored; }
+  Variant Stored;
+};
+
+class TStoredImage : public TcxImage {
+public:
+  using TcxImage::TcxImage;
+  TcxEditDataBinding* CreateDataBinding() override { return new TStoredPictureBinding(this); }
+};
+
+// A copy painted into another DC shows the stored value, not the picture the editor holds.
+TEST_F(CxImageTest, CopiesPaintTheStoredPicture) {
+  auto* e = new TStoredImage(Form);
+  e->AfterConstruction();
+  e->SetParent(Form);
+  e->SetBounds(10, 10, 60, 40);
+  Pump();
+  ASSERT_TRUE(e->HasDataStorage());
+  auto* binding = static_cast<TStoredPictureBinding*>(e->DataBinding());
+  struct Case {
+    const char* Name;
+    Variant Stored;
+    Variant Shown;
+    bool CopyShowsAPicture;
+  } Cases[] = {
+      {"nothing stored, a picture in the editor", Null(), Variant(BmpData(20, 10)), false},
+      {"a picture stored, none in the editor", Variant(BmpData(20, 10)), Null(), true},
+  };
+  for (const Case& C : Cases) {
+    binding->Stored = C.Stored;
+    e->SetEditValue(C.Shown);
+    Pump();
+    TPixelSheet copy(60, 40, RGB(0, 0, 0));
+    e->PaintTo(copy.DC(), 0, 0);
+    // The centre of the editor is the centre of a centred picture.
+    EXPECT_EQ(copy.At(30, 20) != ColorToRGB(clWindow), C.CopyShowsAPicture) << C.Name;
+  }
+}
+
+// Read-only data keeps its editor read-only through a layout; a read-only setting made on the
+// editor itself goes through it.
+TEST_F(CxImageTest, ReadOnlyThroughALayoutIsOnlyWhatWasSetHere) {
+  RegisterClass(TcxImage::StaticClass());
+  auto* e = new TStoredImage(Form);
+  e->AfterConstruction();
+  e->SetParent(Form);
+  static_cast<TStoredPictureProvider*>(e->DataBinding()->DefaultValuesProvider())->ReadOnlyData = true;
+  ASSERT_TRUE(e->Properties()->ReadOnly());
+  TcxImage* plain = Image(200, 10);
+  ReadComponentFromText(WriteComponentToText(plain), e);
+  EXPECT_TRUE(e->Properties()->ReadOnly()) << "the data's answer stays";
+  plain->Properties()->SetReadOnly(true);
+  TcxImage* read = Image(200, 150);
+  ReadComponentFromText(WriteComponentToText(plain), read);
+  EXPECT_TRUE(read->Properties()->ReadOnly()) << "a setting of the editor's own is kept";
 }
 
 TEST_F(CxImageTest, CaptionWithoutPictureAndTheRegistration) {
