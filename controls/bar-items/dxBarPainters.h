@@ -1325,6 +1325,8 @@ public:
   void PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
                               HBRUSH Brush) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
+  // A heading row of an in-place sub-item at rest: the palette's own heading brush.
+  HBRUSH InPlaceSubItemBrush() const override;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems,
                               bool Pale = false) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;

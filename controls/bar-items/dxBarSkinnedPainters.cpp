@@ -1703,6 +1703,7 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
 }
 
 HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
+HBRUSH TdxBarOffice11Painter::InPlaceSubItemBrush() const { return Office11EntryBrush(o11D2); }
 
 void TdxBarOffice11Painter::PaintComboListBorder(HDC DC, TColor, const TRect& R) const {
   FrameRect(DC, &R, Office11EntryBrush(E::Frame));

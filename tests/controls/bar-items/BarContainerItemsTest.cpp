@@ -9,6 +9,7 @@
 #include "dxBarExtItems.h"
 #include "dxBarQuickControl.h"
 #include "dxBarSubItems.h"
+#include "dxOffice11.h"
 
 #include <gtest/gtest.h>
 
@@ -601,6 +602,33 @@ TEST_F(BarInPlaceSubItemTest, AKeyTipUnfoldsTheLinksInAMenuAndOpensTheContainers
     FDisplay.Key(VK_ESCAPE);
     FDisplay.Key(VK_ESCAPE);
     Pump();
+  }
+}
+
+// The heading row at rest takes the look's heading colour: the button shadow in the classic
+// looks, the palette's own heading colour in the Office 11 look.
+TEST_F(BarInPlaceSubItemTest, TheHeadingRowAtRestTakesTheLooksHeadingColour) {
+  struct TCase {
+    TdxBarManagerStyle Style;
+    COLORREF Row;
+  } cases[] = {{bmsStandard, static_cast<COLORREF>(GetSysColor(COLOR_BTNSHADOW))},
+               {bmsOffice11, static_cast<COLORREF>(ColorToRGB(Office11Color(o11D2)))}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(c.Style));
+    Manager->SetStyle(c.Style);
+    Pump();
+    Click(ControlOf(Menu));
+    ASSERT_NE(MenuWindow(), nullptr);
+    TdxBarItemControl* row = More->Links(0)->Control();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(MenuWindow()->SelectedControl(), row);
+    // Left of the caption, clear of the row's bottom line.
+    TRect r = row->Bounds();
+    EXPECT_EQ(ScreenAt(row->Parent(), r.left + 2, r.top + 2) & 0xFFFFFF, c.Row & 0xFFFFFF);
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(MenuWindow(), nullptr);
   }
 }
 
