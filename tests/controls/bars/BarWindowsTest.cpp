@@ -1128,19 +1128,29 @@ TEST_F(BarWindowsTest, AFloatingBarsOwnCaptionButtonsSitOnItsCaptionLightAndClic
     String n = name;
     b->OnClick = [&clicks, n](TObject*) { clicks.push_back(n); };
   }
-  Pump();
-  TdxBarControl* tools = Window("ToolsBar");
+  // Right to left before the close button and a mark at that end, inside the caption.
+  TdxBarControl* tools = nullptr;
+  for (TdxBarManagerStyle style : {bmsOffice11, bmsStandard}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    Pump();
+    tools = Window("ToolsBar");
+    const TRect caption = tools->FloatingCaptionRect(), close = tools->CloseButtonRect();
+    const TRect mark = tools->CaptionMarkRect();
+    // The flat looks put the mark before the close button.
+    const bool markAtEnd = !IsRectEmpty(&mark) && mark.left > caption.left;
+    EXPECT_EQ(markAtEnd, style == bmsOffice11);
+    TRect r0 = buttons->GetButton(0)->Rect(), r1 = buttons->GetButton(1)->Rect();
+    ASSERT_FALSE(IsRectEmpty(&r0));
+    ASSERT_FALSE(IsRectEmpty(&r1));
+    EXPECT_EQ(r0.right, markAtEnd ? mark.left : close.left);
+    EXPECT_EQ(r1.right, r0.left);
+    EXPECT_GE(r1.left, markAtEnd || IsRectEmpty(&mark) ? caption.left : mark.right);
+    EXPECT_EQ(r0.top, caption.top);
+    EXPECT_EQ(r0.bottom, caption.bottom);
+  }
   const TRect win = WindowRect(tools);
-  const TRect caption = tools->FloatingCaptionRect(), close = tools->CloseButtonRect();
-  // Right to left before the close button, inside the caption, apart from each other.
   TRect r0 = buttons->GetButton(0)->Rect(), r1 = buttons->GetButton(1)->Rect();
-  ASSERT_FALSE(IsRectEmpty(&r0));
-  ASSERT_FALSE(IsRectEmpty(&r1));
-  EXPECT_EQ(r0.right, close.left);
-  EXPECT_EQ(r1.right, r0.left);
-  EXPECT_GE(r1.left, caption.left);
-  EXPECT_EQ(r0.top, caption.top);
-  EXPECT_EQ(r0.bottom, caption.bottom);
   auto centre = [&win](const TRect& R) { return TPoint{win.left + (R.left + R.right) / 2, win.top + (R.top + R.bottom) / 2}; };
   // A button is no drag area: the hit test hands it to the bar's own mouse handling.
   const TPoint p0 = centre(r0), p1 = centre(r1);
