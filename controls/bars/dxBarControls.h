@@ -906,6 +906,9 @@ public:
   void SetCloseButtonState(Integer Value);
   // Holds the pressed close button until the release; true when released on it.
   bool PressCloseButton(TPoint ScreenPoint);
+  // Holds the pressed bar caption button Index until the release, then clicks it when released on it.
+  void PressFloatingCaptionButton(Integer Index);
+  void PaintFloatingCaptionButtons(HDC DC);
   // Unless the manager hides floating bars while its form is inactive, that form (the top one)
   // becomes the active window: a press on a floating bar belongs to it.
   void ActivateManagerForm();
@@ -1019,8 +1022,16 @@ public:
   // The text the window shows as its caption: the bar's Caption.
   virtual String GetCaption() const;
   // After a resize (Button null) or a change of a caption button: the window places its caption
-  // buttons. Toolbar windows show none; the windows derived for ribbon groups place them here.
-  virtual void AfterResize(TdxBarCaptionButton*) {}
+  // buttons. A floating toolbar shows them on its caption; the windows derived for ribbon groups
+  // place them in their own captions.
+  virtual void AfterResize(TdxBarCaptionButton* Button);
+  // A click released on the bar's caption button Index.
+  virtual void CaptionButtonClicked(Integer Index);
+  // The bar's caption buttons along a floating caption, right to left before the close button and
+  // a mark at that end; those that do not fit, and all of them elsewhere, get empty rectangles.
+  void PlaceFloatingCaptionButtons();
+  // The enabled bar caption button under a window point of a floating caption; -1 for none.
+  Integer FloatingCaptionButtonAt(TPoint WindowPoint);
   // Recomputes the frame and rebuilds.
   void RecalcNonClient();
 

@@ -6,6 +6,7 @@
 #include "dxBarPainters.h"
 #include "dxBarRoutines.h"
 #include "dxBarStrs.h"
+#include "cxGraphics.h"
 
 #include <algorithm>
 #include <vector>
@@ -840,6 +841,13 @@ void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl
     return;
   }
   if (TdxBarItemControl* c = EditBeingResized()) c->ResizeTo(P);
+  if (FDockingStyle == dsNone && FBar && !IsTemporaryBar() && FBar->CaptionButtons()->Count() > 0 && !IgnoresMouse(true)) {
+    const TPoint s = ClientToScreen(P);
+    RECT w{};
+    GetWindowRect(Handle(), &w);
+    PlaceFloatingCaptionButtons();
+    FBar->CaptionButtons()->UpdateStates(TPoint{s.x - w.left, s.y - w.top}, false);
+  }
   if (ShowsCaptionButtons() && !IgnoresMouse(true)) {
     Integer hot = CaptionButtonAt(P);
     if (hot >= 0 && !IsCaptionButtonEnabled(hot, MF_GRAYED)) hot = -1;
@@ -898,6 +906,9 @@ void TdxBarControl::BarMouseLeave() {
     RedrawCaptionButtons(this);
   }
   if (FMarkState == 1) ChangeMarkState(0);
+  if (FDockingStyle == dsNone && FBar && !IsTemporaryBar())
+    FBar->CaptionButtons()->UpdateStates(TPoint{-30000, -30000}, false);
+  if (!self.Alive()) return;
   // An active bar (in menu mode) keeps its lit close button and shows its selected link again.
   if (!Active()) {
     if (FCloseButtonState == 1) SetCloseButtonState(0);
@@ -932,6 +943,8 @@ void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* 
     return;
   }
   bool kindChanges = (Style == dsNone) != (FDockingStyle == dsNone) || (Style != dsNone && Parent() != ADockControl);
+  // Docked, the caption and its buttons are gone.
+  const bool wasFloating = FDockingStyle == dsNone;
   BeginUpdate();
   TdxBarFinally end{[this] { EndUpdate(); }};
   if (kindChanges) {
@@ -943,6 +956,7 @@ void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* 
   ChangeDockingStyle(Style);
   if (kindChanges && Style != dsNone && ADockControl) SetParent(ADockControl);
   if (kindChanges && HandleAllocated()) RecreateWnd();
+  if (wasFloating && Style != dsNone) PlaceFloatingCaptionButtons();
 }
 
 void TdxBarControl::ApplyDockPlacement(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -1113,6 +1127,16 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
     if (self.Alive() && Button == mbLeft && FHitCode == HTCAPTION) PressOnDragArea(Shift, P);
     return;
+  }
+  // A press on one of the bar's buttons in the floating caption holds it until the release.
+  if (Button == mbLeft && FDockingStyle == dsNone) {
+    const TPoint s = ClientToScreen(P);
+    RECT w{};
+    GetWindowRect(Handle(), &w);
+    if (Integer i = FloatingCaptionButtonAt(TPoint{s.x - w.left, s.y - w.top}); i >= 0) {
+      PressFloatingCaptionButton(i);
+      return;
+    }
   }
   // A press on a caption button holds it until the release.
   if (Button == mbLeft && CaptionButtonAt(P) >= 0) {
@@ -1315,6 +1339,119 @@ bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
     }
   }
   return clicked && self.Alive();
+}
+
+// ---- the bar's own caption buttons on a floating caption ----
+
+void TdxBarControl::PlaceFloatingCaptionButtons() {
+  // A popup copy shows no caption; the buttons it reads are its source bar's.
+  TdxBarCaptionButtons* buttons = IsTemporaryBar() || !FBar ? nullptr : FBar->CaptionButtons();
+  if (!buttons) return;
+  TRect caption = HandleAllocated() && ShowsFloatingCaption() ? FloatingCaptionRect() : TRect{};
+  Integer h = caption.bottom - caption.top;
+  Integer left = caption.left, right = caption.right - (HasCloseButton() ? h : 0);
+  TRect mark = CaptionMarkRect();
+  if (!IsRectEmpty(&mark)) {
+    if (mark.left > caption.left)
+      right = std::min(right, mark.left);
+    else
+      left = std::max(left, mark.right);
+  }
+  for (Integer i = 0; i < buttons->Count(); ++i) {
+    TRect r{};
+    if (h > 0 && right - h >= left) {
+      r = TRect{right - h, caption.top, right, caption.bottom};
+      right -= h;
+    }
+    buttons->GetButton(i)->SetRect(r);
+  }
+}
+
+Integer TdxBarControl::FloatingCaptionButtonAt(TPoint WindowPoint) {
+  if (FDockingStyle != dsNone || IsTemporaryBar() || !FBar || FBar->CaptionButtons()->Count() == 0) return -1;
+  PlaceFloatingCaptionButtons();
+  return FBar->CaptionButtons()->ButtonIndexAt(WindowPoint);
+}
+
+void TdxBarControl::AfterResize(TdxBarCaptionButton*) {
+  if (FDockingStyle != dsNone || !HandleAllocated() || IsTemporaryBar()) return;
+  PlaceFloatingCaptionButtons();
+  // A button's new state, glyph or place shows at once.
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+}
+
+void TdxBarControl::PaintFloatingCaptionButtons(HDC DC) {
+  TdxBarPainter* painter = Painter();
+  TdxBarCaptionButtons* buttons = IsTemporaryBar() || !FBar ? nullptr : FBar->CaptionButtons();
+  if (!painter || !buttons) return;
+  for (Integer i = 0; i < buttons->Count(); ++i) {
+    TdxBarCaptionButton* b = buttons->GetButton(i);
+    const TRect r = b->Rect();
+    if (IsRectEmpty(&r)) continue;
+    // On the caption itself; the look's button face only while hot or pressed.
+    if (b->State() == cbsHot || b->State() == cbsPressed)
+      painter->PaintFlatCaptionButtonFace(DC, b->State() == cbsHot ? 1 : 2, r);
+    TBitmap* glyph = b->Glyph();
+    if (!glyph || glyph->Empty()) continue;
+    const Integer gw = std::min<Integer>(glyph->Width(), r.right - r.left), gh = std::min<Integer>(glyph->Height(), r.bottom - r.top);
+    TRect g{r.left + (r.right - r.left - gw) / 2, r.top + (r.bottom - r.top - gh) / 2, 0, 0};
+    g.right = g.left + gw;
+    g.bottom = g.top + gh;
+    DrawStatefulGlyph(DC, g, g, glyph, nullptr, -1, b->Enabled() ? gdsNormal : gdsDisabled);
+  }
+}
+
+void TdxBarControl::PressFloatingCaptionButton(Integer Index) {
+  // Closing the active chain would also close a popup window the bar lies in.
+  if (IsNotInPopupWindow()) CloseBar();
+  TObjectLinkGuard self(this);
+  if (!self.Alive() || !HandleAllocated() || !FBar) return;
+  TdxBarCaptionButtons* buttons = FBar->CaptionButtons();
+  if (Index < 0 || Index >= buttons->Count()) return;
+  TObjectLinkGuard button(buttons->GetButton(Index));
+  auto onButton = [this, buttons, Index](TPoint ScreenPoint) {
+    RECT w{};
+    GetWindowRect(Handle(), &w);
+    return buttons->ButtonIndexAt(TPoint{ScreenPoint.x - w.left, ScreenPoint.y - w.top}) == Index;
+  };
+  // Only the held button shows pressed, and only while the mouse is on it.
+  auto show = [buttons, Index](bool Pressed) {
+    buttons->GetButton(Index)->ChangeState(Pressed ? cbsPressed : cbsNormal);
+  };
+  show(true);
+  bool clicked = false;
+  HWND own = Handle();
+  SetCapture(own);
+  {
+    TdxBarFinally done{[&] {
+      if (GetCapture() == own) ReleaseCapture();
+      if (self.Alive() && button.Alive()) show(false);
+    }};
+    while (self.Alive() && button.Alive() && GetCapture() == own) {
+      MSG msg;
+      if (!GetModalMessage(&msg)) break;
+      if (msg.message == WM_MOUSEMOVE) {
+        show(onButton(msg.pt));
+        continue;
+      }
+      if (msg.message == WM_LBUTTONUP) {
+        clicked = onButton(msg.pt);
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  if (clicked && self.Alive() && button.Alive()) CaptionButtonClicked(Index);
+}
+
+void TdxBarControl::CaptionButtonClicked(Integer Index) {
+  TdxBarCaptionButtons* buttons = GetCaptionButtons();
+  if (!buttons || Index < 0 || Index >= buttons->Count()) return;
+  TdxBarCaptionButton* b = buttons->GetButton(Index);
+  TObjectLinkGuard button(b);
+  if (!IsNotInPopupWindow()) ClosePopup();
+  if (button.Alive()) b->Click();
 }
 
 TRect TdxBarControl::CloseButtonRect() const {
@@ -1523,6 +1660,8 @@ Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
     TRect mark = CaptionMarkRect(), close = CloseButtonRect();
     if (!customizing && PtInRect(&mark, wp))
       FHitCode = HTCLIENT;
+    else if (!customizing && FloatingCaptionButtonAt(wp) >= 0)
+      FHitCode = HTCLIENT;
     else if (PtInRect(&close, wp)) {
       // Some looks leave the close button to the platform; the others hot-track it themselves.
       if (painter && painter->UsesSystemCloseHitTest()) {
@@ -1606,6 +1745,8 @@ void TdxBarControl::PaintNonClient(HDC DC) {
       RestoreDC(DC, saved);
     }
     if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, CurrentMarkState(), close, FQuickPopup);
+    PlaceFloatingCaptionButtons();
+    PaintFloatingCaptionButtons(DC);
     return;
   }
   if (FDockingStyle == dsNone) {

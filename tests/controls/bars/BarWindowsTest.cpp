@@ -1153,6 +1153,69 @@ TEST_F(BarWindowsTest, AClosedFloatingBarAndAChangedDockingStyleReachTheManager)
   Manager->Bars()->SetOnChange(nullptr);
 }
 
+TEST_F(BarWindowsTest, AFloatingBarsOwnCaptionButtonsSitOnItsCaptionLightAndClickOnARelease) {
+  std::vector<String> clicks;
+  TdxBarCaptionButtons* buttons = BarOf("ToolsBar")->CaptionButtons();
+  for (const char* name : {"first", "second"}) {
+    TdxBarCaptionButton* b = buttons->AddButton();
+    String n = name;
+    b->OnClick = [&clicks, n](TObject*) { clicks.push_back(n); };
+  }
+  // Right to left before the close button and a mark at that end, inside the caption.
+  TdxBarControl* tools = nullptr;
+  for (TdxBarManagerStyle style : {bmsOffice11, bmsStandard}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    Pump();
+    tools = Window("ToolsBar");
+    const TRect caption = tools->FloatingCaptionRect(), close = tools->CloseButtonRect();
+    const TRect mark = tools->CaptionMarkRect();
+    // The flat looks put the mark before the close button.
+    const bool markAtEnd = !IsRectEmpty(&mark) && mark.left > caption.left;
+    EXPECT_EQ(markAtEnd, style == bmsOffice11);
+    TRect r0 = buttons->GetButton(0)->Rect(), r1 = buttons->GetButton(1)->Rect();
+    ASSERT_FALSE(IsRectEmpty(&r0));
+    ASSERT_FALSE(IsRectEmpty(&r1));
+    EXPECT_EQ(r0.right, markAtEnd ? mark.left : close.left);
+    EXPECT_EQ(r1.right, r0.left);
+    EXPECT_GE(r1.left, markAtEnd || IsRectEmpty(&mark) ? caption.left : mark.right);
+    EXPECT_EQ(r0.top, caption.top);
+    EXPECT_EQ(r0.bottom, caption.bottom);
+  }
+  const TRect win = WindowRect(tools);
+  TRect r0 = buttons->GetButton(0)->Rect(), r1 = buttons->GetButton(1)->Rect();
+  auto centre = [&win](const TRect& R) { return TPoint{win.left + (R.left + R.right) / 2, win.top + (R.top + R.bottom) / 2}; };
+  // A button is no drag area: the hit test hands it to the bar's own mouse handling.
+  const TPoint p0 = centre(r0), p1 = centre(r1);
+  EXPECT_EQ(SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p0.x, p0.y)), HTCLIENT);
+  EXPECT_EQ(tools->HitCode(), HTCLIENT);
+  MoveOver(p1);
+  SaveScreen(TRect{win.left - 4, win.top - 4, win.right + 4, win.bottom + 4}, "floating-bar-caption-buttons");
+  EXPECT_EQ(buttons->GetButton(1)->State(), cbsHot);
+  EXPECT_EQ(buttons->GetButton(0)->State(), cbsNormal);
+  // Released on the pressed button: one click, and the bar stays where it is.
+  ClickOn(p0);
+  EXPECT_EQ(clicks, std::vector<String>{"first"});
+  EXPECT_EQ(WindowRect(tools).left, win.left);
+  EXPECT_EQ(WindowRect(tools).top, win.top);
+  EXPECT_TRUE(BarOf("ToolsBar")->Visible());
+  // Released off it, or over the other button, clicks nothing.
+  for (TPoint off : {TPoint{p0.x, win.bottom + 40}, p1}) {
+    FDisplay.MoveMouse(p0.x, p0.y);
+    FDisplay.Press();
+    FDisplay.MoveMouse(off.x, off.y);
+    FDisplay.Release();
+    Pump();
+  }
+  EXPECT_EQ(clicks, std::vector<String>{"first"});
+  EXPECT_NE(buttons->GetButton(0)->State(), cbsPressed);
+  // Docked, the caption and its buttons are gone.
+  BarOf("ToolsBar")->SetDockingStyle(dsBottom);
+  Pump();
+  r0 = buttons->GetButton(0)->Rect();
+  EXPECT_TRUE(IsRectEmpty(&r0));
+}
+
 TEST_F(BarWindowsTest, TheManagerFollowsTheSelectedControlAndTheTrackedWindow) {
   TdxBarControl* file = Window("FileBar");
   TdxBarControl* edit = Window("EditBar");
