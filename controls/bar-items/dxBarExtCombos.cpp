@@ -443,10 +443,16 @@ void TdxBarFontNameCombo::DrawItem(TdxBarPainter* APainter, Integer AIndex, TOwn
     TRect g{R.left, R.top + (R.bottom - R.top - gh) / 2, R.left + gw, R.top + (R.bottom - R.top - gh) / 2 + gh};
     TdxBarGlyphSource src;
     src.Glyph = glyph;
-    DrawBarGlyph(c->Handle(), g, c->Brush()->Handle(), src, TdxBarGlyphDrawFlags{});
+    // A glyph taller than the row stays inside it, off its neighbours.
+    HDC dc = c->Handle();
+    Integer saved = SaveDC(dc);
+    IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
+    DrawBarGlyph(dc, g, c->Brush()->Handle(), src, TdxBarGlyphDrawFlags{});
+    RestoreDC(dc, saved);
     left = g.right;
   }
-  WriteVCentered(c, R, left + 2, Items()->Strings(AIndex));
+  // The name's opaque background starts after the glyph, which it would otherwise cover.
+  WriteVCentered(c, TRect{left, R.top, R.right, R.bottom}, left + 2, Items()->Strings(AIndex));
   if (AState.Contains(odFocused)) c->DrawFocusRect(R);
 }
 

@@ -140,12 +140,13 @@ void TdxBarLargeButton::SetImageIndex(Integer Value) {
   if (IsLoading() && !FSyncGuard) FImageIndexLoaded = true;
   TdxBarButton::SetImageIndex(Value);
   if (FSyncGuard) return;
-  if (IsLoading()) {
-    if (LargeImageIndex() == -1 && (FSyncImageIndex || !FSyncImageIndexLoaded))
-      Guarded([&] { SetLargeImageIndex(Value); });
-  } else if (!FSyncImageIndexLoaded) {
+  // A stream that carries only the small index fills the large one; any other explicit small
+  // index, streamed after the large one or set at run time, ends the synchronisation unless a
+  // streamed SyncImageIndex decides it.
+  if (IsLoading() && LargeImageIndex() == -1 && (FSyncImageIndex || !FSyncImageIndexLoaded))
+    Guarded([&] { SetLargeImageIndex(Value); });
+  else if (!FSyncImageIndexLoaded)
     FSyncImageIndex = false;
-  }
 }
 
 void TdxBarLargeButton::LargeGlyphChanged() {

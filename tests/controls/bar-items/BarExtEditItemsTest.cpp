@@ -201,6 +201,37 @@ TEST_F(BarExtEditItemsTest, FontNameComboListsFacesOnceAndCompletesWhileEditing)
   EXPECT_EQ(fonts->Text(), face);
 }
 
+// The open list marks each face with the glyph of its kind, and the glyph stays inside its row.
+TEST_F(BarExtEditItemsTest, FontNameListShowsEachFacesGlyphInsideItsRow) {
+  auto* fonts = Add<TdxBarFontNameCombo>("Face");
+  fonts->SetText(fonts->Items()->Strings(0));
+  ASSERT_NE(fonts->Items()->Objects(0), nullptr);  // the first face is scalable
+  ShowBar({fonts});
+  TPoint arrow = PartPoint(fonts, 3);
+  FDisplay.Click(arrow.x, arrow.y);
+  Pump();
+  HWND list = fonts->ListBox()->HandleAllocated() ? fonts->ListBox()->Handle() : nullptr;
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  RECT cr{};
+  GetClientRect(list, &cr);
+  POINT o{0, 0};
+  ClientToScreen(list, &o);
+  // The scalable glyph's blue letter, in the glyph's columns.
+  Integer blue = 0;
+  for (Integer y = 0; y < cr.bottom; ++y)
+    for (Integer x = 0; x < 16; ++x) blue += ScreenAt(o.x + x, o.y + y) == COLORREF(0xB04018);
+  EXPECT_GT(blue, 20);
+  // The selected first row is highlighted as high beside its glyph (a column the glyph leaves
+  // clear) as under its name.
+  auto highlighted = [&](Integer x) {
+    Integer n = 0;
+    for (Integer y = 0; y < cr.bottom; ++y) n += ScreenAt(o.x + x, o.y + y) == ColorToRGB(clHighlight);
+    return n;
+  };
+  EXPECT_GT(highlighted(cr.right - 3), 0);
+  EXPECT_EQ(highlighted(14), highlighted(cr.right - 3));
+}
+
 // A stored layout names these properties; each must be found through the item's class.
 TEST_F(BarExtEditItemsTest, ColourAndFontNameCombosPublishTheirNames) {
   struct Case {

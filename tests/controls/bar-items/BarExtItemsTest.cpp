@@ -104,6 +104,7 @@ TEST_F(BarExtItemsTest, LargeButtonImageIndexesStayInStepThroughStreams) {
       {"LargeImageIndex = 7", 7, 7, true},
       {"LargeImageIndex = 7\n      SyncImageIndex = False\n      ImageIndex = 4", 4, 7, false},
       {"ImageIndex = 4\n      LargeImageIndex = 7", 4, 7, false},
+      {"LargeImageIndex = 7\n      ImageIndex = 4", 4, 7, false},
   };
   for (const Case& c : cases) {
     String text = String("object F: TBarItemsForm\n  object M: TdxBarManager\n    object B: TdxBarLargeButton\n      Category = 0\n      ") +
