@@ -62,7 +62,7 @@ void TdxBarPopupMenuLink::SetControl(TControl* Value) {
     if (!inside && !m->IsLoading()) Value = nullptr;
   }
   if (FControl == Value) return;
-  if (FControl) FControl->SetWindowProc(FSavedWndProc);
+  if (FControl) UnhookControl();
   FSavedWndProc = TWndMethod();
   FControl = Value;
   if (FControl) {
@@ -70,6 +70,28 @@ void TdxBarPopupMenuLink::SetControl(TControl* Value) {
     FSavedWndProc = FControl->WindowProc();
     FControl->SetWindowProc(TWndMethod(this, &TdxBarPopupMenuLink::LinkWndProc));
   }
+}
+
+// Another link that took the control's window procedure after this one keeps its place: it is
+// handed the procedure this link saved, instead of this link's own going away under it.
+void TdxBarPopupMenuLink::UnhookControl() {
+  const TWndMethod own(this, &TdxBarPopupMenuLink::LinkWndProc);
+  if (FControl->WindowProc() == own) {
+    FControl->SetWindowProc(FSavedWndProc);
+    return;
+  }
+  TdxBarManagerList* managers = BarManagerList();
+  for (Integer i = 0; i < managers->Count(); ++i) {
+    TdxBarPopupMenuLinks* links = managers->GetBarManager(i)->PopupMenuLinks();
+    for (Integer j = 0; links && j < links->Count(); ++j) {
+      TdxBarPopupMenuLink* l = links->Items(j);
+      if (l != this && l->FControl == FControl && l->FSavedWndProc == own) {
+        l->FSavedWndProc = FSavedWndProc;
+        return;
+      }
+    }
+  }
+  FControl->SetWindowProc(FSavedWndProc);
 }
 
 void TdxBarPopupMenuLink::SetPopupMenu(TdxBarCustomPopupMenu* Value) {
