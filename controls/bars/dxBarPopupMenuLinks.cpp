@@ -4,6 +4,7 @@
 #include "dxBarFinally.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,6 +18,25 @@ bool InLinkHandler(TControl* C) {
   auto& l = ControlsInLinkHandler();
   return std::find(l.begin(), l.end(), C) != l.end();
 }
+
+// Tells whether a component it watches has been freed meanwhile.
+class TFreeWatch : public TComponent {
+public:
+  explicit TFreeWatch(TComponent* AWatched) : TComponent(nullptr), FWatched(AWatched) { FWatched->FreeNotification(this); }
+  ~TFreeWatch() override {
+    if (FWatched) FWatched->RemoveFreeNotification(this);
+  }
+  bool Alive() const { return FWatched != nullptr; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+  }
+
+private:
+  TComponent* FWatched;
+};
 
 // The child of W whose bounds hold P, shown or not, enabled or not (windowed ones lie on top).
 TControl* ChildAtPos(TWinControl* W, TPoint P) {
@@ -117,13 +137,18 @@ void TdxBarPopupMenuLink::LinkWndProc(TMessage& Message) {
     return;
   }
   // The platform's context-menu step fires OnContextPopup: the link's handler stands in for it.
-  FSavedContextPopup = c->OnContextPopup();
-  c->SetOnContextPopup(TContextPopupEvent(this, &TdxBarPopupMenuLink::ContextPopup));
+  const TContextPopupEvent previous = c->OnContextPopup();
+  const TContextPopupEvent handler(this, &TdxBarPopupMenuLink::ContextPopup);
+  FSavedContextPopup = previous;
+  c->SetOnContextPopup(handler);
   ControlsInLinkHandler().push_back(c);
-  TdxBarFinally restore{[this, c] {
+  // The menu runs the program's handlers: they may free the control, or let go of it and free
+  // this link; the control still there gets its own handler back all the same.
+  auto watch = std::make_unique<TFreeWatch>(c);
+  TdxBarFinally restore{[c, previous, handler, &watch] {
     auto& l = ControlsInLinkHandler();
     if (auto it = std::find(l.begin(), l.end(), c); it != l.end()) l.erase(it);
-    if (FControl == c) c->SetOnContextPopup(FSavedContextPopup);
+    if (watch->Alive() && c->OnContextPopup() == handler) c->SetOnContextPopup(previous);
   }};
   if (saved.Assigned()) saved(Message);
 }

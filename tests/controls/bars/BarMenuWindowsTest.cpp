@@ -841,6 +841,36 @@ TEST_F(BarWindowsTest, ALinkLeavingAControlKeepsTheLinkTakenAfterIt) {
   }
 }
 
+// A link letting go of its control while it shows the control's context menu (here from OnAction)
+// hands the control its own OnContextPopup back: later right-clicks reach it, also once the link
+// is gone.
+TEST_F(BarWindowsTest, ALinkLettingGoOfItsControlDuringItsMenuGivesBackTheControlsHandler) {
+  TPanel* panel = nullptr;
+  TEdit* edit = AddEditInPanel(panel);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  Integer own = 0;
+  const TContextPopupEvent handler = [&own](TObject*, TPoint, bool&) { ++own; };
+  edit->SetOnContextPopup(handler);
+  TdxBarPopupMenuLink* link = Manager->PopupMenuLinks()->Add();
+  link->SetControl(edit);
+  link->SetPopupMenu(menu);
+  link->OnAction = [](TdxBarPopupMenuLink* Sender, Integer&, Integer&, bool, bool& Allow) {
+    Sender->SetControl(nullptr);
+    Allow = false;
+  };
+  const TPoint p = edit->ClientToScreen(TPoint{5, 5});
+  FDisplay.Click(p.x, p.y, VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(link->Control(), nullptr);
+  EXPECT_TRUE(edit->OnContextPopup() == handler);
+  delete link;
+  FDisplay.Click(p.x, p.y, VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(own, 2);
+}
+
 TEST_F(BarWindowsTest, ACopiedPopupMenuLinkFindsAnyControlByNameAndRefusesOtherClasses) {
   auto* label = new TBevel(Form);
   label->SetName("Picture");
