@@ -262,8 +262,16 @@ void TdxBarGroup::ChangeName(const String& NewName) {
 
 void TdxBarGroup::DefineProperties(TFiler& Filer) {
   TdxBarComponent::DefineProperties(Filer);
+  // Against its counterpart in an inherited layout the names are written only where they differ:
+  // a group emptied there must say so, or the counterpart's members come back on loading.
+  bool write = FItems.Count() > 0;
+  if (auto* ancestor = dynamic_cast<TdxBarGroup*>(Filer.Ancestor())) {
+    write = ancestor->FItems.Count() != FItems.Count();
+    for (Integer i = 0; !write && i < FItems.Count(); ++i)
+      write = ancestor->FItems.Items(i)->Name() != FItems.Items(i)->Name();
+  }
   Filer.DefineProperty(
-      "Items", [this](TReader& r) { ReadItems(r); }, [this](TWriter& w) { WriteItems(w); }, FItems.Count() > 0);
+      "Items", [this](TReader& r) { ReadItems(r); }, [this](TWriter& w) { WriteItems(w); }, write);
 }
 
 void TdxBarGroup::ReadItems(TReader& Reader) {

@@ -1346,6 +1346,7 @@ public:
 
 private:
   void LinkWndProc(TMessage& Message);
+  void UnhookControl();
   void ContextPopup(TObject* Sender, TPoint MousePos, bool& Handled);
   TControl* FControl = nullptr;
   TdxBarCustomPopupMenu* FPopupMenu = nullptr;

@@ -4,6 +4,7 @@
 #include "dxBarFinally.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,6 +18,25 @@ bool InLinkHandler(TControl* C) {
   auto& l = ControlsInLinkHandler();
   return std::find(l.begin(), l.end(), C) != l.end();
 }
+
+// Tells whether a component it watches has been freed meanwhile.
+class TFreeWatch : public TComponent {
+public:
+  explicit TFreeWatch(TComponent* AWatched) : TComponent(nullptr), FWatched(AWatched) { FWatched->FreeNotification(this); }
+  ~TFreeWatch() override {
+    if (FWatched) FWatched->RemoveFreeNotification(this);
+  }
+  bool Alive() const { return FWatched != nullptr; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+  }
+
+private:
+  TComponent* FWatched;
+};
 
 // The child of W whose bounds hold P, shown or not, enabled or not (windowed ones lie on top).
 TControl* ChildAtPos(TWinControl* W, TPoint P) {
@@ -62,7 +82,7 @@ void TdxBarPopupMenuLink::SetControl(TControl* Value) {
     if (!inside && !m->IsLoading()) Value = nullptr;
   }
   if (FControl == Value) return;
-  if (FControl) FControl->SetWindowProc(FSavedWndProc);
+  if (FControl) UnhookControl();
   FSavedWndProc = TWndMethod();
   FControl = Value;
   if (FControl) {
@@ -70,6 +90,28 @@ void TdxBarPopupMenuLink::SetControl(TControl* Value) {
     FSavedWndProc = FControl->WindowProc();
     FControl->SetWindowProc(TWndMethod(this, &TdxBarPopupMenuLink::LinkWndProc));
   }
+}
+
+// Another link that took the control's window procedure after this one keeps its place: it is
+// handed the procedure this link saved, instead of this link's own going away under it.
+void TdxBarPopupMenuLink::UnhookControl() {
+  const TWndMethod own(this, &TdxBarPopupMenuLink::LinkWndProc);
+  if (FControl->WindowProc() == own) {
+    FControl->SetWindowProc(FSavedWndProc);
+    return;
+  }
+  TdxBarManagerList* managers = BarManagerList();
+  for (Integer i = 0; i < managers->Count(); ++i) {
+    TdxBarPopupMenuLinks* links = managers->GetBarManager(i)->PopupMenuLinks();
+    for (Integer j = 0; links && j < links->Count(); ++j) {
+      TdxBarPopupMenuLink* l = links->Items(j);
+      if (l != this && l->FControl == FControl && l->FSavedWndProc == own) {
+        l->FSavedWndProc = FSavedWndProc;
+        return;
+      }
+    }
+  }
+  FControl->SetWindowProc(FSavedWndProc);
 }
 
 void TdxBarPopupMenuLink::SetPopupMenu(TdxBarCustomPopupMenu* Value) {
@@ -95,13 +137,18 @@ void TdxBarPopupMenuLink::LinkWndProc(TMessage& Message) {
     return;
   }
   // The platform's context-menu step fires OnContextPopup: the link's handler stands in for it.
-  FSavedContextPopup = c->OnContextPopup();
-  c->SetOnContextPopup(TContextPopupEvent(this, &TdxBarPopupMenuLink::ContextPopup));
+  const TContextPopupEvent previous = c->OnContextPopup();
+  const TContextPopupEvent handler(this, &TdxBarPopupMenuLink::ContextPopup);
+  FSavedContextPopup = previous;
+  c->SetOnContextPopup(handler);
   ControlsInLinkHandler().push_back(c);
-  TdxBarFinally restore{[this, c] {
+  // The menu runs the program's handlers: they may free the control, or let go of it and free
+  // this link; the control still there gets its own handler back all the same.
+  auto watch = std::make_unique<TFreeWatch>(c);
+  TdxBarFinally restore{[c, previous, handler, &watch] {
     auto& l = ControlsInLinkHandler();
     if (auto it = std::find(l.begin(), l.end(), c); it != l.end()) l.erase(it);
-    if (FControl == c) c->SetOnContextPopup(FSavedContextPopup);
+    if (watch->Alive() && c->OnContextPopup() == handler) c->SetOnContextPopup(previous);
   }};
   if (saved.Assigned()) saved(Message);
 }

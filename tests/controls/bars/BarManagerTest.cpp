@@ -466,6 +466,49 @@ TEST_F(BarManagerTest, GroupsRefuseRecursionAndPassStatesOn) {
   EXPECT_EQ(b->Count(), 0);
 }
 
+// Written against its counterpart in an inherited layout, a group lists its members only when
+// their names differ there; an emptied group lists none, so the counterpart's do not come back.
+TEST_F(BarManagerTest, AGroupWritesItsMembersWhereTheyDifferFromItsAncestor) {
+  auto* m = new TdxBarManager(Form);
+  auto* i1 = NewButton(m, 0, "i1");
+  auto* i2 = NewButton(m, 0, "i2");
+  TdxBarGroup* own = m->AddGroup();
+  TdxBarGroup* ancestor = m->AddGroup();
+  auto fill = [](TdxBarGroup* G, std::vector<TdxBarComponent*> Members) {
+    while (G->Count() > 0) G->Remove(G->Items(0));
+    for (TdxBarComponent* c : Members) G->Add(c);
+  };
+  struct Case {
+    std::vector<TdxBarComponent*> Own, Ancestor;
+    bool HasAncestor;
+    std::vector<String> Written;  // empty when "Items" is not written
+    bool IsWritten;
+  } cases[] = {
+      {{i1}, {}, false, {"i1"}, true},
+      {{i1}, {i1}, true, {}, false},
+      {{}, {i1}, true, {}, true},
+      {{i2, i1}, {i1, i2}, true, {"i2", "i1"}, true},
+      {{i1, i2}, {i1}, true, {"i1", "i2"}, true},
+      {{}, {}, true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Own.size() << " against " << c.Ancestor.size() << c.HasAncestor);
+    fill(own, c.Own);
+    fill(ancestor, c.Ancestor);
+    TWriter w;
+    w.SetRoot(Form);
+    w.SetAncestor(c.HasAncestor ? ancestor : nullptr);
+    std::vector<TLayoutProperty> props;
+    w.WriteProperties(own, props);
+    auto items = std::find_if(props.begin(), props.end(), [](const TLayoutProperty& p) { return p.Name == "Items"; });
+    ASSERT_EQ(items != props.end(), c.IsWritten);
+    if (items == props.end()) continue;
+    std::vector<String> names;
+    for (const TLayoutValue& v : items->Value.List) names.push_back(v.Str);
+    EXPECT_EQ(names, c.Written);
+  }
+}
+
 // A group's index is its place in its manager's group list; setting it moves the group there.
 TEST_F(BarManagerTest, AGroupsIndexIsItsPlaceInTheManagersGroups) {
   auto* m = new TdxBarManager(Form);

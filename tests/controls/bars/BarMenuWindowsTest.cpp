@@ -802,6 +802,75 @@ TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildren
   EXPECT_EQ(link->PopupMenu(), nullptr);
 }
 
+// Two links on one control: the first one leaving (freed or moved to no control) keeps the
+// second one's menu, and the second one leaving too gives the control its own procedure back.
+TEST_F(BarWindowsTest, ALinkLeavingAControlKeepsTheLinkTakenAfterIt) {
+  TPanel* panel = nullptr;
+  TEdit* edit = AddEditInPanel(panel);
+  auto* first = new TdxBarPopupMenu(Form);
+  first->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  auto* second = new TdxBarPopupMenu(Form);
+  second->ItemLinks()->AddItemLink(Manager->GetItemByName("Save"));
+  std::vector<TdxBarPopupMenu*> shown;
+  for (TdxBarPopupMenu* m : {first, second}) m->OnPopup = [&shown, m](TObject*) { shown.push_back(m); };
+  const TPoint p = edit->ClientToScreen(TPoint{5, 5});
+  auto rightClick = [&] {
+    shown.clear();
+    FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+  };
+  for (bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "moved away");
+    TdxBarPopupMenuLink* a = Manager->PopupMenuLinks()->Add();
+    a->SetControl(edit);
+    a->SetPopupMenu(first);
+    TdxBarPopupMenuLink* b = Manager->PopupMenuLinks()->Add();
+    b->SetControl(edit);
+    b->SetPopupMenu(second);
+    if (freed)
+      delete a;
+    else
+      a->SetControl(nullptr);
+    rightClick();
+    EXPECT_EQ(shown, std::vector<TdxBarPopupMenu*>{second});
+    delete b;
+    if (!freed) delete a;
+    rightClick();
+    EXPECT_TRUE(shown.empty());
+  }
+}
+
+// A link letting go of its control while it shows the control's context menu (here from OnAction)
+// hands the control its own OnContextPopup back: later right-clicks reach it, also once the link
+// is gone.
+TEST_F(BarWindowsTest, ALinkLettingGoOfItsControlDuringItsMenuGivesBackTheControlsHandler) {
+  TPanel* panel = nullptr;
+  TEdit* edit = AddEditInPanel(panel);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  Integer own = 0;
+  const TContextPopupEvent handler = [&own](TObject*, TPoint, bool&) { ++own; };
+  edit->SetOnContextPopup(handler);
+  TdxBarPopupMenuLink* link = Manager->PopupMenuLinks()->Add();
+  link->SetControl(edit);
+  link->SetPopupMenu(menu);
+  link->OnAction = [](TdxBarPopupMenuLink* Sender, Integer&, Integer&, bool, bool& Allow) {
+    Sender->SetControl(nullptr);
+    Allow = false;
+  };
+  const TPoint p = edit->ClientToScreen(TPoint{5, 5});
+  FDisplay.Click(p.x, p.y, VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(link->Control(), nullptr);
+  EXPECT_TRUE(edit->OnContextPopup() == handler);
+  delete link;
+  FDisplay.Click(p.x, p.y, VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(own, 2);
+}
+
 TEST_F(BarWindowsTest, ACopiedPopupMenuLinkFindsAnyControlByNameAndRefusesOtherClasses) {
   auto* label = new TBevel(Form);
   label->SetName("Picture");
