@@ -312,10 +312,12 @@ TdxBarManager* FindKeyboardManager(bool MenuKey, TdxBarAccessibilityHelper*& Roo
   return m;
 }
 
-// The bars that take keys: the main menu first, then every visible bar whose window shows.
-std::vector<TdxBar*> KeyBars(TdxBarManager* M) {
+// The bars that take keys: the main menu first, then every visible bar whose window shows. The
+// main menu takes shortcuts also while hidden, as a form's menu commands do; accelerators need it
+// on the screen.
+std::vector<TdxBar*> KeyBars(TdxBarManager* M, bool ForShortCut) {
   std::vector<TdxBar*> r;
-  if (TdxBar* main = M->GetMainMenuBar(); main && main->GetBarControl()) r.push_back(main);
+  if (TdxBar* main = M->GetMainMenuBar(); main && (ForShortCut || main->GetBarControl())) r.push_back(main);
   for (Integer i = 0; i < M->Bars()->Count(); ++i) {
     TdxBar* b = M->Bars()->GetBar(i);
     TdxBarControl* w = b->GetBarControl();
@@ -326,7 +328,7 @@ std::vector<TdxBar*> KeyBars(TdxBarManager* M) {
 }
 
 bool ManagerHandlesShortCut(TdxBarManager* M, TShortCut ShortCut) {
-  for (TdxBar* b : KeyBars(M))
+  for (TdxBar* b : KeyBars(M, true))
     if (b->HandleShortCut(ShortCut)) return true;
   for (Integer i = 0; i < M->GetPopupMenuCount(); ++i)
     if (auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(M->GetPopupMenu(i)); menu && menu->TakesShortCut(ShortCut)) return true;
@@ -360,7 +362,7 @@ bool DispatchShortCut(TdxBarManager* M, TShortCut ShortCut) {
 // it, with the bar it is on and whether no other such link of that list shares the accelerator.
 TdxBarItemLink* FindAccelLink(TdxBarManager* M, Word Key, TShiftState Shift, TdxBar*& OnBar, bool& Unique) {
   for (TdxBarManager* m : ShortCutManagers(M))
-    for (TdxBar* b : KeyBars(m))
+    for (TdxBar* b : KeyBars(m, false))
       if (TdxBarItemLink* found = b->ItemLinks()->FindLinkByAccel(Key, Shift, nullptr)) {
         OnBar = b;
         Unique = b->ItemLinks()->FindLinkByAccel(Key, Shift, found) == found;

@@ -1471,4 +1471,34 @@ TEST_F(BarInputTest, AShortCutReachesOnlyBarsWhoseWindowsSayTheyShow) {
   EXPECT_EQ(Clicks, std::vector<String>{"Rename"});
 }
 
+// The main menu's shortcuts work while the menu is hidden, as a form's menu commands do; its
+// accelerators need its window on the screen.
+TEST_F(BarInputTest, AHiddenMainMenuKeepsItsShortCutsButNotItsAccelerators) {
+  FileBar->SetIsMainMenu(true);
+  Item("Save")->SetShortCut(static_cast<TShortCut>(scCtrl | 'S'));
+  struct Case {
+    bool Shown;
+    UINT Modifier;
+    std::vector<String> Clicked;
+  } cases[] = {
+      {true, VK_CONTROL, {"Save"}},
+      {true, VK_MENU, {"Save"}},
+      {false, VK_CONTROL, {"Save"}},
+      {false, VK_MENU, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Shown ? "shown" : "hidden") << (c.Modifier == VK_MENU ? " Alt" : " Ctrl"));
+    FileBar->SetVisible(c.Shown);
+    Clicks.clear();
+    Box->SetFocus();
+    Pump();
+    ASSERT_EQ(FileBar->GetBarControl() != nullptr, c.Shown);
+    FDisplay.KeyDown(c.Modifier);
+    FDisplay.Key('S');
+    FDisplay.KeyUp(c.Modifier);
+    Pump();
+    EXPECT_EQ(Clicks, c.Clicked);
+  }
+}
+
 }  // namespace
