@@ -156,6 +156,25 @@ void RangeOf(TVarType t, Int64& lo, Int64& hi) {
   }
 }
 
+// A date whose three numbers stand apart by blanks, points, dashes or slashes, as the system's own
+// variant conversion takes it; the numbers keep the locale's order, a time may follow.
+bool TryLooseDate(const String& Text, TDateTime& Value) {
+  auto apart = [](char c) { return c == ' ' || c == '.' || c == '-' || c == '/'; };
+  size_t i = 0;
+  String date;
+  for (int n = 0; n < 3; ++n) {
+    while (i < Text.size() && apart(Text[i])) ++i;
+    size_t start = i;
+    while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9') ++i;
+    if (i == start) return false;
+    if (n) date += FormatSettings.DateSeparator;
+    date += Text.substr(start, i - start);
+  }
+  while (i < Text.size() && apart(Text[i])) ++i;
+  String rest = Text.substr(i);
+  return TryStrToDateTime(rest.empty() ? date : date + " " + rest, Value);
+}
+
 }  // namespace variants_detail
 
 using variants_detail::CastError;
@@ -303,7 +322,8 @@ TDateTime Variant::AsDate() const {
   if (IsCustomType(FType)) return VarAsType(*this, varDate).FD;
   if (FType == varString || FType == varOleStr) {
     TDateTime d;
-    if (TryStrToDateTime(variants_detail::Trimmed(FStr), d)) return d;
+    const String text = variants_detail::Trimmed(FStr);
+    if (TryStrToDateTime(text, d) || variants_detail::TryLooseDate(text, d)) return d;
     CastError(FType, varDate);
   }
   if (FType == varNull || IsArray()) CastError(FType, varDate);

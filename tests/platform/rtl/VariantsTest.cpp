@@ -65,6 +65,10 @@ TEST_F(VariantTest, ConversionsFollowTheClassLibraryRules) {
       {Variant("6/5/2009"), varDate, "6/5/2009", varDate},
       {Variant::FromDate(39969.5), varString, "6/5/2009 12:00:00 PM", varString},
       {Variant(int32_t(39969)), varDate, "6/5/2009", varDate},
+      // numbers apart by blanks, points or dashes read in the locale's order
+      {Variant("6 5 2009"), varDate, "6/5/2009", varDate},
+      {Variant("6.5.2009"), varDate, "6/5/2009", varDate},
+      {Variant("6-5-2009 12:00 PM"), varDate, "6/5/2009 12:00:00 PM", varDate},
   };
   for (const Case& c : cases) {
     Variant r = VarAsType(c.value, c.to);
@@ -85,6 +89,8 @@ TEST_F(VariantTest, ConversionErrors) {
       {[] { Null().AsInteger(); }, "Could not convert variant of type (Null) into type (Integer)"},
       {[] { VarToDateTime(Null()); }, "Could not convert variant of type (Null) into type (Date)"},
       {[] { VarToDateTime(Variant("6/45/2009")); }, "Could not convert variant of type (String) into type (Date)"},
+      {[] { VarToDateTime(Variant("6 5")); }, "Could not convert variant of type (String) into type (Date)"},
+      {[] { VarToDateTime(Variant("6.45.2009")); }, "Could not convert variant of type (String) into type (Date)"},
       {[] { Variant("1.5.2").AsDouble(); }, "Could not convert variant of type (String) into type (Double)"},
       {[] { Variant("maybe").AsBoolean(); }, "Could not convert variant of type (String) into type (Boolean)"},
       {[] { VarAsType(Variant::FromOleStr("x"), varCurrency); },
