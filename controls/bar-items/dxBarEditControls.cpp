@@ -927,10 +927,9 @@ void TCustomdxBarComboControl::BarKeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomdxBarComboControl::BarKeyUp(Word& Key, TShiftState Shift) {
-  if (Key == VK_UP || Key == VK_DOWN) {
-    Key = 0;
-    return;
-  }
+  // The arrow of Alt+Up or Alt+Down belongs to the list; its release still ends the Alt press
+  // as any other key's does, or letting go of Alt would close the list just opened.
+  if (Key == VK_UP || Key == VK_DOWN) Key = 0;
   TdxBarEditControl::BarKeyUp(Key, Shift);
 }
 

@@ -482,6 +482,25 @@ TEST_F(BarEditItemsTest, ReadOnlyComboNeverDropsDown) {
   EXPECT_FALSE(ListShown());
 }
 
+// Alt+Down opens the list and Alt+Up closes it; letting go of Alt afterwards is no Alt press of
+// its own, so the list and the editing stay.
+TEST_F(BarEditItemsTest, AltWithAnArrowTogglesTheListAndTheAltReleaseLeavesIt) {
+  ClickValue(Combo, 40);
+  ASSERT_TRUE(ComboControl()->Editing());
+  for (UINT arrow : {VK_DOWN, VK_UP}) {
+    SCOPED_TRACE(testing::Message() << "arrow " << arrow);
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key(arrow);
+    Pump();
+    EXPECT_EQ(ListShown(), arrow == VK_DOWN);
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(ListShown(), arrow == VK_DOWN);
+    EXPECT_TRUE(ComboControl()->Editing());
+    EXPECT_EQ(GetFocus(), ComboControl()->EditWindowHandle());
+  }
+}
+
 // Up and Down walk the strings of a closed combo and are swallowed at the ends; Enter takes the
 // string shown.
 TEST_F(BarEditItemsTest, ArrowsWalkAClosedCombosStrings) {
