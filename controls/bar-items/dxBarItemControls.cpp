@@ -287,7 +287,8 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
     p.DrawSelected = IsSelected();
     p.IsDropDown = IsDropDown();
     p.HotPartIndex = HotPartIndex();
-    p.Customizing = BarManager() && BarManager()->IsCustomizing();
+    // The window decides: the library's own menus run their entries while the manager customizes.
+    p.Customizing = Parent() && Parent()->IsCustomizing();
     p.SelectedByKey = p.DrawSelected && !HotByMouse();
     p.Pressed = Pressed();
   }
