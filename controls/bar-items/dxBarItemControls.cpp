@@ -979,6 +979,8 @@ void TdxBarItemControl::EnabledChanged() {
     bar->SelectItemControl(nullptr);
     if (!self.Alive()) return;
   }
+  // A disabled control has no hot part, also while the pointer still rests on it.
+  if (!IsItemEnabled()) FHotPartIndex = -1;
   RepaintControl();
 }
 

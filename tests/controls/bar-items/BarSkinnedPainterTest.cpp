@@ -1356,4 +1356,26 @@ TEST_F(BarSkinnedPainterOnBarTest, TheLinkMenusNameBoxLightsUnderThePointerWhile
   Manager->SwitchCustomizing(false);
 }
 
+
+// A button that disables itself from its click, with the pointer still on it, draws as any
+// disabled button: it is no longer under the pointer as far as its look goes.
+TEST_F(BarSkinnedPainterOnBarTest, AButtonDisabledByItsClickDrawsWithoutItsHotState) {
+  DockInSkin();
+  auto* button = Add<TdxBarButton>("Go");
+  button->SetCaption("Go");
+  button->SetOnClick([button](TObject*) { button->SetEnabled(false); });
+  ShowBar({button});
+  const TRect item = Window()->GetItemRect(ControlOf(button));
+  MoveTo(Window(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  ClickAt(Window(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  ASSERT_FALSE(button->Enabled());
+  Skin.Calls.clear();
+  Window()->Repaint();
+  Pump();
+  // The button's face (part 3) in the disabled state, not the hot one.
+  const TRecordingSkin::TCall* face = Skin.Find(3);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->State, 1);
+}
+
 }  // namespace
