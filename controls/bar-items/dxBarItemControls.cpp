@@ -1281,7 +1281,7 @@ std::unique_ptr<TdxBarItemControlDrawParams> TdxBarCustomStaticControl::CreateDr
 
 bool TdxBarCustomStaticControl::CanSelect() const {
   TdxBarManager* m = BarManager();
-  return m && m->IsCustomizingOrDesigning();
+  return m && m->IsCustomizingOrDesigning() && TdxBarItemControl::CanSelect();
 }
 
 Byte TdxBarCustomStaticControl::CustomLevelViewStructure() {
