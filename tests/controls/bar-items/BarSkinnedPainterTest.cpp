@@ -1343,7 +1343,7 @@ TEST_F(BarSkinnedPainterOnBarTest, TheLinkMenusNameBoxLightsUnderThePointerWhile
   const TRect r = w->GetItemRect(name);
   MoveTo(w, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   ASSERT_EQ(w->SelectedControl(), name);
-  // The skin's frame colour of the box (part 10) by state: 2 hot, 0 normal.
+  // The frame colour of the box (skin part 10) by state: 2 hot, 0 normal.
   auto pixels = [&](Integer State) {
     Integer n = 0;
     for (Integer y = r.top; y < r.bottom; ++y)
@@ -1372,7 +1372,7 @@ TEST_F(BarSkinnedPainterOnBarTest, AButtonDisabledByItsClickDrawsWithoutItsHotSt
   Skin.Calls.clear();
   Window()->Repaint();
   Pump();
-  // The button's face (part 3) in the disabled state, not the hot one.
+  // The button's face (skin part 3) in the disabled state, not the hot one.
   const TRecordingSkin::TCall* face = Skin.Find(3);
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->State, 1);
