@@ -287,7 +287,8 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
     p.DrawSelected = IsSelected();
     p.IsDropDown = IsDropDown();
     p.HotPartIndex = HotPartIndex();
-    p.Customizing = BarManager() && BarManager()->IsCustomizing();
+    // The window decides: the library's own menus run their entries while the manager customizes.
+    p.Customizing = Parent() && Parent()->IsCustomizing();
     p.SelectedByKey = p.DrawSelected && !HotByMouse();
     p.Pressed = Pressed();
   }
@@ -978,6 +979,8 @@ void TdxBarItemControl::EnabledChanged() {
     bar->SelectItemControl(nullptr);
     if (!self.Alive()) return;
   }
+  // A disabled control has no hot part, also while the pointer still rests on it.
+  if (!IsItemEnabled()) FHotPartIndex = -1;
   RepaintControl();
 }
 
@@ -1278,7 +1281,7 @@ std::unique_ptr<TdxBarItemControlDrawParams> TdxBarCustomStaticControl::CreateDr
 
 bool TdxBarCustomStaticControl::CanSelect() const {
   TdxBarManager* m = BarManager();
-  return m && m->IsCustomizingOrDesigning();
+  return m && m->IsCustomizingOrDesigning() && TdxBarItemControl::CanSelect();
 }
 
 Byte TdxBarCustomStaticControl::CustomLevelViewStructure() {

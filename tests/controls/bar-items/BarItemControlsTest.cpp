@@ -1558,21 +1558,27 @@ TEST_F(BarItemControlsTest, AnotherManagersItemIsNotChosenWhileTheBarCustomizes)
   auto* other = new TdxBarManager(otherForm.get());
   auto* foreign = static_cast<TdxBarButton*>(other->AddItem(TdxBarButton::StaticClass()));
   foreign->SetCaption("Foreign");
+  // A label is chosen only while customizing, and then only its own manager's.
+  auto* foreignLabel = static_cast<TdxBarLabel*>(other->AddItem(TdxBarLabel::StaticClass()));
+  foreignLabel->SetCaption("Foreign label");
   Show(Add("Own"));
   Show(foreign);
+  Show(Add<TdxBarLabel>("Own label"));
+  Show(foreignLabel);
   Pump();
   struct TCase {
     bool Customizing;
     Integer Index;
-    bool Selectable;
-  } cases[] = {{false, 0, true}, {false, 1, true}, {true, 0, true}, {true, 1, false}};
+    bool Foreign, Selectable;
+  } cases[] = {{false, 0, false, true}, {false, 1, false, true}, {true, 0, false, true}, {true, 1, true, false},
+               {false, 2, false, false}, {false, 3, false, false}, {true, 2, false, true}, {true, 3, true, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Customizing) + " " + std::to_string(c.Index));
     if (Manager->IsCustomizing() != c.Customizing) Manager->SwitchCustomizing(c.Customizing);
     Pump();
     TdxBarItemControl* control = ControlAt(c.Index);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->IsCustomizingForeignItem(), !c.Selectable);
+    EXPECT_EQ(control->IsCustomizingForeignItem(), c.Foreign);
     EXPECT_EQ(control->CanSelect(), c.Selectable);
     EXPECT_EQ(control->CanHotTrack(), c.Selectable);
     control->CalcDrawParams(true);

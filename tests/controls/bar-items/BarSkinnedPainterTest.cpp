@@ -4,6 +4,8 @@
 #include "controls/bars/BarsTestUtil.h"
 #include "BarFormTest.h"
 #include "dxBarControls.h"
+#include "dxBarCustomizingMenus.h"
+#include "dxBarEditItems.h"
 #include "dxBarPainters.h"
 #include "dxBarPainterUtils.h"
 #include "cxLookAndFeels.h"
@@ -1313,6 +1315,67 @@ TEST_F(BarSkinnedPainterOnBarTest, ACaptionWithoutIconKeepsTheControlsGap) {
     EXPECT_EQ(painter.LargeButtonGlyphLayout(p, TRect{}, text), 0);
     EXPECT_EQ(text.left, 10 + size / 2);
   }
+}
+
+
+// The link menu opened while the manager customizes is the library's own menu: its entries run as
+// at any time, so the name box under the pointer shows the skin's hot state.
+TEST_F(BarSkinnedPainterOnBarTest, TheLinkMenusNameBoxLightsUnderThePointerWhileCustomizing) {
+  DockInSkin();
+  auto* button = Add<TdxBarButton>("Go");
+  button->SetCaption("Go");
+  ShowBar({button});
+  Manager->SwitchCustomizing(true);
+  Pump();
+  const TRect item = Window()->GetItemRect(ControlOf(button));
+  const TPoint at = Window()->ClientToScreen(TPoint{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  FDisplay.MoveMouse(at.x, at.y);
+  FDisplay.Click(at.x, at.y, VK_RBUTTON);
+  Pump();
+  TdxBarCustomPopupMenu* menu = GetBarDesignController()->OpenPopup();
+  ASSERT_TRUE(menu && menu->IsShown());
+  TdxBarItemControl* name = nullptr;
+  for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i)
+    if (dynamic_cast<TdxBarEdit*>(menu->ItemLinks()->GetLink(i)->Item())) name = menu->ItemLinks()->GetLink(i)->Control();
+  ASSERT_NE(name, nullptr);
+  TCustomdxBarControl* w = menu->SubMenuControl();
+  ASSERT_TRUE(w->Painter()->IsSkinPainter());
+  const TRect r = w->GetItemRect(name);
+  MoveTo(w, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ASSERT_EQ(w->SelectedControl(), name);
+  // The frame colour of the box (skin part 10) by state: 2 hot, 0 normal.
+  auto pixels = [&](Integer State) {
+    Integer n = 0;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) n += ScreenAt(w, x, y) == COLORREF(Skin.PartColor(10, State));
+    return n;
+  };
+  EXPECT_GT(pixels(2), 0);
+  EXPECT_EQ(pixels(0), 0);
+  GetBarDesignController()->ClosePopups();
+  Manager->SwitchCustomizing(false);
+}
+
+
+// A button that disables itself from its click, with the pointer still on it, draws as any
+// disabled button: it is no longer under the pointer as far as its look goes.
+TEST_F(BarSkinnedPainterOnBarTest, AButtonDisabledByItsClickDrawsWithoutItsHotState) {
+  DockInSkin();
+  auto* button = Add<TdxBarButton>("Go");
+  button->SetCaption("Go");
+  button->SetOnClick([button](TObject*) { button->SetEnabled(false); });
+  ShowBar({button});
+  const TRect item = Window()->GetItemRect(ControlOf(button));
+  MoveTo(Window(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  ClickAt(Window(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  ASSERT_FALSE(button->Enabled());
+  Skin.Calls.clear();
+  Window()->Repaint();
+  Pump();
+  // The button's face (skin part 3) in the disabled state, not the hot one.
+  const TRecordingSkin::TCall* face = Skin.Find(3);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->State, 1);
 }
 
 }  // namespace
