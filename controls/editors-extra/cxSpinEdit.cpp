@@ -654,7 +654,7 @@ TcxCustomSpinEdit::~TcxCustomSpinEdit() { FTimer.reset(); }
 void TcxCustomSpinEdit::AfterConstruction() {
   TcxCustomMaskEdit::AfterConstruction();
   FKeyPressedButton = 0;
-  InternalAssignEditValue(Variant(0));
+  InternalAssignEditValue(InitialEditValue());
 }
 
 void TcxCustomSpinEdit::CompleteViewData(TcxCustomEditViewData* AViewData) {
