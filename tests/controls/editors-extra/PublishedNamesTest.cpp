@@ -473,3 +473,39 @@ TEST_F(PublishedNamesTest, ParentColouredEditorsGiveWayToAControllerColourAndInP
     }
   }
 }
+
+// Read from a layout on a coloured form, a parent-coloured editor takes the form's colour without
+// counting it as its style's own; a colour given to its style stands.
+TEST_F(PublishedNamesTest, AParentColouredEditorReadFromALayoutGainsNoStyleColour) {
+  const TClass Classes[] = {
+      TcxLabel::StaticClass(),      TcxProgressBar::StaticClass(), TcxCustomGroupBox::StaticClass(),
+      TcxRadioGroup::StaticClass(), TcxCheckBox::StaticClass(),
+  };
+  const struct {
+    const char* Name;
+    bool StyleColour;
+  } Cases[] = {{"parent's colour", false}, {"own style colour", true}};
+  for (TClass Cls : Classes) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(Cls->ClassName + ", " + C.Name);
+      RegisterClass(Cls);
+      TForm* Host = NewForm(300, 200, false);
+      Host->SetName("Host");
+      Host->SetColor(clGreen);
+      auto* Source = dynamic_cast<TcxCustomEdit*>(Cls->NewComponent(Host));
+      ASSERT_TRUE(Source);
+      Source->SetName("Stored");
+      Source->SetParent(Host);
+      if (C.StyleColour) Source->Style()->SetColor(clYellow);
+      const String Text = WriteComponentToText(Host);
+      TForm* Reader = NewForm(300, 200, false);
+      Reader->SetName("Host");
+      ReadComponentFromText(Text, Reader);
+      auto* Copy = dynamic_cast<TcxCustomEdit*>(Reader->FindComponent("Stored"));
+      ASSERT_TRUE(Copy) << Text;
+      EXPECT_EQ((Copy->Style()->AssignedValues() & StyleValueBit(csvColor)) != 0, C.StyleColour) << Text;
+      EXPECT_EQ(Copy->ParentColor(), !C.StyleColour) << Text;
+      EXPECT_EQ(Copy->Color(), C.StyleColour ? clYellow : clGreen) << Text;
+    }
+  }
+}
