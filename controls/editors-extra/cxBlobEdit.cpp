@@ -61,7 +61,8 @@ VC_IMPLEMENT_CLASS(TcxBlobEditProperties) {
   c.Property("PictureTransparency", &T::PictureTransparency, &T::SetPictureTransparency).Default(gtDefault);
   c.Property("PopupHeight", &T::PopupHeight, &T::SetPopupHeight).Default(200);
   c.Property("PopupWidth", &T::PopupWidth, &T::SetPopupWidth).Default(250);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("ShowExPopupItems", &T::ShowExPopupItems, &T::SetShowExPopupItems).Default(true);
   c.Property("ShowPicturePopup", &T::ShowPicturePopup, &T::SetShowPicturePopup).Default(true);
   c.Property("OnAssignPicture", &T::OnAssignPicture, &T::OnAssignPicture);

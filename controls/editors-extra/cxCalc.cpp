@@ -696,7 +696,8 @@ VC_IMPLEMENT_CLASS(TcxCalcEditProperties) {
     return p.AssignedCalcValues()->Precision();
   });
   c.Property("QuickClose", &T::QuickClose, &T::SetQuickClose).Default(false);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("ScientificFormat", &T::ScientificFormat, &T::SetScientificFormat).Default(false);
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
   c.Property("UseThousandSeparator", &T::UseThousandSeparator, &T::SetUseThousandSeparator).Default(false);

@@ -99,7 +99,8 @@ VC_IMPLEMENT_CLASS(TcxCurrencyEditProperties) {
   c.Property("Nullable", &T::Nullable, &T::SetNullable).Default(true);
   c.Property("NullString", &T::NullString, &T::SetNullString);
   c.Property("PasswordChar", &T::PasswordChar, &T::SetPasswordChar).Default(0);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("UseDisplayFormatWhenEditing", &T::UseDisplayFormatWhenEditing, &T::SetUseDisplayFormatWhenEditing)
       .Default(false);
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);

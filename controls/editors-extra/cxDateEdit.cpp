@@ -98,7 +98,8 @@ VC_IMPLEMENT_CLASS(TcxDateEditProperties) {
     return p.AssignedValues()->MinValue();
   });
   c.Property("PostPopupValueOnTab", &T::PostPopupValueOnTab, &T::SetPostPopupValueOnTab).Default(false);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("SaveTime", &T::SaveTime, &T::SetSaveTime).Default(true);
   c.Property("ShowTime", &T::ShowTime, &T::SetShowTime).Default(true);
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);

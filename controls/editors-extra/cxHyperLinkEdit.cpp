@@ -35,7 +35,8 @@ VC_IMPLEMENT_CLASS(TcxHyperLinkEditProperties) {
   c.Property("LookupItems", [](const T& p) { return static_cast<TStrings*>(p.LookupItems()); }, &T::SetLookupItems);
   c.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
   c.Property("Prefix", &T::Prefix, &T::SetPrefix).Stored(false);
-  c.Property("ReadOnly", [](const T& p) { return const_cast<T&>(p).ReadOnly(); }, &T::SetReadOnly);
+  c.Property("ReadOnly", [](const T& p) { return const_cast<T&>(p).ReadOnly(); }, &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("SingleClick", &T::SingleClick, &T::SetSingleClick).Default(false);
   c.Property("StartKey", &T::StartKey, &T::SetStartKey).Default(16397);
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);

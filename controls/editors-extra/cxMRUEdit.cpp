@@ -42,7 +42,8 @@ VC_IMPLEMENT_CLASS(TcxMRUEditProperties) {
   c.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   c.Property("PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(taLeftJustify);
   c.Property("PostPopupValueOnTab", &T::PostPopupValueOnTab, &T::SetPostPopupValueOnTab).Default(false);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("Revertable", &T::Revertable, &T::SetRevertable).Default(false);
   c.Property("ShowEllipsis", &T::ShowEllipsis, &T::SetShowEllipsis).Default(true);
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);

@@ -140,7 +140,8 @@ VC_IMPLEMENT_CLASS(TcxSpinEditProperties) {
   c.Property("MinValue", VC_READ(MinValue), &T::SetMinValue).Stored([](const T& p) {
     return p.AssignedValues()->MinValue();
   });
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("SpinButtons", &T::SpinButtons, &T::SetSpinButtons);
   c.Property("UseCtrlIncrement", &T::UseCtrlIncrement, &T::SetUseCtrlIncrement).Default(false);
   c.Property("UseDisplayFormatWhenEditing", &T::UseDisplayFormatWhenEditing, &T::SetUseDisplayFormatWhenEditing)
@@ -653,7 +654,7 @@ TcxCustomSpinEdit::~TcxCustomSpinEdit() { FTimer.reset(); }
 void TcxCustomSpinEdit::AfterConstruction() {
   TcxCustomMaskEdit::AfterConstruction();
   FKeyPressedButton = 0;
-  InternalAssignEditValue(Variant(0));
+  InternalAssignEditValue(InitialEditValue());
 }
 
 void TcxCustomSpinEdit::CompleteViewData(TcxCustomEditViewData* AViewData) {

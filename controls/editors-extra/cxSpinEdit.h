@@ -177,6 +177,8 @@ public:
   using TcxCustomMaskEdit::TcxCustomMaskEdit;
   ~TcxCustomSpinEdit() override;
   void AfterConstruction() override;
+  // The value a new editor holds, of the kind its own values take.
+  virtual Variant InitialEditValue() { return Variant(0); }
   TcxCustomEditProperties* CreateProperties() override { return new TcxSpinEditProperties(this); }
   TcxCustomSpinEditProperties* ActiveProperties() {
     return static_cast<TcxCustomSpinEditProperties*>(TcxCustomEdit::ActiveProperties());

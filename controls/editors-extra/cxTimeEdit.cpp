@@ -171,7 +171,8 @@ VC_IMPLEMENT_CLASS(TcxTimeEditProperties) {
   c.Property("Circular", &T::Circular, &T::SetCircular).Default(false);
   c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("ShowDate", &T::ShowDate, &T::SetShowDate).Default(false);
   c.Property("TimeFormat", &T::TimeFormat, &T::SetTimeFormat).Default(tfHourMinSec);
   c.Property("Use24HourFormat", &T::Use24HourFormat, &T::SetUse24HourFormat).Default(true);

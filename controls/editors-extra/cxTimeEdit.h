@@ -119,6 +119,8 @@ public:
   void DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   Variant EditValueFromDisplay() override;
   void StoreEditValue(const Variant& Value, bool AIsUserAction) override;
+  // A zero time, as the display gives it back: an integer would come back from a layout as a time.
+  Variant InitialEditValue() override { return Variant(0.0); }
   void ClearValue() override { SetTime(0); }
   bool CheckTypedChar(char32_t& Key, Integer APosition) override;
   String GetTextForMessage() override { return GetDisplayText(); }

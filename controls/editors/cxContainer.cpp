@@ -1638,7 +1638,9 @@ void TcxContainer::Dispatch(TMessage& Message) {
     case CM_PARENTCOLORCHANGED: {
       const bool HadColor = (Style()->AssignedValues() & StyleValueBit(csvColor)) != 0;
       TcxControl::Dispatch(Message);
-      if ((!HadColor || ParentColor()) && !ComponentState().Contains(csLoading))
+      // The parent's colour passes through the style as if set from outside: it is never the
+      // style's own. While loading, only a colour the layout gave the style stands.
+      if (!HadColor || (ParentColor() && !ComponentState().Contains(csLoading)))
         Style()->SetAssignedValues(Style()->AssignedValues() & ~StyleValueBit(csvColor));
       if (Style()->EffectiveColor() != Color()) ContainerStyleChanged(Style());
       if (DependsOnParentBackground() && !ParentColor()) Invalidate();

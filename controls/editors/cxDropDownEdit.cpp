@@ -1474,7 +1474,8 @@ VC_IMPLEMENT_CLASS(TcxComboBoxProperties) {
   c.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   c.Property("PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(taLeftJustify);
   c.Property("PostPopupValueOnTab", &T::PostPopupValueOnTab, &T::SetPostPopupValueOnTab).Default(false);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("Revertable", &T::Revertable, &T::SetRevertable).Default(false);
   c.Property("Sorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
@@ -1950,7 +1951,8 @@ VC_IMPLEMENT_CLASS(TcxPopupEditProperties) {
   c.Property("PopupSizeable", &T::PopupSizeable, &T::SetPopupSizeable).Default(true);
   c.Property("PopupSysPanelStyle", &T::PopupSysPanelStyle, &T::SetPopupSysPanelStyle).Default(false);
   c.Property("PopupWidth", &T::PopupWidth, &T::SetPopupWidth).Default(250);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
   c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   c.Property("OnChange", &T::OnChange, &T::OnChange);

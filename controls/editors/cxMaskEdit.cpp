@@ -1004,7 +1004,8 @@ VC_IMPLEMENT_CLASS(TcxMaskEditProperties) {
   });
   c.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   c.Property("PasswordChar", &T::PasswordChar, &T::SetPasswordChar).Default(0);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
   c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   c.Property("OnChange", &T::OnChange, &T::OnChange);

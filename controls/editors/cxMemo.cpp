@@ -32,7 +32,8 @@ VC_IMPLEMENT_CLASS(TcxMemoProperties) {
     return p.AssignedTextValues()->MaxLength();
   });
   c.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
-  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly)
+      .Stored([](const T& p) { return p.AssignedValues()->ReadOnly(); });
   c.Property("ScrollBars", &T::ScrollBars, &T::SetScrollBars).Default(ssNone);
   c.Property("VisibleLineCount", &T::VisibleLineCount, &T::SetVisibleLineCount).Default(0);
   c.Property("WantReturns", &T::WantReturns, &T::SetWantReturns).Default(true);

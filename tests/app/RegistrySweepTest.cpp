@@ -31,6 +31,7 @@
 
 #include <cxxabi.h>
 
+#include <sstream>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -407,6 +408,38 @@ TEST_P(RegistrySweepTest, ANewObjectHoldsEveryDeclaredDefault) {
       ADD_FAILURE() << cls->ClassName << "." << path << ": declared default " << declared << ", a new one holds "
                     << ValueText(owner, p);
     });
+  }
+}
+
+// A new object's layout, read into a new form and written again, is the same text: reading gains
+// no value the object was never given (a flag marking a value as set, a colour written out).
+TEST_P(RegistrySweepTest, ANewObjectsLayoutReadsBackToTheSameLayout) {
+  for (TClass cls : ShardClasses()) {
+    auto form = NewForm();
+    try {
+      Make(form.get(), cls);
+    } catch (const Exception&) {
+      continue;  // reported by the defaults sweep
+    }
+    String first, second;
+    try {
+      first = WriteComponentToText(form.get());
+      auto copy = NewForm();
+      ReadComponentFromText(first, copy.get());
+      second = WriteComponentToText(copy.get());
+    } catch (const Exception& e) {
+      ADD_FAILURE() << cls->ClassName << ": " << e.Message();
+      continue;
+    }
+    if (second != first) {
+      // the first line that differs names the value gained or lost
+      std::istringstream a(first), b(second);
+      std::string la, lb;
+      while (std::getline(a, la) && std::getline(b, lb) && la == lb) {
+      }
+      ADD_FAILURE() << cls->ClassName << ": written again as \"" << lb << "\" where the first layout has \"" << la
+                    << "\"";
+    }
   }
 }
 

@@ -399,6 +399,39 @@ TEST_F(PublishedNamesTest, ALayoutKeepsATurnedTabStop) {
   }
 }
 
+// A new editor's layout leaves ReadOnly out, so a read-only answer of its data is not overwritten
+// when the layout is read; one set on the editor is written and comes back.
+TEST_F(PublishedNamesTest, ALayoutHoldsReadOnlyOnlyWhenItWasSetOnTheEditor) {
+  const TClass Classes[] = {
+      TcxTextEdit::StaticClass(),     TcxMemo::StaticClass(),          TcxMaskEdit::StaticClass(),
+      TcxComboBox::StaticClass(),     TcxPopupEdit::StaticClass(),     TcxTimeEdit::StaticClass(),
+      TcxMRUEdit::StaticClass(),      TcxButtonEdit::StaticClass(),    TcxDateEdit::StaticClass(),
+      TcxBlobEdit::StaticClass(),     TcxSpinEdit::StaticClass(),      TcxCalcEdit::StaticClass(),
+      TcxCurrencyEdit::StaticClass(), TcxHyperLinkEdit::StaticClass(), TcxImageComboBox::StaticClass(),
+  };
+  for (TClass Cls : Classes) {
+    SCOPED_TRACE(Cls->ClassName);
+    RegisterClass(Cls);
+    TForm* Host = NewForm(300, 200, false);
+    Host->SetName("Host");
+    auto* Source = dynamic_cast<TcxCustomEdit*>(Cls->NewComponent(Host));
+    ASSERT_TRUE(Source);
+    Source->SetName("Stored");
+    Source->SetParent(Host);
+    const String Plain = WriteComponentToText(Host);
+    EXPECT_EQ(Plain.find("Properties.ReadOnly"), String::npos) << Plain;
+    Source->Properties()->SetReadOnly(true);
+    const String Set = WriteComponentToText(Host);
+    EXPECT_NE(Set.find("Properties.ReadOnly = True"), String::npos) << Set;
+    TForm* Reader = NewForm(300, 200, false);
+    Reader->SetName("Host");
+    ReadComponentFromText(Set, Reader);
+    auto* Copy = dynamic_cast<TcxCustomEdit*>(Reader->FindComponent("Stored"));
+    ASSERT_TRUE(Copy) << Set;
+    EXPECT_TRUE(Copy->Properties()->ReadOnly()) << Set;
+  }
+}
+
 // The editors that take their parent's colour do so only when no controller gives the style a colour
 // and they are not in place; otherwise they keep the style's colour.
 TEST_F(PublishedNamesTest, ParentColouredEditorsGiveWayToAControllerColourAndInPlace) {
@@ -437,6 +470,42 @@ TEST_F(PublishedNamesTest, ParentColouredEditorsGiveWayToAControllerColourAndInP
       if (C.ParentColour) {
         EXPECT_EQ(E->Style()->Color(), clGreen);
       }
+    }
+  }
+}
+
+// Read from a layout on a coloured form, a parent-coloured editor takes the form's colour without
+// counting it as its style's own; a colour given to its style stands.
+TEST_F(PublishedNamesTest, AParentColouredEditorReadFromALayoutGainsNoStyleColour) {
+  const TClass Classes[] = {
+      TcxLabel::StaticClass(),      TcxProgressBar::StaticClass(), TcxCustomGroupBox::StaticClass(),
+      TcxRadioGroup::StaticClass(), TcxCheckBox::StaticClass(),
+  };
+  const struct {
+    const char* Name;
+    bool StyleColour;
+  } Cases[] = {{"parent's colour", false}, {"own style colour", true}};
+  for (TClass Cls : Classes) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(Cls->ClassName + ", " + C.Name);
+      RegisterClass(Cls);
+      TForm* Host = NewForm(300, 200, false);
+      Host->SetName("Host");
+      Host->SetColor(clGreen);
+      auto* Source = dynamic_cast<TcxCustomEdit*>(Cls->NewComponent(Host));
+      ASSERT_TRUE(Source);
+      Source->SetName("Stored");
+      Source->SetParent(Host);
+      if (C.StyleColour) Source->Style()->SetColor(clYellow);
+      const String Text = WriteComponentToText(Host);
+      TForm* Reader = NewForm(300, 200, false);
+      Reader->SetName("Host");
+      ReadComponentFromText(Text, Reader);
+      auto* Copy = dynamic_cast<TcxCustomEdit*>(Reader->FindComponent("Stored"));
+      ASSERT_TRUE(Copy) << Text;
+      EXPECT_EQ((Copy->Style()->AssignedValues() & StyleValueBit(csvColor)) != 0, C.StyleColour) << Text;
+      EXPECT_EQ(Copy->ParentColor(), !C.StyleColour) << Text;
+      EXPECT_EQ(Copy->Color(), C.StyleColour ? clYellow : clGreen) << Text;
     }
   }
 }

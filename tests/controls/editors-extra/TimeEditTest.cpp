@@ -1,9 +1,10 @@
 // The time edit: stepping the part under the caret with and without wrapping, the designator swap,
 // typed digits corrected part by part for 24 and 12 hours, the date kept under a changed time, a
-// text that is no time, the locale's designators of other lengths, and the unit's registration.
+// text that is no time, the locale's designators of other lengths, a layout read back, and the unit's registration.
 #include "cxTimeEdit.h"
 
 #include "DateUtils.h"
+#include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "controls/foundation/TestLocale.h"
 #include "cxEdit.h"
@@ -12,6 +13,7 @@
 #include "cxTextEdit.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -309,6 +311,33 @@ TEST_F(CxTimeEditTest, DesignatorsOfOtherLengthsFollowTheLocale) {
   e->StepValue(sskForward);
   EXPECT_EQ(e->Text(), "03:00:00 vor");
   EXPECT_EQ(e->SelLength(), 3);
+}
+
+// A time edit's layout, read into another time edit, is written again the same: the value reads
+// back of the kind it was written as.
+TEST_F(CxTimeEditTest, ALayoutReadBackIsWrittenTheSame) {
+  RegisterClass(TcxTimeEdit::StaticClass());
+  const struct {
+    const char* Name;
+    std::function<void(TcxTimeEdit*)> Give;
+  } Cases[] = {
+      {"new", [](TcxTimeEdit*) {}},
+      {"a time of day", [](TcxTimeEdit* e) { e->SetTime(0.5); }},
+      {"a date and time",
+       [](TcxTimeEdit* e) { e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(15, 30, 0, 0))); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // each on a form of its own, so the tab orders are alike
+    Form = NewForm(400, 200);
+    TcxTimeEdit* e = Edit();
+    C.Give(e);
+    const String Text = WriteComponentToText(e);
+    Form = NewForm(400, 200);
+    TcxTimeEdit* copy = Edit();
+    ReadComponentFromText(Text, copy);
+    EXPECT_EQ(WriteComponentToText(copy), Text);
+  }
 }
 
 TEST_F(CxTimeEditTest, RegistrationAndTheFilterHelper) {
