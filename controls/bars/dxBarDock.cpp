@@ -1929,9 +1929,10 @@ void TdxBarControl::Dispatch(TMessage& Message) {
         Message.Result = 1;
         return;
       }
-      // The grip shows the move cursor; the rest of the bar the ordinary one.
-      if (!FMoving && CanDragBar()) {
-        TRect drag = DragAreaRect();
+      // The grip shows the move cursor; the rest of the bar, and all of a bar that cannot move,
+      // the ordinary one (the move cursor a grip left behind must not outlast a lock).
+      if (!FMoving) {
+        TRect drag = CanDragBar() ? DragAreaRect() : TRect{};
         SetCursor(PtInRect(&drag, cp) ? crSizeAll : crDefault);
       }
       break;

@@ -306,7 +306,8 @@ TEST_F(BarDockTest, TheGripShowsTheMoveCursorOnlyWhileTheBarCanMove) {
     bool Movable;
     TPoint At;
     bool WantSizeAll;
-  } cases[] = {{true, grip, true}, {true, button, false}, {false, grip, false}};
+  } cases[] = {{true, grip, true}, {true, button, false}, {false, grip, false}, {true, grip, true},
+               {false, grip, false}, {false, button, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Movable) + " " + std::to_string(c.At.x));
     BarOf("FileBar")->SetNotDocking(c.Movable ? TdxBarDockingStyles() : TdxBarDockingStyles() << dsNone << dsLeft
