@@ -1747,7 +1747,7 @@ void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {
         c->ControlClick(true);
         return;
       }
-      if (!c->IsItemEnabled() && c != SelectedControl() && BarControlKind() == 0) {
+      if (!c->IsItemEnabled() && c != SelectedControl() && BarControlKind() == 0 && !SelectedButtonDroppedDown()) {
         CloseBar();
         return;
       }
@@ -1773,6 +1773,11 @@ void TCustomdxBarControl::SelectNext(bool Forward, bool FromEnd) {
       return;
     }
   }
+}
+
+bool TCustomdxBarControl::SelectedButtonDroppedDown() const {
+  auto* b = dynamic_cast<TdxBarButtonControl*>(SelectedControl());
+  return b && b->IsDroppedDown();
 }
 
 bool TCustomdxBarControl::SendDropDownKey(Word Key) {

@@ -431,6 +431,9 @@ public:
   }
   // The selected control takes the key when it opens its drop-down with it. True when taken.
   bool SendDropDownKey(Word Key);
+  // Whether the selected control is a button whose drop-down menu is open: a press on a disabled
+  // control then only missed the menu and leaves the bar as it is.
+  bool SelectedButtonDroppedDown() const;
   // The links whose accelerators the keys look for (those shown), and what a key whose
   // accelerator found a control does: selects it and, unless other links share it, runs it.
   virtual std::vector<TdxBarItemLink*> AcceleratorLinks() const;

@@ -1178,7 +1178,7 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     }
     if (!self.Alive() || !ContainsItemControl(AControl) || handled) return;
     FDowned = FActive;
-  } else if (Button == mbLeft && AControl) {
+  } else if (Button == mbLeft && AControl && !SelectedButtonDroppedDown()) {
     SetActiveState(false);
   }
   TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);

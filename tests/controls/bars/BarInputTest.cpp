@@ -1360,6 +1360,51 @@ TEST_F(BarInputTest, APressOnAnOpenDropDownButtonEndsTheKeyboardsHoldWhereTheBar
   }
 }
 
+// A press on a disabled toolbar control closes the toolbar the keyboard holds, but while the
+// selected button's drop-down is open it only missed the menu, which stays open.
+TEST_F(BarInputTest, APressOnADisabledControlLeavesAnOpenDropDownOpen) {
+  auto* print = static_cast<TdxBarButton*>(Button(Manager, "Print", "&Print"));
+  print->SetButtonStyle(bsDropDown);
+  TdxBarPopupMenu* menu = Menu({"Zoom"});
+  print->SetDropDownMenu(menu);
+  FileBar->ItemLinks()->AddItemLink(print);
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  Item("Other")->SetEnabled(false);
+  for (bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped);
+    Clicks.clear();
+    Box->SetFocus();
+    Pump();
+    TdxBarControl* bar = FileBar->GetBarControl();
+    TdxBarItemControl* c = FileBar->ItemLinks()->GetLink(2)->Control();
+    // The pointer rests on the disabled control while the keyboard opens the menu: a move
+    // would hot-track it.
+    TRect off = bar->GetItemScreenRect(FileBar->ItemLinks()->GetLink(3)->Control());
+    FDisplay.MoveMouse((off.left + off.right) / 2, (off.top + off.bottom) / 2);
+    Pump();
+    bar->ActivateWithControl(c);
+    Pump();
+    if (dropped) FDisplay.Key(VK_DOWN);
+    Pump();
+    ASSERT_EQ(bar->SelectedControl(), c);
+    ASSERT_EQ(menu->IsShown(), dropped);
+    FDisplay.Press();
+    Pump();
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(menu->IsShown(), dropped);
+    EXPECT_EQ(bar->Active(), dropped);
+    if (dropped) EXPECT_EQ(bar->SelectedControl(), c);
+    EXPECT_TRUE(Clicks.empty());
+    while (GetActiveBarControl()) {
+      GetActiveBarControl()->CloseBar();
+      Pump();
+    }
+    FDisplay.MoveMouse(5, 400);
+    Pump();
+  }
+}
+
 }  // namespace
 
 
