@@ -1762,7 +1762,8 @@ void TCustomdxBarControl::SelectNext(bool Forward, bool FromEnd) {
   Integer n = FItemLinks ? FItemLinks->GetShownLinkCount() : 0;
   if (n == 0) return;
   Integer start = FromEnd ? (Forward ? -1 : n) : (FSelectedLink ? FItemLinks->GetShownIndex(FSelectedLink) : -1);
-  if (start < 0 && !FromEnd && !Forward) start = n;
+  // with nothing selected either direction starts at the first control
+  if (start < 0 && !FromEnd) Forward = true;
   for (Integer k = 1; k <= n; ++k) {
     Integer i = Forward ? start + k : start - k;
     if (!FromEnd) i = ((i % n) + n) % n;

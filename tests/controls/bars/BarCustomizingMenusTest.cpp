@@ -635,9 +635,12 @@ TEST_F(BarCustomizingMenusTest, TheLinkMenuTakesItsKeysWhileCustomizing) {
   PressAt(Bar->GetBarControl(), open, true);
   ASSERT_TRUE(OpenLinks());
   w = OpenLinks()->BarControl();
-  FDisplay.Key(VK_UP);
+  FDisplay.Key(VK_UP);  // nothing selected: Up too starts at the first entry
   Pump();
   ASSERT_TRUE(w->SelectedControl());
+  EXPECT_EQ(w->SelectedControl()->Item()->Caption(), "&Reset");
+  FDisplay.Key(VK_UP);  // and from there goes round to the last
+  Pump();
   ASSERT_EQ(w->SelectedControl()->Item()->Caption(), "Begin a &Group");
   FDisplay.Key(VK_RETURN);
   Pump();
