@@ -585,10 +585,18 @@ Integer TdxBarItemControl::TextWidth() {
   TItemFontCanvas dc(this);
   TdxBarItemControlDrawParams& p = *DrawParams();
   HDC old = p.DC;
+  const Byte oldSize = p.ViewSize;
+  const bool oldDropDown = p.IsDropDown;
   p.DC = dc.Handle();
   p.Caption = StripAccelPrefixes(CaptionText());
+  // A look may measure a large caption otherwise (in two lines, with its arrow): measured for the
+  // view level being sized, not the one last drawn.
+  p.ViewSize = ViewSize();
+  p.IsDropDown = IsDropDown();
   TRect r = Painter()->MeasureItemText(p);
   p.DC = old;
+  p.ViewSize = oldSize;
+  p.IsDropDown = oldDropDown;
   return r.right - r.left;
 }
 

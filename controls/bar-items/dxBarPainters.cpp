@@ -716,8 +716,15 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
 // Statics, separators, progress
 
 void TdxBarPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const {
-  static const UINT edges[] = {0, BDR_SUNKENOUTER, BDR_RAISEDINNER, EDGE_ETCHED, EDGE_BUMP};
-  if (P.BorderStyle > 0 && P.BorderStyle < 5) DrawEdge(P.DC, &R, edges[P.BorderStyle], BF_RECT);
+  static const UINT edges[] = {0, BDR_SUNKENOUTER, BDR_RAISEDINNER, EDGE_ETCHED};
+  if (P.BorderStyle > 0 && P.BorderStyle < 4) DrawEdge(P.DC, &R, edges[P.BorderStyle], BF_RECT);
+  if (P.BorderStyle == 4) {
+    // The bump, in the same two colours as the other borders: a raised ring around a sunken one.
+    TRect outer = R, inner = R;
+    InflateRect(&inner, -1, -1);
+    DrawEdge(P.DC, &outer, BDR_RAISEDINNER, BF_RECT);
+    DrawEdge(P.DC, &inner, BDR_SUNKENOUTER, BF_RECT);
+  }
   TRect w = StaticBorderWidths(P.BorderStyle);
   R.left += w.left;
   R.top += w.top;

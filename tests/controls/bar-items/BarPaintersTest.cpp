@@ -241,18 +241,33 @@ TEST_F(BarPaintersTest, CheckMarksAreDrawnStrokeByStroke) {
   EXPECT_EQ(Colors(r).size(), 1u);
 }
 
+// Each ring of a border in the button colours: the left edge's colours from the outside in, the
+// right edge's likewise. A bump is a raised ring around a sunken one.
 TEST_F(BarPaintersTest, StaticBordersTakeTheirWidth) {
   TdxBarStandardPainter p;
   auto params = Params<TdxBarStaticLikeControlDrawParams>();
+  const int light = COLOR_BTNHIGHLIGHT, dark = COLOR_BTNSHADOW;
   struct Case {
     TdxBarStaticBorderStyle Style;
     int Width;
-  } cases[] = {{sbsNone, 0}, {sbsLowered, 1}, {sbsRaised, 1}, {sbsEtched, 2}, {sbsBump, 2}};
+    std::vector<int> Left, Right;
+  } cases[] = {{sbsNone, 0, {}, {}},
+               {sbsLowered, 1, {dark}, {light}},
+               {sbsRaised, 1, {light}, {dark}},
+               {sbsEtched, 2, {dark, light}, {light, dark}},
+               {sbsBump, 2, {light, dark}, {dark, light}}};
   for (const Case& c : cases) {
     params.BorderStyle = c.Style;
     TRect r{10, 10, 60, 30};
     p.PaintStaticBorder(params, r);
     EXPECT_EQ(r, (TRect{10 + c.Width, 10 + c.Width, 60 - c.Width, 30 - c.Width})) << int(c.Style);
+    std::vector<int> left, right;
+    for (int k = 0; k < c.Width; ++k) {
+      left.push_back(At(10 + k, 20) == (GetSysColor(light) & 0xFFFFFF) ? light : At(10 + k, 20) == (GetSysColor(dark) & 0xFFFFFF) ? dark : -1);
+      right.push_back(At(59 - k, 20) == (GetSysColor(light) & 0xFFFFFF) ? light : At(59 - k, 20) == (GetSysColor(dark) & 0xFFFFFF) ? dark : -1);
+    }
+    EXPECT_EQ(left, c.Left) << int(c.Style);
+    EXPECT_EQ(right, c.Right) << int(c.Style);
   }
 }
 

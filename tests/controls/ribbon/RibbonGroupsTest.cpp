@@ -1102,6 +1102,26 @@ TEST_F(RibbonGroupBarTest, ALargeButtonTakesDropsOverItsWholeHeight) {
   EXPECT_EQ(Names(), (std::vector<String>{"Paste", "Copy", "Cut"}));
 }
 
+// A large caption of several words takes two lines in the ribbon, and its button is laid out as
+// narrow as those two lines (with a drop-down's arrow after the second), not as the caption on
+// one line.
+TEST_F(RibbonGroupBarTest, LargeButtonsAreLaidOutAsWideAsTheirTwoLineCaptions) {
+  auto* paste = static_cast<TdxBarLargeButton*>(Group->ItemLinks()->GetLink(0)->Item());
+  auto* cut = static_cast<TdxBarLargeButton*>(Group->ItemLinks()->GetLink(1)->Item());
+  paste->SetCaption("Convert all the files");
+  cut->SetCaption("Save them as");
+  cut->SetButtonStyle(bsDropDown);
+  Show();
+  for (Integer i = 0; i < 2; ++i) {
+    TdxBarItemControl* c = Group->ItemLinks()->GetLink(i)->Control();
+    ASSERT_NE(nullptr, c) << i;
+    ASSERT_EQ(ivlLargeIconWithText, c->ViewInfo()->GetViewLevel()) << i;
+    const TRect r = Window()->GetItemRect(c);
+    EXPECT_EQ(r.right - r.left, c->MeasureWithViewLevel(ivlLargeIconWithText)) << i;
+    EXPECT_EQ(r.right - r.left, std::max<Integer>(c->GlyphSize(2).cx, c->TextWidth() + 6) + 10) << i;
+  }
+}
+
 // A group's bar marked as the main menu is no main menu inside the ribbon.
 TEST_F(RibbonGroupBarTest, AGroupsBarIsNeverTheMainMenu) {
   Group->SetIsMainMenu(true);
