@@ -850,7 +850,8 @@ String TdxBarSkinnedPainter::ArrowSuffix(const TdxBarItemControlDrawParams& P) c
   SIZE e{};
   do {
     s += ".";
-    GetTextExtentPoint32(P.DC, s.c_str(), static_cast<int>(s.size()), &e);
+    // a measure that fails (no device) gives one point, not a string that grows for ever
+    if (!GetTextExtentPoint32(P.DC, s.c_str(), static_cast<int>(s.size()), &e) || e.cx <= 0) break;
   } while (e.cx < ArrowGlyphSize().cx);
   return " " + s;
 }

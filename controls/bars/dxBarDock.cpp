@@ -9,6 +9,7 @@
 #include "cxGraphics.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -1299,6 +1300,34 @@ void TdxBarControl::ActivateManagerForm() {
     SetActiveWindow(form->Handle());
 }
 
+namespace {
+// Holds a button down under the capture until the release: Show hears whether the pointer is on
+// it at each move; true when released on it.
+bool TrackHeldButton(HWND Own, const std::function<bool()>& Alive, const std::function<bool(TPoint)>& OnButton,
+                     const std::function<void(bool)>& Show) {
+  bool clicked = false;
+  SetCapture(Own);
+  TdxBarFinally done{[&] {
+    if (GetCapture() == Own) ReleaseCapture();
+  }};
+  while (Alive() && GetCapture() == Own) {
+    MSG msg;
+    if (!GetModalMessage(&msg)) break;
+    if (msg.message == WM_MOUSEMOVE) {
+      Show(OnButton(msg.pt));
+      continue;
+    }
+    if (msg.message == WM_LBUTTONUP) {
+      clicked = OnButton(msg.pt);
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return clicked;
+}
+}  // namespace
+
 bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
   // Closing the active chain would also close a popup window the bar lies in.
   if (IsNotInPopupWindow()) CloseBar();
@@ -1316,27 +1345,12 @@ bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
   SetCloseButtonState(onButton(ScreenPoint) ? 2 : 1);
   // The button shows pressed while the mouse stays on it; the release decides.
   bool clicked = false;
-  HWND own = Handle();
-  SetCapture(own);
   {
     TdxBarFinally done{[&] {
-      if (GetCapture() == own) ReleaseCapture();
       if (self.Alive()) SetCloseButtonState(0);
     }};
-    while (self.Alive() && GetCapture() == own) {
-      MSG msg;
-      if (!GetModalMessage(&msg)) break;
-      if (msg.message == WM_MOUSEMOVE) {
-        SetCloseButtonState(onButton(msg.pt) ? 2 : 1);
-        continue;
-      }
-      if (msg.message == WM_LBUTTONUP) {
-        clicked = onButton(msg.pt);
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
+    clicked = TrackHeldButton(
+        Handle(), [&] { return self.Alive(); }, onButton, [this](bool On) { SetCloseButtonState(On ? 2 : 1); });
   }
   return clicked && self.Alive();
 }
@@ -1420,27 +1434,11 @@ void TdxBarControl::PressFloatingCaptionButton(Integer Index) {
   };
   show(true);
   bool clicked = false;
-  HWND own = Handle();
-  SetCapture(own);
   {
     TdxBarFinally done{[&] {
-      if (GetCapture() == own) ReleaseCapture();
       if (self.Alive() && button.Alive()) show(false);
     }};
-    while (self.Alive() && button.Alive() && GetCapture() == own) {
-      MSG msg;
-      if (!GetModalMessage(&msg)) break;
-      if (msg.message == WM_MOUSEMOVE) {
-        show(onButton(msg.pt));
-        continue;
-      }
-      if (msg.message == WM_LBUTTONUP) {
-        clicked = onButton(msg.pt);
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
+    clicked = TrackHeldButton(Handle(), [&] { return self.Alive() && button.Alive(); }, onButton, show);
   }
   if (clicked && self.Alive() && button.Alive()) CaptionButtonClicked(Index);
 }

@@ -1,4 +1,5 @@
 // Popup-menu links: a control's context menu replaced by a bar popup menu.
+#include "ComponentWatch.h"
 #include "dxBar.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
@@ -18,25 +19,6 @@ bool InLinkHandler(TControl* C) {
   auto& l = ControlsInLinkHandler();
   return std::find(l.begin(), l.end(), C) != l.end();
 }
-
-// Tells whether a component it watches has been freed meanwhile.
-class TFreeWatch : public TComponent {
-public:
-  explicit TFreeWatch(TComponent* AWatched) : TComponent(nullptr), FWatched(AWatched) { FWatched->FreeNotification(this); }
-  ~TFreeWatch() override {
-    if (FWatched) FWatched->RemoveFreeNotification(this);
-  }
-  bool Alive() const { return FWatched != nullptr; }
-
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
-  }
-
-private:
-  TComponent* FWatched;
-};
 
 // The child of W whose bounds hold P, shown or not, enabled or not (windowed ones lie on top).
 TControl* ChildAtPos(TWinControl* W, TPoint P) {
@@ -144,7 +126,7 @@ void TdxBarPopupMenuLink::LinkWndProc(TMessage& Message) {
   ControlsInLinkHandler().push_back(c);
   // The menu runs the program's handlers: they may free the control, or let go of it and free
   // this link; the control still there gets its own handler back all the same.
-  auto watch = std::make_unique<TFreeWatch>(c);
+  auto watch = std::make_unique<TComponentWatch>(c);
   TdxBarFinally restore{[c, previous, handler, &watch] {
     auto& l = ControlsInLinkHandler();
     if (auto it = std::find(l.begin(), l.end(), c); it != l.end()) l.erase(it);

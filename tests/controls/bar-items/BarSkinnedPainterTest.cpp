@@ -239,6 +239,13 @@ TEST_F(BarSkinnedPainterTest, ACaptionForNoItemTakesTheToolbarsTextColour) {
   EXPECT_EQ(count(menu), 0);
 }
 
+// Draw parameters with no device measure nothing: the arrow's room is one point, found at once.
+TEST_F(BarSkinnedPainterTest, ALargeDropDownCaptionWithoutADeviceIsMeasuredAtOnce) {
+  auto p = Button(TRect{0, 0, 80, 70}, 2, true);
+  p.DC = nullptr;
+  EXPECT_EQ(Painter.ArrowSuffix(p), " .");
+}
+
 TEST_F(BarSkinnedPainterTest, MetricsComeFromTheSkin) {
   EXPECT_EQ(Painter.ButtonHeightForGlyph(16, 16), 22);
   Skin.ButtonMargins = TRect{3, 3, 4, 4};

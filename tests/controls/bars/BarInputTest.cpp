@@ -107,6 +107,15 @@ public:
     for (const char* n : Names) menu->ItemLinks()->AddItemLink(Item(n));
     return menu;
   }
+  // "&Print", a drop-down button whose menu holds Zoom, then "&Other", on the file bar.
+  TdxBarButton* PrintWithZoomMenuAndOther() {
+    auto* print = static_cast<TdxBarButton*>(Button(Manager, "Print", "&Print"));
+    print->SetButtonStyle(bsDropDown);
+    print->SetDropDownMenu(Menu({"Zoom"}));
+    FileBar->ItemLinks()->AddItemLink(print);
+    FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+    return print;
+  }
   // The screen centre of a link's control.
   static TPoint Centre(TdxBarItemLink* L) {
     TRect r = L->Control()->Parent()->GetItemScreenRect(L->Control());
@@ -1313,12 +1322,8 @@ using TPressEndsKeyboardDockControl = TDockControlOf<TPressEndsKeyboardBarContro
 // the bar's behaviour asks for it, so the release clicks it; otherwise the press leaves the open
 // menu alone.
 TEST_F(BarInputTest, APressOnAnOpenDropDownButtonEndsTheKeyboardsHoldWhereTheBarAsksForIt) {
-  auto* print = static_cast<TdxBarButton*>(Button(Manager, "Print", "&Print"));
-  print->SetButtonStyle(bsDropDown);
-  TdxBarPopupMenu* menu = Menu({"Zoom"});
-  print->SetDropDownMenu(menu);
-  FileBar->ItemLinks()->AddItemLink(print);
-  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  auto* print = PrintWithZoomMenuAndOther();
+  auto* menu = static_cast<TdxBarPopupMenu*>(print->DropDownMenu());
   for (bool pressEnds : {false, true}) {
     SCOPED_TRACE(pressEnds);
     if (pressEnds) {
@@ -1363,12 +1368,8 @@ TEST_F(BarInputTest, APressOnAnOpenDropDownButtonEndsTheKeyboardsHoldWhereTheBar
 // A press on a disabled toolbar control closes the toolbar the keyboard holds, but while the
 // selected button's drop-down is open it only missed the menu, which stays open.
 TEST_F(BarInputTest, APressOnADisabledControlLeavesAnOpenDropDownOpen) {
-  auto* print = static_cast<TdxBarButton*>(Button(Manager, "Print", "&Print"));
-  print->SetButtonStyle(bsDropDown);
-  TdxBarPopupMenu* menu = Menu({"Zoom"});
-  print->SetDropDownMenu(menu);
-  FileBar->ItemLinks()->AddItemLink(print);
-  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  auto* print = PrintWithZoomMenuAndOther();
+  auto* menu = static_cast<TdxBarPopupMenu*>(print->DropDownMenu());
   Item("Other")->SetEnabled(false);
   for (bool dropped : {false, true}) {
     SCOPED_TRACE(dropped);
