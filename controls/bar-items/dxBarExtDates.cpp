@@ -939,6 +939,8 @@ void TdxBarDateCombo::DoClick() {
   auto* nav = new TdxBarDateNavigator(form.get(), this, false);
   nav->SetStyle(0);
   nav->SetParent(form.get());
+  // Made hidden for its life as the drop-down; in the dialog it is always shown.
+  nav->SetVisible(true);
   nav->RecalcMetrics();
   FDialogEdit = edit;
   FDialogNavigator = nav;

@@ -149,6 +149,41 @@ TEST_F(BarDateItemsTest, TheDateDialogRunsTheCombosHandlers) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "button"), 2);
 }
 
+// The dialog shows its calendar beside the edit; a double click on a day there closes the dialog
+// with that day.
+TEST_F(BarDateItemsTest, ADoubleClickedDayInTheDialogsCalendarIsTaken) {
+  Combo->SetDateValue(EncodeDate(2026, 3, 10));
+  Form->Show();
+  Pump();
+  const TDateTime target = EncodeDate(2026, 3, 20);
+  bool shown = false;
+  Integer idles = 0;
+  Application->SetOnIdle([&](TObject*, bool&) {
+    TdxBarDateNavigator* n = Combo->DialogNavigator();
+    if (!n) return;
+    auto* dialog = static_cast<TForm*>(n->Owner());
+    if (++idles == 1) {
+      shown = n->HandleAllocated() && IsWindowVisible(n->Handle());
+      if (!shown) return dialog->SetModalResult(mrCancel);
+      TRect days = n->DaysRect();
+      Integer k = static_cast<Integer>(target - n->FirstVisibleDate());
+      TPoint p = n->ClientToScreen(TPoint{days.left + (k % 7) * n->ColWidth() + n->ColWidth() / 2,
+                                          days.top + (k / 7) * n->RowHeight() + n->RowHeight() / 2});
+      FDisplay.Click(p.x, p.y);
+      FDisplay.Click(p.x, p.y);
+    }
+    // A dialog the clicks did not close is cancelled after its queue has run dry a few times.
+    if (idles < 10)
+      PostMessage(dialog->Handle(), WM_NULL, 0, 0);
+    else
+      dialog->SetModalResult(mrCancel);
+  });
+  Combo->DoClick();
+  Application->SetOnIdle(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Combo->DateValue(), target);
+}
+
 TEST_F(BarDateItemsTest, TextsCarryTheDayNameAndReadBackWithoutIt) {
   EXPECT_EQ(Combo->DateOnStart(), bdsToday);
   EXPECT_EQ(Combo->DateValue(), Date());
