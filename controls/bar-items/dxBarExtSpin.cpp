@@ -338,7 +338,7 @@ void TdxBarSpinEditControl::EditFocusLost(HWND NewFocus) {
 
 VC_IMPLEMENT_CLASS(TdxBarProgressItem) {
   c.Property("BorderStyle", &TdxBarStatic::BorderStyle, &TdxBarStatic::SetBorderStyle).Default(sbsLowered);
-  c.Property("Color", &TdxBarProgressItem::Color, &TdxBarProgressItem::SetColor).Default(clDefault);
+  c.Property("Color", &TdxBarProgressItem::Color, &TdxBarProgressItem::SetColor).Default(clDefault).TypeName("TColor");
   c.Property("Max", &TdxBarProgressItem::Max, &TdxBarProgressItem::SetMax).Default(100);
   c.Property("Min", &TdxBarProgressItem::Min, &TdxBarProgressItem::SetMin).Default(0);
   c.Property("Position", &TdxBarProgressItem::Position, &TdxBarProgressItem::SetPosition).Default(0);

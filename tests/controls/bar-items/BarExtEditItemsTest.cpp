@@ -426,6 +426,27 @@ TEST_F(BarExtEditItemsTest, ProgressKeepsPositionInItsRange) {
   EXPECT_EQ(p->Step(), 3);
 }
 
+// The bar's colour is written by name like every colour of a form, and a layout naming it reads.
+TEST_F(BarExtEditItemsTest, ProgressColourIsStoredByName) {
+  auto* p = Add<TdxBarProgressItem>("Done");
+  auto* copy = Add<TdxBarProgressItem>("Copy");
+  struct Case {
+    TColor Color;
+    String Name;
+  } cases[] = {{clRed, "clRed"}, {clHighlight, "clHighlight"}, {clDefault, "clDefault"}};
+  for (const Case& c : cases) {
+    p->SetColor(c.Color);
+    String text = WriteComponentToText(p);
+    if (c.Color == clDefault)
+      EXPECT_EQ(text.find("Color"), String::npos) << text;
+    else
+      EXPECT_NE(text.find("Color = " + c.Name + "\n"), String::npos) << text;
+    copy->SetColor(clGreen);
+    ReadComponentFromText("object Copy: TdxBarProgressItem\n  Color = " + c.Name + "\nend\n", copy);
+    EXPECT_EQ(copy->Color(), c.Color) << c.Name;
+  }
+}
+
 TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFill) {
   auto* p = Add<TdxBarProgressItem>("Done");
   p->SetCaption("Done");
