@@ -941,6 +941,8 @@ void TdxBarDateCombo::DoClick() {
   nav->SetParent(form.get());
   // Made hidden for its life as the drop-down; in the dialog it is always shown.
   nav->SetVisible(true);
+  // Its window first: the layout below takes the navigator's size with its sunken border.
+  nav->HandleNeeded();
   nav->RecalcMetrics();
   FDialogEdit = edit;
   FDialogNavigator = nav;

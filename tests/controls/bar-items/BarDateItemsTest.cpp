@@ -149,15 +149,16 @@ TEST_F(BarDateItemsTest, TheDateDialogRunsTheCombosHandlers) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "button"), 2);
 }
 
-// The dialog shows its calendar beside the edit; a double click on a day there closes the dialog
-// with that day.
-TEST_F(BarDateItemsTest, ADoubleClickedDayInTheDialogsCalendarIsTaken) {
+// The dialog shows its calendar, bordered, under an edit as wide and a margin off the buttons and
+// the dialog's edges; a double click on a day there closes the dialog with that day.
+TEST_F(BarDateItemsTest, TheDialogsCalendarKeepsItsMarginsAndTakesADoubleClickedDay) {
   Combo->SetDateValue(EncodeDate(2026, 3, 10));
   Form->Show();
   Pump();
   const TDateTime target = EncodeDate(2026, 3, 20);
   bool shown = false;
   Integer idles = 0;
+  Integer editWidth = 0, navWidth = 0, gapToButtons = 0, gapBelow = 0, margin = 0;
   Application->SetOnIdle([&](TObject*, bool&) {
     TdxBarDateNavigator* n = Combo->DialogNavigator();
     if (!n) return;
@@ -165,6 +166,14 @@ TEST_F(BarDateItemsTest, ADoubleClickedDayInTheDialogsCalendarIsTaken) {
     if (++idles == 1) {
       shown = n->HandleAllocated() && IsWindowVisible(n->Handle());
       if (!shown) return dialog->SetModalResult(mrCancel);
+      TEdit* edit = Combo->DialogEdit();
+      margin = edit->Left();
+      editWidth = edit->Width();
+      navWidth = n->Width();
+      gapBelow = dialog->ClientHeight() - (n->Top() + n->Height());
+      for (Integer i = 0; i < dialog->ComponentCount(); ++i)
+        if (auto* b = dynamic_cast<TButton*>(dialog->Components(i)); b && b->Default())
+          gapToButtons = b->Left() - (n->Left() + n->Width());
       TRect days = n->DaysRect();
       Integer k = static_cast<Integer>(target - n->FirstVisibleDate());
       TPoint p = n->ClientToScreen(TPoint{days.left + (k % 7) * n->ColWidth() + n->ColWidth() / 2,
@@ -181,6 +190,10 @@ TEST_F(BarDateItemsTest, ADoubleClickedDayInTheDialogsCalendarIsTaken) {
   Combo->DoClick();
   Application->SetOnIdle(nullptr);
   EXPECT_TRUE(shown);
+  EXPECT_GT(margin, 0);
+  EXPECT_EQ(navWidth, editWidth);
+  EXPECT_EQ(gapToButtons, margin);
+  EXPECT_EQ(gapBelow, margin);
   EXPECT_EQ(Combo->DateValue(), target);
 }
 
