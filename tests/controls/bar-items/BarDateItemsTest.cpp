@@ -2,6 +2,7 @@
 // buttons, driven by input on the headless display.
 #include "controls/bars/BarsTestUtil.h"
 #include "DateUtils.h"
+#include "Nls.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
@@ -61,6 +62,18 @@ public:
   std::vector<String> Given;
 };
 VC_IMPLEMENT_CLASS(TCaptionedDateCombo) {}
+
+// A locale whose short date is day, month and year with full stops.
+class TFullStopDateLocale : public TEnglishLocaleProvider {
+public:
+  bool LocaleInfo(LCID Locale, LCTYPE Item, String& Value) const override {
+    switch (Item) {
+      case LOCALE_SSHORTDATE: Value = "dd.MM.yyyy"; return true;
+      case LOCALE_SDATE: Value = "."; return true;
+      default: return TEnglishLocaleProvider::LocaleInfo(Locale, Item, Value);
+    }
+  }
+};
 
 class BarDateItemsTest : public TBarsTest {
 public:
@@ -260,6 +273,33 @@ TEST_F(BarDateItemsTest, AProgramsComboTakesTodayThroughItsOwnSetText) {
   c->SetDateValue(EncodeDate(2024, 2, 29));
   EXPECT_EQ(c->Given, std::vector<String>{c->FormatComboDate(EncodeDate(2024, 2, 29))});
   EXPECT_EQ(c->DateValue(), EncodeDate(2024, 2, 29));
+}
+
+// Dates are read in the locale's order; full stops separate them in any locale.
+TEST_F(BarDateItemsTest, TextsWithFullStopsReadInEveryLocale) {
+  struct Case {
+    bool FullStopLocale;
+    const char* Typed;
+    TDateTime Date;
+  } cases[] = {
+      {false, "3.12.2026", EncodeDate(2026, 3, 12)},
+      {true, "17.03.2026", EncodeDate(2026, 3, 17)},
+      {true, "Tue 17.3.2026", EncodeDate(2026, 3, 17)},
+      {true, "17/03/2026", NullDate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    SetLocaleProvider(c.FullStopLocale ? std::make_unique<TFullStopDateLocale>()
+                                       : std::make_unique<TEnglishLocaleProvider>());
+    UpdateFormatSettings();
+    Combo->SetText(c.Typed);
+    EXPECT_EQ(Combo->DateValue(), c.Date);
+    // the combo's own text of a date reads back as that date
+    Combo->SetDateValue(EncodeDate(2026, 11, 5));
+    EXPECT_EQ(Combo->DateValue(), EncodeDate(2026, 11, 5)) << Combo->Text();
+  }
+  SetLocaleProvider(nullptr);
+  UpdateFormatSettings();
 }
 
 TEST_F(BarDateItemsTest, RangeKeepsItsOrderAndClampsTheDate) {
