@@ -7,6 +7,7 @@
 #include "dxBarExtItems.h"
 #include "dxBarPainters.h"
 #include "DateUtils.h"
+#include "Nls.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,51 @@ TEST_F(BarExtEditItemsTest, SpinEditClampsTruncatesAndPlacesItsPrefix) {
   spin->ButtonClick(sbNone);
   EXPECT_EQ(spin->Value(), 7);
   EXPECT_EQ(clicks, 4);
+}
+
+// A locale that writes fractions with a comma.
+class TDecimalCommaLocale : public TEnglishLocaleProvider {
+public:
+  bool LocaleInfo(LCID Locale, LCTYPE Item, String& Value) const override {
+    if (Item == LOCALE_SDECIMAL) {
+      Value = ",";
+      return true;
+    }
+    return TEnglishLocaleProvider::LocaleInfo(Locale, Item, Value);
+  }
+};
+
+// A fractional spin edit shows, takes and lets through the locale's decimal separator.
+TEST_F(BarExtEditItemsTest, SpinEditFractionsFollowTheLocalesSeparator) {
+  auto* spin = Add<TdxBarSpinEdit>("Rate");
+  spin->SetValueType(svtFloat);
+  struct Case {
+    bool Comma;
+    const char* Shown;  // of the value 2.5
+    const char* Given;  // then given as Text
+    double Value;
+    char Passes, Refused;  // typed characters
+  } cases[] = {{false, "2.5", "3.75", 3.75, '.', ','}, {true, "2,5", "3,75", 3.75, ',', '.'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    if (c.Comma)
+      SetLocaleProvider(std::make_unique<TDecimalCommaLocale>());
+    else
+      SetLocaleProvider(std::make_unique<TEnglishLocaleProvider>());
+    UpdateFormatSettings();
+    spin->SetValue(2.5);
+    EXPECT_EQ(spin->Text(), c.Shown);
+    EXPECT_EQ(spin->Value(), 2.5);
+    spin->SetText(c.Given);
+    EXPECT_EQ(spin->Value(), c.Value);
+    char passes = c.Passes, refused = c.Refused;
+    spin->KeyPress(passes);
+    spin->KeyPress(refused);
+    EXPECT_EQ(passes, c.Passes);
+    EXPECT_EQ(refused, 0);
+  }
+  SetLocaleProvider(nullptr);
+  UpdateFormatSettings();
 }
 
 TEST_F(BarExtEditItemsTest, SpinButtonRepeatsAfterTheDoubleClickTimeThenEvery100ms) {
