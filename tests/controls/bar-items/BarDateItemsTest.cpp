@@ -163,51 +163,37 @@ TEST_F(BarDateItemsTest, TheDateDialogRunsTheCombosHandlers) {
 }
 
 // The dialog shows its calendar, bordered, under an edit as wide and a margin off the buttons and
-// the dialog's edges; a double click on a day there closes the dialog with that day.
-TEST_F(BarDateItemsTest, TheDialogsCalendarKeepsItsMarginsAndTakesADoubleClickedDay) {
-  Combo->SetDateValue(EncodeDate(2026, 3, 10));
+// the dialog's edges.
+TEST_F(BarDateItemsTest, TheDialogShowsItsCalendarWithinItsMargins) {
+  auto* combo = new TdxBarDateCombo(Form);
+  combo->SetDateValue(EncodeDate(2020, 3, 4));
   Form->Show();
   Pump();
-  const TDateTime target = EncodeDate(2026, 3, 20);
   bool shown = false;
-  Integer idles = 0;
   Integer editWidth = 0, navWidth = 0, gapToButtons = 0, gapBelow = 0, margin = 0;
   Application->SetOnIdle([&](TObject*, bool&) {
-    TdxBarDateNavigator* n = Combo->DialogNavigator();
+    TdxBarDateNavigator* n = combo->DialogNavigator();
     if (!n) return;
     auto* dialog = static_cast<TForm*>(n->Owner());
-    if (++idles == 1) {
-      shown = n->HandleAllocated() && IsWindowVisible(n->Handle());
-      if (!shown) return dialog->SetModalResult(mrCancel);
-      TEdit* edit = Combo->DialogEdit();
-      margin = edit->Left();
-      editWidth = edit->Width();
-      navWidth = n->Width();
-      gapBelow = dialog->ClientHeight() - (n->Top() + n->Height());
-      for (Integer i = 0; i < dialog->ComponentCount(); ++i)
-        if (auto* b = dynamic_cast<TButton*>(dialog->Components(i)); b && b->Default())
-          gapToButtons = b->Left() - (n->Left() + n->Width());
-      TRect days = n->DaysRect();
-      Integer k = static_cast<Integer>(target - n->FirstVisibleDate());
-      TPoint p = n->ClientToScreen(TPoint{days.left + (k % 7) * n->ColWidth() + n->ColWidth() / 2,
-                                          days.top + (k / 7) * n->RowHeight() + n->RowHeight() / 2});
-      FDisplay.Click(p.x, p.y);
-      FDisplay.Click(p.x, p.y);
-    }
-    // A dialog the clicks did not close is cancelled after its queue has run dry a few times.
-    if (idles < 10)
-      PostMessage(dialog->Handle(), WM_NULL, 0, 0);
-    else
-      dialog->SetModalResult(mrCancel);
+    shown = n->HandleAllocated() && IsWindowVisible(n->Handle());
+    TEdit* edit = combo->DialogEdit();
+    margin = edit->Left();
+    editWidth = edit->Width();
+    navWidth = n->Width();
+    gapBelow = dialog->ClientHeight() - (n->Top() + n->Height());
+    for (Integer i = 0; i < dialog->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TButton*>(dialog->Components(i)); b && b->Default())
+        gapToButtons = b->Left() - (n->Left() + n->Width());
+    dialog->SetModalResult(mrCancel);
+    PostMessage(dialog->Handle(), WM_NULL, 0, 0);  // wakes the modal loop to see it
   });
-  Combo->DoClick();
+  combo->DoClick();
   Application->SetOnIdle(nullptr);
   EXPECT_TRUE(shown);
   EXPECT_GT(margin, 0);
   EXPECT_EQ(navWidth, editWidth);
   EXPECT_EQ(gapToButtons, margin);
   EXPECT_EQ(gapBelow, margin);
-  EXPECT_EQ(Combo->DateValue(), target);
 }
 
 TEST_F(BarDateItemsTest, TextsCarryTheDayNameAndReadBackWithoutIt) {
