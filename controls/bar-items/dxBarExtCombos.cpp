@@ -1,5 +1,6 @@
 // Colour and font name combos, the shared colour and font dialogs, and the date text reader.
 #include "dxBarExtItems.h"
+#include "DateUtils.h"
 #include "Dialogs.h"
 #include "Variants.h"
 #include "cxGraphics.h"
@@ -92,13 +93,24 @@ void FreeExtItemShared() {
 void LoadItemGlyphResource(TdxBarItem* Item, const char* Name) { LoadItemGlyph(Item, Name); }
 
 TDateTime ParseDateText(const String& Text) {
+  auto convert = [](const String& T, TDateTime& D) {
+    try {
+      D = VarToDateTime(VarAsType(Variant(T), varDate));
+      return true;
+    } catch (const Exception&) {
+      return false;
+    }
+  };
   String t = Text;
   std::replace(t.begin(), t.end(), '.', ' ');
-  try {
-    return VarToDateTime(VarAsType(Variant(t), varDate));
-  } catch (const Exception&) {
-    return -700000;
-  }
+  TDateTime d;
+  if (convert(t, d)) return d;
+  // The variant conversion reads dates only with the locale's own separator: a date written with
+  // full stops (the short date of many locales) is read with that separator in their place.
+  if (DateSeparator == '\0') return -700000;
+  t = Text;
+  std::replace(t.begin(), t.end(), '.', DateSeparator);
+  return convert(t, d) ? d : -700000;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -939,6 +939,10 @@ void TdxBarDateCombo::DoClick() {
   auto* nav = new TdxBarDateNavigator(form.get(), this, false);
   nav->SetStyle(0);
   nav->SetParent(form.get());
+  // Made hidden for its life as the drop-down; in the dialog it is always shown.
+  nav->SetVisible(true);
+  // Its window first: the layout below takes the navigator's size with its sunken border.
+  nav->HandleNeeded();
   nav->RecalcMetrics();
   FDialogEdit = edit;
   FDialogNavigator = nav;

@@ -12,6 +12,19 @@
 // ---------------------------------------------------------------------------------------------
 // Spin edit
 
+namespace {
+// The text shows a fraction with the locale's decimal separator, the one its keys let through;
+// the number conversions themselves always use a point.
+String WithLocaleSeparator(String S) {
+  if (DecimalSeparator != '.') std::replace(S.begin(), S.end(), '.', DecimalSeparator);
+  return S;
+}
+String WithPoint(String S) {
+  if (DecimalSeparator != '.') std::replace(S.begin(), S.end(), DecimalSeparator, '.');
+  return S;
+}
+}  // namespace
+
 VC_IMPLEMENT_CLASS(TdxBarSpinEdit) {
   c.Property("ValueType", &TdxBarSpinEdit::ValueType, &TdxBarSpinEdit::SetValueType).Default(svtInteger);
   c.Property("Increment", &TdxBarSpinEdit::Increment, &TdxBarSpinEdit::SetIncrement)
@@ -47,7 +60,8 @@ String TdxBarSpinEdit::RemovePrefix(const String& S) const {
 }
 
 String TdxBarSpinEdit::FormatValue(double V) const {
-  String s = FValueType == svtFloat ? FloatToStr(V) : IntToStr(static_cast<Integer>(std::trunc(V)));
+  String s = FValueType == svtFloat ? WithLocaleSeparator(FloatToStr(V))
+                                     : IntToStr(static_cast<Integer>(std::trunc(V)));
   return AddPrefix(s);
 }
 
@@ -55,7 +69,7 @@ bool TdxBarSpinEdit::ConvertsToNumber(const String& S) const {
   String t = RemovePrefix(S);
   if (FValueType == svtFloat) {
     double d;
-    return TryStrToFloat(t, d);
+    return TryStrToFloat(WithPoint(t), d);
   }
   Integer i;
   return TryStrToInt(t, i);
@@ -64,7 +78,7 @@ bool TdxBarSpinEdit::ConvertsToNumber(const String& S) const {
 double TdxBarSpinEdit::ParseValue(const String& Text) const {
   String t = RemovePrefix(Text);
   try {
-    return FValueType == svtFloat ? StrToFloat(t) : double(StrToInt(t));
+    return FValueType == svtFloat ? StrToFloat(WithPoint(t)) : double(StrToInt(t));
   } catch (const EConvertError&) {
     return FMinValue;
   }
@@ -338,7 +352,7 @@ void TdxBarSpinEditControl::EditFocusLost(HWND NewFocus) {
 
 VC_IMPLEMENT_CLASS(TdxBarProgressItem) {
   c.Property("BorderStyle", &TdxBarStatic::BorderStyle, &TdxBarStatic::SetBorderStyle).Default(sbsLowered);
-  c.Property("Color", &TdxBarProgressItem::Color, &TdxBarProgressItem::SetColor).Default(clDefault);
+  c.Property("Color", &TdxBarProgressItem::Color, &TdxBarProgressItem::SetColor).Default(clDefault).TypeName("TColor");
   c.Property("Max", &TdxBarProgressItem::Max, &TdxBarProgressItem::SetMax).Default(100);
   c.Property("Min", &TdxBarProgressItem::Min, &TdxBarProgressItem::SetMin).Default(0);
   c.Property("Position", &TdxBarProgressItem::Position, &TdxBarProgressItem::SetPosition).Default(0);

@@ -2,6 +2,7 @@
 // buttons, driven by input on the headless display.
 #include "controls/bars/BarsTestUtil.h"
 #include "DateUtils.h"
+#include "Nls.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
@@ -61,6 +62,18 @@ public:
   std::vector<String> Given;
 };
 VC_IMPLEMENT_CLASS(TCaptionedDateCombo) {}
+
+// A locale whose short date is day, month and year with full stops.
+class TFullStopDateLocale : public TEnglishLocaleProvider {
+public:
+  bool LocaleInfo(LCID Locale, LCTYPE Item, String& Value) const override {
+    switch (Item) {
+      case LOCALE_SSHORTDATE: Value = "dd.MM.yyyy"; return true;
+      case LOCALE_SDATE: Value = "."; return true;
+      default: return TEnglishLocaleProvider::LocaleInfo(Locale, Item, Value);
+    }
+  }
+};
 
 class BarDateItemsTest : public TBarsTest {
 public:
@@ -149,6 +162,40 @@ TEST_F(BarDateItemsTest, TheDateDialogRunsTheCombosHandlers) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "button"), 2);
 }
 
+// The dialog shows its calendar, bordered, under an edit as wide and a margin off the buttons and
+// the dialog's edges.
+TEST_F(BarDateItemsTest, TheDialogShowsItsCalendarWithinItsMargins) {
+  auto* combo = new TdxBarDateCombo(Form);
+  combo->SetDateValue(EncodeDate(2020, 3, 4));
+  Form->Show();
+  Pump();
+  bool shown = false;
+  Integer editWidth = 0, navWidth = 0, gapToButtons = 0, gapBelow = 0, margin = 0;
+  Application->SetOnIdle([&](TObject*, bool&) {
+    TdxBarDateNavigator* n = combo->DialogNavigator();
+    if (!n) return;
+    auto* dialog = static_cast<TForm*>(n->Owner());
+    shown = n->HandleAllocated() && IsWindowVisible(n->Handle());
+    TEdit* edit = combo->DialogEdit();
+    margin = edit->Left();
+    editWidth = edit->Width();
+    navWidth = n->Width();
+    gapBelow = dialog->ClientHeight() - (n->Top() + n->Height());
+    for (Integer i = 0; i < dialog->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TButton*>(dialog->Components(i)); b && b->Default())
+        gapToButtons = b->Left() - (n->Left() + n->Width());
+    dialog->SetModalResult(mrCancel);
+    PostMessage(dialog->Handle(), WM_NULL, 0, 0);  // wakes the modal loop to see it
+  });
+  combo->DoClick();
+  Application->SetOnIdle(nullptr);
+  EXPECT_TRUE(shown);
+  EXPECT_GT(margin, 0);
+  EXPECT_EQ(navWidth, editWidth);
+  EXPECT_EQ(gapToButtons, margin);
+  EXPECT_EQ(gapBelow, margin);
+}
+
 TEST_F(BarDateItemsTest, TextsCarryTheDayNameAndReadBackWithoutIt) {
   EXPECT_EQ(Combo->DateOnStart(), bdsToday);
   EXPECT_EQ(Combo->DateValue(), Date());
@@ -212,6 +259,33 @@ TEST_F(BarDateItemsTest, AProgramsComboTakesTodayThroughItsOwnSetText) {
   c->SetDateValue(EncodeDate(2024, 2, 29));
   EXPECT_EQ(c->Given, std::vector<String>{c->FormatComboDate(EncodeDate(2024, 2, 29))});
   EXPECT_EQ(c->DateValue(), EncodeDate(2024, 2, 29));
+}
+
+// Dates are read in the locale's order; full stops separate them in any locale.
+TEST_F(BarDateItemsTest, TextsWithFullStopsReadInEveryLocale) {
+  struct Case {
+    bool FullStopLocale;
+    const char* Typed;
+    TDateTime Date;
+  } cases[] = {
+      {false, "3.12.2026", EncodeDate(2026, 3, 12)},
+      {true, "17.03.2026", EncodeDate(2026, 3, 17)},
+      {true, "Tue 17.3.2026", EncodeDate(2026, 3, 17)},
+      {true, "17/03/2026", NullDate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    SetLocaleProvider(c.FullStopLocale ? std::make_unique<TFullStopDateLocale>()
+                                       : std::make_unique<TEnglishLocaleProvider>());
+    UpdateFormatSettings();
+    Combo->SetText(c.Typed);
+    EXPECT_EQ(Combo->DateValue(), c.Date);
+    // the combo's own text of a date reads back as that date
+    Combo->SetDateValue(EncodeDate(2026, 11, 5));
+    EXPECT_EQ(Combo->DateValue(), EncodeDate(2026, 11, 5)) << Combo->Text();
+  }
+  SetLocaleProvider(nullptr);
+  UpdateFormatSettings();
 }
 
 TEST_F(BarDateItemsTest, RangeKeepsItsOrderAndClampsTheDate) {

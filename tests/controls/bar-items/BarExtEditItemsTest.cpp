@@ -7,6 +7,7 @@
 #include "dxBarExtItems.h"
 #include "dxBarPainters.h"
 #include "DateUtils.h"
+#include "Nls.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,51 @@ TEST_F(BarExtEditItemsTest, SpinEditClampsTruncatesAndPlacesItsPrefix) {
   EXPECT_EQ(clicks, 4);
 }
 
+// A locale that writes fractions with a comma.
+class TDecimalCommaLocale : public TEnglishLocaleProvider {
+public:
+  bool LocaleInfo(LCID Locale, LCTYPE Item, String& Value) const override {
+    if (Item == LOCALE_SDECIMAL) {
+      Value = ",";
+      return true;
+    }
+    return TEnglishLocaleProvider::LocaleInfo(Locale, Item, Value);
+  }
+};
+
+// A fractional spin edit shows, takes and lets through the locale's decimal separator.
+TEST_F(BarExtEditItemsTest, SpinEditFractionsFollowTheLocalesSeparator) {
+  auto* spin = Add<TdxBarSpinEdit>("Rate");
+  spin->SetValueType(svtFloat);
+  struct Case {
+    bool Comma;
+    const char* Shown;  // of the value 2.5
+    const char* Given;  // then given as Text
+    double Value;
+    char Passes, Refused;  // typed characters
+  } cases[] = {{false, "2.5", "3.75", 3.75, '.', ','}, {true, "2,5", "3,75", 3.75, ',', '.'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    if (c.Comma)
+      SetLocaleProvider(std::make_unique<TDecimalCommaLocale>());
+    else
+      SetLocaleProvider(std::make_unique<TEnglishLocaleProvider>());
+    UpdateFormatSettings();
+    spin->SetValue(2.5);
+    EXPECT_EQ(spin->Text(), c.Shown);
+    EXPECT_EQ(spin->Value(), 2.5);
+    spin->SetText(c.Given);
+    EXPECT_EQ(spin->Value(), c.Value);
+    char passes = c.Passes, refused = c.Refused;
+    spin->KeyPress(passes);
+    spin->KeyPress(refused);
+    EXPECT_EQ(passes, c.Passes);
+    EXPECT_EQ(refused, 0);
+  }
+  SetLocaleProvider(nullptr);
+  UpdateFormatSettings();
+}
+
 TEST_F(BarExtEditItemsTest, SpinButtonRepeatsAfterTheDoubleClickTimeThenEvery100ms) {
   auto* spin = Add<TdxBarSpinEdit>("Count");
   spin->SetWidth(120);
@@ -455,6 +501,27 @@ TEST_F(BarExtEditItemsTest, ProgressKeepsPositionInItsRange) {
   EXPECT_EQ(p->Position(), 10);
   p->SetStep(3);
   EXPECT_EQ(p->Step(), 3);
+}
+
+// The bar's colour is written by name like every colour of a form, and a layout naming it reads.
+TEST_F(BarExtEditItemsTest, ProgressColourIsStoredByName) {
+  auto* p = Add<TdxBarProgressItem>("Done");
+  auto* copy = Add<TdxBarProgressItem>("Copy");
+  struct Case {
+    TColor Color;
+    String Name;
+  } cases[] = {{clRed, "clRed"}, {clHighlight, "clHighlight"}, {clDefault, "clDefault"}};
+  for (const Case& c : cases) {
+    p->SetColor(c.Color);
+    String text = WriteComponentToText(p);
+    if (c.Color == clDefault)
+      EXPECT_EQ(text.find("Color"), String::npos) << text;
+    else
+      EXPECT_NE(text.find("Color = " + c.Name + "\n"), String::npos) << text;
+    copy->SetColor(clGreen);
+    ReadComponentFromText("object Copy: TdxBarProgressItem\n  Color = " + c.Name + "\nend\n", copy);
+    EXPECT_EQ(copy->Color(), c.Color) << c.Name;
+  }
 }
 
 TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFill) {
