@@ -117,10 +117,10 @@ TDateTime ParseDateText(const String& Text) {
 // Colour combo
 
 VC_IMPLEMENT_CLASS(TdxBarColorCombo) {
-  c.Property("AutoColor", &TdxBarColorCombo::AutoColor, &TdxBarColorCombo::SetAutoColor).Default(clWindowText);
+  c.Property("AutoColor", &TdxBarColorCombo::AutoColor, &TdxBarColorCombo::SetAutoColor).Default(clWindowText).TypeName("TColor");
   c.Property("AutoColorText", &TdxBarColorCombo::AutoColorText, &TdxBarColorCombo::SetAutoColorText)
       .Stored([](const TdxBarColorCombo& C) { return C.AutoColorText() != ResolveResString(dxSBAR_COLORAUTOTEXT); });
-  c.Property("Color", &TdxBarColorCombo::Color, &TdxBarColorCombo::SetColor);
+  c.Property("Color", &TdxBarColorCombo::Color, &TdxBarColorCombo::SetColor).TypeName("TColor");
   c.Property("CustomColorText", &TdxBarColorCombo::CustomColorText, &TdxBarColorCombo::SetCustomColorText)
       .Stored([](const TdxBarColorCombo& C) { return C.CustomColorText() != ResolveResString(dxSBAR_COLORCUSTOMTEXT); });
   c.Property("DropDownCount", &TdxBarCustomCombo::DropDownCount, &TdxBarCustomCombo::SetDropDownCount)

@@ -12,7 +12,7 @@ VC_IMPLEMENT_CLASS(TdxBarImageOptions) {
   c.Property("DisabledImages", &T::DisabledImages, &T::SetDisabledImages);
   c.Property("DisabledLargeImages", &T::DisabledLargeImages, &T::SetDisabledLargeImages);
   c.Property("HotImages", &T::HotImages, &T::SetHotImages);
-  c.Property("ImageListBkColor", &T::ImageListBkColor, &T::SetImageListBkColor).Default(clFuchsia);
+  c.Property("ImageListBkColor", &T::ImageListBkColor, &T::SetImageListBkColor).Default(clFuchsia).TypeName("TColor");
   c.Property("Images", &T::Images, &T::SetImages);
   c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
   c.Property("LargeIcons", &T::LargeIcons, &T::SetLargeIcons).Default(false);

@@ -218,7 +218,7 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("DisabledLargeImages", &TdxBarManager::DisabledLargeImages, &TdxBarManager::SetDisabledLargeImages)
       .Stored(false);
   c.Property("ImageListBkColor", &TdxBarManager::ImageListBkColor, &TdxBarManager::SetImageListBkColor)
-      .Stored(false);
+      .Stored(false).TypeName("TColor");
   c.Property("LargeIcons", &TdxBarManager::LargeIcons, &TdxBarManager::SetLargeIcons).Stored(false);
   c.Property("MakeDisabledImagesFaded", &TdxBarManager::MakeDisabledImagesFaded,
              &TdxBarManager::SetMakeDisabledImagesFaded)

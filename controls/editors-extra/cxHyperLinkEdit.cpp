@@ -31,7 +31,7 @@ VC_IMPLEMENT_CLASS(TcxHyperLinkEditProperties) {
   c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
   c.Property("ImeName", &T::ImeName, &T::SetImeName);
   c.Property("IncrementalSearch", &T::IncrementalSearch, &T::SetIncrementalSearch).Default(true);
-  c.Property("LinkColor", &T::LinkColor, &T::SetLinkColor).Default(clBlue);
+  c.Property("LinkColor", &T::LinkColor, &T::SetLinkColor).Default(clBlue).TypeName("TColor");
   c.Property("LookupItems", [](const T& p) { return static_cast<TStrings*>(p.LookupItems()); }, &T::SetLookupItems);
   c.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
   c.Property("Prefix", &T::Prefix, &T::SetPrefix).Stored(false);

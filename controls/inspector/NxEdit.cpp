@@ -43,11 +43,11 @@ VC_IMPLEMENT_CLASS(TNxPopupEdit) {
 VC_IMPLEMENT_CLASS(TNxComboBox) {
   using T = TNxComboBox;
   c.Property("DisplayMode", &T::DisplayMode, &T::SetDisplayMode).Default(dmDefault);
-  c.Property("DropDownColor", &T::DropDownColor, &T::SetDropDownColor).Default(clWindow);
-  c.Property("HighlightTextColor", &T::HighlightTextColor, &T::SetHighlightTextColor).Default(clHighlightText);
+  c.Property("DropDownColor", &T::DropDownColor, &T::SetDropDownColor).Default(clWindow).TypeName("TColor");
+  c.Property("HighlightTextColor", &T::HighlightTextColor, &T::SetHighlightTextColor).Default(clHighlightText).TypeName("TColor");
   c.Property("Images", &T::Images, &T::SetImages);
   c.Property("Items", &T::Items, &T::SetItems);
-  c.Property("SelectionColor", &T::SelectionColor, &T::SetSelectionColor).Default(clHighlight);
+  c.Property("SelectionColor", &T::SelectionColor, &T::SetSelectionColor).Default(clHighlight).TypeName("TColor");
   c.Property("ItemIndex", &T::ItemIndex, &T::SetItemIndex).Default(-1);
   c.Property("DropDownCount", &T::DropDownCount, &T::SetDropDownCount).Default(8);
   c.Property("ItemHeight", &T::ItemHeight, &T::SetItemHeight).Default(16);

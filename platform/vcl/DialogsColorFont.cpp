@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-VC_IMPLEMENT_CLASS(TColorDialog) { c.Property("Color", &TColorDialog::Color, &TColorDialog::SetColor).Default(clBlack); }
+VC_IMPLEMENT_CLASS(TColorDialog) { c.Property("Color", &TColorDialog::Color, &TColorDialog::SetColor).Default(clBlack).TypeName("TColor"); }
 VC_IMPLEMENT_CLASS(TFontDialog) {}
 
 namespace vcl_colorfont_detail {

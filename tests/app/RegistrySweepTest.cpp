@@ -411,6 +411,19 @@ TEST_P(RegistrySweepTest, ANewObjectHoldsEveryDeclaredDefault) {
   }
 }
 
+// A colour is written by name ("clRed") and read from one only when its property says it holds a
+// colour; a number-typed colour reads a layout naming its colour as an error.
+TEST_P(RegistrySweepTest, EveryColourIsPublishedAsAColour) {
+  for (TClass cls : ShardClasses()) {
+    WalkNew(cls, [&](TComponent*, TObject*, PPropInfo p, const String& path) {
+      const String& n = p->Name;
+      const bool colourNamed = n.size() >= 5 && n.compare(n.size() - 5, 5, "Color") == 0;
+      if (colourNamed && p->Kind == tkInteger && p->TypeName != "TColor")
+        ADD_FAILURE() << cls->ClassName << "." << path << " holds a colour typed " << p->TypeName;
+    });
+  }
+}
+
 // A new object's layout, read into a new form and written again, is the same text: reading gains
 // no value the object was never given (a flag marking a value as set, a colour written out).
 TEST_P(RegistrySweepTest, ANewObjectsLayoutReadsBackToTheSameLayout) {
