@@ -271,7 +271,7 @@ TEST_F(BarDateItemsTest, TextsWithFullStopsReadInEveryLocale) {
       {false, "3.12.2026", EncodeDate(2026, 3, 12)},
       {true, "17.03.2026", EncodeDate(2026, 3, 17)},
       {true, "Tue 17.3.2026", EncodeDate(2026, 3, 17)},
-      {true, "17/03/2026", NullDate},
+      {true, "17/03/2026", EncodeDate(2026, 3, 17)},  // slashes read in every locale, as points and blanks do
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
