@@ -496,10 +496,13 @@ TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* ABarManager, IdxBarLinksOwner* A
 
 TdxBarItemLinks::~TdxBarItemLinks() {
   // The window showing the list goes with it, before the links its item controls stand for; one
-  // already going is left to finish on its own.
-  if (TCustomdxBarControl* w = FBarControl; w && IsBarControlAlive(w) && !w->ComponentState().Contains(csDestroying)) {
+  // already going finishes on its own, without the list.
+  if (TCustomdxBarControl* w = FBarControl; w && IsBarControlAlive(w)) {
     FBarControl = nullptr;
-    delete w;
+    if (w->ComponentState().Contains(csDestroying))
+      w->AssignItemLinks(nullptr);
+    else
+      delete w;
   }
   FBarControl = nullptr;
   // Links leave while the whole list is still there to take them off its orders.
