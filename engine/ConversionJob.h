@@ -8,6 +8,7 @@
 #include "FramePool.h"
 #include "LibUtil.h"
 #include "MediaInput.h"
+#include "MediaLibraries.h"
 #include "PartFile.h"
 #include "WorkQueue.h"
 
@@ -24,8 +25,11 @@
 
 namespace engine::conv {
 
-using PacketQueue = WorkQueue<AVPacket, av_packet_free>;
-using FrameQueue = WorkQueue<AVFrame, av_frame_free>;
+// The queues free what they drop through the libraries' table.
+inline void FreePacket(AVPacket** packet) { av_packet_free(packet); }
+inline void FreeFrame(AVFrame** frame) { av_frame_free(frame); }
+using PacketQueue = WorkQueue<AVPacket, FreePacket>;
+using FrameQueue = WorkQueue<AVFrame, FreeFrame>;
 
 // Everything the setters describe; copied into the job when it runs.
 struct TaskSetup {

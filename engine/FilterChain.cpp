@@ -4,12 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/pixdesc.h>
-#include <libavutil/samplefmt.h>
-}
+#include "MediaLibraries.h"
 
 namespace engine {
 

@@ -10,12 +10,7 @@
 
 #include <sys/mman.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/buffer.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-}
+#include "MediaLibraries.h"
 
 namespace engine {
 

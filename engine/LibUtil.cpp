@@ -1,14 +1,12 @@
 #include "LibUtil.h"
 
+#include "MediaLibraries.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace engine {
 namespace logdetail {
@@ -92,9 +90,16 @@ std::string CText(const char* format, ...) {
 }
 
 void InstallLibraryLogHook() {
+  // Not loaded yet: the libraries' loading installs it.
+  if (!media::LoadedFunctions()) return;
   static std::once_flag once;
   std::call_once(once, [] {
-    av_log_set_level(AV_LOG_WARNING);
+    int level = LogInfo;
+    {
+      std::lock_guard<std::mutex> guard(logdetail::Lock());
+      level = logdetail::gLevel;
+    }
+    av_log_set_level(level >= LogDebug ? AV_LOG_VERBOSE : AV_LOG_WARNING);
     av_log_set_callback(logdetail::LibraryCallback);
   });
 }
@@ -117,7 +122,7 @@ uint8_t LogSetFileByName(const char* path) {
 uint8_t LogSetLevel(int32_t level) {
   std::lock_guard<std::mutex> guard(logdetail::Lock());
   logdetail::gLevel = level < 0 ? 0 : level;
-  av_log_set_level(logdetail::gLevel >= LogDebug ? AV_LOG_VERBOSE : AV_LOG_WARNING);
+  if (media::LoadedFunctions()) av_log_set_level(logdetail::gLevel >= LogDebug ? AV_LOG_VERBOSE : AV_LOG_WARNING);
   return 0;
 }
 

@@ -24,7 +24,8 @@ enum : int { LogError = 0, LogWarning = 1, LogInfo = 2, LogDebug = 3 };
 // Writes one line when the level is enabled and a file is open.
 void Log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Routes the media libraries' own messages into the log; safe to call more than once.
+// Routes the media libraries' own messages into the log once they are loaded; safe to call more
+// than once.
 void InstallLibraryLogHook();
 
 // The media libraries read the numbers of filter descriptions and options with the C library,

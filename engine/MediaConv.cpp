@@ -24,13 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
+#include "MediaLibraries.h"
 
 using namespace engine;
 
@@ -952,7 +946,7 @@ void ConversionJob::AudioLoop() {
   if (!fifo) Fail(erEncoder);
   // The encoder takes its frames on a thread of its own, while this one decodes and filters the
   // next: one encoder is what limits an audio conversion.
-  WorkQueue<AVFrame, av_frame_free> pieces(kAudioPieces);
+  FrameQueue pieces(kAudioPieces);
   std::atomic<bool> allCut{false};  // the last piece went into the queue
   std::thread encoder([&] {
     CLocaleScope numbers;

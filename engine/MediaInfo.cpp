@@ -3,6 +3,7 @@
 #include "EngineCodes.h"
 #include "LibUtil.h"
 #include "MediaInput.h"
+#include "MediaLibraries.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -13,10 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-extern "C" {
-#include <libavutil/display.h>
-#include <libavutil/opt.h>
-}
+#include "MediaLibraries.h"
 
 namespace engine {
 

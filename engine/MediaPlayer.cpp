@@ -19,9 +19,7 @@
 #include <thread>
 #include <vector>
 
-extern "C" {
-#include <libswresample/swresample.h>
-}
+#include "MediaLibraries.h"
 
 using namespace engine;
 

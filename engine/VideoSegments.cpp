@@ -19,11 +19,7 @@
 #include <unistd.h>
 #include <utility>
 
-extern "C" {
-#include <libavutil/avutil.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/intreadwrite.h>
-}
+#include "MediaLibraries.h"
 
 namespace engine::conv {
 
@@ -606,7 +602,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   };
   // Decoding the next frames and encoding the last ones run at once: the frames of the segment go
   // to the encoder's thread through a queue.
-  WorkQueue<AVFrame, av_frame_free> toEncode(FEncodeQueue);
+  FrameQueue toEncode(FEncodeQueue);
   std::atomic<bool> fed{false};  // every frame of the segment went into the queue
   bool encoded = false;
   std::thread encoder([&] {

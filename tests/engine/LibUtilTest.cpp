@@ -1,6 +1,8 @@
 #include "CodecMgr.h"
 #include "LibUtil.h"
 #include "MediaConv.h"
+#include "MediaInfo.h"
+#include "MediaLibraries.h"
 #include "MediaTestKit.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ TEST(LibUtilTest, LogCanBeClosedReadAndReopened) {
   std::string log = dir + "/log1.tmp";
   ASSERT_EQ(LogSetFileByName(log.c_str()), 0);
   ASSERT_EQ(LogSetLevel(2), 0);
+  ASSERT_TRUE(engine::media::Loaded());  // so the codec check runs at once
   ASSERT_EQ(CodecMgrInit((dir + "/Codec").c_str()), 0) << "the catalog's essential encoders are present";
   EXPECT_EQ(MediaConv_AddInputFile((dir + "/missing.avi").c_str()), 1);
   ASSERT_EQ(LogClose(), 0);
@@ -80,6 +83,52 @@ TEST(LibUtilTest, ConversionLogNamesStreamsAndEncoders) {
   EXPECT_NE(text.find("audio aac"), std::string::npos) << text;
   EXPECT_NE(text.find("wmv2"), std::string::npos) << "the stand-in encoder is logged";
   EXPECT_NE(text.find("libmp3lame"), std::string::npos);
+}
+
+// The program sets up the log and the codec check as it starts; the media libraries, with their
+// many dependencies, load only when a file is first read, and the check runs then. Each case runs
+// in a process of its own, where nothing has loaded them yet.
+TEST(MediaLibrariesTest, TheStartLoadsNothingAndTheFirstFileReadLoadsThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string dir = FreshDir("media-load");
+  const std::string log = dir + "/start.log", clip = AvClip();
+  const auto start = [&] {
+    LogSetFileByName(log.c_str());
+    LogSetLevel(2);
+    CodecMgrInit((dir + "/Codec").c_str());
+    LogMessage(2, "window shown");
+    if (engine::media::LoadedFunctions()) std::exit(2);
+    if (ReadFile(log).find("codec folder") != std::string::npos) std::exit(3);
+    if (MediaInfo_OpenFile(clip.c_str()) != 0) std::exit(4);
+    MediaInfo_Close();
+    if (!engine::media::LoadedFunctions()) std::exit(5);
+    const std::string text = ReadFile(log);
+    if (text.find("codec folder " + dir + "/Codec") == std::string::npos) std::exit(6);
+    std::exit(0);
+  };
+  EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MediaLibrariesTest, WithoutThemTheCallsFailAndTheLogSaysWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string dir = FreshDir("media-missing");
+  const std::string log = dir + "/missing.log", clip = AvClip();
+  const auto run = [&] {
+    engine::media::detail::LibraryFiles() = {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+                                             "libvc-no-such-media-library.so.1"};
+    LogSetFileByName(log.c_str());
+    CodecMgrInit((dir + "/Codec").c_str());
+    if (MediaInfo_OpenFile(clip.c_str()) == 0) std::exit(2);
+    if (MediaConv_AddInputFile(clip.c_str()) == 0 &&
+        MediaConv_CreateOutput((dir + "/out.avi").c_str(), "avi") == 0 && MediaConv_Run() == 0)
+      std::exit(3);
+    if (engine::media::Loaded()) std::exit(4);
+    const std::string text = ReadFile(log);
+    if (text.find("the media libraries cannot be loaded") == std::string::npos) std::exit(5);
+    if (text.find("libvc-no-such-media-library.so.1") == std::string::npos) std::exit(6);
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
