@@ -11,6 +11,7 @@
 
 #include "DateUtils.h"
 #include "Forms.h"
+#include "dxSkinsDefaultPainters.h"
 
 #include <memory>
 
@@ -32,6 +33,8 @@ void ShowStartupFailure(const String& Text) {
 }  // namespace
 
 void SetBeforeRunHook(std::function<void()> Hook) { BeforeRunHook() = std::move(Hook); }
+
+void BeginStartupWork() { BeginReadingBuiltInSkins(); }
 
 void SetApplicationTexts() {
   ProductFamily = "Zenvora";

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+// Begins the start-up work that needs no display on worker threads (reading the skins), so that it
+// goes on while the display is made; the units' start takes it up. Called before the display.
+void BeginStartupWork();
+
 // Sets the application-wide texts and clears the catalog filter.
 void SetApplicationTexts();
 

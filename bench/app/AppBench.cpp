@@ -109,6 +109,7 @@ int Child(const std::string& mode, const std::string& display) {
   const std::string dir = std::filesystem::temp_directory_path() / ("app_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   SetConfigFileName(dir + "/configure.ini");
+  BeginStartupWork();  // as the program's main() does before its display
   std::unique_ptr<TDisplay> d;
   if (display == "x")
     d = std::make_unique<TBenchQt>();
