@@ -138,7 +138,11 @@ HDC MakeDC(TWnd* w, DWORD flags, HRGN clip, bool exclude) {
   bool window = flags & DCX_WINDOW;
   TWnd* top = w->IsDesktop ? w : TopLevelOf(w);
   if (!top || top->IsMessageRoot || (top->Parent && top->Parent->IsMessageRoot)) top = &u.Desktop;
-  TSurface& s = EnsureSurface(top);
+  // A DC on a hidden window draws nothing (its visible region is empty): the surface the window has
+  // serves it as it is, instead of being made anew at every size the window passes through before
+  // it shows (a form laid out and sized while hidden); the first DC once it shows sizes it.
+  const bool hiddenTop = top != &u.Desktop && top->Surface && !Visible(top);
+  TSurface& s = hiddenTop ? *top->Surface : EnsureSurface(top);
   POINT topO = top->IsDesktop ? POINT{0, 0} : WindowOrigin(top);
   POINT o = window ? WindowOrigin(w) : ClientOrigin(w);
   HRGN vis;
