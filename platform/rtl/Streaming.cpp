@@ -226,8 +226,12 @@ private:
   }
 
   void ReadBinary(std::vector<Byte>& out) {
-    // The lexer stopped just after '{': read hex digits up to '}'.
-    String digits;
+    // The lexer stopped just after '{': read hex digits up to '}', two to a byte. Pictures make
+    // these long, so the bytes are decoded as the digits come.
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    size_t end = FText.find('}', FPos);
+    out.reserve(out.size() + (end == String::npos ? FText.size() - FPos : end - FPos) / 2);
+    int high = -1;  // the first digit of a byte, while its second is awaited
     for (;;) {
       if (FPos >= FText.size()) Error("'}' expected");
       char c = FText[FPos++];
@@ -235,11 +239,14 @@ private:
       if (c == '\n') ++FLine;
       if (std::isspace(static_cast<unsigned char>(c))) continue;
       if (!std::isxdigit(static_cast<unsigned char>(c))) Error("Invalid binary value");
-      digits += c;
+      if (high < 0) {
+        high = nibble(c);
+      } else {
+        out.push_back(static_cast<Byte>(high << 4 | nibble(c)));
+        high = -1;
+      }
     }
-    if (digits.size() % 2) Error("Invalid binary value");
-    for (size_t i = 0; i < digits.size(); i += 2)
-      out.push_back(static_cast<Byte>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
+    if (high >= 0) Error("Invalid binary value");
   }
 
   bool IsSymbol(char c) const { return FTok.Kind == tokSymbol && FTok.Text.size() == 1 && FTok.Text[0] == c; }

@@ -405,6 +405,9 @@ TEST_F(LayoutTest, ErrorsNameThePropertyAndTheLine) {
       {"object F: TTestForm\n  object B: TNoSuchClass\n  end\nend\n", "Class TNoSuchClass not found"},
       {"object F: TTestForm\n  Left = 1\n  Caption 'x'\nend\n", "'=' expected on line 3"},
       {"object F: TTestForm\n  Data = {0A1}\nend\n", "Invalid binary value on line 2"},
+      {"object F: TTestForm\n  Data = {0a\n  1}\nend\n", "Invalid binary value on line 2"},
+      {"object F: TTestForm\n  Data = {0A1G}\nend\n", "Invalid binary value on line 2"},
+      {"object F: TTestForm\n  Data = {0A1\n", "'}' expected on line 2"},
       {"object F: TTestForm\n  Caption = 'open\nend\n", "Unterminated string on line 2"},
       {"object F: TTestForm\n  Left = 1\n", "Identifier expected on line 3"},
   };
