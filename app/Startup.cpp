@@ -11,6 +11,7 @@
 
 #include "DateUtils.h"
 #include "Forms.h"
+#include "LayoutsAhead.h"
 #include "dxSkinsDefaultPainters.h"
 
 #include <memory>
@@ -34,7 +35,12 @@ void ShowStartupFailure(const String& Text) {
 
 void SetBeforeRunHook(std::function<void()> Hook) { BeforeRunHook() = std::move(Hook); }
 
-void BeginStartupWork() { BeginReadingBuiltInSkins(); }
+void BeginStartupWork() {
+  BeginReadingBuiltInSkins();
+  // The layouts of the windows CreateApplicationWindows makes, in the order it reads them.
+  BeginParsingLayouts({"TFormMain", "TFrameFileList", "TFormOSetting", "TFrameOFormat", "TFormAbout", "TFormVideoEdit",
+                       "TframSeekBar", "TFormProgress", "TFormLog"});
+}
 
 void SetApplicationTexts() {
   ProductFamily = "Zenvora";

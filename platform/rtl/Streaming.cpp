@@ -1,4 +1,5 @@
 #include "Streaming.h"
+#include "LayoutsAhead.h"
 
 #include "Classes.h"
 #include "Resources.h"
@@ -7,6 +8,12 @@
 #include <locale.h>
 
 #include <cctype>
+#include <memory>
+#include <strings.h>
+#include <system_error>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -1306,7 +1313,122 @@ String WriteComponentToText(TComponent* Root) {
   return LayoutToText(writer.WriteRootComponent(Root));
 }
 
+namespace {
+
+// The layouts parsed ahead: a worker parses them in order; each is taken once, by the first read
+// of its resource. The worker touches nothing but the resource table (read-only) and its slots.
+class TLayoutsAhead {
+public:
+  explicit TLayoutsAhead(const std::vector<String>& Names) : FSlots(Names.size()) {
+    for (size_t I = 0; I < Names.size(); ++I) FSlots[I].Name = Names[I];
+    FWorker = std::thread([this] { Work(); });
+  }
+
+  ~TLayoutsAhead() {
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      FStopping = true;
+    }
+    FWorker.join();
+  }
+
+  // The parsed layout of that resource, once; false when it was not begun or did not parse (the
+  // reader then parses the text itself, and meets the same error).
+  bool Take(const String& ResName, TLayoutObject& Out) {
+    std::unique_lock<std::mutex> Lock(FMutex);
+    for (TSlot& Slot : FSlots) {
+      if (Slot.State == sTaken || strcasecmp(Slot.Name.c_str(), ResName.c_str()) != 0) continue;
+      FDone.wait(Lock, [&] { return Slot.State == sParsed || Slot.State == sFailed; });
+      const bool Parsed = Slot.State == sParsed;
+      if (Parsed) Out = std::move(Slot.Layout);
+      Slot.State = sTaken;
+      Slot.Layout = TLayoutObject();
+      return Parsed;
+    }
+    return false;
+  }
+
+  bool AllTaken() {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    return std::all_of(FSlots.begin(), FSlots.end(), [](const TSlot& S) { return S.State == sTaken; });
+  }
+
+private:
+  enum TState { sWaiting, sParsed, sFailed, sTaken };
+  struct TSlot {
+    String Name;
+    TState State = sWaiting;
+    TLayoutObject Layout;
+  };
+
+  void Work() {
+    for (TSlot& Slot : FSlots) {
+      {
+        std::lock_guard<std::mutex> Lock(FMutex);
+        if (FStopping) break;
+      }
+      TLayoutObject Layout;
+      bool Parsed = false;
+      if (HRSRC res = FindResource(Slot.Name, "RCDATA")) {
+        try {
+          Layout = ParseLayoutText(
+              String(reinterpret_cast<const char*>(LoadResource(res)), static_cast<size_t>(SizeofResource(res))));
+          Parsed = true;
+        } catch (...) {
+        }
+      }
+      {
+        std::lock_guard<std::mutex> Lock(FMutex);
+        // A slot nobody waits for any more (taken after a failed start) keeps nothing.
+        if (Slot.State == sWaiting) {
+          Slot.Layout = std::move(Layout);
+          Slot.State = Parsed ? sParsed : sFailed;
+        }
+      }
+      FDone.notify_all();
+    }
+    // Slots never reached count as failed, so that nobody waits for them.
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      for (TSlot& Slot : FSlots)
+        if (Slot.State == sWaiting) Slot.State = sFailed;
+    }
+    FDone.notify_all();
+  }
+
+  std::vector<TSlot> FSlots;
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FStopping = false;
+  std::thread FWorker;
+};
+
+std::unique_ptr<TLayoutsAhead>& LayoutsAhead() {
+  static std::unique_ptr<TLayoutsAhead> Ahead;
+  return Ahead;
+}
+
+}  // namespace
+
+void BeginParsingLayouts(const std::vector<String>& ResNames) {
+  if (LayoutsAhead() || ResNames.empty()) return;
+  try {
+    LayoutsAhead() = std::make_unique<TLayoutsAhead>(ResNames);
+  } catch (const std::system_error&) {
+    // No worker: every layout is parsed where it is read.
+  }
+}
+
 TComponent* ReadComponentRes(const String& ResName, TComponent* Instance) {
+  if (std::unique_ptr<TLayoutsAhead>& Ahead = LayoutsAhead()) {
+    TLayoutObject Layout;
+    const bool Parsed = Ahead->Take(ResName, Layout);
+    if (Ahead->AllTaken()) Ahead.reset();
+    if (Parsed) {
+      TReader reader;
+      return reader.ReadRootComponent(Layout, Instance);
+    }
+  }
   HRSRC res = FindResource(ResName, "RCDATA");
   if (!res) throw EResNotFound("Resource " + ResName + " not found");
   String text(reinterpret_cast<const char*>(LoadResource(res)), static_cast<size_t>(SizeofResource(res)));
