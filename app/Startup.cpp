@@ -14,6 +14,8 @@
 #include "LayoutsAhead.h"
 #include "dxSkinsDefaultPainters.h"
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -49,6 +51,18 @@ void SetApplicationTexts() {
   FormatFilter = String();
 }
 
+namespace {
+
+// Start-up frees much of what it made (layout texts and parsed layouts, the skins' reading scratch,
+// surfaces and bitmaps of passing sizes) into holes the allocator keeps resident, in the arenas of
+// the threads that made them too; once the windows have shown, the free pages go back to the system.
+void TrimAfterStart(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  malloc_trim(0);
+}
+
+}  // namespace
+
 void CreateApplicationWindows() {
   InstallApplicationBoxes();
   InstallWindowFrameSinks();
@@ -58,6 +72,7 @@ void CreateApplicationWindows() {
   CreateVideoEditForm();
   CreateProgressForm();
   CreateLogForm();
+  SetTimer(nullptr, 0, 1000, &TrimAfterStart);
 }
 
 int RunConverter() {
