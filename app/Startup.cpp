@@ -11,6 +11,10 @@
 
 #include "DateUtils.h"
 #include "Forms.h"
+#include "LayoutsAhead.h"
+#include "dxSkinsDefaultPainters.h"
+
+#include <malloc.h>
 
 #include <memory>
 
@@ -33,12 +37,31 @@ void ShowStartupFailure(const String& Text) {
 
 void SetBeforeRunHook(std::function<void()> Hook) { BeforeRunHook() = std::move(Hook); }
 
+void BeginStartupWork() {
+  BeginReadingBuiltInSkins();
+  // The layouts of the windows CreateApplicationWindows makes, in the order it reads them.
+  BeginParsingLayouts({"TFormMain", "TFrameFileList", "TFormOSetting", "TFrameOFormat", "TFormAbout", "TFormVideoEdit",
+                       "TframSeekBar", "TFormProgress", "TFormLog"});
+}
+
 void SetApplicationTexts() {
   ProductFamily = "Zenvora";
   UpdateUrl = "http://update.orvane.example/srv/update.php";
   ProductTitle = "Orvane Video Converter TRIUM";
   FormatFilter = String();
 }
+
+namespace {
+
+// Start-up frees much of what it made (layout texts and parsed layouts, the skins' reading scratch,
+// surfaces and bitmaps of passing sizes) into holes the allocator keeps resident, in the arenas of
+// the threads that made them too; once the windows have shown, the free pages go back to the system.
+void TrimAfterStart(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  malloc_trim(0);
+}
+
+}  // namespace
 
 void CreateApplicationWindows() {
   InstallApplicationBoxes();
@@ -49,6 +72,7 @@ void CreateApplicationWindows() {
   CreateVideoEditForm();
   CreateProgressForm();
   CreateLogForm();
+  SetTimer(nullptr, 0, 1000, &TrimAfterStart);
 }
 
 int RunConverter() {

@@ -6,6 +6,11 @@
 
 #include <functional>
 
+// Begins the start-up work that needs no display on worker threads (reading the skins, parsing the
+// windows' layouts), so that it goes on while the display is made; the units' start and the
+// windows' creation take it up. Called before the display.
+void BeginStartupWork();
+
 // Sets the application-wide texts and clears the catalog filter.
 void SetApplicationTexts();
 

@@ -20,6 +20,8 @@ int main() {
                  "`xvfb-run scripts/run`.\n");
     return 2;
   }
+  // The skins are read while the display connects.
+  BeginStartupWork();
   TQtDisplay display;
   SetDisplay(&display);
   const int result = RunConverter();

@@ -140,12 +140,22 @@ using namespace dxSkinsCoreDetail;
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The C library's lowering, without its call for the ASCII bytes every skin name is made of.
+inline int LowerByte(unsigned char C) {
+  if (C < 0x80) return C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C;
+  return std::tolower(C);
+}
+
+}  // namespace
+
 int CompareSkinObjectsByName(const String& A, const String& B) {
   // Letters without regard to case first, then lower case before upper case: a stable,
   // case-sensitive order in which distinct names never compare equal.
   size_t N = std::min(A.size(), B.size());
   for (size_t I = 0; I < N; ++I) {
-    int X = std::tolower((unsigned char)A[I]), Y = std::tolower((unsigned char)B[I]);
+    int X = LowerByte((unsigned char)A[I]), Y = LowerByte((unsigned char)B[I]);
     if (X != Y) return X < Y ? -1 : 1;
   }
   if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
@@ -646,6 +656,10 @@ TdxSkinCustomPersistentObject* TdxSkin::NewInstance(TPersistent*, const String& 
 void TdxSkin::ReadFromStream(TStream& AStream) {
   // without the image module the pictures could not be read: the stream is left as it is
   if (!GdiPlusLoaded()) return;
+  ReadStreamContents(AStream);
+}
+
+void TdxSkin::ReadStreamContents(TStream& AStream) {
   double Version = 0;
   if (!ReadSkinHeader(AStream, Version)) throw EdxSkin(sdxSkinInvalidStreamFormat);
   FVersion = Version;
@@ -695,6 +709,17 @@ void TdxSkin::WriteToStream(TStream& AStream) {
 void TdxSkin::ReadFromResource(HINSTANCE AModule) {
   TResourceStream Stream(AModule, FName, sdxSkinResourceType);
   ReadFromStream(Stream);
+}
+
+void TdxSkin::ReadResourceContents(const String& AResourceName) {
+  TResourceStream Stream(nullptr, AResourceName, sdxSkinResourceType);
+  ReadStreamContents(Stream);
+  // The lists are sorted at their first lookup; sorting them here spares the reader's caller.
+  CheckSorted();
+  for (auto& Group : FGroups) {
+    Group->CheckSorted();
+    for (auto& Element : Group->FElements) Element->CheckSorted();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -170,6 +170,10 @@ public:
   virtual void ReadFromStream(TStream& AStream);
   virtual void WriteToStream(TStream& AStream);
   virtual void ReadFromResource(HINSTANCE AModule);
+  // Reads the DXSKINS resource of that name as ReadFromStream does, without starting the image
+  // module (whoever registers the skin checks it), and sorts what it read for lookups by name:
+  // touches only this skin's objects, so a worker thread may read a skin nobody else holds yet.
+  void ReadResourceContents(const String& AResourceName);
 
 protected:
   void FireChangeEvent() override;
@@ -178,6 +182,7 @@ protected:
   void NotifyListeners();
 
 private:
+  void ReadStreamContents(TStream& AStream);
   void ReadContents(TStream& AStream, double AVersion);
 
   String FName;
@@ -219,6 +224,7 @@ protected:
   TdxSkinCustomPersistentObject* NewInstance(TPersistent* AOwner, const String& AName) const override;
 
 private:
+  friend class TdxSkin;
   friend class TdxSkinElement;
   std::vector<std::unique_ptr<TdxSkinElement>> FElements;
   // The version of the stream being read, while ReadData runs.
@@ -574,6 +580,7 @@ protected:
   void FireChangeEvent() override;
 
 private:
+  friend class TdxSkin;
   std::unique_ptr<TdxSkinCanvas> FCanvas;
   GpBrush* FBrush = nullptr;
   unsigned FChangeCount = 0;

@@ -45,6 +45,10 @@ void RegisterUserSkin();
 void UnregisterUserSkin();
 void RegisterBuiltInSkins();
 void UnregisterBuiltInSkins();
+// Starts reading every skin of the table on worker threads, so that the work is done while the
+// program starts its display; the skin units' start registers what was read (and reads on its own
+// when nothing was started). Called on the window thread before the skin units start.
+void BeginReadingBuiltInSkins();
 // The units' start through the units loader, in the designed order.
 void InitializedxSkinsDefaultPainters();
 void FinalizedxSkinsDefaultPainters();

@@ -69,6 +69,7 @@ struct HFONT__ : TGdiObject {
 };
 
 struct HBITMAP__ : TGdiObject {
+  ~HBITMAP__() override;
   std::unique_ptr<TSurface> Surface;
   int Bpp = 32;  // 1 for monochrome bitmaps; the DIB format for DIB sections
   bool Dib = false;

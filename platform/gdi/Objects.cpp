@@ -10,6 +10,7 @@
 #include <new>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace gdi_detail;
 
@@ -49,6 +50,13 @@ namespace {
 std::mutex& TableLock() {
   static auto* m = new std::mutex;
   return *m;
+}
+// The live DIB sections of other depths than 32 bits (under the table's lock): the ones GdiFlush
+// brings up to date, kept apart so that a flush, which ScanLine makes for every row it answers,
+// does not walk every handle.
+std::unordered_set<HBITMAP__*>& OtherDepthDibs() {
+  static auto* s = new std::unordered_set<HBITMAP__*>;
+  return *s;
 }
 // Live handles and whether each is a DC.
 std::unordered_map<const void*, bool>& Table() {
@@ -709,8 +717,18 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
     b->RawToSurface();
   }
   RegisterHandle(b);
+  if (b->Bpp != 32) {
+    std::lock_guard<std::mutex> g(TableLock());
+    OtherDepthDibs().insert(b);
+  }
   if (bits) *bits = b->BitsPtr();
   return b;
+}
+
+HBITMAP__::~HBITMAP__() {
+  if (!Dib || Bpp == 32) return;
+  std::lock_guard<std::mutex> g(TableLock());
+  OtherDepthDibs().erase(this);
 }
 
 // Brings the bits of DIB sections of other depths up to date with what was drawn on them.
@@ -718,13 +736,8 @@ BOOL GdiFlush() {
   std::vector<HBITMAP__*> dibs;
   {
     std::lock_guard<std::mutex> g(TableLock());
-    for (auto& [h, isDC] : Table()) {
-      if (isDC) continue;
-      auto* o = static_cast<TGdiObject*>(const_cast<void*>(h));
-      if (o->Type != OBJ_BITMAP) continue;
-      auto* b = static_cast<HBITMAP__*>(o);
-      if (b->Dib && b->Bpp != 32 && b->SelectedIn) dibs.push_back(b);
-    }
+    for (HBITMAP__* b : OtherDepthDibs())
+      if (b->SelectedIn) dibs.push_back(b);
   }
   for (HBITMAP__* b : dibs) b->SurfaceToRaw();
   return TRUE;

@@ -1,4 +1,5 @@
 #include "Streaming.h"
+#include "LayoutsAhead.h"
 
 #include "Classes.h"
 #include "Resources.h"
@@ -7,6 +8,12 @@
 #include <locale.h>
 
 #include <cctype>
+#include <memory>
+#include <strings.h>
+#include <system_error>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -226,8 +233,12 @@ private:
   }
 
   void ReadBinary(std::vector<Byte>& out) {
-    // The lexer stopped just after '{': read hex digits up to '}'.
-    String digits;
+    // The lexer stopped just after '{': read hex digits up to '}', two to a byte. Pictures make
+    // these long, so the bytes are decoded as the digits come.
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    size_t end = FText.find('}', FPos);
+    out.reserve(out.size() + (end == String::npos ? FText.size() - FPos : end - FPos) / 2);
+    int high = -1;  // the first digit of a byte, while its second is awaited
     for (;;) {
       if (FPos >= FText.size()) Error("'}' expected");
       char c = FText[FPos++];
@@ -235,11 +246,14 @@ private:
       if (c == '\n') ++FLine;
       if (std::isspace(static_cast<unsigned char>(c))) continue;
       if (!std::isxdigit(static_cast<unsigned char>(c))) Error("Invalid binary value");
-      digits += c;
+      if (high < 0) {
+        high = nibble(c);
+      } else {
+        out.push_back(static_cast<Byte>(high << 4 | nibble(c)));
+        high = -1;
+      }
     }
-    if (digits.size() % 2) Error("Invalid binary value");
-    for (size_t i = 0; i < digits.size(); i += 2)
-      out.push_back(static_cast<Byte>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
+    if (high >= 0) Error("Invalid binary value");
   }
 
   bool IsSymbol(char c) const { return FTok.Kind == tokSymbol && FTok.Text.size() == 1 && FTok.Text[0] == c; }
@@ -1299,7 +1313,122 @@ String WriteComponentToText(TComponent* Root) {
   return LayoutToText(writer.WriteRootComponent(Root));
 }
 
+namespace {
+
+// The layouts parsed ahead: a worker parses them in order; each is taken once, by the first read
+// of its resource. The worker touches nothing but the resource table (read-only) and its slots.
+class TLayoutsAhead {
+public:
+  explicit TLayoutsAhead(const std::vector<String>& Names) : FSlots(Names.size()) {
+    for (size_t I = 0; I < Names.size(); ++I) FSlots[I].Name = Names[I];
+    FWorker = std::thread([this] { Work(); });
+  }
+
+  ~TLayoutsAhead() {
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      FStopping = true;
+    }
+    FWorker.join();
+  }
+
+  // The parsed layout of that resource, once; false when it was not begun or did not parse (the
+  // reader then parses the text itself, and meets the same error).
+  bool Take(const String& ResName, TLayoutObject& Out) {
+    std::unique_lock<std::mutex> Lock(FMutex);
+    for (TSlot& Slot : FSlots) {
+      if (Slot.State == sTaken || strcasecmp(Slot.Name.c_str(), ResName.c_str()) != 0) continue;
+      FDone.wait(Lock, [&] { return Slot.State == sParsed || Slot.State == sFailed; });
+      const bool Parsed = Slot.State == sParsed;
+      if (Parsed) Out = std::move(Slot.Layout);
+      Slot.State = sTaken;
+      Slot.Layout = TLayoutObject();
+      return Parsed;
+    }
+    return false;
+  }
+
+  bool AllTaken() {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    return std::all_of(FSlots.begin(), FSlots.end(), [](const TSlot& S) { return S.State == sTaken; });
+  }
+
+private:
+  enum TState { sWaiting, sParsed, sFailed, sTaken };
+  struct TSlot {
+    String Name;
+    TState State = sWaiting;
+    TLayoutObject Layout;
+  };
+
+  void Work() {
+    for (TSlot& Slot : FSlots) {
+      {
+        std::lock_guard<std::mutex> Lock(FMutex);
+        if (FStopping) break;
+      }
+      TLayoutObject Layout;
+      bool Parsed = false;
+      if (HRSRC res = FindResource(Slot.Name, "RCDATA")) {
+        try {
+          Layout = ParseLayoutText(
+              String(reinterpret_cast<const char*>(LoadResource(res)), static_cast<size_t>(SizeofResource(res))));
+          Parsed = true;
+        } catch (...) {
+        }
+      }
+      {
+        std::lock_guard<std::mutex> Lock(FMutex);
+        // A slot nobody waits for any more (taken after a failed start) keeps nothing.
+        if (Slot.State == sWaiting) {
+          Slot.Layout = std::move(Layout);
+          Slot.State = Parsed ? sParsed : sFailed;
+        }
+      }
+      FDone.notify_all();
+    }
+    // Slots never reached count as failed, so that nobody waits for them.
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      for (TSlot& Slot : FSlots)
+        if (Slot.State == sWaiting) Slot.State = sFailed;
+    }
+    FDone.notify_all();
+  }
+
+  std::vector<TSlot> FSlots;
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FStopping = false;
+  std::thread FWorker;
+};
+
+std::unique_ptr<TLayoutsAhead>& LayoutsAhead() {
+  static std::unique_ptr<TLayoutsAhead> Ahead;
+  return Ahead;
+}
+
+}  // namespace
+
+void BeginParsingLayouts(const std::vector<String>& ResNames) {
+  if (LayoutsAhead() || ResNames.empty()) return;
+  try {
+    LayoutsAhead() = std::make_unique<TLayoutsAhead>(ResNames);
+  } catch (const std::system_error&) {
+    // No worker: every layout is parsed where it is read.
+  }
+}
+
 TComponent* ReadComponentRes(const String& ResName, TComponent* Instance) {
+  if (std::unique_ptr<TLayoutsAhead>& Ahead = LayoutsAhead()) {
+    TLayoutObject Layout;
+    const bool Parsed = Ahead->Take(ResName, Layout);
+    if (Ahead->AllTaken()) Ahead.reset();
+    if (Parsed) {
+      TReader reader;
+      return reader.ReadRootComponent(Layout, Instance);
+    }
+  }
   HRSRC res = FindResource(ResName, "RCDATA");
   if (!res) throw EResNotFound("Resource " + ResName + " not found");
   String text(reinterpret_cast<const char*>(LoadResource(res)), static_cast<size_t>(SizeofResource(res)));

@@ -116,6 +116,10 @@ TSurface& EnsureSurface(TWnd* top) {
   if (!top->Surface || top->Surface->Width() != w || top->Surface->Height() != h) {
     if (!top->Surface) {
       top->Surface = std::make_unique<TSurface>(w, h);
+    } else if (!top->SurfaceDrawn) {
+      // Nothing could draw on it yet (its window has been hidden since it was made): it is blank
+      // as the resized one is, and there are no pixels to keep.
+      top->Surface->Resize(w, h);
     } else {
       // A resize invalidates only what it uncovered (or all, for CS_HREDRAW/CS_VREDRAW and moved
       // clients), so the pixels the window keeps must survive; resized in place because open DCs
@@ -138,7 +142,12 @@ HDC MakeDC(TWnd* w, DWORD flags, HRGN clip, bool exclude) {
   bool window = flags & DCX_WINDOW;
   TWnd* top = w->IsDesktop ? w : TopLevelOf(w);
   if (!top || top->IsMessageRoot || (top->Parent && top->Parent->IsMessageRoot)) top = &u.Desktop;
-  TSurface& s = EnsureSurface(top);
+  // A DC on a hidden window draws nothing (its visible region is empty): the surface the window has
+  // serves it as it is, instead of being made anew at every size the window passes through before
+  // it shows (a form laid out and sized while hidden); the first DC once it shows sizes it.
+  const bool hiddenTop = top != &u.Desktop && top->Surface && !Visible(top);
+  TSurface& s = hiddenTop ? *top->Surface : EnsureSurface(top);
+  if (Visible(top)) top->SurfaceDrawn = true;
   POINT topO = top->IsDesktop ? POINT{0, 0} : WindowOrigin(top);
   POINT o = window ? WindowOrigin(w) : ClientOrigin(w);
   HRGN vis;
@@ -327,6 +336,7 @@ void FreePaintState(TWnd* w) {
   if (w->WindowRgn) DeleteObject(w->WindowRgn);
   w->WindowRgn = nullptr;
   w->Surface.reset();
+  w->SurfaceDrawn = false;
   TUserState& u = UserState();
   if (u.LockedWindow == w) u.LockedWindow = nullptr;
 }
@@ -694,6 +704,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* ptDst, SIZE* size, HDC src, POIN
   w->Update = nullptr;
   if (src) {
     TSurface& s = EnsureSurface(w);
+    w->SurfaceDrawn = true;
     HDC dc = CreateDCForSurface(&s, POINT{0, 0}, nullptr);
     POINT from = ptSrc ? *ptSrc : POINT{0, 0};
     BitBlt(dc, 0, 0, s.Width(), s.Height(), src, from.x, from.y, SRCCOPY);

@@ -97,6 +97,7 @@ struct HWND__ {
   DWORD LayeredFlags = 0;
   COLORREF ColorKey = 0;
   std::unique_ptr<TSurface> Surface;  // top-level windows: the composed pixels
+  bool SurfaceDrawn = false;  // the surface was reachable by drawing (else it is blank)
   bool NcActive = false;
   RECT Dirty{};  // top-level: surface pixels changed since the last hand-over (empty: none)
   bool LayeredContent = false;  // pixels given by UpdateLayeredWindow, not painted

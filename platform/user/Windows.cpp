@@ -708,6 +708,7 @@ HWND SetParent(HWND child, HWND newParent) {
   LinkZ(w, HWND_TOP);
   if (wasTop && !IsTopLevel(w)) {
     w->Surface.reset();
+    w->SurfaceDrawn = false;
     if (u.Display) u.Display->WindowDestroyed(child);
   }
   if (!wasTop && IsTopLevel(w) && u.Display) u.Display->WindowCreated(child);

@@ -5,6 +5,7 @@
 #include "dxSkinsUnits.h"
 
 #include <algorithm>
+#include <memory>
 #include <strings.h>
 
 namespace {
@@ -19,6 +20,25 @@ std::vector<String> RegisteredNames() {
 }
 
 using TBuiltInSkinsTest = TSkinUnitsTest;
+
+// A skin as its stream writes it: every colour, group, element, picture and property in order.
+String SkinBytes(TdxSkin* ASkin) {
+  TMemoryStream Stream;
+  ASkin->WriteToStream(Stream);
+  return String(static_cast<const char*>(Stream.Memory()), static_cast<size_t>(Stream.Size()));
+}
+
+// Table entry I read on this thread and bound as its registration binds it.
+std::unique_ptr<TdxSkinLookAndFeelPainterInfo> ReadOnItsOwn(int I) {
+  auto* Skin = new TdxSkin(I == 0 ? "DefaultUserSkinData" : dxBuiltInSkins[I].SkinName, nullptr, true);
+  std::unique_ptr<TdxSkinLookAndFeelPainterInfo> Info;
+  if (I == 0)
+    Info = std::make_unique<TdxSkinUserLookAndFeelPainterInfo>(Skin);
+  else
+    Info = std::make_unique<TdxSkinLookAndFeelPainterInfo>(Skin);
+  Info->FinishConstruction();
+  return Info;
+}
 
 class TLookAndFeelListener : public IcxLookAndFeelChangeListener {
 public:
@@ -140,6 +160,32 @@ TEST_F(TBuiltInSkinsTest, UserSkinRebindNotifiesTheRootLookAndFeel) {
   TdxOffice2007BluePainter::Instance()->PainterSkinInfo()->Skin()->GetGroupByName("Common")->GetElementByName("Button")->SetColor(clRed);
   EXPECT_EQ(Listener.Count, UserCount);
   CurrentRootLookAndFeel()->UnregisterChangeListener(&Listener);
+}
+
+// The skins are read on worker threads, ahead of the units or by their start; each registers as the
+// skin its table entry names, read one by one, under the same painter.
+TEST_F(TPainterTest, SkinsReadOnWorkersAreTheSkinsReadOneByOne) {
+  struct TCase {
+    const char* What;
+    bool Ahead;
+  };
+  for (const TCase& Case : {TCase{"read by the units' start", false}, TCase{"read ahead of the units", true}}) {
+    if (Case.Ahead) BeginReadingBuiltInSkins();
+    InitializeSkinUnits();
+    ASSERT_EQ(RegisteredNames().size(), 21u) << Case.What;
+    for (int I = 0; I < dxBuiltInSkinCount; ++I) {
+      TdxSkinLookAndFeelPainterInfo* Info = dxBuiltInSkins[I].Painter()->PainterSkinInfo();
+      ASSERT_NE(Info, nullptr) << Case.What << ": " << dxBuiltInSkins[I].SkinName;
+      TcxCustomLookAndFeelPainterClass Painter = nullptr;
+      ASSERT_TRUE(ExtendedStylePainterRegistry()->PainterByName(dxBuiltInSkins[I].SkinName, Painter));
+      EXPECT_EQ(Painter, dxBuiltInSkins[I].Painter()) << Case.What << ": " << dxBuiltInSkins[I].SkinName;
+      std::unique_ptr<TdxSkinLookAndFeelPainterInfo> Own = ReadOnItsOwn(I);
+      EXPECT_EQ(Info->Skin()->Name(), Own->Skin()->Name()) << Case.What;
+      EXPECT_EQ(Info->Skin()->GroupCount(), Own->Skin()->GroupCount()) << Case.What << ": " << Own->Skin()->Name();
+      EXPECT_TRUE(SkinBytes(Info->Skin()) == SkinBytes(Own->Skin())) << Case.What << ": " << Own->Skin()->Name();
+    }
+    FinalizeSkinUnits();
+  }
 }
 
 TEST_F(TPainterTest, NoSkinsWithoutTheImageModule) {

@@ -2,6 +2,8 @@
 
 #include "Classes.h"
 #include "DecimalCommaLocale.h"
+#include "LayoutsAhead.h"
+#include "Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +407,9 @@ TEST_F(LayoutTest, ErrorsNameThePropertyAndTheLine) {
       {"object F: TTestForm\n  object B: TNoSuchClass\n  end\nend\n", "Class TNoSuchClass not found"},
       {"object F: TTestForm\n  Left = 1\n  Caption 'x'\nend\n", "'=' expected on line 3"},
       {"object F: TTestForm\n  Data = {0A1}\nend\n", "Invalid binary value on line 2"},
+      {"object F: TTestForm\n  Data = {0a\n  1}\nend\n", "Invalid binary value on line 2"},
+      {"object F: TTestForm\n  Data = {0A1G}\nend\n", "Invalid binary value on line 2"},
+      {"object F: TTestForm\n  Data = {0A1\n", "'}' expected on line 2"},
       {"object F: TTestForm\n  Caption = 'open\nend\n", "Unterminated string on line 2"},
       {"object F: TTestForm\n  Left = 1\n", "Identifier expected on line 3"},
   };
@@ -538,6 +543,29 @@ TEST_F(LayoutTest, TheRootCanBeCreatedFromTheLayoutAndReadFromAResource) {
   ASSERT_TRUE(InitInheritedComponent(&fromRes));  // the layout named after the class
   EXPECT_EQ(fromRes.Caption, "From a resource");
   EXPECT_THROW(ReadComponentRes("NoSuchLayout", &fromRes), EResNotFound);
+}
+
+// Layouts parsed ahead on a worker read as the text parsed where it is read; a name without a
+// resource still raises, and a read past the ones begun parses where it is read.
+TEST_F(LayoutTest, LayoutsParsedAheadReadAsTheTextParsedWhereItIsRead) {
+  HRSRC res = FindResource("TTestForm", "RCDATA");
+  ASSERT_NE(res, nullptr);
+  TTestForm plain(nullptr);
+  ReadComponentFromText(String(reinterpret_cast<const char*>(LoadResource(res)), SizeofResource(res)), &plain);
+  const String want = WriteComponentToText(&plain);
+  ASSERT_NE(want.find("From a resource"), String::npos);
+  BeginParsingLayouts({"NoSuchLayout", "TTestForm", "ttestform"});
+  TTestForm first(nullptr), second(nullptr), third(nullptr);
+  EXPECT_THROW(ReadComponentRes("NoSuchLayout", &first), EResNotFound);
+  struct TCase {
+    const char* What;
+    TTestForm* Form;
+  };
+  for (const TCase& c : {TCase{"parsed ahead", &first}, TCase{"parsed ahead again", &second},
+                         TCase{"nothing left ahead", &third}}) {
+    ASSERT_TRUE(InitInheritedComponent(c.Form)) << c.What;
+    EXPECT_EQ(WriteComponentToText(c.Form), want) << c.What;
+  }
 }
 
 TEST_F(LayoutTest, ListsOfStringsAreStoredAsTheirLines) {

@@ -370,6 +370,42 @@ TEST_F(Paint, AResizedWindowKeepsItsPixelsAndPaintsWhatItUncovers) {
   }
 }
 
+// A hidden window draws nothing, so the sizes it passes through before it shows give it no new
+// surface; once shown it gets one at its size and paints all of it.
+TEST_F(Paint, AWindowSizedWhileHiddenGetsItsSurfaceWhenItShows) {
+  const COLORREF red = RGB(200, 30, 30);
+  HWND h = Create(WS_POPUP, 20, 20, 100, 80, nullptr, 0, [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {
+    r = 0;
+    return FillOnPaint(w, m, red);
+  });
+  auto surfaceSize = [&] {
+    const TSurface* s = GetWindowSurface(h);
+    return s ? SIZE{s->Width(), s->Height()} : SIZE{-1, -1};
+  };
+  auto drawHidden = [&] {
+    HDC dc = GetDC(h);
+    RECT box;
+    EXPECT_EQ(GetClipBox(dc, &box), NULLREGION);
+    ReleaseDC(h, dc);
+  };
+  drawHidden();
+  ASSERT_EQ(surfaceSize().cx, 100);
+  for (SIZE size : {SIZE{160, 130}, SIZE{140, 120}}) {
+    SetWindowPos(h, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    drawHidden();
+    EXPECT_EQ(surfaceSize().cx, 100) << size.cx;
+    EXPECT_EQ(surfaceSize().cy, 80) << size.cx;
+  }
+  ShowWindow(h, SW_SHOWNA);
+  Pump();
+  EXPECT_EQ(surfaceSize().cx, 140);
+  EXPECT_EQ(surfaceSize().cy, 120);
+  int wrong = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 140; ++x) wrong += FDisplay.ScreenPixel(20 + x, 20 + y) != Rgb(red);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Paint, AParentPaintsWhereAChildsRegionLeavesItsRectangle) {
   HWND parent = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, 0,
                        [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 255)); });
