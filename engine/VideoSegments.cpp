@@ -50,7 +50,7 @@ constexpr int kIdleSampleMs = 30;
 constexpr int kMinWorkers = 3;
 // Input pixels decoded for each output pixel encoded from which segments lose: each worker
 // decodes on its own, where the single pipeline's decoder runs on every core.
-constexpr double kDecodeHeavy = 4;
+constexpr double kDecodeHeavy = 8;
 // Frames between a segment's decoding and its encoder, as the memory allows.
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
 constexpr int64_t kDecodeAllBefore = kRefPerSecond;  // every frame decoded from this long before a segment

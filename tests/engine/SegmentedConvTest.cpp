@@ -671,7 +671,8 @@ TEST(SegmentedConvTest, InputsCostlierToDecodeThanToEncodeKeepOnePipeline) {
   } rates[] = {
       {"same size and rate", 1920.0 * 1080 * 30, 1920.0 * 1080 * 30, false},
       {"half the rate", 1920.0 * 1080 * 30, 1920.0 * 1080 * 15, false},
-      {"1080p to DVD", 1920.0 * 1080 * 30, 720.0 * 480 * 29.97, true},
+      {"1080p to DVD", 1920.0 * 1080 * 30, 720.0 * 480 * 29.97, false},
+      {"1080p 60 fps to DVD", 1920.0 * 1080 * 60, 720.0 * 480 * 29.97, true},
       {"4K 60 fps to DVD", 3840.0 * 2160 * 60, 720.0 * 480 * 29.97, true},
       {"upscaled", 720.0 * 480 * 30, 1920.0 * 1080 * 30, false},
       {"nothing encoded", 1920.0 * 1080 * 30, 0, false},
@@ -680,22 +681,22 @@ TEST(SegmentedConvTest, InputsCostlierToDecodeThanToEncodeKeepOnePipeline) {
 
   std::string dir = FreshDir("decode-heavy");
   const Family& mp4 = kVideoFamilies[0];
-  const Family& phone = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
-                                      [](const Family& f) { return std::string(f.Name) == "3gp"; });
-  struct Task2 {
-    const Family* family;
+  struct Size {
+    const char* name;
+    int width, height, fpsDen;
     bool split;
-  } tasks[] = {{&mp4, true}, {&phone, false}};  // 320x240 at 25 fps: as it is, and 176x144 at 15 fps
-  for (const Task2& c : tasks) {
+  } sizes[] = {{"as it is", 0, 0, 25, true}, {"small and slow", 112, 80, 15, false}};  // of 320x240 at 25 fps
+  for (const Size& c : sizes) {
     SegmentTuning tuning;
     tuning.SegmentSeconds = 2.0;
     tuning.Idle = 8;
     SetSegmentTuning(tuning);
-    Task t = FamilyTask(*c.family, MotionClip(), dir + "/out-" + c.family->Name + "." + c.family->Ext);
+    Task t = FamilyTask(mp4, MotionClip(), dir + "/" + std::to_string(c.width) + ".mp4");
+    t.Width = c.width, t.Height = c.height, t.FpsDen = c.fpsDen;
     const int code = Convert(t);
     SetSegmentTuning(SegmentTuning{});
-    ASSERT_EQ(code, 0) << c.family->Name;
-    EXPECT_EQ(LastSegmentCount() > 0, c.split) << c.family->Name;
+    ASSERT_EQ(code, 0) << c.name;
+    EXPECT_EQ(LastSegmentCount() > 0, c.split) << c.name;
   }
 }
 
