@@ -123,12 +123,13 @@ int SegmentWorkers(int cores, double idle) {
   // of them, as the tool's decoder threads do, rather than one pipeline whose one encoder thread
   // gets a share of a core.
   const double half = cores / 2.0;
-  const double take = std::min<double>(cores, std::max(idle, half));
-  if (std::lround(take) < kMinWorkers) return 0;
+  const long take = std::lround(std::min<double>(cores, std::max(idle, half)));
+  if (take < kMinWorkers) return 0;
   // A worker decodes on one thread while its encoder encodes on another, which keeps about 1.6
-  // cores busy where they are idle; on a busy machine each thread gets less than a core.
-  const double quiet = half > 0 ? std::clamp((idle - half) / half, 0.0, 1.0) : 1.0;
-  return std::max(2, int(std::lround(take / (1 + 0.6 * quiet))));
+  // cores busy where they are idle: fewer workers than idle cores, so fewer segments and fewer
+  // warm-ups to pay for. On a busy machine each thread gets less than a core: a worker a core.
+  const int quiet = int(std::lround(double(std::lround(std::min<double>(cores, idle))) / 1.6));
+  return std::max({2, quiet, int(std::lround(half))});
 }
 
 bool DecodingOutweighs(double decodePixels, double encodePixels) {

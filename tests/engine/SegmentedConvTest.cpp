@@ -637,7 +637,7 @@ TEST(SegmentedConvTest, BusyMachinesStillSplitOverHalfTheirCores) {
     double idle;
     int workers;
   } cases[] = {
-      {"idle", 8, 8, 5},         {"three quarters idle", 8, 6, 5}, {"half busy", 8, 4, 4},
+      {"idle", 8, 8, 5},         {"three quarters idle", 8, 6, 4}, {"half busy", 8, 4, 4},
       {"mostly busy", 8, 1.5, 4}, {"all busy", 8, 0, 4},            {"large machine idle", 16, 16, 10},
       {"large machine busy", 16, 0, 8}, {"four cores idle", 4, 4, 3}, {"four cores busy", 4, 0, 0},
       {"two cores idle", 2, 2, 0},
