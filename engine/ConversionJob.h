@@ -53,8 +53,8 @@ struct CoreSample {
 };
 CoreSample SampleCores();
 // Cores left idle by the rest of the machine between two samples; all of them when the counters
-// cannot be read. Each segment pays for its warm-up, so segments only pay off on cores nothing
-// else wants.
+// cannot be read. Each segment pays for its warm-up, so on an idle machine segments take fewer
+// workers than cores.
 double IdleCores(int cores, const CoreSample& before, const CoreSample& after);
 // Segment workers for a machine with `idle` of its `cores` idle; 0: one pipeline.
 int SegmentWorkers(int cores, double idle);

@@ -322,7 +322,8 @@ int main(int argc, char** argv) {
   std::printf("%u cores, load %s; %d s clips; 1 warm-up + %d alternating pairs; whole processes\n",
               std::thread::hardware_concurrency(), LoadText().c_str(), seconds, pairs);
   std::printf("ratio = our wall time / the tool's (median of the pairs, min-max in brackets); segs = video\n"
-              "segments of our runs (0: one pipeline; the engine splits only over cores left idle)\n\n");
+              "segments of our runs (0: one pipeline; the engine splits over the cores left idle, and over\n"
+              "half of them on a busy machine)\n\n");
   if (!sizes.empty()) {
     if (!RunTable(tool, sizes, only, false, seconds, pairs)) return 1;
     std::printf("load after the table: %s\n", LoadText().c_str());
