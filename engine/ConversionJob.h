@@ -57,9 +57,14 @@ struct CoreSample {
 };
 CoreSample SampleCores();
 // Cores left idle by the rest of the machine between two samples; all of them when the counters
-// cannot be read. Each segment pays for its warm-up, so segments only pay off on cores nothing
-// else wants.
+// cannot be read. Each segment pays for its warm-up, so on an idle machine segments take fewer
+// workers than cores.
 double IdleCores(int cores, const CoreSample& before, const CoreSample& after);
+// Segment workers for a machine with `idle` of its `cores` idle; 0: one pipeline.
+int SegmentWorkers(int cores, double idle);
+// Whether decoding the input (pixels a second) outweighs encoding the output so far that the
+// single pipeline's threaded decoder does better than segments, each decoding on its own.
+bool DecodingOutweighs(double decodePixels, double encodePixels);
 
 // How a conversion splits its video; zeros leave it to the machine. Tests make short clips split.
 struct SegmentTuning {
@@ -71,6 +76,7 @@ struct SegmentTuning {
   bool LeadIn = false;        // segments warm up on the frames before them, whatever memory allows
   double WarmUpSeconds = 0;   // frames each segment's encoder takes only to settle its rate control
   int64_t FrameMemory = 0;    // bytes the workers may hold in frames together; 0: as the machine allows
+  double Idle = -1;           // cores taken as idle instead of those measured; below 0: measured
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
 // The group time code of an opened MPEG-1/2 encoder's next frame (the encoder counts on from it

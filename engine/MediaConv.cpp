@@ -330,14 +330,17 @@ std::string ConversionJob::VideoChain(int64_t shift) const {
   std::string chain = "trim=start=0";
   if (FEnd > 0) chain += CText(":end=%.6f", (FEnd - FSetup.Start) / 1e7);
   if (shift != 0) chain += CText(",setpts=PTS-%lld", (long long)shift);
+  // Frames the rate leaves out are dropped before any work is done on them: a 60 fps source for a
+  // 30 fps output is turned, cropped and scaled half as often.
+  chain += CText(",fps=fps=%d/%d:start_time=0", FRate.num, FRate.den);
   if (FRotation) chain += "," + RotationFilters(FRotation).substr(0, RotationFilters(FRotation).size() - 1);
   if (FCrop) chain += CText(",crop=w=%d:h=%d:x=%d:y=%d", FCropW, FCropH, FCropX, FCropY);
   if (FVideoEnc->width != FCropW || FVideoEnc->height != FCropH)
     chain += CText(",scale=w=%d:h=%d:flags=bicubic", FVideoEnc->width, FVideoEnc->height);
   if (FSetup.Brightness || FSetup.Contrast)
     chain += CText(",eq=brightness=%.4f:contrast=%.4f", EqBrightness(FSetup.Brightness), EqContrast(FSetup.Contrast));
-  chain += CText(",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num, FRate.den,
-                 av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
+  chain += CText(",format=pix_fmts=%s,setsar=%d/%d", av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num,
+                 FOutSar.den);
   return chain;
 }
 

@@ -44,6 +44,9 @@ constexpr int64_t kFrameMemory = int64_t(3) << 28;  // at most, for the frames a
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
 constexpr int kIdleSampleMs = 30;
 constexpr int kMinWorkers = 3;
+// Input pixels decoded for each output pixel encoded from which segments lose: each worker
+// decodes on its own, where the single pipeline's decoder runs on every core.
+constexpr double kDecodeHeavy = 8;
 // Frames between a segment's decoding and its encoder, as the memory allows.
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
 constexpr int64_t kDecodeAllBefore = kRefPerSecond;  // every frame decoded from this long before a segment
@@ -109,6 +112,24 @@ double IdleCores(int cores, const CoreSample& before, const CoreSample& after) {
   const uint64_t idle = after.Idle >= before.Idle ? after.Idle - before.Idle : 0;
   const uint64_t total = after.Total - before.Total;
   return cores * std::min(1.0, double(idle + own) / double(total));
+}
+
+int SegmentWorkers(int cores, double idle) {
+  // The other work's threads and ours share a busy machine's cores: a conversion gets about half
+  // of them, as the tool's decoder threads do, rather than one pipeline whose one encoder thread
+  // gets a share of a core.
+  const double half = cores / 2.0;
+  const long take = std::lround(std::min<double>(cores, std::max(idle, half)));
+  if (take < kMinWorkers) return 0;
+  // A worker decodes on one thread while its encoder encodes on another, which keeps about 1.6
+  // cores busy where they are idle: fewer workers than idle cores, so fewer segments and fewer
+  // warm-ups to pay for. On a busy machine each thread gets less than a core: a worker a core.
+  const int quiet = int(std::lround(double(std::lround(std::min<double>(cores, idle))) / 1.6));
+  return std::max({2, quiet, int(std::lround(half))});
+}
+
+bool DecodingOutweighs(double decodePixels, double encodePixels) {
+  return encodePixels > 0 && decodePixels >= kDecodeHeavy * encodePixels;
 }
 
 namespace {
@@ -220,26 +241,27 @@ void ConversionJob::PlanSegments() {
   AVStream* st = FInput.VideoStream();
   const int64_t range = (FEnd > 0 ? FEnd : FInput.Duration()) - FSetup.Start;
   int workers = tuning.Workers;
+  int idleCores = workers;
   // Only a range that could be split at all is worth a look at the machine.
   if (workers <= 0 && !tuning.Off && SplittableEncoder(FVideoEnc->codec_id) &&
       range >= int64_t(3 * kMinSegmentSeconds * kRefPerSecond)) {
     int cores = int(std::thread::hardware_concurrency());
-    // The look at the counters began when the task did; it lasts at least a short while.
-    const auto end = FCoreSample.At + std::chrono::milliseconds(kIdleSampleMs);
-    if (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
-    double idle = IdleCores(cores, FCoreSample, SampleCores());
-    workers = std::min(cores, int(std::lround(idle)));
+    double idle = tuning.Idle;
+    if (idle < 0) {
+      // The look at the counters began when the task did; it lasts at least a short while.
+      const auto end = FCoreSample.At + std::chrono::milliseconds(kIdleSampleMs);
+      if (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
+      idle = IdleCores(cores, FCoreSample, SampleCores());
+    }
+    workers = SegmentWorkers(cores, idle);
+    idleCores = workers > 0 ? int(std::lround(std::min<double>(cores, std::max(idle, cores / 2.0)))) : 0;
     Log(LogInfo, "video: %.1f of %d cores idle", idle, cores);
   }
-  const int idleCores = workers;
-  // A worker decodes on one thread while its encoder encodes on another, which keeps about 1.6
-  // cores busy: fewer workers than idle cores, so fewer segments and fewer warm-ups to pay for. An
-  // encoder that cuts its pictures into slices encodes them on two threads without changing a bit
-  // of its stream.
+  // An encoder that cuts its pictures into slices encodes them on two threads without changing a
+  // bit of its stream.
   FEncoderThreads = std::max(1, tuning.Threads);
   const bool slices = (FVideoEnc->codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) && FVideoEnc->slices >= 2;
   if (tuning.Threads <= 0 && tuning.Workers <= 0 && slices && workers > 0) FEncoderThreads = 2;
-  if (tuning.Workers <= 0 && workers > 0) workers = std::max(2, int(std::lround(workers / 1.6)));
   if (!slices) FEncoderThreads = 1;
   FDecoderThreads = tuning.DecoderThreads > 0 ? tuning.DecoderThreads : 1;
   double seconds = tuning.SegmentSeconds;
@@ -252,6 +274,10 @@ void ConversionJob::PlanSegments() {
     // range still makes three.
     seconds = std::max(seconds, std::min(kSegmentsPerWarmUp * WarmUpSeconds(tuning), total / 3));
   }
+  const double inRate = av_q2d(st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate);
+  const double decodePixels =
+      double(st->codecpar->width) * st->codecpar->height * (inRate > 0 ? inRate : av_q2d(FRate));
+  const double encodePixels = double(FVideoEnc->width) * FVideoEnc->height;
   const char* reason = nullptr;
   if (tuning.Off)
     reason = "segments are switched off";
@@ -267,6 +293,8 @@ void ConversionJob::PlanSegments() {
     reason = "the length of the input is not known";
   else if (idleCores < (tuning.Workers > 0 ? 2 : kMinWorkers))
     reason = "too few idle cores";
+  else if (tuning.Workers <= 0 && DecodingOutweighs(decodePixels, encodePixels * av_q2d(FRate)))
+    reason = "decoding outweighs encoding, and the decoder's threads take every core";
   else if (range < int64_t(3 * (seconds > 0 ? seconds : kMinSegmentSeconds) * kRefPerSecond))
     reason = "the range is short";
   if (reason) {
@@ -314,10 +342,6 @@ void ConversionJob::PlanSegments() {
   // Segments cost their workers about the same, so that none is left with work when the others
   // are done: in pixels, the input frames a worker decodes, from the key frame its seek lands on,
   // and the frames its encoder takes, its warm-up's too.
-  const double inRate = av_q2d(st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate);
-  const double decodePixels =
-      double(st->codecpar->width) * st->codecpar->height * (inRate > 0 ? inRate : av_q2d(FRate));
-  const double encodePixels = double(FVideoEnc->width) * FVideoEnc->height;
   const int64_t frameTime = av_rescale_q(1, slot, ref);
   // A key frame shows up to the reordering depth after its time in the index; a worker whose
   // seek lands on one that shows after the segment's start seeks again, further back.

@@ -4,12 +4,19 @@
 // table gives the median of the per-pair ratios (ours / tool; below 1 means ours is faster) and
 // the output sizes. Then a batch: four 1080p files converted one after another by one vc_convert
 // process (as the progress window runs the task list) against four ffmpeg processes at once.
-// Last, how a pause holds and how long a cancel takes in the middle of a 1080p conversion.
+// A second table runs the video families at 1080p with --busy N cores kept busy (half of them by
+// default) by busy-loop processes, started before a family's runs and stopped after, the same for
+// both sides of each pair. Then how a pause holds and how long a cancel takes in the middle of a
+// 1080p conversion. Last, a 10 s 4K 60 fps HEVC clip converted to the --uhd family (DVD by
+// default): wall time and peak resident set of the whole process, ours against the tool's.
 //
 //   engine_bench [--pairs N] [--only KEY,KEY] [--sizes 480,1080] [--seconds S] [--batch KEY|none]
+//                [--busy N] [--uhd KEY|none]
+// --sizes none leaves the first table out, --busy 0 the second, --batch none the batch and the
+// pause and cancel, --uhd none the 4K clip.
 //
 // Inputs are H.264 (x264, keyframe every 2 s) with AAC audio in MP4, generated once into
-// $TMPDIR/vc-engine-bench.
+// $TMPDIR/vc-engine-bench; the 4K clip is HEVC (x265) with AAC audio.
 #include "BenchFamilies.h"
 
 #include <algorithm>
@@ -19,8 +26,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -69,18 +78,46 @@ pid_t Spawn(const Args& args) {
 }
 
 // Wall time of the processes started at once, until the last has ended; -1 when one failed.
-double RunAll(const std::vector<Args>& commands) {
+// maxRss: the largest peak resident set (KB) of any of them.
+double RunAll(const std::vector<Args>& commands, long* maxRss = nullptr) {
   double start = Now();
   std::vector<pid_t> pids;
   for (const Args& c : commands) pids.push_back(Spawn(c));
   bool ok = true;
+  long peak = 0;
   for (pid_t pid : pids) {
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+    peak = std::max(peak, long(usage.ru_maxrss));
   }
   double t = Now() - start;
+  if (maxRss) *maxRss = peak;
   return ok ? t : -1;
 }
+
+// Processes that keep cores busy with a loop, as other work on the machine would.
+class BusyLoad {
+ public:
+  explicit BusyLoad(int count) {
+    for (int i = 0; i < count; ++i) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        for (;;) asm volatile("" ::: "memory");
+      }
+      if (pid > 0) FPids.push_back(pid);
+    }
+  }
+  ~BusyLoad() {
+    for (pid_t pid : FPids) kill(pid, SIGKILL);
+    for (pid_t pid : FPids) waitpid(pid, nullptr, 0);
+  }
+  BusyLoad(const BusyLoad&) = delete;
+  BusyLoad& operator=(const BusyLoad&) = delete;
+
+ private:
+  std::vector<pid_t> FPids;
+};
 
 std::string SegmentsFile() { return BenchDir() + "/segments.txt"; }
 
@@ -107,6 +144,22 @@ std::string Clip(int height, int seconds, int variant = 0) {
               "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds), "-ac", "2", "-c:v",
               "libx264", "-preset", "veryfast", "-crf", "23", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac",
               "-b:a", "160k", temp};
+  if (RunAll({cmd}) < 0 || std::rename(temp.c_str(), path.c_str()) != 0) return {};
+  return path;
+}
+
+// HEVC (x265) 4K at 60 fps with AAC audio, as a newer camera or phone gives.
+std::string UhdClip(int seconds) {
+  std::string path = BenchDir() + "/clip2160p60-hevc-" + std::to_string(seconds) + "s.mp4";
+  if (FileSize(path) > 0) return path;
+  std::printf("generating %s ...\n", path.c_str());
+  std::fflush(stdout);
+  std::string temp = path + ".tmp.mp4";
+  Args cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+              "testsrc2=size=3840x2160:rate=60:duration=" + std::to_string(seconds), "-f", "lavfi", "-i",
+              "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds), "-ac", "2", "-c:v",
+              "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error:keyint=120", "-b:v", "20M",
+              "-pix_fmt", "yuv420p", "-tag:v", "hvc1", "-c:a", "aac", "-b:a", "160k", temp};
   if (RunAll({cmd}) < 0 || std::rename(temp.c_str(), path.c_str()) != 0) return {};
   return path;
 }
@@ -141,6 +194,7 @@ double Median(std::vector<double> v) {
 
 struct PairResult {
   double Ratio = -1, Ours = -1, Tool = -1;  // medians
+  long OursRss = 0, ToolRss = 0;            // largest peak resident set of the runs, KB
   std::string Spread;
   std::string Segments;  // how many video segments our runs used, smallest to largest
 };
@@ -162,16 +216,20 @@ PairResult Measure(const std::vector<Args>& ours, const std::vector<Args>& tool,
   RunAll(tool);
   TakeSegments(SegmentsFile());  // not the warm-up's
   std::vector<double> ratios, oursTimes, toolTimes;
+  long oursRss = 0, toolRss = 0;
   for (int p = 0; p < pairs; ++p) {
     double a, b;
+    long ra = 0, rb = 0;
     if (p % 2 == 0) {
-      a = RunAll(ours);
-      b = RunAll(tool);
+      a = RunAll(ours, &ra);
+      b = RunAll(tool, &rb);
     } else {
-      b = RunAll(tool);
-      a = RunAll(ours);
+      b = RunAll(tool, &rb);
+      a = RunAll(ours, &ra);
     }
     if (a <= 0 || b <= 0) return {};
+    oursRss = std::max(oursRss, ra);
+    toolRss = std::max(toolRss, rb);
     ratios.push_back(a / b);
     oursTimes.push_back(a);
     toolTimes.push_back(b);
@@ -181,6 +239,8 @@ PairResult Measure(const std::vector<Args>& ours, const std::vector<Args>& tool,
   r.Ratio = Median(ratios);
   r.Ours = Median(oursTimes);
   r.Tool = Median(toolTimes);
+  r.OursRss = oursRss;
+  r.ToolRss = toolRss;
   char text[64];
   std::snprintf(text, sizeof text, "%.2f-%.2f", *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
@@ -199,33 +259,9 @@ std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int pairs = 5, seconds = 20;
-  std::vector<std::string> only;
-  std::vector<int> sizes = {480, 1080};
-  std::string batch = "mp4";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string opt = argv[i], value = argv[i + 1];
-    if (opt == "--pairs") pairs = std::max(1, std::atoi(value.c_str()));
-    if (opt == "--seconds") seconds = std::max(4, std::atoi(value.c_str()));
-    if (opt == "--only") only = Split(value);
-    if (opt == "--batch") batch = value;
-    if (opt == "--sizes") {
-      sizes.clear();
-      for (const std::string& s : Split(value)) sizes.push_back(std::atoi(s.c_str()));
-    }
-  }
-  const std::string tool = ConvertTool();
-  if (access(tool.c_str(), X_OK) != 0) {
-    std::printf("vc_convert not found beside this program (%s)\n", tool.c_str());
-    return 1;
-  }
-  std::printf("%u cores, load %s; %d s clips; 1 warm-up + %d alternating pairs; whole processes\n",
-              std::thread::hardware_concurrency(), LoadText().c_str(), seconds, pairs);
-  std::printf("ratio = our wall time / the tool's (median of the pairs, min-max in brackets); segs = video\n"
-              "segments of our runs (0: one pipeline; the engine splits only over cores left idle)\n\n");
+// One table row per family and clip size; false when a clip cannot be made.
+bool RunTable(const std::string& tool, const std::vector<int>& sizes, const std::vector<std::string>& only,
+              bool videoOnly, int seconds, int pairs) {
   std::printf("%-14s %6s %8s %8s %6s %13s %10s %10s %6s\n", "family", "clip", "ours s", "tool s", "ratio", "(pairs)",
               "ours KB", "tool KB", "segs");
   const std::string dir = BenchDir();
@@ -233,10 +269,11 @@ int main(int argc, char** argv) {
     std::string clip = Clip(height, seconds);
     if (clip.empty()) {
       std::printf("cannot generate the %dp clip\n", height);
-      return 1;
+      return false;
     }
     for (const Family& f : bench::kFamilies) {
       if (!only.empty() && std::find(only.begin(), only.end(), f.Key) == only.end()) continue;
+      if (videoOnly && !f.VCodec) continue;
       std::string oursOut = dir + "/ours." + f.Ext, toolOut = dir + "/tool." + f.Ext;
       PairResult r =
           Measure({{tool, "--segments", SegmentsFile(), f.Key, clip, oursOut}}, {ToolCommand(f, clip, toolOut)}, pairs);
@@ -252,6 +289,58 @@ int main(int argc, char** argv) {
       unlink(toolOut.c_str());
     }
   }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int pairs = 5, seconds = 20;
+  int busy = int(std::thread::hardware_concurrency() / 2);
+  std::vector<std::string> only;
+  std::vector<int> sizes = {480, 1080};
+  std::string batch = "mp4", uhd = "dvd";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string opt = argv[i], value = argv[i + 1];
+    if (opt == "--pairs") pairs = std::max(1, std::atoi(value.c_str()));
+    if (opt == "--seconds") seconds = std::max(4, std::atoi(value.c_str()));
+    if (opt == "--only") only = Split(value);
+    if (opt == "--batch") batch = value;
+    if (opt == "--busy") busy = std::max(0, std::atoi(value.c_str()));
+    if (opt == "--uhd") uhd = value;
+    if (opt == "--sizes") {
+      sizes.clear();
+      for (const std::string& s : Split(value))
+        if (std::atoi(s.c_str()) > 0) sizes.push_back(std::atoi(s.c_str()));  // none: no such table
+    }
+  }
+  const std::string tool = ConvertTool();
+  if (access(tool.c_str(), X_OK) != 0) {
+    std::printf("vc_convert not found beside this program (%s)\n", tool.c_str());
+    return 1;
+  }
+  std::printf("%u cores, load %s; %d s clips; 1 warm-up + %d alternating pairs; whole processes\n",
+              std::thread::hardware_concurrency(), LoadText().c_str(), seconds, pairs);
+  std::printf("ratio = our wall time / the tool's (median of the pairs, min-max in brackets); segs = video\n"
+              "segments of our runs (0: one pipeline; the engine splits over the cores left idle, and over\n"
+              "half of them on a busy machine)\n\n");
+  if (!sizes.empty()) {
+    if (!RunTable(tool, sizes, only, false, seconds, pairs)) return 1;
+    std::printf("load after the table: %s\n", LoadText().c_str());
+  }
+  if (busy > 0) {
+    std::printf("\nvideo families at 1080p with %d cores kept busy by busy loops (load before: %s)\n", busy,
+                LoadText().c_str());
+    std::fflush(stdout);
+    bool made;
+    {
+      BusyLoad load(busy);
+      made = RunTable(tool, {1080}, only, true, seconds, pairs);
+      std::printf("load with the busy loops: %s\n", LoadText().c_str());
+    }
+    if (!made) return 1;
+  }
+  const std::string dir = BenchDir();
   if (const Family* f = bench::FindFamily(batch)) {
     Args ours = {tool, "--segments", SegmentsFile(), f->Key};
     std::vector<Args> tools;
@@ -267,7 +356,8 @@ int main(int argc, char** argv) {
     }
     PairResult r = Measure({ours}, tools, pairs);
     std::printf("\nbatch of four 1080p files, %s: ours one after another %.2f s, four tool processes at once %.2f s, "
-                "ratio %.2f (%s), segments %s\n", f->Name, r.Ours, r.Tool, r.Ratio, r.Spread.c_str(), r.Segments.c_str());
+                "ratio %.2f (%s), segments %s; load %s\n", f->Name, r.Ours, r.Tool, r.Ratio, r.Spread.c_str(),
+                r.Segments.c_str(), LoadText().c_str());
     for (const std::string& o : outputs) unlink(o.c_str());
   }
   // Pause and cancel in the middle of a 1080p conversion of the batch's family.
@@ -277,6 +367,30 @@ int main(int argc, char** argv) {
     const std::string output = dir + "/controls." + f->Ext;
     unlink(output.c_str());  // a cancelled task leaves what was there before
     RunAll({{tool, "--controls", f->Key, Clip(1080, seconds), output}});
+  }
+  // Memory: a 4K 60 fps HEVC source holds large frames in every queue between decoder and encoder.
+  if (const Family* f = bench::FindFamily(uhd); f && f->VCodec) {
+    constexpr long kBudgetKB = 500 * 1024;
+    std::string clip = UhdClip(10);
+    if (clip.empty()) {
+      std::printf("cannot generate the 4K clip\n");
+      return 1;
+    }
+    std::string oursOut = dir + "/uhd-ours." + f->Ext, toolOut = dir + "/uhd-tool." + f->Ext;
+    std::printf("\n4K 60 fps HEVC, 10 s, to %s (load before: %s)\n", f->Name, LoadText().c_str());
+    std::fflush(stdout);
+    PairResult r = Measure({{tool, "--segments", SegmentsFile(), f->Key, clip, oursOut}},
+                           {ToolCommand(*f, clip, toolOut)}, std::min(pairs, 3));
+    if (r.Ratio < 0) {
+      std::printf("4K conversion failed\n");
+    } else {
+      std::printf("ours %.2f s, peak %ld MB (budget %ld MB: %s); tool %.2f s, peak %ld MB; ratio %.2f (%s), "
+                  "segments %s; load %s\n", r.Ours, r.OursRss / 1024, kBudgetKB / 1024,
+                  r.OursRss <= kBudgetKB ? "within" : "OVER", r.Tool, r.ToolRss / 1024, r.Ratio, r.Spread.c_str(),
+                  r.Segments.c_str(), LoadText().c_str());
+    }
+    unlink(oursOut.c_str());
+    unlink(toolOut.c_str());
   }
   std::printf("load at the end: %s\n", LoadText().c_str());
   return 0;

@@ -627,6 +627,79 @@ TEST(SegmentedConvTest, IdleCoresLeaveOutTheProcessesOwnWork) {
   EXPECT_LE(idle, 8.0);
 }
 
+// The workers a conversion splits over: on an idle machine fewer than its cores (each worker keeps
+// more than one busy); on a busy one still about half the cores, where one pipeline's single
+// encoder thread would get a share of a core; none where half the cores make too few workers.
+TEST(SegmentedConvTest, BusyMachinesStillSplitOverHalfTheirCores) {
+  struct Case {
+    const char* name;
+    int cores;
+    double idle;
+    int workers;
+  } cases[] = {
+      {"idle", 8, 8, 5},         {"three quarters idle", 8, 6, 4}, {"half busy", 8, 4, 4},
+      {"mostly busy", 8, 1.5, 4}, {"all busy", 8, 0, 4},            {"large machine idle", 16, 16, 10},
+      {"large machine busy", 16, 0, 8}, {"four cores idle", 4, 4, 3}, {"four cores busy", 4, 0, 0},
+      {"two cores idle", 2, 2, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::conv::SegmentWorkers(c.cores, c.idle), c.workers) << c.name;
+
+  // A conversion on a machine taken as fully busy splits; so does one taken as idle.
+  std::string dir = FreshDir("busy-machine");
+  const Family& mp4 = kVideoFamilies[0];
+  for (double idle : {0.0, 8.0}) {
+    SegmentTuning tuning;
+    tuning.SegmentSeconds = 2.0;
+    tuning.Idle = idle;
+    SetSegmentTuning(tuning);
+    Task t = FamilyTask(mp4, MotionClip(), dir + "/idle" + std::to_string(int(idle)) + ".mp4");
+    const int code = Convert(t);
+    SetSegmentTuning(SegmentTuning{});
+    ASSERT_EQ(code, 0) << idle << " cores idle";
+    EXPECT_GE(LastSegmentCount(), 3) << idle << " cores idle";
+  }
+}
+
+// Where decoding the input costs far more than encoding the output (a large, fast source for a
+// small, slow output), the single pipeline's threaded decoder beats workers decoding one each:
+// such a task keeps one pipeline on an idle machine, while the same input at its own size splits.
+TEST(SegmentedConvTest, InputsCostlierToDecodeThanToEncodeKeepOnePipeline) {
+  struct Case {
+    const char* name;
+    double decode, encode;
+    bool outweighs;
+  } rates[] = {
+      {"same size and rate", 1920.0 * 1080 * 30, 1920.0 * 1080 * 30, false},
+      {"half the rate", 1920.0 * 1080 * 30, 1920.0 * 1080 * 15, false},
+      {"1080p to DVD", 1920.0 * 1080 * 30, 720.0 * 480 * 29.97, false},
+      {"1080p 60 fps to DVD", 1920.0 * 1080 * 60, 720.0 * 480 * 29.97, true},
+      {"4K 60 fps to DVD", 3840.0 * 2160 * 60, 720.0 * 480 * 29.97, true},
+      {"upscaled", 720.0 * 480 * 30, 1920.0 * 1080 * 30, false},
+      {"nothing encoded", 1920.0 * 1080 * 30, 0, false},
+  };
+  for (const Case& c : rates) EXPECT_EQ(engine::conv::DecodingOutweighs(c.decode, c.encode), c.outweighs) << c.name;
+
+  std::string dir = FreshDir("decode-heavy");
+  const Family& mp4 = kVideoFamilies[0];
+  struct Size {
+    const char* name;
+    int width, height, fpsDen;
+    bool split;
+  } sizes[] = {{"as it is", 0, 0, 25, true}, {"small and slow", 112, 80, 15, false}};  // of 320x240 at 25 fps
+  for (const Size& c : sizes) {
+    SegmentTuning tuning;
+    tuning.SegmentSeconds = 2.0;
+    tuning.Idle = 8;
+    SetSegmentTuning(tuning);
+    Task t = FamilyTask(mp4, MotionClip(), dir + "/" + std::to_string(c.width) + ".mp4");
+    t.Width = c.width, t.Height = c.height, t.FpsDen = c.fpsDen;
+    const int code = Convert(t);
+    SetSegmentTuning(SegmentTuning{});
+    ASSERT_EQ(code, 0) << c.name;
+    EXPECT_EQ(LastSegmentCount() > 0, c.split) << c.name;
+  }
+}
+
 // The engine at a pause: the position, the size of the partial file in the folder, and the
 // processor ticks of every thread but the caller's.
 struct PausedState {
