@@ -215,13 +215,7 @@ void RegisterSkins(int AFirst, int ALast) {
   for (int I = AFirst; I < ALast; ++I) {
     const TdxBuiltInSkin& Entry = dxBuiltInSkins[I];
     // Owned by its info from here on; a skin whose reading failed stops the registration here.
-    TdxSkin* Skin = Reading.Take(I).release();
-    std::unique_ptr<TdxSkinLookAndFeelPainterInfo> Info;
-    if (I == 0)
-      Info = std::make_unique<TdxSkinUserLookAndFeelPainterInfo>(Skin);
-    else
-      Info = std::make_unique<TdxSkinLookAndFeelPainterInfo>(Skin);
-    Info->FinishConstruction();
+    std::unique_ptr<TdxSkinLookAndFeelPainterInfo> Info = BindBuiltInSkin(I, Reading.Take(I).release());
     TdxSkinLookAndFeelPainterInfo* Stored = Info.get();
     std::unique_ptr<TObject> Owned(Info.release());
     if (Registry->RegisterPainter(Entry.SkinName, Entry.Painter(), std::move(Owned))) GInfos[I] = Stored;
@@ -245,6 +239,16 @@ void RegisterUserSkin() { RegisterSkins(0, 1); }
 void UnregisterUserSkin() { UnregisterSkins(0, 1); }
 void RegisterBuiltInSkins() { RegisterSkins(1, dxBuiltInSkinCount); }
 void UnregisterBuiltInSkins() { UnregisterSkins(1, dxBuiltInSkinCount); }
+
+std::unique_ptr<TdxSkinLookAndFeelPainterInfo> BindBuiltInSkin(int I, TdxSkin* ASkin) {
+  std::unique_ptr<TdxSkinLookAndFeelPainterInfo> Info;
+  if (I == 0)
+    Info = std::make_unique<TdxSkinUserLookAndFeelPainterInfo>(ASkin);
+  else
+    Info = std::make_unique<TdxSkinLookAndFeelPainterInfo>(ASkin);
+  Info->FinishConstruction();
+  return Info;
+}
 
 void BeginReadingBuiltInSkins() {
   if (!ReadingAhead()) ReadingAhead() = std::make_unique<TSkinReading>(0, dxBuiltInSkinCount);

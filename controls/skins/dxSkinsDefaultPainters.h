@@ -4,6 +4,8 @@
 
 #include "dxSkinsLookAndFeelPainter.h"
 
+#include <memory>
+
 // One built-in skin: the name it is registered under, the resource it is read from, its painter
 // and the unit that registers it.
 struct TdxBuiltInSkin {
@@ -49,6 +51,9 @@ void UnregisterBuiltInSkins();
 // program starts its display; the skin units' start registers what was read (and reads on its own
 // when nothing was started). Called on the window thread before the skin units start.
 void BeginReadingBuiltInSkins();
+// Entry I's skin bound to the painter info its registration stores (the user skin's has its own
+// kind); the info owns the skin.
+std::unique_ptr<TdxSkinLookAndFeelPainterInfo> BindBuiltInSkin(int I, TdxSkin* ASkin);
 // The units' start through the units loader, in the designed order.
 void InitializedxSkinsDefaultPainters();
 void FinalizedxSkinsDefaultPainters();

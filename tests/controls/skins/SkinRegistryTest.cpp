@@ -30,14 +30,7 @@ String SkinBytes(TdxSkin* ASkin) {
 
 // Table entry I read on this thread and bound as its registration binds it.
 std::unique_ptr<TdxSkinLookAndFeelPainterInfo> ReadOnItsOwn(int I) {
-  auto* Skin = new TdxSkin(I == 0 ? "DefaultUserSkinData" : dxBuiltInSkins[I].SkinName, nullptr, true);
-  std::unique_ptr<TdxSkinLookAndFeelPainterInfo> Info;
-  if (I == 0)
-    Info = std::make_unique<TdxSkinUserLookAndFeelPainterInfo>(Skin);
-  else
-    Info = std::make_unique<TdxSkinLookAndFeelPainterInfo>(Skin);
-  Info->FinishConstruction();
-  return Info;
+  return BindBuiltInSkin(I, new TdxSkin(I == 0 ? "DefaultUserSkinData" : dxBuiltInSkins[I].SkinName, nullptr, true));
 }
 
 class TLookAndFeelListener : public IcxLookAndFeelChangeListener {
