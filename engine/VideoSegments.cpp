@@ -114,13 +114,16 @@ double IdleCores(int cores, const CoreSample& before, const CoreSample& after) {
   return cores * std::min(1.0, double(idle + own) / double(total));
 }
 
+// The cores a conversion takes: the idle ones, and on a busy machine about half of them. The other
+// work's threads and ours share a busy machine's cores, as the tool's decoder threads do, rather
+// than one pipeline whose one encoder thread gets a share of a core.
+static int CoresTaken(int cores, double idle) {
+  return int(std::lround(std::min<double>(cores, std::max(idle, cores / 2.0))));
+}
+
 int SegmentWorkers(int cores, double idle) {
-  // The other work's threads and ours share a busy machine's cores: a conversion gets about half
-  // of them, as the tool's decoder threads do, rather than one pipeline whose one encoder thread
-  // gets a share of a core.
   const double half = cores / 2.0;
-  const long take = std::lround(std::min<double>(cores, std::max(idle, half)));
-  if (take < kMinWorkers) return 0;
+  if (CoresTaken(cores, idle) < kMinWorkers) return 0;
   // A worker decodes on one thread while its encoder encodes on another, which keeps about 1.6
   // cores busy where they are idle: fewer workers than idle cores, so fewer segments and fewer
   // warm-ups to pay for. On a busy machine each thread gets less than a core: a worker a core.
@@ -254,7 +257,7 @@ void ConversionJob::PlanSegments() {
       idle = IdleCores(cores, FCoreSample, SampleCores());
     }
     workers = SegmentWorkers(cores, idle);
-    idleCores = workers > 0 ? int(std::lround(std::min<double>(cores, std::max(idle, cores / 2.0)))) : 0;
+    idleCores = workers > 0 ? CoresTaken(cores, idle) : 0;
     Log(LogInfo, "video: %.1f of %d cores idle", idle, cores);
   }
   // An encoder that cuts its pictures into slices encodes them on two threads without changing a
