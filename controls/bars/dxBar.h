@@ -629,8 +629,10 @@ public:
 
   // Menu options: the list's own, falling back to its parent links' and then to the defaults
   // (no descriptions, shortcuts shown, normal size).
-  TdxBarItemOptions* ItemOptions() const { return FItemOptions.get(); }
-  void AssignItemOptions(TdxBarItemOptions* Value) { FItemOptions->Assign(Value); }
+  // Made on first use: its fields start from DefaultItemOptionValue, which a list of a derived
+  // kind answers only once its own construction is over.
+  TdxBarItemOptions* ItemOptions() const;
+  void AssignItemOptions(TdxBarItemOptions* Value) { ItemOptions()->Assign(Value); }
   virtual Integer DefaultItemOptionValue(TdxBarItemOptionValue Option) const;
   // The option's value for the list ALinks, asked here or passed up from the lists below.
   virtual Integer ItemOptionValue(TdxBarItemOptionValue Option, const TdxBarItemLinks* ALinks) const;
@@ -694,7 +696,7 @@ private:
   IdxBarLinksOwner* FOwner;
   TCustomdxBarControl* FBarControl = nullptr;
   std::vector<TdxBarItemLink*> FAvailable, FShowable, FShown, FRecentOrder;
-  std::unique_ptr<TdxBarItemOptions> FItemOptions;
+  mutable std::unique_ptr<TdxBarItemOptions> FItemOptions;
   TdxBarItemLinks* FParentLinks = nullptr;
   Integer FShownLimit = -1;
   Integer FSavedShownLimit = -1;

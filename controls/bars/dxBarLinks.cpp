@@ -490,8 +490,11 @@ void TdxBarItemLink::UpdateRecentUsage(bool CountUse) {
 VC_IMPLEMENT_CLASS(TdxBarItemLinks) {}
 
 TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* ABarManager, IdxBarLinksOwner* AOwner)
-    : TCollection(TdxBarItemLink::StaticClass()), FBarManager(ABarManager), FOwner(AOwner) {
-  FItemOptions = std::make_unique<TdxBarItemOptions>(this);
+    : TCollection(TdxBarItemLink::StaticClass()), FBarManager(ABarManager), FOwner(AOwner) {}
+
+TdxBarItemOptions* TdxBarItemLinks::ItemOptions() const {
+  if (!FItemOptions) FItemOptions = std::make_unique<TdxBarItemOptions>(const_cast<TdxBarItemLinks*>(this));
+  return FItemOptions.get();
 }
 
 TdxBarItemLinks::~TdxBarItemLinks() {
@@ -982,11 +985,11 @@ Integer TdxBarItemLinks::DefaultItemOptionValue(TdxBarItemOptionValue Option) co
 
 Integer TdxBarItemLinks::ItemOptionValue(TdxBarItemOptionValue Option, const TdxBarItemLinks* ALinks) const {
   TdxBarItemLinks* parent = GetParentLinks();
-  if (FItemOptions->AssignedValues().Contains(Option) || !parent || parent == this) {
+  if (ItemOptions()->AssignedValues().Contains(Option) || !parent || parent == this) {
     switch (Option) {
-      case ioShowDescriptions: return FItemOptions->ShowDescriptions();
-      case ioShowShortCuts: return FItemOptions->ShowShortCuts();
-      case ioSize: return FItemOptions->Size();
+      case ioShowDescriptions: return ItemOptions()->ShowDescriptions();
+      case ioShowShortCuts: return ItemOptions()->ShowShortCuts();
+      case ioSize: return ItemOptions()->Size();
     }
   }
   return parent->ItemOptionValue(Option, ALinks);

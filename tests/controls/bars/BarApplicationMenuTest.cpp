@@ -123,6 +123,35 @@ TEST(ApplicationMenuButtonRow, DropsFromTheRightAndAlignsRight) {
   }
 }
 
+// Marking the options as assigned without giving values keeps the list's own defaults: large rows
+// with descriptions and no shortcuts in the application menu, the plain menu's otherwise; a copy
+// keeps them.
+TEST_F(BarApplicationMenuTest, AssignedOptionsStartFromTheListsOwnDefaults) {
+  struct TCase {
+    const char* Name;
+    TdxBarItemLinks* Links;
+    bool Descriptions, ShortCuts;
+    TdxBarMenuItemSize Size;
+  };
+  TdxBarItemLinks plain(Manager);
+  const TCase cases[] = {{"application menu", Menu->ItemLinks(), true, false, misLarge},
+                         {"plain list", &plain, false, true, misNormal}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TdxBarItemOptions* o = c.Links->ItemOptions();
+    o->SetAssignedValues(TdxBarItemOptionValues{ioShowDescriptions, ioShowShortCuts, ioSize});
+    EXPECT_EQ(o->ShowDescriptions(), c.Descriptions);
+    EXPECT_EQ(o->ShowShortCuts(), c.ShortCuts);
+    EXPECT_EQ(o->Size(), c.Size);
+    EXPECT_EQ(c.Links->GetEffectiveItemSize(), c.Size);
+    TdxBarItemOptions copy;
+    copy.Assign(o);
+    EXPECT_EQ(copy.ShowDescriptions(), c.Descriptions);
+    EXPECT_EQ(copy.ShowShortCuts(), c.ShortCuts);
+    EXPECT_EQ(copy.Size(), c.Size);
+  }
+}
+
 // Without a size the pane is WidthRatio times the menu column; a size is pixels at the look's base
 // text height and grows with the menu's font.
 TEST_F(BarApplicationMenuTest, PaneWidthFollowsRatioOrScaledSize) {
