@@ -18,6 +18,33 @@ String LinkSectionName(const String& Section, Integer StoringKind, Integer J) {
   return Section + Delimiter(StoringKind) + "ItemLink" + IntToStr(J);
 }
 
+// The numbers J of the link sections S + delimiter + "ItemLink" + J that the store holds, rising.
+std::vector<Integer> StoredLinkSections(TCustomIniFile* Ini, const String& Section, Integer StoringKind) {
+  TStringList names;
+  String prefix = "ItemLink";
+  if (StoringKind == 1 && dynamic_cast<TRegistryIniFile*>(Ini)) {
+    // The link sections are the subkeys of the list's own key.
+    TRegistryIniFile list(!Section.empty() && Section[0] == '\\' ? Section : Ini->FileName() + "\\" + Section);
+    list.ReadSections(&names);
+  } else {
+    Ini->ReadSections(&names);
+    prefix = Section + Delimiter(StoringKind) + prefix;
+  }
+  std::vector<Integer> found;
+  for (Integer i = 0; i < names.Count(); ++i) {
+    const String& name = names.Strings(i);
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || !SameText(name.substr(0, prefix.size()), prefix))
+      continue;
+    String digits = name.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (digits.size() > 1 && digits[0] == '0') continue;  // not a name the writer makes
+    found.push_back(static_cast<Integer>(std::stol(digits)));
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
 void WriteByte(TCustomIniFile* Ini, const String& Section, const String& Ident, Byte Value) {
   TMemoryStream s;
   s.Write(&Value, 1);
@@ -142,12 +169,14 @@ void TdxBarItemLinks::ReadLayout(TCustomIniFile* Ini, const String& Section, Int
     kept.insert(kept.begin(), {l, i > 0 && prev && prev->Item() ? prev->Item()->Name() : String()});
   }
   try {
-    // A store holds a section for every link it counts, numbered from 0; a damaged count that
-    // goes beyond them reads no further than they go (and cannot make billions of links).
+    // Every section below the count is read, last first; a missing one would give a link without
+    // item, which goes at once, so only the stored ones are visited: a damaged count costs
+    // nothing past them and a gap drops its own link alone.
     Integer n = Ini->ReadInteger(Section, "ItemLinkCount", 0);
-    Integer stored = 0;
-    while (stored < n && Ini->SectionExists(LinkSectionName(Section, StoringKind, stored))) ++stored;
-    for (Integer j = stored - 1; j >= 0; --j) {
+    std::vector<Integer> stored = StoredLinkSections(Ini, Section, StoringKind);
+    for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+      Integer j = *it;
+      if (j >= n) continue;
       TdxBarItemLink* l = InsertLink(0);
       if (!ReadLinkLayout(l, Ini, LinkSectionName(Section, StoringKind, j), StoringKind)) delete l;
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TLayoutButton : public TdxBarItem {
@@ -265,6 +267,48 @@ TEST_F(BarLayoutTest, DamagedCountsReadNoFurtherThanTheStoredSections) {
   EXPECT_EQ(Manager->Bars()->GetBar(3)->Caption(), "Stored");
   EXPECT_EQ(Names(Links(0)), "Add Remove Clear");
   EXPECT_EQ(Names(Links(1)), "Cut Crop") << "a smaller count still reads only what it counts";
+}
+
+// A link section missing from the store drops that link alone: the links stored after it come
+// back, in an INI store and in the registry alike; sections past the count stay unread.
+TEST_F(BarLayoutTest, AMissingLinkSectionDropsThatLinkAlone) {
+  TempDir tmp;
+  SetRegistryFileName(tmp / "registry");
+  const String key = "\\Software\\Converter\\Bars";
+  TMemIniFile ini;
+  const String b = Manager->GetDefaultBaseName();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Save, Damage, Load;
+  } cases[] = {
+      {"ini", [&] { Manager->SaveToIniFileObject(&ini, b, 0); },
+       [&] {
+         ini.EraseSection(b + "Bar0.ItemLink1");
+         ini.WriteString(b + "Bar1.ItemLink3", "ItemName", "Site");
+       },
+       [&] { Manager->LoadFromIniFileObject(&ini, b, 0); }},
+      {"registry", [&] { Manager->SaveToRegistry(key); },
+       [&] {
+         TRegistry reg;
+         ASSERT_TRUE(reg.DeleteKey(key + "\\Bar0\\ItemLink1"));
+         ASSERT_TRUE(reg.OpenKey(key + "\\Bar1\\ItemLink3", true));
+         reg.WriteString("ItemName", "Site");
+         reg.CloseKey();
+       },
+       [&] { Manager->LoadFromRegistry(key); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Save();
+    c.Damage();
+    Links(0)->Clear();
+    c.Load();
+    EXPECT_EQ(Names(Links(0)), "Add Clear");
+    EXPECT_EQ(Names(Links(1)), "Cut Crop Effects");
+    delete Form;
+    Build();
+  }
+  SetRegistryFileName("");
 }
 
 // A site that lies below another component than the manager's form (a frame on it, another form)
