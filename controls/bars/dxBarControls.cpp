@@ -7,6 +7,7 @@
 #include "dxBarRoutines.h"
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
+#include "cxDWMApi.h"
 #include "dxBarCustForm.h"
 #include "dxBarFinally.h"
 #include "StdCtl.h"
@@ -2057,7 +2058,9 @@ void InitializeDxBarControls() {
   BarAnimateWindow = &AnimateWindow;
   BarPlaySound = &PlaySoundA;
   BarSetLayeredWindowAttributes = &SetLayeredWindowAttributes;
-  BarUpdateLayeredWindow = &UpdateLayeredWindow;
+  // Strips of their own alpha need a desktop that composes windows; without one the shadow is
+  // the solid band.
+  BarUpdateLayeredWindow = DwmCompositionActive() ? &UpdateLayeredWindow : nullptr;
   RegisterClass(TdxBarDockControl::StaticClass());
   RegisterClass(TdxBarPopupMenu::StaticClass());
 }

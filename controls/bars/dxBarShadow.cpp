@@ -95,7 +95,8 @@ void TdxBarShadowPart::HidePart() {
 TdxBarShadow::~TdxBarShadow() { FreeParts(); }
 
 bool TdxBarShadow::UsesLayeredWindows() {
-  // A desktop that shows the strips' alpha as it is would draw them black: the solid band instead.
+  // Without the binding (no composing desktop), or on a display that shows the strips' alpha as
+  // it is and would draw them black: the solid band instead.
   if (!BarUpdateLayeredWindow || !IsLayeredPixelAlphaShown()) return false;
   HDC dc = GetDC(nullptr);
   int bits = GetDeviceCaps(dc, BITSPIXEL);

@@ -715,6 +715,7 @@ TEST_F(BarInputTest, ASystemColourChangeRemakesTheDownBrushAndRereadsTheScreen) 
 // A floating bar's shadow is built again after a change of system colours, so it follows a
 // screen that no longer takes alpha strips.
 TEST_F(BarInputTest, ASystemColourChangeRebuildsTheShadowsOfFloatingBars) {
+  TComposingDesktop composing;
   Manager->SetStyle(bmsFlat);
   Pump();
   TdxBarShadow* shadow = Tools->GetBarControl()->Shadow();

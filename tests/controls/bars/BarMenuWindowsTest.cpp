@@ -179,6 +179,7 @@ String PartsPicture(const TdxBarShadow& S) {
 }
 
 TEST_F(BarWindowsTest, ShadowStripsFollowTheWindowAndTheOwnerButton) {
+  TComposingDesktop composing;
   ASSERT_EQ(TdxBarShadow::Thickness(), 4);
   TdxBarShadow shadow(Form);
   struct Case {
@@ -230,6 +231,7 @@ TEST_F(BarWindowsTest, ShadowStripsFollowTheWindowAndTheOwnerButton) {
 }
 
 TEST_F(BarWindowsTest, AnOpenMenuCastsItsShadowUntilItClosesOnlyInTheFlatLooks) {
+  TComposingDesktop composing;
   auto* menu = new TdxBarPopupMenu(Form);
   menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
   const struct {
@@ -902,14 +904,8 @@ TEST_F(BarWindowsTest, ACopiedPopupMenuLinkFindsAnyControlByNameAndRefusesOtherC
   EXPECT_THROW(bad->Assign(src), EInvalidCast);
 }
 
+// This platform's desktop composes no windows: no layered strips, the solid band instead.
 TEST_F(BarWindowsTest, WithoutLayeredWindowsTheShadowIsATwoPixelSolidBand) {
-  // The fallback of a screen of 8 bits per pixel, where no layered window is available.
-  auto* saved = BarUpdateLayeredWindow;
-  BarUpdateLayeredWindow = nullptr;
-  struct TRestore {
-    decltype(saved) Proc;
-    ~TRestore() { BarUpdateLayeredWindow = Proc; }
-  } restore{saved};
   EXPECT_FALSE(TdxBarShadow::UsesLayeredWindows());
   EXPECT_EQ(TdxBarShadow::Thickness(), 2);
   // The floating bar's frame would lie over the strips' pixels.

@@ -19,6 +19,16 @@ public:
       typeid(TBarControlT).name(), [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TBarControlT(M, B); }};
 };
 
+// While it lives, the shadow finds the layered-window binding a composing desktop gives: the
+// headless display mixes a strip's own alpha with what lies under it.
+struct TComposingDesktop {
+  decltype(BarUpdateLayeredWindow) Saved = BarUpdateLayeredWindow;
+  TComposingDesktop() { BarUpdateLayeredWindow = &UpdateLayeredWindow; }
+  ~TComposingDesktop() { BarUpdateLayeredWindow = Saved; }
+  TComposingDesktop(const TComposingDesktop&) = delete;
+  TComposingDesktop& operator=(const TComposingDesktop&) = delete;
+};
+
 class TBarsTest : public TVclTest {
 public:
   void SetUp() override {
