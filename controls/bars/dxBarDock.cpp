@@ -505,9 +505,7 @@ TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
   TShownLimitKeeper keep(ItemLinks());
   TSize sz{};
   if (Style == dsNone) {
-    // A bar never sized by the user floats with all its links in one row.
-    Integer w = FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaximumWidth(dsNone);
-    sz = CalcSizeForWidth(dsNone, w);
+    sz = CalcSizeForWidth(dsNone, FBar ? FBar->FloatClientWidth() : 0);
   } else {
     // A bar that takes a whole row of its site is as long as the site's client area.
     TdxDockControl* site = nullptr;

@@ -741,6 +741,7 @@ TEST_F(BarQuickControlTest, CheckingAnEntryLaysTheToolbarOutAgain) {
   Form->SetWidth(700);
   Bar->SetFloatLeft(300);
   Bar->SetFloatTop(300);
+  Bar->SetFloatClientWidth(1000);  // floating, the links stand in one row as docked
   const struct {
     TdxBarManagerStyle Style;
     TdxBarDockingStyle Docking;

@@ -265,6 +265,7 @@ TEST_F(BarWindowsTest, AWrappingMainMenuBarPutsItsCloseButtonAfterItsLastRowOrIn
   TdxBar* file = BarOf("FileBar");
   file->SetIsMainMenu(true);
   Manager->SetShowCloseButton(true);
+  file->SetFloatClientWidth(400);  // its links float in one row
   file->SetDockingStyle(dsNone);
   Pump();
   TdxBarControl* w = Window("FileBar");

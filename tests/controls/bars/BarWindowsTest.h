@@ -83,18 +83,21 @@ inline String Button(const String& Name, const String& Caption, bool Enabled = t
          (Enabled ? String() : String("      Enabled = False\n")) + "      OnClick = ButtonClick\n    end\n";
 }
 
+// FloatClientWidth as the designer writes it: the client width the bar last floated with (0 for
+// one that never floated).
 inline String Bar(const String& Name, const String& Caption, const String& Style, int Row, int Left,
-           std::initializer_list<const char*> Items) {
+           std::initializer_list<const char*> Items, int FloatClientWidth = 0) {
   String s = "    object " + Name + ": TdxBar\n      Caption = '" + Caption + "'\n      DockingStyle = " + Style +
              "\n      DockedDockingStyle = dsTop\n      Row = " + std::to_string(Row) +
              "\n      DockedLeft = " + std::to_string(Left) + "\n      DockedTop = 0\n      FloatLeft = 420\n" +
-             "      FloatTop = 300\n      Visible = True\n      ItemLinks = <";
+             "      FloatTop = 300\n      FloatClientWidth = " + std::to_string(FloatClientWidth) +
+             "\n      Visible = True\n      ItemLinks = <";
   for (const char* i : Items) s += "\n        item\n          ItemName = '" + String(i) + "'\n        end";
   return s + ">\n    end\n";
 }
 
 // The form of the program's shape: category "Default", bars "File", "Edit" and "Help" linking
-// buttons by name, and a floating "Tools" bar.
+// buttons by name, and a floating "Tools" bar wide enough for its links in one row.
 inline String FormText() {
   return "object WinBarForm: TWinBarForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 240\n"
          "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
@@ -104,7 +107,7 @@ inline String FormText() {
          Button("Gone", "Gone", false) + Button("About", "&About") + Button("Zoom", "&Zoom") +
          Bar("FileBar", "File", "dsTop", 0, 0, {"Open", "Save"}) +
          Bar("EditBar", "Edit", "dsTop", 0, 150, {"Cut", "Paste", "Gone"}) +
-         Bar("HelpBar", "Help", "dsTop", 1, 0, {"About"}) + Bar("ToolsBar", "Tools", "dsNone", 0, 0, {"Zoom", "About"}) +
+         Bar("HelpBar", "Help", "dsTop", 1, 0, {"About"}) + Bar("ToolsBar", "Tools", "dsNone", 0, 0, {"Zoom", "About"}, 200) +
          "  end\nend\n";
 }
 

@@ -56,6 +56,7 @@ public:
 };
 
 TEST_F(BarWrappedSizeTest, DraggingAFloatingBarsBottomOrTopEdgeMakesItTaller) {
+  Bar->SetFloatClientWidth(1000);  // room for every link in one row
   Show(dsNone);
   TdxBarControl* w = Bar->GetBarControl();
   ASSERT_NE(w, nullptr);
@@ -87,6 +88,36 @@ TEST_F(BarWrappedSizeTest, DraggingAFloatingBarsBottomOrTopEdgeMakesItTaller) {
     else
       EXPECT_EQ(now.bottom, wr.bottom);
   }
+}
+
+// A floating bar is laid out for its float width: one never given one (0) stands at its
+// narrowest, a link a row; a width with room for them all takes one row; one between wraps.
+TEST_F(BarWrappedSizeTest, AFloatingBarTakesTheRowsOfItsFloatWidth) {
+  const struct {
+    Integer FloatWidth;
+    size_t Rows;
+  } cases[] = {{0, 6}, {1000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FloatWidth);
+    Bar->SetFloatClientWidth(c.FloatWidth);
+    Show(dsNone);
+    TdxBarControl* w = Bar->GetBarControl();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Lines(false).size(), c.Rows);
+    if (c.Rows == 6) EXPECT_EQ(w->ClientWidth(), w->MinimumWidth(dsNone));
+    Bar->SetVisible(false);
+    Pump();
+  }
+  // As wide as three of the links in one row: the six wrap into more rows than one.
+  Bar->SetFloatClientWidth(1000);
+  Show(dsNone);
+  TRect third = Bar->ItemLinks()->GetLink(2)->ItemRect();
+  Bar->SetVisible(false);
+  Pump();
+  Bar->SetFloatClientWidth(third.right);
+  Show(dsNone);
+  EXPECT_GT(Lines(false).size(), 1u);
+  EXPECT_LT(Lines(false).size(), 6u);
 }
 
 TEST_F(BarWrappedSizeTest, AVerticalMultiLineBarAskedForAWidthTakesMoreColumns) {
