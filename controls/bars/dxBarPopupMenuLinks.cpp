@@ -189,11 +189,12 @@ void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
   auto find = [owner](TComponent* C) -> TComponent* {
     return owner && C && !C->Name().empty() ? owner->FindComponent(C->Name()) : nullptr;
   };
-  // Any control will do, windowed or not.
+  // A copy binds a windowed control and a popup menu component; a component of the name that is
+  // neither is refused.
   TComponent* control = find(src->FControl);
-  if (control && !dynamic_cast<TControl*>(control)) throw EInvalidCast("Invalid class typecast");
+  if (control && !dynamic_cast<TWinControl*>(control)) throw EInvalidCast("Invalid class typecast");
   TComponent* menu = find(src->FPopupMenu);
-  if (menu && !dynamic_cast<TdxBarCustomPopupMenu*>(menu)) throw EInvalidCast("Invalid class typecast");
+  if (menu && !dynamic_cast<TdxBarPopupMenu*>(menu)) throw EInvalidCast("Invalid class typecast");
   SetControl(static_cast<TControl*>(control));
   SetPopupMenu(static_cast<TdxBarCustomPopupMenu*>(menu));
   FProcessChildren = src->FProcessChildren;

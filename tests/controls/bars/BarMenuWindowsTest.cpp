@@ -1,8 +1,10 @@
 // Menu windows on the headless display: popup menus run their own loop, menus place themselves on
 // the work area, cast their shadows, sound, and tell their owners as they open and close.
 #include "controls/bars/BarWindowsTest.h"
+#include "dxBarApplicationMenu.h"
 
 #include <cmath>
+#include <functional>
 
 namespace barwin {
 namespace {
@@ -873,35 +875,54 @@ TEST_F(BarWindowsTest, ALinkLettingGoOfItsControlDuringItsMenuGivesBackTheContro
   EXPECT_EQ(own, 2);
 }
 
-TEST_F(BarWindowsTest, ACopiedPopupMenuLinkFindsAnyControlByNameAndRefusesOtherClasses) {
-  auto* label = new TBevel(Form);
-  label->SetName("Picture");
-  label->SetParent(Form);
+// A copied link takes the windowed control and the popup menu of the source's names on its own
+// form; a component of such a name that is of another kind (a control without a window, another
+// kind of menu, anything else) is refused.
+TEST_F(BarWindowsTest, ACopiedPopupMenuLinkFindsItsControlByNameAndRefusesOtherClasses) {
+  auto* panel = new TPanel(Form);
+  panel->SetName("Picture");
+  panel->SetParent(Form);
   auto* menu = new TdxBarPopupMenu(Form);
   menu->SetName("ContextMenu");
   TdxBarPopupMenuLink* src = Manager->PopupMenuLinks()->Add();
-  src->SetControl(label);
+  src->SetControl(panel);
   src->SetPopupMenu(menu);
   src->SetProcessChildren(false);
   // A link of another form's manager takes this form's components of the same names.
   std::unique_ptr<TForm> other(new TForm(nullptr));
   auto* otherManager = new TdxBarManager(other.get());
-  auto* otherLabel = new TBevel(other.get());
-  otherLabel->SetName("Picture");
-  otherLabel->SetParent(other.get());
+  auto* otherPanel = new TPanel(other.get());
+  otherPanel->SetName("Picture");
+  otherPanel->SetParent(other.get());
   auto* otherMenu = new TdxBarPopupMenu(other.get());
   otherMenu->SetName("ContextMenu");
   TdxBarPopupMenuLink* dst = otherManager->PopupMenuLinks()->Add();
   dst->Assign(src);
-  EXPECT_EQ(dst->Control(), otherLabel);
+  EXPECT_EQ(dst->Control(), otherPanel);
   EXPECT_EQ(dst->PopupMenu(), otherMenu);
   EXPECT_FALSE(dst->ProcessChildren());
-  // A name that stands for another kind of component there is refused.
-  otherMenu->SetName("SomethingElse");
-  auto* clash = new TPanel(other.get());
-  clash->SetName("ContextMenu");
-  TdxBarPopupMenuLink* bad = otherManager->PopupMenuLinks()->Add();
-  EXPECT_THROW(bad->Assign(src), EInvalidCast);
+  // Names that stand for another kind of component there.
+  struct TCase {
+    const char* Name;
+    std::function<TComponent*()> Make;
+    const char* Taken;  // the name it takes from the source
+  } cases[] = {
+      {"control without a window", [&] { auto* b = new TBevel(other.get()); b->SetParent(other.get()); return b; },
+       "Picture"},
+      {"other kind of menu", [&] { return new TdxBarCustomApplicationMenu(other.get()); }, "ContextMenu"},
+      {"not a menu", [&] { auto* p = new TPanel(other.get()); p->SetParent(other.get()); return p; }, "ContextMenu"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TComponent* owner = other->FindComponent(c.Taken);
+    owner->SetName(String(c.Taken) + "Before");
+    TComponent* clash = c.Make();
+    clash->SetName(c.Taken);
+    TdxBarPopupMenuLink* bad = otherManager->PopupMenuLinks()->Add();
+    EXPECT_THROW(bad->Assign(src), EInvalidCast);
+    delete clash;
+    owner->SetName(c.Taken);
+  }
 }
 
 // This platform's desktop composes no windows: no layered strips, the solid band instead.
