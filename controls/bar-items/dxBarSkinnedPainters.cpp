@@ -1737,14 +1737,19 @@ void TdxBarOffice11Painter::PaintDropDownPartFrame(const TdxBarButtonLikeControl
     FrameItemBackground(P, P.DC, false, Brush, R);
 }
 
-void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool,
+void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems,
                                                    bool Pale) const {
   FillRect(DC, &R, SubMenuBackgroundBrush());
+  if (IconColumnWidth <= 0) return;
   // Entries shown only in the full menu have a darker icon column.
-  PaintTwoBandGradient(DC, TRect{R.left, R.top, R.left + IconColumnWidth, R.bottom},
-                       Pale ? Office11Color(o11E0) : Office11Color(E::BarLight),
-                       Pale ? Office11Color(o11E1) : Office11Color(E::BarDark),
+  const TColor start = Pale ? Office11Color(o11E0) : Office11Color(E::BarLight);
+  const TColor end = Pale ? Office11Color(o11E1) : Office11Color(E::BarDark);
+  PaintTwoBandGradient(DC, TRect{R.left, R.top, R.left + IconColumnWidth, R.bottom}, start, end,
                        TcxGradientDirection::Horizontal);
+  // The column reaches on in its end colour to where the rows indent their captions (the row text
+  // size + 3, one past the icon area of a row of that size; a large row's area is wider still).
+  const Integer extra = LargeItems ? 0 : 1;
+  FillSolid(DC, TRect{R.left + IconColumnWidth, R.top, R.left + IconColumnWidth + extra, R.bottom}, end);
 }
 
 void TdxBarOffice11Painter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu) const {
@@ -1765,11 +1770,13 @@ void TdxBarOffice11Painter::PaintSubMenuClientFrame(HDC DC, HBRUSH, const TRect&
 }
 
 void TdxBarOffice11Painter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
-  // The gap shows the menu's own background, so the icon column runs on through it.
-  FillItemBackground(P, P.DC, false, SubMenuBackgroundBrush(), Gap);
-  Integer column = P.Window.IconAreaSize;
+  // The flat look's gap, never opaque here: the menu's own background shows, so the icon column
+  // runs on through it; the line starts past the column as far in as the rows' captions.
+  Integer column = P.ItemControl ? P.ItemControl->MenuExtraIndent() : MenuExtraIndent(P);
+  FillItemBackground(P, P.DC, false, ToolbarBrush(), TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom});
+  FillItemBackground(P, P.DC, false, SubMenuBackgroundBrush(), TRect{Gap.left + column, Gap.top, Gap.right, Gap.bottom});
   Integer y = (Gap.top + Gap.bottom) / 2;
-  FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent() + 2, y, Gap.right + 1, y + 1}, SeparatorLineColor());
+  FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent(), y, Gap.right + 1, y + 1}, SeparatorLineColor());
 }
 
 void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems,

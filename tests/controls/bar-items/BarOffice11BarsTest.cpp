@@ -236,6 +236,8 @@ TEST_F(BarOffice11BarsTest, TheIconColumnRunsUnbrokenThroughEntriesAtRest) {
   menu->ItemLinks()->GetLink(1)->SetBeginGroup(true);
   TdxBarSubMenuControl* w = PopupExpanded(menu);
   ASSERT_NE(w, nullptr);
+  SaveScreen(TRect{w->Left() - 2, w->Top() - 2, w->Left() + w->Width() + 2, w->Top() + w->Height() + 2},
+             "office11-menu-group");
   TdxBarItemLink* first = menu->ItemLinks()->GetLink(0);
   Integer column = first->Control()->WindowMetrics().IconAreaSize;
   ASSERT_GT(column, 4);

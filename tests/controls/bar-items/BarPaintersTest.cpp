@@ -1019,6 +1019,42 @@ TEST_F(BarPaintersTest, TheGapAboveAPaleMenuEntryIsFilledAcrossItsEdges) {
   }
 }
 
+// An Office 11 menu's icon column reaches one pixel past the icon area of its rows, in the column's
+// end colour, to where the rows indent their captions; a begin-group gap lets the column run on
+// through it and starts its line that far in plus the look's separator indent.
+TEST_F(BarPaintersTest, AnOffice11MenusIconColumnReachesTheCaptionIndent) {
+  TdxBarOffice11Painter p;
+  Resize(120, 40);
+  const Integer text = 22, area = p.SubMenuIconColumnWidth(text, false, true);
+  const TRect menu{0, 0, 120, 40};
+  auto params = Params();
+  params.PaintType = 1;
+  params.Window.MenuRowTextSize = text;
+  params.Window.IconAreaSize = area;
+  params.Window.DrawBackground = [&](HDC DC, const TRect& R) {
+    Integer saved = SaveDC(DC);
+    IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+    p.PaintSubMenuBackground(DC, menu, area, false);
+    RestoreDC(DC, saved);
+  };
+  params.Window.DrawBackground(DC(), menu);
+  const COLORREF end = Rgb(Office11Color(E::BarDark)), body = At(100, 5);
+  ASSERT_NE(end, body);
+  EXPECT_EQ(At(area, 5), end);
+  EXPECT_EQ(At(area + 1, 5), body);
+  EXPECT_EQ(text + 3, area + 1);
+  // The gap between two rows: the column unbroken, the line past the caption indent.
+  std::vector<COLORREF> column;
+  for (Integer x = 0; x <= area; ++x) column.push_back(At(x, 5));
+  p.PaintMenuGroupSeparator(params, TRect{0, 20, 110, 29});
+  const Integer y = 24, line = text + 3 + p.MenuSeparatorIndent();
+  for (Integer x = 0; x <= area; ++x) EXPECT_EQ(At(x, y), column[x]) << x;
+  EXPECT_EQ(At(line - 1, y), body);
+  EXPECT_EQ(At(line, y), Rgb(p.SeparatorLineColor()));
+  EXPECT_EQ(At(110, y), Rgb(p.SeparatorLineColor()));
+  EXPECT_EQ(At(line, y - 1), body);
+}
+
 TEST_F(BarPaintersTest, MenuScrollAndExpandButtons) {
   TdxBarStandardPainter standard;
   TdxBarFlatPainter flat;
