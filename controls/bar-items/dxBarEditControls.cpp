@@ -520,7 +520,12 @@ Integer TdxBarCustomEditControl::ControlWidth() { return MenuItemWidth(); }
 
 Integer TdxBarCustomEditControl::ControlHeight() {
   Integer h = EditTextHeight();
-  if (ShowsCaption() && PaintType() == 1) h = std::max<Integer>(h, MenuItemHeightOfRow());
+  // A caption stands in a row of the window, on a toolbar as in a menu.
+  if (ShowsCaption()) {
+    TCustomdxBarControl* bar = Parent();
+    Integer row = PaintType() == 1 ? MenuItemHeightOfRow() : bar ? bar->ItemRowHeight(this) : MenuRowBaseHeight();
+    h = std::max(h, row);
+  }
   return h;
 }
 

@@ -168,6 +168,27 @@ TEST_F(BarEditItemsTest, ALinkWidthEqualToTheEditsOwnWidthIsNoOverride) {
 
 // How editing ends decides whether the typed text is stored: Enter and Tab always, leaving the
 // edit only with AlwaysSaveText, Escape never (and the focus goes back to where it was).
+// A captioned edit stands in a row of its toolbar: at least the row's height, however small its
+// edit font; without its caption the edit's own text height decides.
+TEST_F(BarEditItemsTest, ACaptionedEditOnAToolbarIsAtLeastARowHigh) {
+  Manager->EditFont()->SetSize(6);
+  Pump();
+  const Integer text = Window()->EditTextSize(), row = Window()->ItemRowHeight(EditControl());
+  ASSERT_LT(text, row);
+  for (bool caption : {false, true}) {
+    SCOPED_TRACE(caption);
+    Edit->SetShowCaption(caption);
+    Pump();
+    ASSERT_NE(EditControl(), nullptr);
+    EXPECT_EQ(EditControl()->ControlHeight(), caption ? row : text);
+  }
+  Manager->EditFont()->SetSize(8);
+  Pump();
+  TRect r = Window()->BoundsRect();
+  TPoint o = Window()->ClientToScreen(TPoint{0, 0});
+  SaveScreen(TRect{o.x - 4, o.y - 4, o.x + r.right - r.left + 4, o.y + r.bottom - r.top + 4}, "toolbar-captioned-edit");
+}
+
 TEST_F(BarEditItemsTest, TypedTextIsStoredByEnterTabOrFocusLossAsTheManagerSays) {
   enum TEnd { Enter, Tab, Escape, ClickAway };
   struct TCase {
