@@ -113,7 +113,10 @@ void TdxBarPainter::AdoptManagerLookAndFeel(TdxBarManager* AManager, TcxLookAndF
 void TdxBarPainter::PaintEditCaption(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
   TRect indents = EditPartIndents(P, true);
   TRect text{R.left + indents.left, R.top, R.right - indents.right, R.bottom};
-  bool selected = P.PaintType == 1 && P.DrawSelected;
+  // The caption part keeps the item's own brush when selected: the classic looks' selection text
+  // colour would stand white on grey there, so only the flat looks, whose selection colours are
+  // made for that brush, draw it as selected.
+  bool selected = P.PaintType == 1 && P.DrawSelected && IsFlatStyle();
   DrawItemText(P, P.DC, DT_SINGLELINE, FlatAndNotHighContrast(), true, false, selected, P.Enabled, 2, text,
                P.Caption);
   ExcludeClipRect(P.DC, R.left, R.top, R.right, R.bottom);

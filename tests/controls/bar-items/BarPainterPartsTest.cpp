@@ -540,6 +540,33 @@ TEST_F(BarPainterPartsTest, AnEditItemDrawsItsCaptionRightAlignedAndKeepsItsPart
   ReleaseOffice11Palette();
 }
 
+// A selected edit in a menu of the classic looks keeps its caption on the item's own brush: the
+// caption stays in the menu's text colour there, readable, not in the selection's text colour.
+TEST_F(BarPainterPartsTest, ASelectedMenuEditsCaptionStaysReadableOnTheItemsBrush) {
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  for (TdxBarPainter* look : std::initializer_list<TdxBarPainter*>{&standard, &enhanced}) {
+    Resize(160, 22);
+    auto p = Params<TdxBarEditLikeControlDrawParams>();
+    p.Caption = "Size";
+    p.ViewStructure = 2;
+    p.PaintType = 1;
+    p.DrawSelected = true;
+    p.Window.BackgroundBrush = look->SubMenuBackgroundBrush();
+    p.Parts[2] = TRect{0, 0, 60, 22};
+    p.Parts[0] = TRect{61, 2, 158, 20};
+    Integer saved = SaveDC(DC());
+    look->PaintEditItem(p, TRect{0, 0, 160, 22});
+    RestoreDC(DC(), saved);
+    const COLORREF ground = At(8, 11);
+    EXPECT_EQ(ground, BrushColor(look->SubMenuBackgroundBrush()));
+    TRect ink = InkBounds(TRect{2, 2, 58, 20}, ground);
+    ASSERT_LT(ink.left, ink.right);
+    EXPECT_TRUE(Colors(ink).count(Rgb(look->ItemTextColor(p, false, false))));
+    EXPECT_FALSE(Colors(ink).count(Sys(COLOR_HIGHLIGHTTEXT)));
+  }
+}
+
 TEST_F(BarPainterPartsTest, AnEditItemCentresItsIconInTheIconPart) {
   // Glyphs are drawn by the foundation's image units.
   InitializeFoundationUnits();
