@@ -734,8 +734,17 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
   if (!HandleAllocated() || ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
   if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
     TObjectLinkGuard self(this);
+    // Leaving the old control runs the item's handlers (an edit's OnExit), which may change the
+    // links and so make every control anew: the chosen link's new control is taken then, or none
+    // when the link went.
+    TdxBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+    TObjectLinkGuard chosen(AControl), chosenLink(link);
     old->ControlInactivate(true);
     if (!self.Alive()) return;
+    if (AControl && !chosen.Alive()) {
+      AControl = chosenLink.Alive() && FItemLinks && FItemLinks->GetShownIndex(link) >= 0 ? link->Control() : nullptr;
+      if (AControl == SelectedControl()) return;
+    }
   }
   if (AControl) AControl->SetHotByMouse(false);
   // A sub-item chosen by the keyboard opens its menu at once, without the animation.

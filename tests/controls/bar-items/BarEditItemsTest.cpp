@@ -189,6 +189,60 @@ TEST_F(BarEditItemsTest, ACaptionedEditOnAToolbarIsAtLeastARowHigh) {
   SaveScreen(TRect{o.x - 4, o.y - 4, o.x + r.right - r.left + 4, o.y + r.bottom - r.top + 4}, "toolbar-captioned-edit");
 }
 
+// An OnExit handler may remove the very link whose edit it leaves: the edit window going with the
+// link's control ends the focus change without touching either again, however the edit is left.
+TEST_F(BarEditItemsTest, AnExitHandlerMayRemoveItsOwnLink) {
+  enum TEnd { Enter, Tab, Escape, ClickAway };
+  for (TEnd end : {Enter, Tab, Escape, ClickAway}) {
+    SCOPED_TRACE(end);
+    if (Edit->LinkCount() == 0) Bar->ItemLinks()->AddItemLink(Edit);
+    Pump();
+    Integer exits = 0;
+    Edit->SetOnExit([&](TObject*) {
+      ++exits;
+      delete Edit->Links(0);
+    });
+    ClickValue(Edit);
+    ASSERT_TRUE(EditControl()->Editing());
+    FDisplay.Type("abc");
+    switch (end) {
+      case Enter: FDisplay.Key(VK_RETURN); break;
+      case Tab: FDisplay.Key(VK_TAB); break;
+      case Escape: FDisplay.Key(VK_ESCAPE); break;
+      case ClickAway: ClickAt(Box, 5, 5); break;
+    }
+    Pump();
+    Edit->SetOnExit(nullptr);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Edit->LinkCount(), 0);
+    // The bar goes on: Tab took it to the next link's control, made anew with the bar; its other
+    // link still works.
+    ASSERT_NE(ComboControl(), nullptr);
+    if (end == Tab) EXPECT_EQ(Window()->SelectedControl(), ComboControl());
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Box->SetFocus();
+    Pump();
+    ClickValue(Combo);
+    EXPECT_TRUE(ComboControl()->Editing());
+    FDisplay.Key(VK_ESCAPE);
+    Box->SetFocus();
+    Pump();
+  }
+  // A handler that clears the whole bar leaves Tab nothing to choose.
+  Bar->ItemLinks()->AddItemLink(Edit);
+  Bar->ItemLinks()->MoveLink(Bar->ItemLinks()->Count() - 1, 0);
+  Pump();
+  Edit->SetOnExit([&](TObject*) { Bar->ItemLinks()->Clear(); });
+  ClickValue(Edit);
+  ASSERT_TRUE(EditControl()->Editing());
+  FDisplay.Key(VK_TAB);
+  Pump();
+  Edit->SetOnExit(nullptr);
+  EXPECT_EQ(Bar->ItemLinks()->Count(), 0);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(Window()->SelectedControl(), nullptr);
+}
+
 TEST_F(BarEditItemsTest, TypedTextIsStoredByEnterTabOrFocusLossAsTheManagerSays) {
   enum TEnd { Enter, Tab, Escape, ClickAway };
   struct TCase {
