@@ -82,9 +82,18 @@ TEST_F(BarExtEditItemsTest, ColorComboFiresChangeForTheSameColourAndKeepsItsDrop
   combo->SetDropDownCount(8);
   combo->SetShowAutoColor(true);
   EXPECT_EQ(combo->DropDownCount(), 8);
-  // the automatic entry's text follows its property
+  // the automatic entry's text follows its property; the item's chosen text stays as it was, also
+  // for the links that show it
+  ShowBar({combo});
+  combo->SetColor(combo->AutoColor());
+  ASSERT_EQ(combo->ItemIndex(), 0);
+  const String chosen = combo->Text();
+  EXPECT_EQ(chosen, combo->Items()->Strings(0));
   combo->SetAutoColorText("Auto");
   EXPECT_EQ(combo->Items()->Strings(0), "Auto");
+  Pump();
+  EXPECT_EQ(combo->Text(), chosen);
+  EXPECT_EQ(combo->ItemIndex(), 0);
   // only what differs from the defaults is written
   auto* fresh = Add<TdxBarColorCombo>("Plain");
   String text = WriteComponentToText(fresh);
