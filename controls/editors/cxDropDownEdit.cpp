@@ -1576,7 +1576,13 @@ Integer TcxComboBoxListBox::ItemHeightAt(Integer AIndex) {
   TcxCustomComboBox* combo = ComboBox();
   const Integer own = combo ? combo->ComboProperties()->ItemHeight() : 0;
   Integer height = own > 0 ? own : TcxCustomEditListBox::ItemHeightOf(AIndex);
-  if (combo && AIndex >= 0 && combo->HasItemMeasurer()) combo->MeasureItem(AIndex, nullptr, height);
+  if (combo && AIndex >= 0 && combo->HasItemMeasurer()) {
+    // The list's own canvas holds a DC only while a row is drawn, and rows are measured before
+    // the list has a window too: the desktop's DC with the list's font stands in for it.
+    TcxScreenCanvas canvas;
+    canvas.Font()->Assign(Font());
+    combo->MeasureItem(AIndex, &canvas, height);
+  }
   return height;
 }
 

@@ -950,3 +950,34 @@ TEST_F(ComboBoxTest, ANewTextIsTheEditorsChangeFirstThenTheItemFollowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A measurer sizes its rows by the text on the canvas it is given, at the opening and later.
+TEST_F(ComboBoxTest, TheItemMeasurerMeasuresOnACanvasWithTheListsFont) {
+  Fill(5);
+  combo->Properties()->SetDropDownRows(3);
+  combo->Style()->Font()->SetSize(14);
+  int calls = 0, withoutCanvas = 0;
+  combo->Properties()->OnMeasureItem = [&](TcxCustomComboBox*, Integer, TcxCanvas* canvas, Integer& h) {
+    ++calls;
+    if (!canvas) {
+      ++withoutCanvas;
+      return;
+    }
+    h = 2 * canvas->Canvas()->TextHeight("Ag");
+  };
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  Pump();
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(withoutCanvas, 0);
+  TcxScreenCanvas reference;
+  reference.Font()->Assign(combo->Style()->ActualFont());
+  const Integer row = 2 * reference.Canvas()->TextHeight("Ag");
+  EXPECT_EQ(List()->ItemHeightAt(1), row);
+  EXPECT_EQ(List()->Height(), 3 * row);
+}
+
+}  // namespace
