@@ -1027,6 +1027,8 @@ void TcxCustomDropDownEdit::DropDown() {
   if (!CanDropDown()) return FinalizePopup();
   PositionPopupWindow();
   FPopupWindow->HandleNeeded();
+  // The first opening makes the window: its shape can only be given now.
+  FPopupWindow->UpdateWindowRegion();
   FPopupWindow->PendingFocusedControl = PopupFocusedControl();
   PostMessage(FPopupWindow->Handle(), CM_POPUPSHOWAGAIN, 0, 0);
 }
