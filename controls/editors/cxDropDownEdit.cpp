@@ -620,7 +620,8 @@ void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift,
   }
   Integer h, v;
   if (HandleAllocated() && GetCapture() != Handle()) SetCapture(Handle());
-  if (vi->SizingHitTest(X, Y, h, v) && (h != 0 || v != 0)) {
+  // Also where neither edge may move: the frame shows the press was taken, the release keeps the size.
+  if (vi->SizingHitTest(X, Y, h, v)) {
     SizingHorz = h;
     SizingVert = v;
     GrabX = h < 0 ? X : Width() - X;

@@ -586,4 +586,27 @@ TEST_F(EditPopupWindowTest, AShadowedPopupIsShapedAtItsFirstOpening) {
   }
 }
 
+// A press on the frame where neither edge may move still starts a drag that shows the frame; its
+// release leaves the bounds alone.
+TEST_F(EditPopupWindowTest, APressOnTheFrameAlongTheEditorStartsADragThatChangesNothing) {
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  Open();
+  const int w = Popup()->Width(), h = Popup()->Height();
+  const TPoint presses[] = {{0, h / 2}, {w / 2, 0}};
+  for (const TPoint& at : presses) {
+    SCOPED_TRACE(::testing::Message() << at.x << "," << at.y);
+    const TRect before = Popup()->BoundsRect();
+    SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive);
+    EXPECT_NE(Popup()->SizeFrame(), nullptr);
+    SendMessage(Popup()->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 20, at.y + 20));
+    SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.x + 20, at.y + 20));
+    Pump();
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive);
+    EXPECT_EQ(Popup()->SizeFrame(), nullptr);
+    EXPECT_EQ(Popup()->BoundsRect(), before);
+    EXPECT_FALSE(edit->PopupSizeChanged);
+  }
+}
+
 }  // namespace
