@@ -691,6 +691,23 @@ TEST_F(TextEditTest, EnterAndTabNeverReachThePlatformEdit) {
   EXPECT_EQ(reached, std::vector<char>{'a'});
 }
 
+// A Tab is taken from the platform edit but still told to the editor's own key handlers, as no key.
+TEST_F(TextEditTest, ATabReachesTheEditorsKeyHandlersAsNoKey) {
+  std::vector<int> pressed, released;
+  edit->SetOnKeyPress([&](TObject*, char& key) { pressed.push_back(key); });
+  edit->SetOnKeyUp([&](TObject*, Word& key, TShiftState) { released.push_back(key); });
+  Focus(edit);
+  SendMessage(Inner(edit)->Handle(), WM_CHAR, '\t', 0);
+  SendMessage(Inner(edit)->Handle(), WM_KEYUP, VK_TAB, 0);
+  EXPECT_EQ(pressed, std::vector<int>{0});
+  EXPECT_EQ(released, std::vector<int>{0});
+  EXPECT_EQ(edit->Text(), "") << "the Tab typed nothing";
+  SendMessage(Inner(edit)->Handle(), WM_CHAR, 'a', 0);
+  SendMessage(Inner(edit)->Handle(), WM_KEYUP, 'A', 0);
+  EXPECT_EQ(pressed, (std::vector<int>{0, 'a'}));
+  EXPECT_EQ(released, (std::vector<int>{0, 'A'}));
+}
+
 TEST_F(TextEditTest, UpAndDownNeverReachASingleLineEdit) {
   std::vector<Word> reached;
   Inner(edit)->SetOnKeyDown([&](TObject*, Word& key, TShiftState) { reached.push_back(key); });
