@@ -1153,8 +1153,8 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
         FFocusClick = true;
         return;
       }
-      if (edit && edit->DragMode() == dmAutomatic) {
-        edit->BeginDrag(false);
+      if (edit && edit->DragMode() == dmAutomatic && !edit->ComponentState().Contains(csDesigning)) {
+        edit->BeginAutoDrag();
         return;
       }
       if (FDblClickTimer->Enabled()) {
@@ -1165,8 +1165,8 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
       FFocusClick = false;
       break;
     case WM_LBUTTONDBLCLK:
-      if (edit && edit->DragMode() == dmAutomatic) {
-        edit->BeginDrag(false);
+      if (edit && edit->DragMode() == dmAutomatic && !edit->ComponentState().Contains(csDesigning)) {
+        edit->BeginAutoDrag();
         return;
       }
       if (FDblClickTimer->Enabled()) return;

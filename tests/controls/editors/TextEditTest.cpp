@@ -257,6 +257,42 @@ TEST_F(TextEditTest, ADragOverTheTextIsOneOverTheEditor) {
   EXPECT_EQ(seen, (std::vector<std::string>{"over " + where, "drop " + where}));
 }
 
+// An editor that drags by itself starts the drag at the press on its text as on its frame: a move
+// short of the drag threshold already drops it where it is let go, unless the mouse settings ask
+// every drag to wait for the threshold.
+TEST_F(TextEditTest, AnAutomaticDragStartsAtThePressOnTheText) {
+  edit->SetDragMode(dmAutomatic);
+  int drops = 0;
+  edit->SetOnDragOver([&](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) { Accept = true; });
+  edit->SetOnDragDrop([&](TObject*, TObject*, Integer, Integer) { ++drops; });
+  Pump();
+  struct Case {
+    const char* Name;
+    TPoint At;  // on the screen
+    bool Immediate;
+    int Drops;
+  };
+  const TPoint text = Inner(edit)->ClientToScreen(TPoint{30, 5}), frame = edit->ClientToScreen(TPoint{1, 1});
+  const Case cases[] = {{"text", text, true, 1}, {"frame", frame, true, 1}, {"text, waiting", text, false, 0},
+                        {"frame, waiting", frame, false, 0}};
+  const bool immediate = Mouse->DragImmediate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    drops = 0;
+    Mouse->SetDragImmediate(c.Immediate);
+    FDisplay.MoveMouse(c.At.x, c.At.y);
+    FDisplay.Press();
+    Pump();
+    FDisplay.MoveMouse(c.At.x + 3, c.At.y + 1);
+    Pump();
+    FDisplay.Release();
+    Pump();
+    Mouse->SetDragImmediate(immediate);
+    EXPECT_EQ(drops, c.Drops);
+    EXPECT_FALSE(edit->Dragging());
+  }
+}
+
 TEST_F(TextEditTest, ValueChangesOnlyOnValidation) {
   int changed = 0;
   edit->Properties()->OnEditValueChanged = [&](TObject*) { ++changed; };
