@@ -1650,10 +1650,10 @@ void TcxComboBoxListBox::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TcxComboBoxLookupData) {}
 
-void TcxComboBoxLookupData::ListPrepared() {
+void TcxComboBoxLookupData::PrepareList(TWinControl* AParent) {
+  TcxCustomTextEditLookupData::PrepareList(AParent);
   TcxComboBoxListBox* list = ComboList();
   if (!list) return;
-  list->PrepareRows();
   if (auto* combo = dynamic_cast<TcxCustomDropDownEdit*>(Edit()))
     if (combo->PopupLookAndFeel()) list->LookAndFeel()->AttachToMaster(combo->PopupLookAndFeel());
 }

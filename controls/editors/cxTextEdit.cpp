@@ -717,7 +717,7 @@ void TcxCustomTextEditLookupData::PrepareList(TWinControl* AParent) {
   FList->OnSelectionChanged = TNotifyEvent(this, &TcxCustomTextEditLookupData::ListSelectionChanged);
   FList->SetItemCount(LookupItemCount());
   FList->SetItemIndex(FListIndex);
-  ListPrepared();
+  FList->ListPrepared();
   SyncWithEditText();
 }
 
