@@ -1441,6 +1441,9 @@ bool TcxContainer::InnerControlDefaultMessage(TMessage& Message) {
 }
 
 bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {
+  // Only the key's notification counts: the key messages that follow it (and its release) would
+  // run the shortcut's command again.
+  if (Message.Msg != CN_KEYDOWN && Message.Msg != CN_SYSKEYDOWN) return false;
   if (TryPopupMenuShortCut(Message)) {
     Message.Result = 1;
     return true;

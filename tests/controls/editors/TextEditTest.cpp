@@ -2,6 +2,7 @@
 
 #include "ActnList.h"
 #include "ExtCtrls.h"
+#include "Menus.h"
 #include "StdCtl.h"
 #include "Streaming.h"
 
@@ -742,6 +743,27 @@ TEST_F(TextEditTest, ATabReachesTheEditorsKeyHandlersAsNoKey) {
   SendMessage(Inner(edit)->Handle(), WM_KEYUP, 'A', 0);
   EXPECT_EQ(pressed, (std::vector<int>{0, 'a'}));
   EXPECT_EQ(released, (std::vector<int>{0, 'A'}));
+}
+
+// A shortcut of the editor's popup menu runs its command once per key, whether the menu is the
+// editor's or its form's; other keys still type.
+TEST_F(TextEditTest, APopupMenuShortCutRunsItsCommandOncePerKey) {
+  auto* menu = new TPopupMenu(form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Clear");
+  item->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+  int clicks = 0;
+  item->SetOnClick([&](TObject*) { ++clicks; });
+  menu->Items()->Add(item);
+  edit->SetPopupMenu(menu);
+  Focus(edit);
+  Key('K', true);
+  EXPECT_EQ(clicks, 1);
+  Key('K', true);
+  EXPECT_EQ(clicks, 2);
+  Type("k");
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(edit->Text(), "k");
 }
 
 TEST_F(TextEditTest, UpAndDownNeverReachASingleLineEdit) {
