@@ -3,6 +3,8 @@
 #include "cxGroupBox.h"
 #include "cxExtEditUtils.h"
 
+#include <functional>
+
 #include "StdCtrls.h"
 #include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
@@ -466,6 +468,42 @@ TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
         EXPECT_FALSE(back->Style()->HotTrack()) << text;
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A child filling the box follows every change of the frame at once: a shadow, a skin, a caption
+// that moves into a skinned box's band; it never lies over the frame.
+TEST_F(CxGroupBoxTest, AFillingChildFollowsTheFrameAtEveryChangeOfTheStyle) {
+  struct Case {
+    const char* Name;
+    const char* Caption;
+    std::function<void(TcxCustomGroupBox*)> Before, Change;
+  };
+  const auto skin = [](TcxCustomGroupBox* b) { b->Style()->LookAndFeel()->SetSkinName("Office2007Blue"); };
+  const Case cases[] = {
+      {"a shadow", "Audio", nullptr, [](TcxCustomGroupBox* b) { b->Style()->SetShadow(true); }},
+      {"a skin", "Audio", nullptr, skin},
+      {"a caption on a skinned box", "", skin, [](TcxCustomGroupBox* b) { b->SetCaption("Audio"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxCustomGroupBox* b = Box(c.Caption);
+    b->SetBounds(10, 10, 240, 160);
+    auto* child = new TPanel(b);
+    child->SetParent(b);
+    child->SetAlign(alClient);
+    if (c.Before) c.Before(b);
+    Pump();
+    const TRect before = child->BoundsRect();
+    c.Change(b);
+    Pump();
+    EXPECT_NE(child->BoundsRect(), before) << "the frame moved";
+    EXPECT_EQ(child->BoundsRect(), b->ViewInfo()->ClientRect);
+    delete b;
+  }
 }
 
 }  // namespace
