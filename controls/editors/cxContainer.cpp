@@ -479,9 +479,7 @@ bool TcxContainerStyle::IsStored(TcxContainerStyleValue V) {
   String Name;
   StyleValueName(V, Name);
   if (!IsMainStyle() && !IsOfferedInStateStyle(Name)) return false;
-  // A value of the container style itself reads back as set on every kind, also on one that
-  // leaves it unused: a layout keeps it, so that it reads the same after loading.
-  if (V < TcxContainerStyle::StyleValueCount()) return true;
+  // A value the kind leaves unused is not its to write.
   return (C->HiddenStyleValues() & StyleValueBit(V)) == 0;
 }
 

@@ -422,9 +422,9 @@ TEST_F(CxGroupBoxTest, HeadingFollowsTheCaptionAndTheEnabledState) {
   Review(b, "groupbox-disabled");
 }
 
-// A style value that a kind leaves unused still reads back as it was set once the kind went
-// through a form layout, set on the normal style or through a state style.
-TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
+// A style value that a kind leaves unused is not written to its layout, set on the normal style or
+// through a state style: the kind read back has the value's default; a value it uses is written.
+TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedStaysOutOfItsLayout) {
   using TMake = TcxContainer* (*)(TComponent*);
   struct Case {
     const char* name;
@@ -455,7 +455,10 @@ TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
       if (c.edges) style->SetEdges(edges);
       else style->SetHotTrack(false);
       ASSERT_EQ(box->Style()->HotTrack(), c.edges);
+      box->Style()->SetBorderColor(clRed);  // one the kind uses
       const String text = WriteComponentToText(source.get());
+      EXPECT_EQ(text.find(c.edges ? "Edges" : "HotTrack"), String::npos) << text;
+      EXPECT_NE(text.find("BorderColor"), String::npos) << text;
       source.reset();
       auto read = std::make_unique<TForm>(nullptr);
       read->AfterConstruction();
@@ -463,10 +466,11 @@ TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
       auto* back = dynamic_cast<TcxContainer*>(read->FindComponent("Box"));
       ASSERT_NE(back, nullptr) << text;
       if (c.edges) {
-        EXPECT_EQ(back->Style()->Edges(), edges) << text;
+        EXPECT_EQ(back->Style()->Edges(), (TcxBorders{bLeft, bTop, bRight, bBottom})) << text;
       } else {
-        EXPECT_FALSE(back->Style()->HotTrack()) << text;
+        EXPECT_TRUE(back->Style()->HotTrack()) << text;
       }
+      EXPECT_EQ(back->Style()->BorderColor(), clRed);
     }
 }
 
