@@ -664,6 +664,16 @@ void TcxCustomGroupBox::BoundsWithBorder(TRect& R) {
 void TcxCustomGroupBox::ContainerStyleChanged(TObject* Sender) {
   AdjustHeadingFont();
   TcxCustomEdit::ContainerStyleChanged(Sender);
+  if (!IsBeingDestroyed()) Realign();
+}
+
+void TcxCustomGroupBox::AdjustClientRect(TRect& R) {
+  if (IsBeingDestroyed()) return;
+  // Until the heading font and the panel style exist there is no frame to measure.
+  if (!FPanelStyle || !FHeadingFont) return TcxCustomEdit::AdjustClientRect(R);
+  std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
+  const TRect e = data->ClientExtent(nullptr);
+  R = TRect{e.left, e.top, Width() - e.right, Height() - e.bottom};
 }
 
 void TcxCustomGroupBox::DoTextChanged() {

@@ -154,6 +154,8 @@ public:
   void ContainerStyleChanged(TObject* Sender) override;
 
 protected:
+  // The children sit inside the frame as the style now gives it, not as it was at the last layout.
+  void AdjustClientRect(TRect& R) override;
   void DoTextChanged() override;
   void Paint() override;
   void WndProc(TMessage& Message) override;

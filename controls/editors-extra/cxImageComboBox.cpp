@@ -285,14 +285,18 @@ void TcxImageComboBoxLookupData::SyncWithEditText() {
   SetCurrentKeyIndex(item ? item->Index() : -1);
 }
 
-void TcxImageComboBoxLookupData::ListPrepared() {
+void TcxImageComboBoxLookupData::PrepareList(TWinControl* AParent) {
+  TcxComboBoxLookupData::PrepareList(AParent);
   TcxComboBoxListBox* list = ComboList();
   if (!list) return;
-  // Every row is measured anew in a new window.
-  list->SetStyle(lbOwnerDrawVariable);
-  if (list->HandleAllocated()) list->RecreateWnd();
   if (auto* combo = dynamic_cast<TcxCustomDropDownEdit*>(Edit()))
     if (combo->PopupWindow()) list->LookAndFeel()->AttachToMaster(combo->PopupWindow()->Style()->LookAndFeel());
+}
+
+// Every row is measured anew in a new window; the combo box list's fixed rows do not apply.
+void TcxImageComboBoxListBox::ListPrepared() {
+  SetStyle(lbOwnerDrawVariable);
+  if (HandleAllocated()) RecreateWnd();
 }
 
 VC_IMPLEMENT_CLASS(TcxImageComboBoxListBox) {}

@@ -130,6 +130,7 @@ public:
   Integer ItemHeightAt(Integer AIndex) override;
   Integer ItemWidthOf(Integer AIndex) override;
   bool DrawItemByOwner(Integer AIndex, const TRect& R, TOwnerDrawState AState) override;
+  void ListPrepared() override;
   // The width the rows are measured at (0: the list's own client width).
   Integer MeasureWidth = 0;
 
@@ -146,7 +147,7 @@ public:
   Integer LookupItemCount() override;
   String LookupItemText(Integer AIndex) override;
   void SyncWithEditText() override;
-  void ListPrepared() override;
+  void PrepareList(TWinControl* AParent) override;
 };
 
 class TcxImageComboBoxViewInfo : public TcxCustomTextEditViewInfo {

@@ -693,9 +693,8 @@ void TcxCustomListView::ChangeViewStyle(TViewStyle Value) {
   UpdateScrollBarsAndSizeGrip(false);
 }
 
-TListItem* TcxCustomListView::ItemAtPos(Integer X, Integer Y) const {
-  return Inner()->GetItemAt(X - Inner()->Left(), Y - Inner()->Top());
-}
+// The point is the inner list's own: the container's mouse coordinates are not converted.
+TListItem* TcxCustomListView::ItemAtPos(Integer X, Integer Y) const { return Inner()->GetItemAt(X, Y); }
 
 TListItem* TcxCustomListView::Selected() const {
   for (Integer i = 0; i < Inner()->Items()->Count(); ++i) {

@@ -537,7 +537,10 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
       IsInplace && !p->UseAlignmentWhenInplace() && info->DisplayedText.empty() ? taCenter : p->Alignment()->Horz();
   info->TextFlags = CaptionTextFlags(info->EffectiveAlignment);
 
-  TcxEditBorderStyle box = Style->BorderStyle();
+  // A state style already answers a border mapped by its state: the box starts from the one it
+  // was given, so the hot state maps it only once.
+  TcxEditBorderStyle box =
+      static_cast<TcxEditBorderStyle>((Style->ValueAssigned(csvBorderStyle) ? Style : Style->MainStyle())->BorderStyle());
   if (info->HotState == 2) {
     static const TcxEditBorderStyle hot[] = {ebsFlat, ebsThick, ebsThick, ebs3D, ebs3D, ebsUltraFlat, ebsOffice11};
     box = hot[box];

@@ -479,9 +479,7 @@ bool TcxContainerStyle::IsStored(TcxContainerStyleValue V) {
   String Name;
   StyleValueName(V, Name);
   if (!IsMainStyle() && !IsOfferedInStateStyle(Name)) return false;
-  // A value of the container style itself reads back as set on every kind, also on one that
-  // leaves it unused: a layout keeps it, so that it reads the same after loading.
-  if (V < TcxContainerStyle::StyleValueCount()) return true;
+  // A value the kind leaves unused is not its to write.
   return (C->HiddenStyleValues() & StyleValueBit(V)) == 0;
 }
 
@@ -1441,6 +1439,9 @@ bool TcxContainer::InnerControlDefaultMessage(TMessage& Message) {
 }
 
 bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {
+  // Only the key's notification counts: the key messages that follow it (and its release) would
+  // run the shortcut's command again.
+  if (Message.Msg != CN_KEYDOWN && Message.Msg != CN_SYSKEYDOWN) return false;
   if (TryPopupMenuShortCut(Message)) {
     Message.Result = 1;
     return true;

@@ -620,7 +620,8 @@ void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift,
   }
   Integer h, v;
   if (HandleAllocated() && GetCapture() != Handle()) SetCapture(Handle());
-  if (vi->SizingHitTest(X, Y, h, v) && (h != 0 || v != 0)) {
+  // Also where neither edge may move: the frame shows the press was taken, the release keeps the size.
+  if (vi->SizingHitTest(X, Y, h, v)) {
     SizingHorz = h;
     SizingVert = v;
     GrabX = h < 0 ? X : Width() - X;
@@ -1027,6 +1028,8 @@ void TcxCustomDropDownEdit::DropDown() {
   if (!CanDropDown()) return FinalizePopup();
   PositionPopupWindow();
   FPopupWindow->HandleNeeded();
+  // The first opening makes the window: its shape can only be given now.
+  FPopupWindow->UpdateWindowRegion();
   FPopupWindow->PendingFocusedControl = PopupFocusedControl();
   PostMessage(FPopupWindow->Handle(), CM_POPUPSHOWAGAIN, 0, 0);
 }
@@ -1576,7 +1579,13 @@ Integer TcxComboBoxListBox::ItemHeightAt(Integer AIndex) {
   TcxCustomComboBox* combo = ComboBox();
   const Integer own = combo ? combo->ComboProperties()->ItemHeight() : 0;
   Integer height = own > 0 ? own : TcxCustomEditListBox::ItemHeightOf(AIndex);
-  if (combo && AIndex >= 0 && combo->HasItemMeasurer()) combo->MeasureItem(AIndex, nullptr, height);
+  if (combo && AIndex >= 0 && combo->HasItemMeasurer()) {
+    // The list's own canvas holds a DC only while a row is drawn, and rows are measured before
+    // the list has a window too: the desktop's DC with the list's font stands in for it.
+    TcxScreenCanvas canvas;
+    canvas.Font()->Assign(Font());
+    combo->MeasureItem(AIndex, &canvas, height);
+  }
   return height;
 }
 
@@ -1641,10 +1650,10 @@ void TcxComboBoxListBox::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TcxComboBoxLookupData) {}
 
-void TcxComboBoxLookupData::ListPrepared() {
+void TcxComboBoxLookupData::PrepareList(TWinControl* AParent) {
+  TcxCustomTextEditLookupData::PrepareList(AParent);
   TcxComboBoxListBox* list = ComboList();
   if (!list) return;
-  list->PrepareRows();
   if (auto* combo = dynamic_cast<TcxCustomDropDownEdit*>(Edit()))
     if (combo->PopupLookAndFeel()) list->LookAndFeel()->AttachToMaster(combo->PopupLookAndFeel());
 }

@@ -461,6 +461,7 @@ public:
   String ItemTextAt(Integer AIndex) override;
   bool DrawItemByOwner(Integer AIndex, const TRect& R, TOwnerDrawState AState) override;
   void PrepareRows();
+  void ListPrepared() override { PrepareRows(); }
   void SetItemIndex(Integer Value) override;
 
 protected:
@@ -480,7 +481,7 @@ public:
   TSize ListPreferredSizeFor(Integer AMaxHeight, Integer AMaxWidth);
   // Snaps a wanted list size to whole rows; always True.
   bool CanResizeListTo(TSize& ASize, Integer AMaxHeight, Integer AMaxWidth);
-  void ListPrepared() override;
+  void PrepareList(TWinControl* AParent) override;
 };
 
 // A fixed-list combo box with an item painter draws its edit area through the painter too.

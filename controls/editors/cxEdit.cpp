@@ -2716,7 +2716,11 @@ bool TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, Tcx
   const LPARAM at = MAKELPARAM(p.x, p.y);
   if (Shift.Contains(ssLeft)) {
     SendMessage(Handle(), WM_LBUTTONDOWN, ShiftStateToMKFlags(Shift) & 0xFFFF, at);
-    if (GetCapture() == Handle() && !(GetKeyState(VK_LBUTTON) & 0x8000)) ReleaseCapture();
+    if (GetCapture() == Handle() && !(GetKeyState(VK_LBUTTON) & 0x8000)) {
+      // The press was let go before the editor came: a button it pressed goes back up.
+      ReleaseCapture();
+      RefreshAtCursor(false);
+    }
   } else {
     SendMessage(Handle(), WM_LBUTTONUP, 0, at);
   }

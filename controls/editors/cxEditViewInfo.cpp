@@ -447,7 +447,8 @@ void TcxCustomEditViewInfo::DrawButtonFrame(TcxCanvas* ACanvas, Integer AIndex, 
   if (SkinPainter) {
     AContentRect = AFrameRect;
     SkinColors(ABackground, ATextColor);
-    if (ABackground == clDefault) ABackground = Style ? Style->Color() : (b.Data.Default ? clWindow : clBtnFace);
+    // Without an editor (a painted cell) there is no editor's colour to take.
+    if (ABackground == clDefault) ABackground = Edit && Style ? Style->Color() : (b.Data.Default ? clWindow : clBtnFace);
     if (ATextColor == clDefault) ATextColor = clBtnText;
     return;
   }

@@ -147,9 +147,12 @@ bool TcxMaskEditStandardMode::PressChar(char32_t& Key) {
   if (!FMask.Items(start)->Accepts(Key)) return false;
   if (!FEdit->CheckTypedChar(Key, start + 1)) return false;
   // The editor's check may have written the key itself (a zero key: a designator, a corrected
-  // hour), or rewritten the text and moved the caret before the key goes in. That key was taken,
-  // so nothing beeps for it.
-  if (Key == 0) return false;
+  // hour), or rewritten the text and moved the caret before the key goes in. A key it took itself
+  // was not typed as such: that beeps.
+  if (Key == 0) {
+    BeepIfAllowed();
+    return false;
+  }
   text = EditText();
   start = FEdit->CharSelStart();
   if (start >= static_cast<Integer>(text.size()) || start >= FMask.Count() || IsLiteralAt(start)) return false;

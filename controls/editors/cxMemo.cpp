@@ -233,9 +233,17 @@ String NormalizeMemoLineBreaks(const String& AText) {
   return s;
 }
 
+void TcxCustomInnerMemo::ApplyMargins() {
+  if (HandleAllocated()) SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+}
+
 void TcxCustomInnerMemo::WndProc(TMessage& Message) {
   TcxCustomMemo* memo = OwnerMemo();
   switch (Message.Msg) {
+    case WM_SETFONT:
+      TcxCustomInnerTextEdit::WndProc(Message);
+      ApplyMargins();
+      return;
     case CN_KEYDOWN:
       // While Esc is processed the dialog may react to it.
       FEscapeInProgress = Message.WParam == VK_ESCAPE;

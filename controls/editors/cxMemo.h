@@ -120,6 +120,8 @@ protected:
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  // The memo's text margins are its view's: the window adds none of its own.
+  void ApplyMargins() override;
   bool NotifiesUnchangedKey(Word Key) override { return Key != VK_UP && Key != VK_DOWN; }
   // The editor's handlers come first; a memo types Tab and Enter itself.
   void KeyPress(char& Key) override;

@@ -717,7 +717,7 @@ void TcxCustomTextEditLookupData::PrepareList(TWinControl* AParent) {
   FList->OnSelectionChanged = TNotifyEvent(this, &TcxCustomTextEditLookupData::ListSelectionChanged);
   FList->SetItemCount(LookupItemCount());
   FList->SetItemIndex(FListIndex);
-  ListPrepared();
+  FList->ListPrepared();
   SyncWithEditText();
 }
 
@@ -1153,8 +1153,8 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
         FFocusClick = true;
         return;
       }
-      if (edit && edit->DragMode() == dmAutomatic) {
-        edit->BeginDrag(false);
+      if (edit && edit->DragMode() == dmAutomatic && !edit->ComponentState().Contains(csDesigning)) {
+        edit->BeginAutoDrag();
         return;
       }
       if (FDblClickTimer->Enabled()) {
@@ -1165,8 +1165,8 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
       FFocusClick = false;
       break;
     case WM_LBUTTONDBLCLK:
-      if (edit && edit->DragMode() == dmAutomatic) {
-        edit->BeginDrag(false);
+      if (edit && edit->DragMode() == dmAutomatic && !edit->ComponentState().Contains(csDesigning)) {
+        edit->BeginAutoDrag();
         return;
       }
       if (FDblClickTimer->Enabled()) return;
@@ -1280,9 +1280,10 @@ void TcxCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {
 
 void TcxCustomInnerTextEdit::KeyPress(char& Key) {
   KeyConsumed = false;
+  // A Tab never reaches the platform edit, but the owner still hears of the key.
   if (Key == '\t') Key = 0;
   TcxCustomTextEdit* edit = OwnerEdit();
-  if (edit && Key != 0) {
+  if (edit) {
     edit->InnerKeyPress(Key);
     if (Key == '\r' || Key == 27) {
       const bool drop = edit->IsInplaceEditor() || edit->SwallowNextEnterOrEscape || (Key == '\r' && !edit->BeepOnEnter());
@@ -1302,7 +1303,7 @@ void TcxCustomInnerTextEdit::KeyPress(char& Key) {
 void TcxCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
   KeyConsumed = false;
   if (Key == VK_TAB) Key = 0;
-  if (TcxCustomTextEdit* edit = OwnerEdit(); edit && Key != 0) edit->InnerKeyUp(Key, Shift);
+  if (TcxCustomTextEdit* edit = OwnerEdit()) edit->InnerKeyUp(Key, Shift);
   if (Key == 0) {
     KeyConsumed = true;
     return;

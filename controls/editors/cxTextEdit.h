@@ -228,6 +228,9 @@ public:
 protected:
   void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
   void MeasureItem(Integer Index, Integer& Height) override;
+  // The items carry no data.
+  TObject* GetItemData(Integer) override { return nullptr; }
+  void SetItemData(Integer, TObject*) override {}
   void Click() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
@@ -281,7 +284,6 @@ public:
   virtual bool LocateText(String& AText, String& ATail, bool AExactMatch, bool AFromCurrent);
   virtual void SyncListItemCount();
   virtual TcxCustomEditListBox* CreateList(TComponent* AOwner);
-  virtual void ListPrepared() {}
 
   bool CanResizeList() override { return true; }
   void RestoreListSelection() override;

@@ -71,6 +71,7 @@ struct TView {
   bool Down = false, RightDown = false, Dragging = false;
   POINT DownPt{};
   int DownItem = -1;
+  int SelectOnRelease = -1;  // a plain press on a selected item: the selection drops to it only at the release
   bool Ending = false;
   std::string Typed;      // type-ahead: the characters typed so far
   DWORD TypedAt = 0;      // and when the last one came
@@ -1360,7 +1361,17 @@ void MouseDown(TView* l, LPARAM lp, WPARAM wp, bool right, bool dbl) {
   if (!(flags & LVHT_ONITEM)) i = -1;
   bool wasActive = i >= 0 && (StateOf(l, i) & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED);
   bool ctrl = (wp & MK_CONTROL) != 0, shift = (wp & MK_SHIFT) != 0;
-  if (!(right && i >= 0 && (StateOf(l, i) & LVIS_SELECTED))) UserSelect(l, i, shift, ctrl, true);
+  l->SelectOnRelease = -1;
+  const bool onSelected = i >= 0 && (StateOf(l, i) & LVIS_SELECTED);
+  // A press on a selected item keeps the selection, so that a drag takes all of it; the item only
+  // takes the focus.
+  if (!right && !dbl && onSelected && !ctrl && !shift) {
+    SetState(l, i, LVIS_FOCUSED, LVIS_FOCUSED);
+    l->Mark = i;
+    l->SelectOnRelease = i;
+  } else if (!(right && onSelected)) {
+    UserSelect(l, i, shift, ctrl, true);
+  }
   if (dbl) {
     (void)pending;
     NotifyItem(l, right ? NM_RDBLCLK : NM_DBLCLK, i, sub, 0, 0, 0, pt);
@@ -1382,10 +1393,14 @@ void MouseUp(TView* l, LPARAM lp, bool right) {
   bool dragged = l->Dragging;
   l->Dragging = false;
   if (GetCapture() == l->Wnd) ReleaseCapture();
+  const int selectNow = right ? -1 : l->SelectOnRelease;
+  l->SelectOnRelease = -1;
   if (dragged) {
     l->PendingEdit = -1;
     return;
   }
+  // A press on a selected item that did not become a drag selects only that item.
+  if (selectNow >= 0 && selectNow < Count(l)) UserSelect(l, selectNow, false, false, true);
   POINT pt = LPoint(lp);
   UINT flags = 0;
   int sub = 0;

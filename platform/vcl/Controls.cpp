@@ -285,7 +285,7 @@ void TControl::WndProc(TMessage& Message) {
       return;
     }
     if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic) {
-      BeginDrag(Mouse ? Mouse->DragImmediate() : true);
+      BeginAutoDrag();
       return;
     }
     if (Message.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, Message);
@@ -1021,6 +1021,8 @@ void TControl::DragDrop(TObject* Source, Integer X, Integer Y) {
 }
 
 bool TControl::Dragging() const { return TDragManager::DragControl == this; }
+
+void TControl::BeginAutoDrag() { BeginDrag(Mouse ? Mouse->DragImmediate() : true); }
 
 void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   if (TDragManager::DragControl) return;

@@ -421,6 +421,9 @@ public:
   // The images a drag of this control shows under the cursor (none by default).
   virtual TDragImageList* GetDragImages() { return nullptr; }
   void BeginDrag(bool Immediate, Integer Threshold = -1);
+  // The drag a press starts on a control with dmAutomatic: at once unless the mouse settings say
+  // to wait for the threshold.
+  void BeginAutoDrag();
   void EndDrag(bool Drop);
   bool Dragging() const;
   virtual bool HasParent() const override { return true; }

@@ -1229,6 +1229,10 @@ TListBoxStrings::TListBoxStrings(TCustomListBox* ListBox)
                           LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT}),
       FListBox(ListBox) {}
 
+TObject* TListBoxStrings::GetObject(Integer Index) const { return FListBox->GetItemData(Index); }
+
+void TListBoxStrings::PutObject(Integer Index, TObject* AObject) { FListBox->SetItemData(Index, AObject); }
+
 void TListBoxStrings::Put(Integer Index, const String& S) {
   TObject* o = GetObject(Index);
   Integer sel = FListBox->ItemIndex();

@@ -363,9 +363,14 @@ public:
   explicit TListBoxStrings(TCustomListBox* ListBox);
   Integer Add(const String& S) override;
   Integer IndexOf(const String& S) const override;
+  // The object kept with an item, read and written past the box's own answers.
+  TObject* StoredObject(Integer Index) const { return TWindowItemStrings::GetObject(Index); }
+  void StoreObject(Integer Index, TObject* AObject) { TWindowItemStrings::PutObject(Index, AObject); }
 
 protected:
   void Put(Integer Index, const String& S) override;
+  TObject* GetObject(Integer Index) const override;
+  void PutObject(Integer Index, TObject* AObject) override;
 
 private:
   TCustomListBox* FListBox;
@@ -419,6 +424,9 @@ protected:
   void DestroyWnd() override;
   virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
   virtual void MeasureItem(Integer Index, Integer& Height);
+  // The objects of Items go through these: a box whose items carry no data answers none.
+  virtual TObject* GetItemData(Integer Index) { return FItems->StoredObject(Index); }
+  virtual void SetItemData(Integer Index, TObject* AData) { FItems->StoreObject(Index, AData); }
   void Dispatch(TMessage& Message) override;
 
 private:

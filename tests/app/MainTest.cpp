@@ -644,6 +644,30 @@ TEST_F(MainTest, ChoosingAProfileLoadsItsDefaultsWhileStartUpKeepsTheSavedChoice
   EXPECT_EQ(Formats->GetSelection(), defaults);
 }
 
+// Typing in the profile box picks the first profile that begins with the text; a text that
+// begins no profile leaves the box without an item and the profile in force as it was.
+TEST_F(MainTest, TypingInTheProfileBoxPicksTheFirstProfileThatBeginsWithIt) {
+  TFormMain* f = OpenMain();
+  TcxComboBox* box = f->cbProfile;
+  EXPECT_EQ(box->Properties()->DropDownRows(), 8);
+  box->SetItemIndex(0);
+  box->SetFocus();
+  Pump();
+  struct Case {
+    const char* Typed;
+    Integer Item, Profile;
+  };
+  const Case cases[] = {{"mp", 4, 4}, {"MP4", 6, 6}, {"iph", 10, 10}, {"ip", 7, 7}, {"xyz", -1, 7}, {"wa", 22, 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    box->SelectAll();
+    Type(c.Typed);
+    Pump();
+    EXPECT_EQ(box->ItemIndex(), c.Item);
+    EXPECT_EQ(Formats->GetSelection().Format, c.Profile);
+  }
+}
+
 TEST_F(MainTest, ConvertHandsTheBatchOverAndLeavesThePreviewIdle) {
   TFormMain* f = OpenMain();
   CreateProgressForm();

@@ -113,8 +113,9 @@ const std::vector<TExclusion>& LeftOutExclusions() {
   return table;
 }
 
-// An editor writes only the values of the editors' own style (its buttons, popup and gradient)
-// that it offers; the container style's values are written on every kind.
+// An editor writes only the style values that it offers: a value its kind leaves unused (the
+// group boxes' HotTrack, the check box's Edges, buttons and popup values of editors without them)
+// stays out of its layouts.
 bool EditorStyleValueNotOffered(TComponent* c, const String& path) {
   auto* container = dynamic_cast<TcxContainer*>(c);
   const size_t dot = path.find('.');
@@ -123,7 +124,7 @@ bool EditorStyleValueNotOffered(TComponent* c, const String& path) {
   const String name = path.substr(dot + 1);
   TcxContainerStyleValue v;
   return styles.count(path.substr(0, dot)) && container->Style()->FindStyleValue(name, v) &&
-         v > csvTransparentBorder && !container->OffersStyleValue(name, false);
+         !container->OffersStyleValue(name, false);
 }
 
 bool LeftOutByRule(TClass cls, TComponent* c, const String& path) {

@@ -5,10 +5,8 @@
 #include "cxClasses.h"
 #include "cxGraphics.h"
 
-namespace {
 const TResStringRec cxSShellBrowserOK{"cxSShellBrowserOK", "OK"};
 const TResStringRec cxSShellBrowserCancel{"cxSShellBrowserCancel", "Cancel"};
-}  // namespace
 
 VC_IMPLEMENT_CLASS(TcxShellBrowserDlg) {
   using T = TcxShellBrowserDlg;

@@ -8,6 +8,9 @@
 #include "cxTextEdit.h"
 #include "cxShellTreeView.h"
 
+// The captions of the OK and Cancel buttons; a program may replace them (ReplaceResString).
+extern const TResStringRec cxSShellBrowserOK, cxSShellBrowserCancel;
+
 class TcxShellBrowserDlg : public TForm {
   VC_DECLARE_CLASS(TcxShellBrowserDlg, TForm)
 public:

@@ -106,6 +106,24 @@ TEST_F(CxButtonEditTest, ALayoutWithTwoButtonsKeepsExactlyThose) {
   EXPECT_EQ(plain->Properties()->Buttons()->Count(), 1);
 }
 
+// An in-place editor activated by a press that was let go before it came keeps no button pressed
+// and no hold on the mouse.
+TEST_F(CxButtonEditTest, AnActivationByAPressAlreadyLetGoLeavesTheButtonUp) {
+  auto* e = new TcxButtonEdit(Form, true);
+  e->AfterConstruction();
+  e->SetParent(Form);
+  e->SetBounds(10, 40, 200, 21);
+  Pump();
+  const TRect b = e->ViewInfo()->Button(0)->Bounds;
+  TcxCustomEditData* data = nullptr;
+  e->ActivateByMouse(TShiftState{ssLeft}, 10 + (b.left + b.right) / 2, 40 + (b.top + b.bottom) / 2, data);
+  Pump();
+  delete data;
+  EXPECT_NE(GetCapture(), e->Handle());
+  EXPECT_NE(e->ViewInfo()->Button(0)->Data.State, ebsPressed);
+  EXPECT_EQ(e->ViewInfo()->PressedButton, -1);
+}
+
 TEST_F(CxButtonEditTest, Registration) {
   const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxButtonEditProperties::StaticClass());
   ASSERT_GE(index, 0);

@@ -3,6 +3,8 @@
 #include "cxGroupBox.h"
 #include "cxExtEditUtils.h"
 
+#include <functional>
+
 #include "StdCtrls.h"
 #include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
@@ -420,9 +422,9 @@ TEST_F(CxGroupBoxTest, HeadingFollowsTheCaptionAndTheEnabledState) {
   Review(b, "groupbox-disabled");
 }
 
-// A style value that a kind leaves unused still reads back as it was set once the kind went
-// through a form layout, set on the normal style or through a state style.
-TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
+// A style value that a kind leaves unused is not written to its layout, set on the normal style or
+// through a state style: the kind read back has the value's default; a value it uses is written.
+TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedStaysOutOfItsLayout) {
   using TMake = TcxContainer* (*)(TComponent*);
   struct Case {
     const char* name;
@@ -453,7 +455,10 @@ TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
       if (c.edges) style->SetEdges(edges);
       else style->SetHotTrack(false);
       ASSERT_EQ(box->Style()->HotTrack(), c.edges);
+      box->Style()->SetBorderColor(clRed);  // one the kind uses
       const String text = WriteComponentToText(source.get());
+      EXPECT_EQ(text.find(c.edges ? "Edges" : "HotTrack"), String::npos) << text;
+      EXPECT_NE(text.find("BorderColor"), String::npos) << text;
       source.reset();
       auto read = std::make_unique<TForm>(nullptr);
       read->AfterConstruction();
@@ -461,11 +466,48 @@ TEST_F(CxGroupBoxTest, AStyleValueAKindLeavesUnusedComesBackFromALayout) {
       auto* back = dynamic_cast<TcxContainer*>(read->FindComponent("Box"));
       ASSERT_NE(back, nullptr) << text;
       if (c.edges) {
-        EXPECT_EQ(back->Style()->Edges(), edges) << text;
+        EXPECT_EQ(back->Style()->Edges(), (TcxBorders{bLeft, bTop, bRight, bBottom})) << text;
       } else {
-        EXPECT_FALSE(back->Style()->HotTrack()) << text;
+        EXPECT_TRUE(back->Style()->HotTrack()) << text;
       }
+      EXPECT_EQ(back->Style()->BorderColor(), clRed);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A child filling the box follows every change of the frame at once: a shadow, a skin, a caption
+// that moves into a skinned box's band; it never lies over the frame.
+TEST_F(CxGroupBoxTest, AFillingChildFollowsTheFrameAtEveryChangeOfTheStyle) {
+  struct Case {
+    const char* Name;
+    const char* Caption;
+    std::function<void(TcxCustomGroupBox*)> Before, Change;
+  };
+  const auto skin = [](TcxCustomGroupBox* b) { b->Style()->LookAndFeel()->SetSkinName("Office2007Blue"); };
+  const Case cases[] = {
+      {"a shadow", "Audio", nullptr, [](TcxCustomGroupBox* b) { b->Style()->SetShadow(true); }},
+      {"a skin", "Audio", nullptr, skin},
+      {"a caption on a skinned box", "", skin, [](TcxCustomGroupBox* b) { b->SetCaption("Audio"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxCustomGroupBox* b = Box(c.Caption);
+    b->SetBounds(10, 10, 240, 160);
+    auto* child = new TPanel(b);
+    child->SetParent(b);
+    child->SetAlign(alClient);
+    if (c.Before) c.Before(b);
+    Pump();
+    const TRect before = child->BoundsRect();
+    c.Change(b);
+    Pump();
+    EXPECT_NE(child->BoundsRect(), before) << "the frame moved";
+    EXPECT_EQ(child->BoundsRect(), b->ViewInfo()->ClientRect);
+    delete b;
+  }
 }
 
 }  // namespace

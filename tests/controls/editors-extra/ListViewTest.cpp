@@ -85,20 +85,19 @@ TEST_F(CxListViewTest, FileListAsItsFrameBuildsIt) {
   EXPECT_EQ(v->Selected()->Caption(), "clip19.avi");
   const int widths[] = {150, 100, 100, 110};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(v->Column(i)->Width(), widths[i]);
-  // the cell editor goes over the fourth column of the selected row: the item's rectangle is the
-  // inner control's, so the frame adds the inner control's offset
+  // the cell editor goes over the fourth column of the selected row: the item's rectangle and
+  // ItemAtPos's point are the inner control's
   TListItem* sel = v->Selected();
   sel->MakeVisible(false);
   TRect r = sel->DisplayRect(drBounds);
   int x4 = widths[0] + widths[1] + widths[2] + 5;
-  TPoint inContainer{x4 + inner->Left(), r.top + 1 + inner->Top()};
-  EXPECT_EQ(v->ItemAtPos(inContainer.x, inContainer.y), sel);
-  // a press one pixel inside the border finds the first visible row
+  EXPECT_EQ(v->ItemAtPos(x4, r.top + 1), sel);
+  // the inner control's first pixel finds the first visible row
   TListItem* top = inner->TopItem();
   TRect tr = top->DisplayRect(drBounds);
-  EXPECT_EQ(v->ItemAtPos(inner->Left(), tr.top + inner->Top()), top);
+  EXPECT_EQ(v->ItemAtPos(0, tr.top), top);
   // pressed in the fourth column through the mouse: the container's event gives container
-  // coordinates and ItemAtPos finds the row from them
+  // coordinates, which ItemAtPos takes as they are: inside the row they still find it
   TListItem* found = nullptr;
   v->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { found = v->ItemAtPos(X, Y); });
   TListItem* row5 = v->Items()->Item(v->Items()->IndexOf(top) + 5);
@@ -327,14 +326,16 @@ TEST_F(CxListViewTest, EventsStreamedFromALayoutReachTheirHandlers) {
   for (int i = 0; i < 8; ++i) v->Items()->Add()->SetCaption("clip" + std::to_string(i));
   Pump();
   ASSERT_GT(inner->Left() + inner->Top(), 0) << "the border puts the inner control off the origin";
-  // a press on a row: the container's handler gets container coordinates, and ItemAtPos agrees
+  // a press on a row: the container's handler gets container coordinates
   TRect r3 = v->Items()->Item(3)->DisplayRect(drBounds);
   ClickAt(inner, 30, r3.top + 2);
   EXPECT_EQ(host->DownSender, v);
   EXPECT_EQ(host->Down, (TPoint{30 + inner->Left(), r3.top + 2 + inner->Top()}));
   EXPECT_EQ(v->ItemAtPos(host->Down.x, host->Down.y), v->Items()->Item(3));
-  // the same point taken as the inner control's own would be off by the border
-  EXPECT_NE(v->ItemAtPos(30, r3.top + 2 - inner->Top() + 1), v->Items()->Item(3));
+  // ItemAtPos reads the inner control's coordinates: the container's point of the row's last line
+  // lies by the border's width in the next row
+  EXPECT_EQ(v->ItemAtPos(30, r3.bottom - 1), v->Items()->Item(3));
+  EXPECT_EQ(v->ItemAtPos(30, r3.bottom - 1 + inner->Top()), v->Items()->Item(4));
   // a double click on the row reaches the container's handler once
   TPoint p = inner->ClientToScreen(TPoint{30, r3.top + 2});
   FDisplay.Click(p.x, p.y);

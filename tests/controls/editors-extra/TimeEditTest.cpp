@@ -116,20 +116,19 @@ TEST_F(CxTimeEditTest, TypedDigitsAreCorrectedPartByPart) {
     Integer caret;
     const char* key;
     const char* text;
+    int beeps;  // with BeepOnError: a key the editor wrote itself beeps, a refused one is dropped silently
   } cases[] = {
-      {"7 on the first hour digit", true, "12:00:00", 0, "7", "07:00:00"},
-      {"2 on the first digit of 09", true, "09:00:00", 0, "2", "20:00:00"},
-      {"in range as typed", true, "09:00:00", 0, "1", "19:00:00"},
-      {"5 on the second digit of 23", true, "23:00:00", 1, "5", "05:00:00"},
-      {"7 on the first minute digit", true, "10:00:00", 3, "7", "10:07:00"},
-      {"0 on the first digit of 10, 12 hours", false, "10:00:00", 0, "0", "01:00:00 AM"},
-      {"0 on the second digit after 0, 12 hours", false, "01:00:00", 1, "0", "01:00:00 AM"},
-      {"p on the designator", false, "03:00:00", 9, "p", "03:00:00 PM"},
-      {"a on the designator", false, "15:00:00", 9, "a", "03:00:00 AM"},
-      {"x on the designator", false, "03:00:00", 9, "x", "03:00:00 AM"},
+      {"7 on the first hour digit", true, "12:00:00", 0, "7", "07:00:00", 0},
+      {"2 on the first digit of 09", true, "09:00:00", 0, "2", "20:00:00", 1},
+      {"in range as typed", true, "09:00:00", 0, "1", "19:00:00", 0},
+      {"5 on the second digit of 23", true, "23:00:00", 1, "5", "05:00:00", 0},
+      {"7 on the first minute digit", true, "10:00:00", 3, "7", "10:07:00", 0},
+      {"0 on the first digit of 10, 12 hours", false, "10:00:00", 0, "0", "01:00:00 AM", 1},
+      {"0 on the second digit after 0, 12 hours", false, "01:00:00", 1, "0", "01:00:00 AM", 0},
+      {"p on the designator", false, "03:00:00", 9, "p", "03:00:00 PM", 1},
+      {"a on the designator", false, "15:00:00", 9, "a", "03:00:00 AM", 1},
+      {"x on the designator", false, "03:00:00", 9, "x", "03:00:00 AM", 0},
   };
-  // Keys the editor writes itself and keys it refuses are both silent, even with BeepOnError: a
-  // refused character is dropped, and a beep for a designator typed in would sound on every one.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TcxTimeEdit* e = Edit(c.h24);
@@ -139,7 +138,7 @@ TEST_F(CxTimeEditTest, TypedDigitsAreCorrectedPartByPart) {
     FDisplay.Type(c.key);
     Pump();
     EXPECT_EQ(e->Text(), c.text);
-    EXPECT_EQ(FDisplay.Beeps(), beeps);
+    EXPECT_EQ(FDisplay.Beeps() - beeps, c.beeps);
     delete e;
   }
 }

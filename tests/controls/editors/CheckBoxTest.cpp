@@ -921,3 +921,41 @@ TEST_F(CheckBoxTest, AGlyphOfTheUsersPropertiesKindIsDrawnAndCopied) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box's border is the style's own mapped once by the hot state: an in-place single border under
+// the pointer stays single and turns the highlight colour; a focused box without a border is flat.
+TEST_F(CheckBoxTest, TheBoxBorderIsTheStylesOwnMappedOnceByTheHotState) {
+  auto* inplace = new TcxCheckBox(form, true);
+  inplace->AfterConstruction();
+  inplace->SetParent(form);
+  inplace->SetBounds(150, 120, 60, 20);
+  struct Case {
+    const char* Name;
+    TcxCheckBox* Box;
+    TcxEditBorderStyle Given, Drawn;
+    bool Focus;
+  };
+  const Case cases[] = {
+      {"in place under the pointer", inplace, ebsSingle, ebsSingle, false},
+      {"focused", box, ebsNone, ebsFlat, true},
+      {"focused, single", box, ebsSingle, ebsThick, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Box->Style()->SetHotTrack(true);
+    c.Box->Style()->SetBorderStyle(c.Given);
+    if (c.Focus) c.Box->SetFocus();
+    else other->SetFocus();
+    Pump();
+    MoveTo(c.Box, c.Box->Width() / 2, c.Box->Height() / 2);
+    Pump();
+    EXPECT_EQ(c.Box->CheckViewInfo()->BoxBorderStyle, c.Drawn);
+    if (c.Box == inplace) EXPECT_EQ(c.Box->CheckViewInfo()->BorderColor, clHighlight);
+    MoveTo(form, 5, 5);
+    Pump();
+  }
+}
+
+}  // namespace

@@ -950,3 +950,87 @@ TEST_F(ComboBoxTest, ANewTextIsTheEditorsChangeFirstThenTheItemFollowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A measurer sizes its rows by the text on the canvas it is given, at the opening and later.
+TEST_F(ComboBoxTest, TheItemMeasurerMeasuresOnACanvasWithTheListsFont) {
+  Fill(5);
+  combo->Properties()->SetDropDownRows(3);
+  combo->Style()->Font()->SetSize(14);
+  int calls = 0, withoutCanvas = 0;
+  combo->Properties()->OnMeasureItem = [&](TcxCustomComboBox*, Integer, TcxCanvas* canvas, Integer& h) {
+    ++calls;
+    if (!canvas) {
+      ++withoutCanvas;
+      return;
+    }
+    h = 2 * canvas->Canvas()->TextHeight("Ag");
+  };
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  Pump();
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(withoutCanvas, 0);
+  TcxScreenCanvas reference;
+  reference.Font()->Assign(combo->Style()->ActualFont());
+  const Integer row = 2 * reference.Canvas()->TextHeight("Ag");
+  EXPECT_EQ(List()->ItemHeightAt(1), row);
+  EXPECT_EQ(List()->Height(), 3 * row);
+}
+
+}  // namespace
+
+namespace {
+
+// A list of the combo box's own kind that counts its preparations.
+class TCountedList : public TcxComboBoxListBox {
+public:
+  using TcxComboBoxListBox::TcxComboBoxListBox;
+  void ListPrepared() override {
+    ++prepared;
+    TcxComboBoxListBox::ListPrepared();
+  }
+  int prepared = 0;
+};
+
+class TCountedLookup : public TcxComboBoxLookupData {
+public:
+  using TcxComboBoxLookupData::TcxComboBoxLookupData;
+  TcxCustomEditListBox* CreateList(TComponent* AOwner) override { return new TCountedList(AOwner); }
+};
+
+class TCountedCombo : public TcxComboBox {
+public:
+  using TcxComboBox::TcxComboBox;
+  TcxCustomTextEditLookupData* CreateLookupData() override { return new TCountedLookup(this); }
+};
+
+// The popup list hears of every preparation at an opening, and its items keep no objects.
+TEST_F(ComboBoxTest, ThePopupListIsToldOfEachPreparationAndItsItemsCarryNoData) {
+  auto* counted = Add<TCountedCombo>(10, 60, 150);
+  for (const char* s : {"one", "two", "three"}) counted->Properties()->Items()->Add(s);
+  Pump();
+  Focus(counted);
+  int before = 0;
+  for (int opening = 1; opening <= 2; ++opening) {
+    Key(VK_F4);
+    ASSERT_TRUE(counted->IsPopupOpen());
+    auto* list = dynamic_cast<TCountedList*>(counted->ComboLookup()->ComboList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->prepared, before) << "opening " << opening;
+    before = list->prepared;
+    Key(VK_ESCAPE);
+  }
+  TcxComboBoxListBox* list = counted->ComboLookup()->ComboList();
+  TObject tag;
+  list->Items()->SetObjects(1, &tag);
+  list->Items()->AddObject("four", &tag);
+  EXPECT_EQ(list->Items()->Objects(1), nullptr);
+  EXPECT_EQ(list->Items()->Objects(3), nullptr);
+  EXPECT_EQ(list->Items()->Strings(3), "four");
+  delete counted;
+}
+
+}  // namespace

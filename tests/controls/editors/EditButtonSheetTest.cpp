@@ -243,6 +243,35 @@ TEST_F(EditButtonSheetTest, Office11GradientButtonsAreSolidUnderASkin) {
     }
 }
 
+// Under a skin that leaves the background to the editor, a button painted without an editor is
+// filled with the window colour when it is the default button and with the button face otherwise,
+// not with the style's colour.
+TEST_F(EditButtonSheetTest, ASkinnedButtonWithoutAnEditorTakesTheButtonColours) {
+  TFacelessSkin skin;
+  for (const bool isDefault : {true, false}) {
+    SCOPED_TRACE(isDefault ? "default button" : "other button");
+    TPixelSheet sheet(80, 31, RGB(1, 2, 3));
+    TcxCustomEditProperties properties(nullptr);
+    TcxEditButton* button = properties.Buttons()->Add();
+    button->SetKind(bkText);
+    button->SetDefault(isDefault);
+    TcxEditStyle style(nullptr, false, nullptr, csNormalIndex);
+    style.SetTransparentBorder(false);
+    style.SetBorderStyle(ebsNone);
+    style.SetColor(RGB(200, 230, 200));
+    TcxCustomEditViewData data(&properties, &style, false);
+    TcxCustomEditViewInfo info;
+    data.Calculate(sheet.Canvas(), TRect{0, 0, 70, 21}, TPoint{-1, -1}, 0, {}, &info, false);
+    ASSERT_EQ(info.Buttons.size(), 1u);
+    ASSERT_EQ(info.Edit, nullptr);
+    info.SkinPainter = &skin;
+    info.DrawContent(sheet.Canvas());
+    const TRect b = info.Buttons[0]->Bounds;
+    EXPECT_EQ(sheet.At((b.left + b.right) / 2, (b.top + b.bottom) / 2),
+              ColorToRGB(isDefault ? clWindow : clBtnFace) & 0xFFFFFF);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -544,3 +544,69 @@ TEST_F(EditPopupWindowTest, TheCloseButtonTakesThePopupsLookAndFeel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shadowed popup is shaped from its first opening on: the rectangle less the shadow at the right
+// and bottom, united with itself moved by the shadow; opened above the editor, the band over the
+// editor is cut out.
+TEST_F(EditPopupWindowTest, AShadowedPopupIsShapedAtItsFirstOpening) {
+  for (const bool above : {false, true}) {
+    SCOPED_TRACE(above ? "above the editor" : "below the editor");
+    TRect work;
+    GetWorkAreaAtPoint(TPoint{0, 0}, work);
+    form->SetBounds(20, above ? work.bottom - 80 : 20, 320, above ? 70 : 220);
+    auto* fresh = Add<TBoxDropDown>(10, 10, 150);
+    fresh->Style()->SetShadow(true);
+    Pump();
+    fresh->SetPopupOpened(true);
+    Pump();
+    ASSERT_TRUE(fresh->IsPopupOpen());
+    TcxCustomEditPopupWindow* p = fresh->PopupWindow();
+    const Integer w = p->Width(), h = p->Height();
+    HRGN expected = CreateRectRgn(0, 0, w - 3, h - 3);
+    HRGN moved = CreateRectRgn(3, 3, w, h);
+    CombineRgn(expected, expected, moved, RGN_OR);
+    if (above) {
+      const TPoint l = p->ScreenToClient(fresh->ClientToScreen(TPoint{0, 0}));
+      HRGN band = CreateRectRgn(l.x, h - 3, l.x + fresh->Width() - 3, h);
+      CombineRgn(expected, expected, band, RGN_DIFF);
+      DeleteObject(band);
+    }
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(GetWindowRgn(p->Handle(), shape), ERROR);
+    EXPECT_TRUE(EqualRgn(shape, expected));
+    EXPECT_FALSE(PtInRegion(shape, w - 1, 0)) << "the top-right corner stays the window's own";
+    DeleteObject(shape);
+    DeleteObject(moved);
+    DeleteObject(expected);
+    fresh->CloseUp(ccrNone);
+    delete fresh;
+    Pump();
+  }
+}
+
+// A press on the frame where neither edge may move still starts a drag that shows the frame; its
+// release leaves the bounds alone.
+TEST_F(EditPopupWindowTest, APressOnTheFrameAlongTheEditorStartsADragThatChangesNothing) {
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  Open();
+  const int w = Popup()->Width(), h = Popup()->Height();
+  const TPoint presses[] = {{0, h / 2}, {w / 2, 0}};
+  for (const TPoint& at : presses) {
+    SCOPED_TRACE(::testing::Message() << at.x << "," << at.y);
+    const TRect before = Popup()->BoundsRect();
+    SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive);
+    EXPECT_NE(Popup()->SizeFrame(), nullptr);
+    SendMessage(Popup()->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 20, at.y + 20));
+    SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.x + 20, at.y + 20));
+    Pump();
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive);
+    EXPECT_EQ(Popup()->SizeFrame(), nullptr);
+    EXPECT_EQ(Popup()->BoundsRect(), before);
+    EXPECT_FALSE(edit->PopupSizeChanged);
+  }
+}
+
+}  // namespace

@@ -330,3 +330,21 @@ TEST_F(MemoTest, AnEditorWrittenOnItsOwnReadsBack) {
     delete copy;
   }
 }
+
+namespace {
+
+// The memo's window keeps no text margins of its own, after it is made, resized and given a font.
+TEST_F(MemoTest, TheInnerMemoKeepsNoTextMargins) {
+  const auto margins = [&] { return SendMessage(InnerMemo()->Handle(), EM_GETMARGINS, 0, 0); };
+  EXPECT_EQ(margins(), 0);
+  memo->SetBounds(10, 10, 240, 120);
+  Pump();
+  EXPECT_EQ(margins(), 0) << "resized";
+  memo->Style()->Font()->SetSize(14);
+  Pump();
+  EXPECT_EQ(margins(), 0) << "a new font";
+  SendMessage(InnerMemo()->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(InnerMemo()->Font()->Handle()), 0);
+  EXPECT_EQ(margins(), 0) << "the font set on the window";
+}
+
+}  // namespace

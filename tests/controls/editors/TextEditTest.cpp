@@ -2,6 +2,7 @@
 
 #include "ActnList.h"
 #include "ExtCtrls.h"
+#include "Menus.h"
 #include "StdCtl.h"
 #include "Streaming.h"
 
@@ -255,6 +256,42 @@ TEST_F(TextEditTest, ADragOverTheTextIsOneOverTheEditor) {
   Pump();
   const std::string where = std::to_string(at.x) + "," + std::to_string(at.y);
   EXPECT_EQ(seen, (std::vector<std::string>{"over " + where, "drop " + where}));
+}
+
+// An editor that drags by itself starts the drag at the press on its text as on its frame: a move
+// short of the drag threshold already drops it where it is let go, unless the mouse settings ask
+// every drag to wait for the threshold.
+TEST_F(TextEditTest, AnAutomaticDragStartsAtThePressOnTheText) {
+  edit->SetDragMode(dmAutomatic);
+  int drops = 0;
+  edit->SetOnDragOver([&](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) { Accept = true; });
+  edit->SetOnDragDrop([&](TObject*, TObject*, Integer, Integer) { ++drops; });
+  Pump();
+  struct Case {
+    const char* Name;
+    TPoint At;  // on the screen
+    bool Immediate;
+    int Drops;
+  };
+  const TPoint text = Inner(edit)->ClientToScreen(TPoint{30, 5}), frame = edit->ClientToScreen(TPoint{1, 1});
+  const Case cases[] = {{"text", text, true, 1}, {"frame", frame, true, 1}, {"text, waiting", text, false, 0},
+                        {"frame, waiting", frame, false, 0}};
+  const bool immediate = Mouse->DragImmediate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    drops = 0;
+    Mouse->SetDragImmediate(c.Immediate);
+    FDisplay.MoveMouse(c.At.x, c.At.y);
+    FDisplay.Press();
+    Pump();
+    FDisplay.MoveMouse(c.At.x + 3, c.At.y + 1);
+    Pump();
+    FDisplay.Release();
+    Pump();
+    Mouse->SetDragImmediate(immediate);
+    EXPECT_EQ(drops, c.Drops);
+    EXPECT_FALSE(edit->Dragging());
+  }
 }
 
 TEST_F(TextEditTest, ValueChangesOnlyOnValidation) {
@@ -689,6 +726,44 @@ TEST_F(TextEditTest, EnterAndTabNeverReachThePlatformEdit) {
   EXPECT_TRUE(reached.empty());
   Type("a");
   EXPECT_EQ(reached, std::vector<char>{'a'});
+}
+
+// A Tab is taken from the platform edit but still told to the editor's own key handlers, as no key.
+TEST_F(TextEditTest, ATabReachesTheEditorsKeyHandlersAsNoKey) {
+  std::vector<int> pressed, released;
+  edit->SetOnKeyPress([&](TObject*, char& key) { pressed.push_back(key); });
+  edit->SetOnKeyUp([&](TObject*, Word& key, TShiftState) { released.push_back(key); });
+  Focus(edit);
+  SendMessage(Inner(edit)->Handle(), WM_CHAR, '\t', 0);
+  SendMessage(Inner(edit)->Handle(), WM_KEYUP, VK_TAB, 0);
+  EXPECT_EQ(pressed, std::vector<int>{0});
+  EXPECT_EQ(released, std::vector<int>{0});
+  EXPECT_EQ(edit->Text(), "") << "the Tab typed nothing";
+  SendMessage(Inner(edit)->Handle(), WM_CHAR, 'a', 0);
+  SendMessage(Inner(edit)->Handle(), WM_KEYUP, 'A', 0);
+  EXPECT_EQ(pressed, (std::vector<int>{0, 'a'}));
+  EXPECT_EQ(released, (std::vector<int>{0, 'A'}));
+}
+
+// A shortcut of the editor's popup menu runs its command once per key, whether the menu is the
+// editor's or its form's; other keys still type.
+TEST_F(TextEditTest, APopupMenuShortCutRunsItsCommandOncePerKey) {
+  auto* menu = new TPopupMenu(form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Clear");
+  item->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+  int clicks = 0;
+  item->SetOnClick([&](TObject*) { ++clicks; });
+  menu->Items()->Add(item);
+  edit->SetPopupMenu(menu);
+  Focus(edit);
+  Key('K', true);
+  EXPECT_EQ(clicks, 1);
+  Key('K', true);
+  EXPECT_EQ(clicks, 2);
+  Type("k");
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(edit->Text(), "k");
 }
 
 TEST_F(TextEditTest, UpAndDownNeverReachASingleLineEdit) {

@@ -333,6 +333,56 @@ TEST_F(ListViewTest, SelectionFollowsMouseAndKeys) {
   EXPECT_EQ(Selected(l), (std::vector<int>{6}));
 }
 
+// A press on a selected item keeps the whole selection, so that a drag from it takes every selected
+// item; let go without a drag, the selection drops to that item.
+TEST_F(ListViewTest, APressOnTheSelectionKeepsItForADragAndAClickSelectsTheItemAlone) {
+  HWND l = View(LVS_REPORT | LVS_SHOWSELALWAYS, 8);
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  auto mid = [&](int i) {
+    RECT r = ItemRect(l, i, LVIR_BOUNDS);
+    return POINT{r.left + 100, (r.top + r.bottom) / 2};
+  };
+  const std::vector<int> chosen{2, 3, 4};
+  const auto choose = [&] {
+    ClickAt(l, POINT{50, 190});  // below the rows: nothing
+    ClickAt(l, mid(2));
+    ClickAt(l, mid(4), VK_SHIFT);
+    ASSERT_EQ(Selected(l), chosen);
+  };
+  POINT p = mid(3);
+  ClientToScreen(l, &p);
+  // pressed and dragged
+  choose();
+  FNotes.clear();
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(Selected(l), chosen) << "the press keeps the selection";
+  EXPECT_EQ(Focused(l), 3);
+  FDisplay.MoveMouse(p.x + 20, p.y + 20);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  AdvanceClock(1000);
+  ASSERT_EQ(CountOf(LVN_BEGINDRAG), 1);
+  EXPECT_EQ(Selected(l), chosen) << "the drag took the whole selection";
+  // pressed and let go
+  choose();
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(Selected(l), chosen);
+  FDisplay.Release();
+  Pump();
+  AdvanceClock(1000);
+  EXPECT_EQ(Selected(l), std::vector<int>{3});
+  EXPECT_EQ(Focused(l), 3);
+  // with Ctrl the press still takes the item out at once
+  choose();
+  ClickAt(l, mid(3), VK_CONTROL);
+  EXPECT_EQ(Selected(l), (std::vector<int>{2, 4}));
+}
+
 TEST_F(ListViewTest, ReportGeometryAndHitTests) {
   HWND l = View(LVS_REPORT, 20);
   HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));

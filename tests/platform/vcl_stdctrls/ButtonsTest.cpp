@@ -206,6 +206,34 @@ TEST_F(ButtonsTest, AListBoxIsFilledInItsOwnColour) {
   }
 }
 
+// A list box keeps the objects of its items with and without a window; a box of its own kind
+// decides what its items' objects are.
+class TNoDataListBox : public TListBox {
+public:
+  using TListBox::TListBox;
+  TObject* GetItemData(Integer) override { return nullptr; }
+  void SetItemData(Integer, TObject*) override { ++writes; }
+  int writes = 0;
+};
+
+TEST_F(ButtonsTest, AListBoxsItemObjectsGoThroughItsItemData) {
+  TForm* f = NewForm();
+  TObject tag;
+  auto* plain = Add<TListBox>(f, 10, 10, 100, 80);
+  auto* none = Add<TNoDataListBox>(f, 120, 10, 100, 80);
+  for (TListBox* l : {plain, static_cast<TListBox*>(none)}) {
+    l->Items()->AddObject("before the window", &tag);
+  }
+  f->Show();
+  Pump();
+  for (TListBox* l : {plain, static_cast<TListBox*>(none)}) l->Items()->AddObject("in the window", &tag);
+  EXPECT_EQ(plain->Items()->Objects(0), &tag);
+  EXPECT_EQ(plain->Items()->Objects(1), &tag);
+  EXPECT_EQ(none->Items()->Objects(0), nullptr);
+  EXPECT_EQ(none->Items()->Objects(1), nullptr);
+  EXPECT_EQ(none->writes, 2);
+}
+
 TEST_F(ButtonsTest, MultiSelectListBox) {
   TForm* f = NewForm();
   auto* l = new TListBox(f);

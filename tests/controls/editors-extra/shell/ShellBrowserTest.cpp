@@ -114,6 +114,20 @@ TEST_F(ShellBrowserTest, TheWindowShowsTheDesktopsFoldersOnly) {
   delete f;
 }
 
+// A program translates the two buttons by replacing their texts.
+TEST_F(ShellBrowserTest, TheButtonsTakeTheProgramsTranslation) {
+  ReplaceResString(cxSShellBrowserOK, "Annehmen");
+  ReplaceResString(cxSShellBrowserCancel, "Abbrechen");
+  auto* f = CreateForm<TcxShellBrowserDlg>(nullptr);
+  f->Show();
+  Pump();
+  ReplaceResString(cxSShellBrowserOK, "");
+  ReplaceResString(cxSShellBrowserCancel, "");
+  EXPECT_EQ(f->cxButton1->Caption(), "Annehmen");
+  EXPECT_EQ(f->cxButton2->Caption(), "Abbrechen");
+  delete f;
+}
+
 TEST_F(ShellBrowserTest, SizeGripMinimumAndAShortenedPath) {
   std::string deep = FHome.Home + "/Videos/Holiday/a rather long folder name/and another one/last";
   std::filesystem::create_directories(deep);
