@@ -679,11 +679,16 @@ TEST_F(TextEditTest, EnterAndTabNeverReachThePlatformEdit) {
   Inner(edit)->SetOnKeyPress([&](TObject*, char& key) { reached.push_back(key); });
   Focus(edit);
   edit->SetBeepOnEnter(false);
+  int beeps = FDisplay.Beeps();
   Key(VK_RETURN);
   EXPECT_TRUE(reached.empty());
+  EXPECT_EQ(FDisplay.Beeps(), beeps) << "a swallowed Enter is silent";
   edit->SetBeepOnEnter(true);
+  beeps = FDisplay.Beeps();
   Key(VK_RETURN);
   EXPECT_EQ(reached, std::vector<char>{'\r'});
+  EXPECT_EQ(FDisplay.Beeps(), beeps + 1) << "the single-line platform edit beeps on Enter";
+  EXPECT_EQ(edit->Text(), "") << "and takes nothing in";
   reached.clear();
   SendMessage(Inner(edit)->Handle(), WM_CHAR, '\t', 0);
   EXPECT_TRUE(reached.empty());
