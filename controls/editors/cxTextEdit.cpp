@@ -16,6 +16,8 @@
 using namespace cxEditRects;
 
 const TResStringRec cxSEditValueOutOfBounds{"cxSEditValueOutOfBounds", "Value out of bounds"};
+const TResStringRec scxSEditNumericValueConvertError{"scxSEditNumericValueConvertError",
+                                                     "Could not convert to numeric value"};
 const TResStringRec cxSTextEditDescription{"scxSEditRepositoryTextItem", "TextEdit|Represents a single line text editor"};
 
 namespace {
@@ -462,7 +464,7 @@ void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
     return;
   }
   if (!VarIsNumeric(AEditValue) && !VarIsStr(AEditValue))
-    throw EConvertError("Could not convert to numeric value");
+    throw EConvertError(ResolveResString(scxSEditNumericValueConvertError));
   String text = VarToStr(AEditValue);
   // The value as a number; a text that is none shows as it is.
   auto number = [&](long double& AValue) {

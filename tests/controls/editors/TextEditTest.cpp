@@ -414,6 +414,23 @@ TEST_F(TextEditTest, AFocusedNumberWithoutAFormatShowsInItsShortestForm) {
   }
 }
 
+// A value editor shown a value that is no number reports it in the text a program may translate.
+TEST_F(TextEditTest, AValueThatIsNoNumberRaisesTheTranslatableConvertError) {
+  TModeProperties p(nullptr);
+  p.value = true;
+  Variant shown;
+  for (const char* text : {"Keine Zahl", ""}) {
+    ReplaceResString(scxSEditNumericValueConvertError, text);
+    String message;
+    try {
+      p.PrepareDisplayValue(VarArrayOf({Variant(1)}), shown, false);
+    } catch (const EConvertError& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, *text ? text : "Could not convert to numeric value");
+  }
+}
+
 TEST_F(TextEditTest, WindowTextMessages) {
   edit->SetEditValue(Variant("abc"));
   char buffer[8];
