@@ -2555,11 +2555,12 @@ bool TcxCustomTextEditViewInfo::QueryHint(const TPoint& P, const TRect& AHintAre
                                           String& Text) {
   TRect area = TextBounds;
   if (!(AHintArea.right <= AHintArea.left || AHintArea.bottom <= AHintArea.top)) {
-    const TRect moved = Moved(AHintArea, TPoint{-Bounds.left, -Bounds.top});
+    const TRect moved = Moved(AHintArea, TPoint{-Origin.x, -Origin.y});
     area = TRect{std::max(moved.left, TextBounds.left), std::max(moved.top, TextBounds.top),
                  std::min(moved.right, TextBounds.right), std::min(moved.bottom, TextBounds.bottom)};
   }
-  const TPoint at{P.x - Bounds.left, P.y - Bounds.top};
+  // TextBounds already lies where the picture was calculated; only the origin in the control moves it.
+  const TPoint at{P.x - Origin.x, P.y - Origin.y};
   if (at.x < area.left || at.x >= area.right || at.y < area.top || at.y >= area.bottom) return false;
   if (DisplayedText.empty()) return false;
   // Laid out from the top with no limit on the height (nor on the width of a single row): the
@@ -2588,7 +2589,7 @@ bool TcxCustomTextEditViewInfo::QueryHint(const TPoint& P, const TRect& AHintAre
   if (fits) return false;
   IsMultiLine = multi;
   Text = DisplayedText;
-  R = Moved(TextBounds, TPoint{Bounds.left, Bounds.top});
+  R = Moved(TextBounds, Origin);
   return true;
 }
 

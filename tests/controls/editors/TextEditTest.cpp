@@ -931,11 +931,11 @@ public:
     TTextEditTest::TearDown();
   }
   // An in-place cell that may wrap a single-line text into rows.
-  void Calc(const String& text, Integer w, Integer h) {
+  void Calc(const String& text, Integer w, Integer h, TPoint at = {0, 0}) {
     std::unique_ptr<TcxCustomEditViewData> data(props.CreateViewData(style.get(), true));
     data->PaintOptions = 2;
     info.DisplayedText = text;
-    data->Calculate(sheet.Canvas(), TRect{0, 0, w, h}, TPoint{-1, -1}, 0, {}, &info, false);
+    data->Calculate(sheet.Canvas(), TRect{at.x, at.y, at.x + w, at.y + h}, TPoint{-1, -1}, 0, {}, &info, false);
   }
   TcxTextEditProperties props{nullptr};
   std::unique_ptr<TcxEditStyle> style;
@@ -979,6 +979,37 @@ TEST_F(TextViewLayoutTest, RowsOnlyWhenNeededAndHintsOnlyForCutText) {
   bool multi = false;
   String hint;
   EXPECT_TRUE(info.QueryHint(TPoint{2, 2}, TRect{0, 0, 0, 0}, r, multi, hint)) << "a row wider than the cell";
+}
+
+// A cell calculated away from the corner answers the hint on its own cut text, in the coordinates
+// it was calculated in and moved by where it lies in its control.
+TEST_F(TextViewLayoutTest, AHintComesFromTheCutTextWhereverTheCellLies) {
+  const String text = "convert every clip";
+  const Integer width = TextWidthInFont(style->ActualFont(), text) / 2;
+  auto moved = [](TRect r, TPoint by) { return TRect{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; };
+  const TPoint origins[] = {{0, 0}, {5, 7}};
+  for (const TPoint origin : origins) {
+    Calc(text, width, line + 2, TPoint{10, 20});
+    info.Origin = origin;
+    const TRect tb = info.TextBounds;
+    const String what = std::to_string(origin.x) + "," + std::to_string(origin.y);
+    ASSERT_GE(tb.left, 10) << what;
+    TRect r{0, 0, 0, 0};
+    bool multi = false;
+    String hint;
+    ASSERT_TRUE(info.QueryHint(TPoint{tb.left + 2 + origin.x, tb.top + 2 + origin.y}, TRect{0, 0, 0, 0}, r, multi,
+                               hint))
+        << what << " on the text";
+    EXPECT_EQ(hint, text) << what;
+    EXPECT_EQ(r, moved(tb, origin)) << what;
+    EXPECT_FALSE(info.QueryHint(TPoint{tb.left + 2 + origin.x, tb.bottom + 2 + origin.y}, TRect{0, 0, 0, 0}, r,
+                                multi, hint))
+        << what << " below the text";
+    // a caller's area in the control's coordinates limits the test area
+    EXPECT_FALSE(info.QueryHint(TPoint{tb.left + 2 + origin.x, tb.top + 2 + origin.y},
+                                moved(TRect{tb.left + 4, tb.top, tb.right, tb.bottom}, origin), r, multi, hint))
+        << what << " left of the caller's area";
+  }
 }
 
 // Asked for a width, the content size has as many lines as the text needs there, up to the
