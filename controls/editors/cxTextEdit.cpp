@@ -1840,6 +1840,8 @@ void TcxCustomTextEdit::UpdateInnerSettings() {
 void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   if (!FTextInitialized || IsBeingDestroyed()) return TcxCustomEdit::PropertiesChanged(Sender);
   TcxCustomTextEditProperties* p = ActiveProperties();
+  // Before the text is measured against the value: a text typed before a read-only spell stays.
+  if (!IsValueReadOnly()) ResumeChangeHeldWhileReadOnly();
   if (IcxInnerTextEdit* inner = InnerTextEdit()) inner->WriteAlignment(p->Alignment()->Horz());
   if (p->UsesLookupItems() && FItemLookup) {
     FItemLookup->ItemsChanged();

@@ -196,6 +196,41 @@ TEST_F(TextEditTest, PropertiesReadFromAStreamReachTheEditorOnceLoaded) {
   EXPECT_FALSE(Inner(e)->ReadOnly()) << "the editor still follows its properties afterwards";
 }
 
+// Made read-only while the user types, the editor takes nothing from the typed text; made writable
+// again before the focus leaves, the typed text is still there to be taken, unless the program
+// gave the editor a value meanwhile.
+TEST_F(TextEditTest, TypedTextOutlastsAReadOnlySpell) {
+  struct Case {
+    const char* name;
+    bool writableBeforeLeaving;
+    const char* setMeanwhile;  // a value the program gives while read-only, or none
+    const char* shownOnReturn, *valueAfterLeaving;
+  } cases[] = {
+      {"writable again", true, nullptr, "stored typed", "stored typed"},
+      {"left while read-only", false, nullptr, nullptr, "stored"},
+      {"a value set meanwhile", true, "given", "given", "given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->Properties()->SetReadOnly(false);
+    edit->SetEditValue(Variant("stored"));
+    Focus(edit);
+    Key(VK_END);
+    Type(" typed");
+    ASSERT_EQ(edit->Text(), "stored typed");
+    edit->Properties()->SetReadOnly(true);
+    EXPECT_EQ(edit->Text(), "stored typed") << "what was typed stays in sight";
+    EXPECT_FALSE(edit->IsChangedSinceEnter()) << "a read-only editor holds no change of its own";
+    if (c.setMeanwhile) edit->SetEditValue(Variant(c.setMeanwhile));
+    if (c.writableBeforeLeaving) {
+      edit->Properties()->SetReadOnly(false);
+      EXPECT_EQ(edit->Text(), c.shownOnReturn);
+    }
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.valueAfterLeaving);
+  }
+}
+
 // The editor asks for the input method its properties name, as its inner edit does.
 TEST_F(TextEditTest, TheEditorTakesTheInputMethodOfItsProperties) {
   auto* e = Add<TcxTextEdit>(10, 60);
