@@ -1520,8 +1520,11 @@ void TdxBarFlatPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRec
 void TdxBarFlatPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
   // The icon column's part of the gap: as far in as the row below starts its caption part.
   Integer column = P.ItemControl ? P.ItemControl->MenuExtraIndent() : MenuExtraIndent(P);
-  FillItemBackground(P, P.DC, true, ToolbarBrush(), TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom});
-  FillItemBackground(P, P.DC, true, SubMenuBackgroundBrush(), TRect{Gap.left + column, Gap.top, Gap.right, Gap.bottom});
+  // Filled only above a pale entry inside a pale run; elsewhere the window's own background shows,
+  // as it does beside the rows.
+  const bool opaque = P.Light && !(P.ItemControl && P.ItemControl->PaleRunStart());
+  FillItemBackground(P, P.DC, opaque, ToolbarBrush(), TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom});
+  FillItemBackground(P, P.DC, opaque, SubMenuBackgroundBrush(), TRect{Gap.left + column, Gap.top, Gap.right, Gap.bottom});
   Integer y = (Gap.top + Gap.bottom) / 2;
   FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent(), y, Gap.right + 1, y + 1}, SeparatorLineColor());
 }

@@ -8,8 +8,6 @@
 #include <cmath>
 
 const TResStringRec cxSCalcError{"cxSCalcError", "Error"};
-const TResStringRec scxSEditNumericValueConvertError{"scxSEditNumericValueConvertError",
-                                                     "Could not convert to numeric value"};
 
 namespace {
 

@@ -1769,7 +1769,17 @@ void TcxCustomEdit::ReturnToOwnProperties() {
 void TcxCustomEdit::PropertiesChanged(TObject*) {
   FValidated = false;
   if (FInnerEdit) FInnerEdit->WriteReadOnly(IsValueReadOnly());
-  if (IsValueReadOnly()) FChangedSinceEnter = false;
+  if (IsValueReadOnly()) {
+    // A read-only editor takes nothing from its text; what the user typed stays in sight and is
+    // taken again should the editor become writable before the focus leaves.
+    if (FChangedSinceEnter && Focused()) {
+      FHoldsTypedText = true;
+      FHeldTypedText = GetDisplayText();
+    }
+    FChangedSinceEnter = false;
+  } else {
+    ResumeChangeHeldWhileReadOnly();
+  }
   if (ActiveProperties()->Transparent()) SetTransparent(true);
   RefreshAtCursor(false);
 }
@@ -2037,6 +2047,13 @@ void TcxCustomEdit::InnerEditChanged(TObject*) {
 void TcxCustomEdit::MarkModified(bool Value) {
   FModified = Value;
   if (!Value) FChangedSinceEnter = false;
+}
+
+void TcxCustomEdit::ResumeChangeHeldWhileReadOnly() {
+  if (!FHoldsTypedText) return;
+  FHoldsTypedText = false;
+  if (!FChangedSinceEnter && Focused() && GetDisplayText() == FHeldTypedText) MarkChangedSinceEnter(true);
+  FHeldTypedText.clear();
 }
 
 void TcxCustomEdit::MarkChangedSinceEnter(bool Value) {
@@ -2318,9 +2335,11 @@ void TcxCustomEdit::HandleFocusLeave(bool ACallExit) {
     if (ACallExit) TcxContainer::DoExit();
   } catch (...) {
     FChangedSinceEnter = false;
+    FHoldsTypedText = false;
     throw;
   }
   FChangedSinceEnter = false;
+  FHoldsTypedText = false;
 }
 
 // ---- buttons, keys and mouse ----

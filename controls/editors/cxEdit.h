@@ -1162,6 +1162,9 @@ public:
   void MarkChangedSinceEnter(bool Value);
   void SetChangedSinceEnterFlag(bool Value) { FChangedSinceEnter = Value; }
   bool ChangedSinceEnterFlag() const { return FChangedSinceEnter; }
+  // Made writable again while focused, the editor takes back the change it dropped on becoming
+  // read-only, as long as the text typed is still the one shown.
+  void ResumeChangeHeldWhileReadOnly();
   bool ModifiedFlag() const { return FModified; }
   bool Validated() const { return FValidated; }
   // True while the edit is being started (OnEditing and the binding's edit mode).
@@ -1338,6 +1341,8 @@ private:
   bool FKeyboardAction = false;
   bool FModified = false;
   bool FChangedSinceEnter = false;
+  bool FHoldsTypedText = false;  // the change dropped on becoming read-only, with the text then shown
+  String FHeldTypedText;
   bool FValidationErrorProcessing = false;
   bool FEditModeSetting = false;
   Variant FPreviousEditValue;

@@ -16,6 +16,8 @@
 using namespace cxEditRects;
 
 const TResStringRec cxSEditValueOutOfBounds{"cxSEditValueOutOfBounds", "Value out of bounds"};
+const TResStringRec scxSEditNumericValueConvertError{"scxSEditNumericValueConvertError",
+                                                     "Could not convert to numeric value"};
 const TResStringRec cxSTextEditDescription{"scxSEditRepositoryTextItem", "TextEdit|Represents a single line text editor"};
 
 namespace {
@@ -462,7 +464,7 @@ void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
     return;
   }
   if (!VarIsNumeric(AEditValue) && !VarIsStr(AEditValue))
-    throw EConvertError("Could not convert to numeric value");
+    throw EConvertError(ResolveResString(scxSEditNumericValueConvertError));
   String text = VarToStr(AEditValue);
   // The value as a number; a text that is none shows as it is.
   auto number = [&](long double& AValue) {
@@ -1839,6 +1841,8 @@ void TcxCustomTextEdit::UpdateInnerSettings() {
 void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   if (!FTextInitialized || IsBeingDestroyed()) return TcxCustomEdit::PropertiesChanged(Sender);
   TcxCustomTextEditProperties* p = ActiveProperties();
+  // Before the text is measured against the value: a text typed before a read-only spell stays.
+  if (!IsValueReadOnly()) ResumeChangeHeldWhileReadOnly();
   if (IcxInnerTextEdit* inner = InnerTextEdit()) inner->WriteAlignment(p->Alignment()->Horz());
   if (p->UsesLookupItems() && FItemLookup) {
     FItemLookup->ItemsChanged();
@@ -2554,11 +2558,12 @@ bool TcxCustomTextEditViewInfo::QueryHint(const TPoint& P, const TRect& AHintAre
                                           String& Text) {
   TRect area = TextBounds;
   if (!(AHintArea.right <= AHintArea.left || AHintArea.bottom <= AHintArea.top)) {
-    const TRect moved = Moved(AHintArea, TPoint{-Bounds.left, -Bounds.top});
+    const TRect moved = Moved(AHintArea, TPoint{-Origin.x, -Origin.y});
     area = TRect{std::max(moved.left, TextBounds.left), std::max(moved.top, TextBounds.top),
                  std::min(moved.right, TextBounds.right), std::min(moved.bottom, TextBounds.bottom)};
   }
-  const TPoint at{P.x - Bounds.left, P.y - Bounds.top};
+  // TextBounds already lies where the picture was calculated; only the origin in the control moves it.
+  const TPoint at{P.x - Origin.x, P.y - Origin.y};
   if (at.x < area.left || at.x >= area.right || at.y < area.top || at.y >= area.bottom) return false;
   if (DisplayedText.empty()) return false;
   // Laid out from the top with no limit on the height (nor on the width of a single row): the
@@ -2587,7 +2592,7 @@ bool TcxCustomTextEditViewInfo::QueryHint(const TPoint& P, const TRect& AHintAre
   if (fits) return false;
   IsMultiLine = multi;
   Text = DisplayedText;
-  R = Moved(TextBounds, TPoint{Bounds.left, Bounds.top});
+  R = Moved(TextBounds, Origin);
   return true;
 }
 

@@ -29,6 +29,7 @@ enum TcxLookupDirection : Byte { ldFirst, ldLast, ldNext, ldPrevious, ldPageUp, 
 using TcxNewLookupDisplayTextEvent = Event<void(TObject* Sender, const String& AText)>;
 
 extern const TResStringRec cxSEditValueOutOfBounds;
+extern const TResStringRec scxSEditNumericValueConvertError;
 extern const TResStringRec cxSTextEditDescription;
 
 // Number texts: thousand separators of the locale grouped into the integer part.

@@ -713,6 +713,7 @@ void Char(TEdit* e, WPARAM wp) {
   }
   if (c == '\r' || c == '\n') {
     if (Multi(e->Wnd)) Replace(e, "\r\n", true, true);
+    else if (c == '\r') MessageBeep(0);  // a single line has no place for Enter
     return;
   }
   if (c == '\t') {

@@ -271,6 +271,39 @@ TEST_F(SettingsTest, ATypedFrameSizeIsChosenWhenItIsOneAndRefusedOtherwise) {
   }
 }
 
+// The rows stand under two read-only categories, "Video" and "Audio", which fold them away.
+TEST_F(SettingsTest, TheChoiceRowsStandUnderTheirCategories) {
+  TFrameOFormat* f = FDialog->OFormat;
+  struct Row {
+    TNxPropertyItem* Item;
+    const char* Caption;
+    TNxPropertyItem* Parent;
+  } rows[] = {
+      {f->Video, "Video", nullptr},        {f->VCodec, "Codec", f->Video},     {f->Size, "Frame size", f->Video},
+      {f->Fps, "Frame rate", f->Video},    {f->Aspect, "Aspect", f->Video},    {f->VBitRate, "Bit rate", f->Video},
+      {f->Audio, "Audio", nullptr},        {f->ACodec, "Codec", f->Audio},     {f->Sample, "Sample rate", f->Audio},
+      {f->Channels, "Channels", f->Audio}, {f->ABitRate, "Bit rate", f->Audio},
+  };
+  TNxPropertyItems* items = f->OFormat->Items();
+  ASSERT_EQ(items->Count(), static_cast<Integer>(std::size(rows)));
+  for (Integer i = 0; i < items->Count(); ++i) {
+    const Row& r = rows[i];
+    EXPECT_EQ(items->Items(i), r.Item) << r.Caption;
+    EXPECT_EQ(r.Item->Caption(), r.Caption);
+    EXPECT_EQ(r.Item->ParentItem(), r.Parent) << r.Caption;
+    EXPECT_EQ(r.Item->Level(), r.Parent ? 1 : 0) << r.Caption;
+  }
+  EXPECT_TRUE(f->Video->ReadOnly());
+  EXPECT_TRUE(f->Audio->ReadOnly());
+  EXPECT_EQ(f->Video->ChildCount(), 5);
+  EXPECT_EQ(f->Audio->ChildCount(), 4);
+  f->Video->SetExpanded(false);
+  for (TNxPropertyItem* i : {f->VCodec, f->Size, f->Fps, f->Aspect, f->VBitRate}) EXPECT_TRUE(i->Hidden()) << i->Caption();
+  EXPECT_FALSE(f->ACodec->Hidden());
+  f->Video->SetExpanded(true);
+  EXPECT_FALSE(f->VBitRate->Hidden());
+}
+
 // The frame alone keeps the window colour around its rows; the dialog dresses it in its own.
 TEST_F(SettingsTest, TheDialogColoursTheInspectorTheFrameAloneKeepsTheWindowColour) {
   std::unique_ptr<TForm> host(CreateForm<TForm>(Application));

@@ -1019,6 +1019,38 @@ TEST_F(BarPaintersTest, TheGapAboveAPaleMenuEntryIsFilledAcrossItsEdges) {
   }
 }
 
+// In the flat look the begin-group gap above an ordinary entry shows the window's own background,
+// icon column included; above a pale entry it is filled: the column in the toolbar colour, the rest
+// in the menu's.
+TEST_F(BarPaintersTest, AFlatMenusGapIsFilledOnlyAbovePaleEntries) {
+  TdxBarFlatPainter painter;
+  const COLORREF window = RGB(250, 0, 250);
+  auto colourOf = [](HBRUSH b) {
+    LOGBRUSH lb{};
+    GetObject(b, sizeof lb, &lb);
+    return lb.lbColor;
+  };
+  for (bool pale : {false, true}) {
+    SCOPED_TRACE(pale);
+    Resize(120, 40);
+    auto p = Params();
+    p.Light = pale;
+    p.PaintType = 1;
+    p.Window.MenuRowTextSize = 20;
+    p.Window.DrawBackground = [=](HDC DC, const TRect& R) {
+      HBRUSH b = CreateSolidBrush(window);
+      FillRect(DC, &R, b);
+      DeleteObject(b);
+    };
+    const Integer column = painter.MenuExtraIndent(p);
+    ASSERT_GT(column, 2);
+    painter.PaintMenuGroupSeparator(p, TRect{0, 10, 100, 20});
+    EXPECT_EQ(At(column / 2, 11), pale ? colourOf(painter.ToolbarBrush()) : window);
+    EXPECT_EQ(At(column + 20, 11), pale ? colourOf(painter.SubMenuBackgroundBrush()) : window);
+    EXPECT_EQ(At(column + 20, 15), ColorToRGB(painter.SeparatorLineColor())) << "the line at the middle";
+  }
+}
+
 // An Office 11 menu's icon column reaches one pixel past the icon area of its rows, in the column's
 // end colour, to where the rows indent their captions; a begin-group gap lets the column run on
 // through it and starts its line that far in plus the look's separator indent.

@@ -1284,9 +1284,9 @@ Integer RunOf(const TVclTest& T, COLORREF C, Integer X, Integer Y) {
   return n;
 }
 
-// In the flat look the begin-group gap above a menu row carries the icon column on as far as the
-// row below starts its caption part (the row's extra indent): no notch where the column meets it.
-TEST_F(BarWindowsTest, AFlatMenusGroupGapCarriesTheIconColumnOn) {
+// In the flat look the begin-group gap above an ordinary menu row shows the menu's own background
+// across the icon column, as the row's column does beside its picture: no band of the toolbar colour.
+TEST_F(BarWindowsTest, AFlatMenusGroupGapShowsTheMenusOwnBackground) {
   Manager->SetStyle(bmsFlat);
   auto* menu = new TdxBarPopupMenu(Form);
   menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
@@ -1303,14 +1303,10 @@ TEST_F(BarWindowsTest, AFlatMenusGroupGapCarriesTheIconColumnOn) {
   const TRect r = w->GetItemScreenRect(row);
   const COLORREF column = ColorToRGB(ColorOf(w->Painter()->ToolbarBrush())) & 0xFFFFFF;
   const Integer gapY = r.top - 2;
-  const Integer gapRun = RunOf(*this, column, r.left, gapY);
-  // The row's column ends with a strip in the column's colour.
-  Integer columnEnd = r.left;
-  for (Integer x = r.left; x < r.left + 80; ++x)
-    if (ScreenAt(x, (r.top + r.bottom) / 2) == column) columnEnd = x + 1;
-  EXPECT_GT(gapRun, 0);
-  EXPECT_EQ(r.left + gapRun, columnEnd);
-  EXPECT_EQ(gapRun, row->MenuExtraIndent());
+  const COLORREF beside = ScreenAt(r.left + 2, (r.top + r.bottom) / 2);
+  ASSERT_NE(beside, column) << "the row's column shows the menu's background beside its picture";
+  EXPECT_EQ(RunOf(*this, column, r.left, gapY), 0);
+  EXPECT_GE(RunOf(*this, beside, r.left, gapY), row->MenuExtraIndent() - 3);
   w->CloseBar();
   Pump();
 }

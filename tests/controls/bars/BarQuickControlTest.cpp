@@ -883,16 +883,18 @@ TEST_F(BarQuickControlTest, CheckEntriesDrawTheirSquareAndTheLinksPicture) {
     EXPECT_GE(ink(2), 7);
     EXPECT_EQ(ink(3), 0);
     if (look.Style == bmsFlat) {
-      // The gap above "&Customize..." carries the icon column on past the row's check square.
+      // The gap above "&Customize..." shows the menu's own background past the row's check
+      // square, with no band of the toolbar colour.
       TdxBarItemLink* last = entries->GetLink(entries->Count() - 1);
       ASSERT_TRUE(last->BeginGroup());
       TRect r = last->ItemRect();
       LOGBRUSH lb{};
       GetObject(menu->Painter()->ToolbarBrush(), sizeof lb, &lb);
+      const COLORREF background = ScreenAt(menu, r.left + 1, r.top - 2);
+      EXPECT_NE(background, lb.lbColor & 0xFFFFFF);
       Integer run = 0;
-      while (run < 200 && ScreenAt(menu, r.left + run, r.top - 2) == (lb.lbColor & 0xFFFFFF)) ++run;
-      EXPECT_GT(run, h);
-      EXPECT_EQ(run, last->Control()->MenuExtraIndent());
+      while (run < 200 && ScreenAt(menu, r.left + run, r.top - 2) == background) ++run;
+      EXPECT_GT(run, last->Control()->MenuExtraIndent());
     }
     SaveScreen(TRect{0, 0, 400, 460}, std::string("quick-control-entries-") + look.Name);
     ClickAt(Form, 10, 200);

@@ -671,6 +671,21 @@ TEST_F(CxCalcEditTest, PrecisionAndFormats) {
   EXPECT_EQ(VarToStr(formatted), "2.5");
 }
 
+// The calculator's editor reports a value that is no number in the text editors' own translatable text.
+TEST_F(CxCalcEditTest, AValueThatIsNoNumberRaisesTheEditorsConvertError) {
+  TcxCalcEditProperties p(nullptr);
+  Variant shown;
+  ReplaceResString(scxSEditNumericValueConvertError, "Keine Zahl");
+  String message;
+  try {
+    p.PrepareDisplayValue(VarArrayOf({Variant(1)}), shown, false);
+  } catch (const EConvertError& e) {
+    message = e.Message();
+  }
+  ReplaceResString(scxSEditNumericValueConvertError, String());
+  EXPECT_EQ(message, "Keine Zahl");
+}
+
 TEST_F(CxCalcEditTest, TypedCharacters) {
   TcxCalcEdit* e = Edit();
   TcxCalcEdit* other = Edit(60);

@@ -197,6 +197,41 @@ TEST_F(TextEditTest, PropertiesReadFromAStreamReachTheEditorOnceLoaded) {
   EXPECT_FALSE(Inner(e)->ReadOnly()) << "the editor still follows its properties afterwards";
 }
 
+// Made read-only while the user types, the editor takes nothing from the typed text; made writable
+// again before the focus leaves, the typed text is still there to be taken, unless the program
+// gave the editor a value meanwhile.
+TEST_F(TextEditTest, TypedTextOutlastsAReadOnlySpell) {
+  struct Case {
+    const char* name;
+    bool writableBeforeLeaving;
+    const char* setMeanwhile;  // a value the program gives while read-only, or none
+    const char* shownOnReturn, *valueAfterLeaving;
+  } cases[] = {
+      {"writable again", true, nullptr, "stored typed", "stored typed"},
+      {"left while read-only", false, nullptr, nullptr, "stored"},
+      {"a value set meanwhile", true, "given", "given", "given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->Properties()->SetReadOnly(false);
+    edit->SetEditValue(Variant("stored"));
+    Focus(edit);
+    Key(VK_END);
+    Type(" typed");
+    ASSERT_EQ(edit->Text(), "stored typed");
+    edit->Properties()->SetReadOnly(true);
+    EXPECT_EQ(edit->Text(), "stored typed") << "what was typed stays in sight";
+    EXPECT_FALSE(edit->IsChangedSinceEnter()) << "a read-only editor holds no change of its own";
+    if (c.setMeanwhile) edit->SetEditValue(Variant(c.setMeanwhile));
+    if (c.writableBeforeLeaving) {
+      edit->Properties()->SetReadOnly(false);
+      EXPECT_EQ(edit->Text(), c.shownOnReturn);
+    }
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.valueAfterLeaving);
+  }
+}
+
 // The editor asks for the input method its properties name, as its inner edit does.
 TEST_F(TextEditTest, TheEditorTakesTheInputMethodOfItsProperties) {
   auto* e = Add<TcxTextEdit>(10, 60);
@@ -448,6 +483,23 @@ TEST_F(TextEditTest, AFocusedNumberWithoutAFormatShowsInItsShortestForm) {
     EXPECT_EQ(edit->Text(), c.focused) << c.unfocused;
     Focus(other);
     EXPECT_EQ(edit->Text(), c.unfocused) << "without a display format the value shows as it is";
+  }
+}
+
+// A value editor shown a value that is no number reports it in the text a program may translate.
+TEST_F(TextEditTest, AValueThatIsNoNumberRaisesTheTranslatableConvertError) {
+  TModeProperties p(nullptr);
+  p.value = true;
+  Variant shown;
+  for (const char* text : {"Keine Zahl", ""}) {
+    ReplaceResString(scxSEditNumericValueConvertError, text);
+    String message;
+    try {
+      p.PrepareDisplayValue(VarArrayOf({Variant(1)}), shown, false);
+    } catch (const EConvertError& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, *text ? text : "Could not convert to numeric value");
   }
 }
 
@@ -716,11 +768,16 @@ TEST_F(TextEditTest, EnterAndTabNeverReachThePlatformEdit) {
   Inner(edit)->SetOnKeyPress([&](TObject*, char& key) { reached.push_back(key); });
   Focus(edit);
   edit->SetBeepOnEnter(false);
+  int beeps = FDisplay.Beeps();
   Key(VK_RETURN);
   EXPECT_TRUE(reached.empty());
+  EXPECT_EQ(FDisplay.Beeps(), beeps) << "a swallowed Enter is silent";
   edit->SetBeepOnEnter(true);
+  beeps = FDisplay.Beeps();
   Key(VK_RETURN);
   EXPECT_EQ(reached, std::vector<char>{'\r'});
+  EXPECT_EQ(FDisplay.Beeps(), beeps + 1) << "the single-line platform edit beeps on Enter";
+  EXPECT_EQ(edit->Text(), "") << "and takes nothing in";
   reached.clear();
   SendMessage(Inner(edit)->Handle(), WM_CHAR, '\t', 0);
   EXPECT_TRUE(reached.empty());
@@ -984,11 +1041,11 @@ public:
     TTextEditTest::TearDown();
   }
   // An in-place cell that may wrap a single-line text into rows.
-  void Calc(const String& text, Integer w, Integer h) {
+  void Calc(const String& text, Integer w, Integer h, TPoint at = {0, 0}) {
     std::unique_ptr<TcxCustomEditViewData> data(props.CreateViewData(style.get(), true));
     data->PaintOptions = 2;
     info.DisplayedText = text;
-    data->Calculate(sheet.Canvas(), TRect{0, 0, w, h}, TPoint{-1, -1}, 0, {}, &info, false);
+    data->Calculate(sheet.Canvas(), TRect{at.x, at.y, at.x + w, at.y + h}, TPoint{-1, -1}, 0, {}, &info, false);
   }
   TcxTextEditProperties props{nullptr};
   std::unique_ptr<TcxEditStyle> style;
@@ -1032,6 +1089,37 @@ TEST_F(TextViewLayoutTest, RowsOnlyWhenNeededAndHintsOnlyForCutText) {
   bool multi = false;
   String hint;
   EXPECT_TRUE(info.QueryHint(TPoint{2, 2}, TRect{0, 0, 0, 0}, r, multi, hint)) << "a row wider than the cell";
+}
+
+// A cell calculated away from the corner answers the hint on its own cut text, in the coordinates
+// it was calculated in and moved by where it lies in its control.
+TEST_F(TextViewLayoutTest, AHintComesFromTheCutTextWhereverTheCellLies) {
+  const String text = "convert every clip";
+  const Integer width = TextWidthInFont(style->ActualFont(), text) / 2;
+  auto moved = [](TRect r, TPoint by) { return TRect{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; };
+  const TPoint origins[] = {{0, 0}, {5, 7}};
+  for (const TPoint origin : origins) {
+    Calc(text, width, line + 2, TPoint{10, 20});
+    info.Origin = origin;
+    const TRect tb = info.TextBounds;
+    const String what = std::to_string(origin.x) + "," + std::to_string(origin.y);
+    ASSERT_GE(tb.left, 10) << what;
+    TRect r{0, 0, 0, 0};
+    bool multi = false;
+    String hint;
+    ASSERT_TRUE(info.QueryHint(TPoint{tb.left + 2 + origin.x, tb.top + 2 + origin.y}, TRect{0, 0, 0, 0}, r, multi,
+                               hint))
+        << what << " on the text";
+    EXPECT_EQ(hint, text) << what;
+    EXPECT_EQ(r, moved(tb, origin)) << what;
+    EXPECT_FALSE(info.QueryHint(TPoint{tb.left + 2 + origin.x, tb.bottom + 2 + origin.y}, TRect{0, 0, 0, 0}, r,
+                                multi, hint))
+        << what << " below the text";
+    // a caller's area in the control's coordinates limits the test area
+    EXPECT_FALSE(info.QueryHint(TPoint{tb.left + 2 + origin.x, tb.top + 2 + origin.y},
+                                moved(TRect{tb.left + 4, tb.top, tb.right, tb.bottom}, origin), r, multi, hint))
+        << what << " left of the caller's area";
+  }
 }
 
 // Asked for a width, the content size has as many lines as the text needs there, up to the

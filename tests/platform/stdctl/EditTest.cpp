@@ -156,6 +156,8 @@ TEST_F(EditTest, LimitsReadOnlyAndCharacterStyles) {
       {ES_UPPERCASE, "abC", "ABC", false},
       {ES_LOWERCASE, "AbC", "abc", false},
       {ES_READONLY, "xyz", "ro", true},
+      {0, "a\r", "a", true},  // a single line has no place for Enter
+      {ES_MULTILINE, "a\r", "a\r\n", false},
   };
   for (auto& c : cases) {
     HWND e = Edit(c.Style | ES_AUTOHSCROLL, c.Style == ES_READONLY ? "ro" : "");
