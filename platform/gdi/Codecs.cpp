@@ -238,11 +238,14 @@ bool DecodeBMP(const uint8_t* data, size_t size, TRasterImage& out) {
 }
 
 bool EncodeBMP(const TRasterImage& image, int bpp, std::vector<uint8_t>& out) {
-  if ((bpp != 24 && bpp != 32) || image.Width <= 0 || image.Height <= 0 ||
+  if ((bpp != 1 && bpp != 24 && bpp != 32) || image.Width <= 0 || image.Height <= 0 ||
       image.Pixels.size() != size_t(image.Width) * image.Height)
     return false;
   size_t stride = ((size_t(image.Width) * bpp + 31) / 32) * 4;
-  size_t headers = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  // one bit a pixel: black and white, a pixel at least half bright is white
+  const RGBQUAD mono[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  const size_t table = bpp == 1 ? sizeof mono : 0;
+  size_t headers = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + table;
   out.assign(headers + stride * image.Height, 0);
   BITMAPFILEHEADER fh{0x4D42, DWORD(out.size()), 0, 0, DWORD(headers)};
   BITMAPINFOHEADER ih{};
@@ -254,13 +257,18 @@ bool EncodeBMP(const TRasterImage& image, int bpp, std::vector<uint8_t>& out) {
   ih.biCompression = BI_RGB;
   ih.biSizeImage = DWORD(stride * image.Height);
   ih.biXPelsPerMeter = ih.biYPelsPerMeter = 3780;  // 96 DPI
+  if (bpp == 1) ih.biClrUsed = 2;
   std::memcpy(out.data(), &fh, sizeof fh);
   std::memcpy(out.data() + sizeof fh, &ih, sizeof ih);
+  if (table) std::memcpy(out.data() + sizeof fh + sizeof ih, mono, table);
   for (int y = 0; y < image.Height; ++y) {
     uint8_t* row = out.data() + headers + stride * size_t(image.Height - 1 - y);
     for (int x = 0; x < image.Width; ++x) {
       uint32_t p = image.At(x, y);
-      if (bpp == 32) std::memcpy(row + 4 * x, &p, 4);
+      if (bpp == 1) {
+        if ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) >= 3 * 128) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      } else if (bpp == 32)
+        std::memcpy(row + 4 * x, &p, 4);
       else {
         row[3 * x] = uint8_t(p);
         row[3 * x + 1] = uint8_t(p >> 8);
