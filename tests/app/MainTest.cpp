@@ -180,7 +180,8 @@ TEST_F(MainTest, TheSkinnedWindowKeepsTheLayoutsClientAndShowsCentred) {
   struct TCase {
     Integer Major;
     Integer GrowX, GrowY;
-  } cases[] = {{6, 18, 19}, {5, 0, 0}};
+    Integer Frame;  // left and right together: the skin's own, or the system's without styles
+  } cases[] = {{6, 18, 19, 8}, {5, 0, 0, 6}};
   for (const TCase& c : cases) {
     SetReportedVersion(c.Major, 0);
     Application->CreateForm(FormMain);
@@ -192,8 +193,7 @@ TEST_F(MainTest, TheSkinnedWindowKeepsTheLayoutsClientAndShowsCentred) {
     GetWindowRect(h, &frame);
     EXPECT_EQ(client.right, 741 + c.GrowX) << c.Major;
     EXPECT_EQ(client.bottom, 436 + c.GrowY) << c.Major;
-    // the skin's frame, not the platform's: 4 pixels at the sides and bottom
-    EXPECT_EQ(frame.right - frame.left - client.right, 8) << c.Major;
+    EXPECT_EQ(frame.right - frame.left - client.right, c.Frame) << c.Major;
     const TRect area = Screen->Monitors(0)->WorkareaRect();
     EXPECT_EQ(frame.left - area.left, (area.right - frame.right) - (area.right - frame.right + frame.left - area.left) % 2)
         << c.Major;
