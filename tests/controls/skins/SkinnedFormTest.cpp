@@ -72,6 +72,18 @@ TEST_F(TSkinFormTest, ATakenOverFormKeepsItsClientAndShowsSkinned) {
   }
 }
 
+// A form without an icon of its own shows the system's in its skinned caption.
+TEST_F(TSkinFormTest, AFormWithoutAnIconShowsTheSystemsIcon) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  ASSERT_EQ(SendMessage(F->Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+  ShowAndPaint(F);
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  EXPECT_NE(I->Icon, nullptr);
+  EXPECT_TRUE(I->Buttons.Contains(sfbIcon));
+  EXPECT_FALSE(IsRectEmpty(&I->ButtonRects[sfbIcon]));
+}
+
 TEST_F(TSkinFormTest, HitTestZones) {
   MakeController();
   TForm* F = NewForm(20, 20, 300, 200);
