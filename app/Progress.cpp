@@ -20,6 +20,9 @@ const char kAllDone[] = "All conversion tasks have been finished!";
 const char kNothingDone[] = "Nothing was converted: the files that existed were kept.";
 const char kSomeDone[] = "%d of %d conversion tasks have been finished.";
 const char kSkipped[] = "Skipped at your answer:";
+const char kNotStopped[] =
+    "The conversion has not stopped yet: its file is on a disk that does not answer.\r\n"
+    "It ends on its own once the disk answers; its output is not kept.";
 
 // The same file, also when reached through links or another spelling of the path (and in
 // either case where the file system ignores case, once both exist).
@@ -569,6 +572,8 @@ void TFormProgress::FormClose(TObject*, TCloseAction& Action) {
 }
 
 bool TFormProgress::ConfirmStop() {
+  // A Cancel pressed again while the first one waits for the engine is the same request.
+  if (FStopping) return false;
   if (btnCancel->Caption() != "Cancel") return true;
   const bool wasOn = UpdateProgress && UpdateProgress->Enabled();
   SetTimers(false);
@@ -599,15 +604,27 @@ bool TFormProgress::ConfirmStop() {
   SetTimers(false);
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::milliseconds(FCancelWaitLimit);
-  for (;;) {
-    Byte status = 0;
-    if (MediaConverter->WaitFor(status)) break;
-    if (clock::now() >= deadline) {
-      LogCoreMessage("The conversion did not stop within the wait; the window closes anyway.");
-      break;
+  bool stopped = false;
+  {
+    FStopping = true;
+    struct TReset {
+      bool& Flag;
+      ~TReset() { Flag = false; }
+    } reset{FStopping};
+    for (;;) {
+      Byte status = 0;
+      if (MediaConverter->WaitFor(status)) {
+        stopped = true;
+        break;
+      }
+      if (clock::now() >= deadline) break;
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!stopped) {
+    LogCoreMessage("The conversion did not stop within the wait; the window closes anyway.");
+    ShowWarning(kNotStopped);
   }
   FRunning = false;
   ConverterStateChanged(3);

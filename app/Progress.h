@@ -109,6 +109,7 @@ private:
   Integer FSnapSize = 0;
   bool FRunning = false;         // a task was started and has not reported its end
   Integer FCancelWaitLimit = 10000;
+  bool FStopping = false;  // a cancel waits for the engine
   bool FLooked = false;  // the running task was looked at, at FLookedAt (ms), FLastDone done
   DWORD FLookedAt = 0;
   Int64 FLastDone = 0;

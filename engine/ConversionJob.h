@@ -172,6 +172,7 @@ public:
   }
   void SetPaused(bool paused) { FGate.SetPaused(paused); }
   bool Finished() const { return FFinished; }
+  bool Cancelled() const { return FCancelled; }
   uint8_t Status() const { return FStatus; }
   int64_t Position() const { return FPosition; }
   int SegmentCount() const { return int(FSegments.size()); }

@@ -1124,6 +1124,19 @@ SwsContext* gConvSnapScaler = nullptr;
 
 bool ConvJobRunning() { return gConvJob && !gConvJob->Finished(); }
 
+// Cancelled tasks whose read still waits on a disk that does not answer: set aside so that the
+// next task can start, each freed once its read returns and it ends. The list is never freed at
+// exit, where freeing a task would wait for its disk.
+std::vector<std::unique_ptr<ConversionJob>>& SetAside() {
+  static auto* jobs = new std::vector<std::unique_ptr<ConversionJob>>();
+  return *jobs;
+}
+
+void FreeEndedSetAside() {
+  auto& jobs = SetAside();
+  jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [](const auto& job) { return job->Finished(); }), jobs.end());
+}
+
 }  // namespace engine::conv
 
 using namespace engine::conv;
@@ -1271,9 +1284,14 @@ uint8_t MediaConv_Run() {
   InstallLibraryLogHook();
   CLocaleScope numbers;
   std::lock_guard<std::mutex> guard(gConvLock);
+  FreeEndedSetAside();
   if (ConvJobRunning()) {
-    Log(LogError, "a conversion is still running");
-    return erBusy;
+    if (!gConvJob->Cancelled()) {
+      Log(LogError, "a conversion is still running");
+      return erBusy;
+    }
+    Log(LogWarning, "a cancelled conversion still waits for its disk; it is left to end on its own");
+    SetAside().push_back(std::move(gConvJob));
   }
   gConvJob.reset();
   gConvRunFailure = 0;

@@ -92,7 +92,26 @@ public:
       CLocaleScope numbers;
       Loop();
       SDL_TLSCleanup();
+      std::lock_guard<std::mutex> guard(FLock);
+      FEnded = true;
+      FEndedChanged.notify_all();
     });
+  }
+
+  // Tells the thread to stop; whether it ended within the wait. A thread whose read waits on a
+  // disk that does not answer ends only once the read returns.
+  bool StopWithin(std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FStopping = true;
+    FWake.notify_all();
+    lock.unlock();
+    FInput.Abort();
+    lock.lock();
+    return !FThread.joinable() || FEndedChanged.wait_for(lock, wait, [this] { return FEnded; });
+  }
+  bool Ended() {
+    std::lock_guard<std::mutex> guard(FLock);
+    return !FThread.joinable() || FEnded;
   }
 
   void Stop() {
@@ -392,7 +411,9 @@ private:
   std::thread FThread;
   std::mutex FLock;
   std::condition_variable FWake;
+  std::condition_variable FEndedChanged;
   bool FStopping = false;
+  bool FEnded = false;  // the thread has left its loop
   bool FPaused = false;
   bool FPeek = false;             // paused after a seek: one picture is still to be shown
   bool FSeekWhilePaused = false;  // sought since the pause: Continue reads from there again
@@ -416,6 +437,31 @@ private:
 
 std::mutex gPlayLock;
 std::unique_ptr<Playback> gPlayback;
+
+// Stopped playbacks whose read still waits on a disk that does not answer: set aside so that
+// nobody waits for them, each freed once its read returns and it ends. The list is never freed
+// at exit, where freeing one would wait for its disk.
+std::vector<std::unique_ptr<Playback>>& SetAside() {
+  static auto* list = new std::vector<std::unique_ptr<Playback>>();
+  return *list;
+}
+
+// Ends the playback, or sets it aside when its thread does not end within a moment.
+void EndPlayback(std::unique_ptr<Playback>& playback) {
+  auto& aside = SetAside();
+  aside.erase(std::remove_if(aside.begin(), aside.end(), [](const auto& p) { return p->Ended(); }), aside.end());
+  if (!playback) return;
+  if (!playback->StopWithin(std::chrono::seconds(1))) {
+    Log(LogWarning, "the preview's read waits for its disk; it is left to end on its own");
+    if (Sound().Device) {
+      SDL_PauseAudioDevice(Sound().Device, 1);
+      SDL_ClearQueuedAudio(Sound().Device);
+    }
+    aside.push_back(std::move(playback));
+  }
+  playback.reset();
+}
+
 std::string gPlayLastPath;
 void* gPlayLastWindow = nullptr;
 int gPlayVolume = 100, gPlayBrightness = 0, gPlayContrast = 0;
@@ -423,10 +469,8 @@ int64_t gPlayLastPosition = 0;
 
 uint8_t StartPlaybackLocked(const std::string& path, void* window) {
   CLocaleScope numbers;
-  if (gPlayback) {
-    gPlayLastPosition = gPlayback->Position();
-    gPlayback.reset();
-  }
+  if (gPlayback) gPlayLastPosition = gPlayback->Position();
+  EndPlayback(gPlayback);
   auto playback = std::make_unique<Playback>();
   uint8_t code = playback->Open(path, window);
   if (code != erOK) return code;
@@ -449,10 +493,8 @@ uint8_t MediaPlayer_Play(const char* path, void* window) {
   std::lock_guard<std::mutex> guard(gPlayLock);
   if (!path || !*path) return erInputFile;
   Sound();
-  if (gPlayback) {
-    gPlayLastPosition = gPlayback->Position();
-    gPlayback.reset();
-  }
+  if (gPlayback) gPlayLastPosition = gPlayback->Position();
+  EndPlayback(gPlayback);
   // The window shows nothing of the file played before: a file without pictures leaves it empty.
   if (IFrameSink* sink = FindFrameSink(window)) sink->Clear();
   return StartPlaybackLocked(path, window);
@@ -492,10 +534,8 @@ uint8_t MediaPlayer_Continue() {
 
 uint8_t MediaPlayer_Stop() {
   std::lock_guard<std::mutex> guard(gPlayLock);
-  if (gPlayback) {
-    gPlayLastPosition = gPlayback->Position();
-    gPlayback.reset();
-  }
+  if (gPlayback) gPlayLastPosition = gPlayback->Position();
+  EndPlayback(gPlayback);
   return erOK;
 }
 

@@ -459,6 +459,29 @@ String TcxFormatController::RegExprMaskOf(const TcxDateTimeFormatInfo& Info, Tcx
   return e;
 }
 
+namespace {
+
+// Literal text for the platform's date-time formatting, which ends a quoted literal at the next
+// quote of the same kind: single quotes around it, and a single quote in double quotes.
+String QuotedLiteral(const String& Text) {
+  String r;
+  size_t i = 0;
+  while (i < Text.size()) {
+    size_t quote = Text.find('\'', i);
+    if (quote != i) {
+      const size_t end = quote == String::npos ? Text.size() : quote;
+      r += "'" + Text.substr(i, end - i) + "'";
+      i = end;
+    } else {
+      r += "\"'\"";
+      ++i;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
 String TcxFormatController::DisplayFormatOf(const TcxDateTimeFormatInfo& Info) {
   String f;
   auto lower = [](String s) {
@@ -468,7 +491,7 @@ String TcxFormatController::DisplayFormatOf(const TcxDateTimeFormatInfo& Info) {
   };
   for (const TcxDateTimeFormatItem& item : Info.ItemList) {
     switch (item.Kind) {
-    case cxdfText: f += "'" + item.Text + "'"; break;
+    case cxdfText: f += QuotedLiteral(item.Text); break;
     case cxdfYear: f += lower(item.Text); break;
     case cxdfMonth: f += item.Text.size() > 2 ? "mmm" : "mm"; break;
     case cxdfDay: f += item.Text.size() > 2 ? "ddd" : "dd"; break;

@@ -640,6 +640,7 @@ private:
   std::unique_ptr<TcxImageInfoCollection> FStoredImages;
   Integer FLockCount = 0;
   bool FSynchronizing = false;
+  TSize FStoredCellSize{16, 16};  // the cell size of the stored entries
   Integer FFormatVersion = 0;
   Integer FDesignInfo = 0;
   bool FAlphaBlending = false;

@@ -158,6 +158,7 @@ VC_IMPLEMENT_CLASS(TcxImageList) {
 TcxImageList::TcxImageList(TComponent* AOwner)
     : TDragImageList(AOwner), FStoredImages(std::make_unique<TcxImageInfoCollection>(this)), FAlphaBlending(true) {
   SetHandle(ImageList_Create(Width(), Height(), ILC_COLOR32 | ILC_MASK, AllocBy(), AllocBy()));
+  FStoredCellSize = TSize{Width(), Height()};
 }
 
 TcxImageList::~TcxImageList() = default;
@@ -168,6 +169,11 @@ void TcxImageList::EndUpdate(bool Notify) {
 }
 
 void TcxImageList::Change() {
+  // A new cell size has emptied the platform list: the stored entries go with its images.
+  if (Width() != FStoredCellSize.cx || Height() != FStoredCellSize.cy) {
+    FStoredCellSize = TSize{Width(), Height()};
+    if (!FSynchronizing) FStoredImages->Clear();
+  }
   if (FLockCount == 0) TDragImageList::Change();
 }
 

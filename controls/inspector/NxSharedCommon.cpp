@@ -3,7 +3,6 @@
 #include "SysUtils.h"
 
 #include <algorithm>
-#include <cassert>
 
 bool UseWideDrawing = true;
 
@@ -73,7 +72,8 @@ void TGraphicsProvider::DrawTextFormatted(TCanvas* Canvas, const TRect& R, TBiDi
 }
 
 TColor TMaskProvider::Blend(TColor A, TColor B, int Weight) {
-  assert(Weight < 256);
+  // A weight past a byte would carry into the next channel.
+  if (Weight >= 256) throw EAssertionFailed("Assertion failure (NxSharedCommon)");
   COLORREF a = ColorToRGB(A), b = ColorToRGB(B);
   // red and blue together, green on its own
   uint32_t rb = (((a & 0xFF00FF) * Weight + (b & 0xFF00FF) * (255 - Weight)) >> 8) & 0xFF00FF;

@@ -2,10 +2,10 @@
 
 #include "NxThemesSupport.h"
 
-#include <cassert>
+#include "SysUtils.h"
 
 TColor BlendByWeight(TColor A, TColor B, int Weight) {
-  assert(Weight < 256);
+  if (Weight >= 256) throw EAssertionFailed("Assertion failure (NxSharedDraw)");
   return TMaskProvider::Blend(A, B, Weight);
 }
 

@@ -1485,15 +1485,16 @@ void TRzCustomTabControl::DrawCaptionLine(TCanvas* C, Integer X, Integer Y, TCol
   // cut at the first "&": the part before, the accelerator (underlined), the rest
   std::vector<std::pair<String, bool>> parts;
   size_t amp = Line.find('&');
-  if (amp == String::npos || amp + 1 >= Line.size()) {
+  if (amp == String::npos) {
     parts.push_back({Line, false});
-  } else if (Line[amp + 1] == '&') {
+  } else if (amp + 1 < Line.size() && Line[amp + 1] == '&') {
     parts.push_back({Line.substr(0, amp + 1), false});
     parts.push_back({Line.substr(amp + 2), false});
   } else {
+    // a final "&" has nothing after it to mark and is not drawn
     parts.push_back({Line.substr(0, amp), false});
     parts.push_back({Line.substr(amp + 1, 1), true});
-    parts.push_back({Line.substr(amp + 2), false});
+    if (amp + 2 < Line.size()) parts.push_back({Line.substr(amp + 2), false});
   }
   HDC dc = C->Handle();
   for (auto& [text, under] : parts) {

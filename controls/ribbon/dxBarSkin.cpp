@@ -231,6 +231,7 @@ TdxBarSkinManager::~TdxBarSkinManager() {
 
 Integer TdxBarSkinManager::AddSkin(TdxCustomBarSkin* Skin) {
   if (!GdiPlusLoaded() || !Skin || Skin->Name().empty() || FindSkin(Skin->Name())) return -1;
+  Skin->AfterConstruction();
   const Integer index = FSkins.Add(Skin);
   SkinsChanged();
   return index;

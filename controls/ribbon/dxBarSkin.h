@@ -91,8 +91,18 @@ public:
   virtual bool IsPermanent() const { return false; }
 
   const String& Name() const { return FName; }
+  // Finishes what construction left to the most derived class (a scheme cuts its sheets here);
+  // run once the object is whole: by the skin manager on adding, else on first use.
+  virtual void AfterConstruction() {}
+  Integer Count() const {
+    Finish();
+    return TList::Count();
+  }
   // No range check: callers pass indexes the add operations gave them.
-  TdxSkinnedRect* Parts(Integer Index) const { return static_cast<TdxSkinnedRect*>(List()[Index]); }
+  TdxSkinnedRect* Parts(Integer Index) const {
+    Finish();
+    return static_cast<TdxSkinnedRect*>(List()[Index]);
+  }
   // Index of the part, -1 for none; a duplicate ID or name raises and the part is not taken.
   Integer AddPart(TdxSkinnedRect* Part);
   Integer AddImagePart(GpImage* Image, const TRect& R, Integer InterpolationMode, const String& Name,
@@ -103,6 +113,7 @@ public:
                               const String& Name, Integer ID);
 
 private:
+  void Finish() const { const_cast<TdxCustomBarSkin*>(this)->AfterConstruction(); }
   void** List() const { return const_cast<TdxCustomBarSkin*>(this)->TList::List(); }
   String FName;
 };

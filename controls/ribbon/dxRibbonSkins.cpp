@@ -55,6 +55,8 @@ void TdxCustomRibbonSkin::CutSheet(GpBitmap* Sheet, char Kind) {
 }
 
 void TdxCustomRibbonSkin::Build() {
+  if (FBuilt) return;
+  FBuilt = true;
   struct TSheetStep {
     GpBitmap* (TdxCustomRibbonSkin::*Load)();
     char Kind;
@@ -71,12 +73,14 @@ void TdxCustomRibbonSkin::Build() {
 }
 
 Integer TdxCustomRibbonSkin::StatePart(Integer Element, Integer State) const {
+  Finish();
   if (State < 0 || State > 8) return dxRibbonNoPart;
   auto it = FStateParts.find(Element);
   return it == FStateParts.end() ? dxRibbonNoPart : it->second[State];
 }
 
 TdxCustomRibbonSkin::TStateTable TdxCustomRibbonSkin::StateTable(Integer Element) const {
+  Finish();
   auto it = FStateParts.find(Element);
   return it == FStateParts.end() ? EmptyTable() : it->second;
 }
@@ -332,7 +336,7 @@ TColor TdxSilverRibbonSkin::SchemeColor(Integer Key, Integer State) const {
 }
 
 TColor TdxCustomRibbonSkin::GetPartColor(Integer Key, Integer State) const {
-  if (!FLowColor) return SchemeColor(Key, State);
+  if (!LowColor()) return SchemeColor(Key, State);
   bool listed = false;
   for (const auto& c : dxRibbonColors::LowColor) listed = listed || c.Key == Key;
   if (!listed) return TColor(ColorToRGB(clBtnFace));
@@ -344,6 +348,7 @@ TColor TdxCustomRibbonSkin::GetPartColor(Integer Key, Integer State) const {
 // Drawing
 
 Integer TdxCustomRibbonSkin::PartIndexByID(Integer ID) const {
+  Finish();
   auto it = FPartByID.find(ID);
   return it == FPartByID.end() ? dxRibbonNoPart : it->second;
 }
@@ -363,7 +368,7 @@ void TdxCustomRibbonSkin::LowColorStateFrame(HDC DC, const TRect& R, Integer Sta
 void TdxCustomRibbonSkin::DrawElementState(Integer Element, HDC DC, Integer State, const TRect& R) {
   const Integer index = StatePart(Element, State);
   if (index == dxRibbonNoPart) return;
-  if (FLowColor)
+  if (LowColor())
     LowColorStateFrame(DC, R, State);
   else
     Parts(index)->Draw(DC, R, 255);
@@ -423,7 +428,7 @@ void TdxCustomRibbonSkin::LowColorDrawFormCaption(HDC DC, const TRect& R, const 
 }
 
 void TdxCustomRibbonSkin::DrawApplicationButton(HDC DC, const TRect& R, Integer State) {
-  if (FLowColor)
+  if (LowColor())
     LowColorDrawApplicationButton(DC, R, State);
   else if (State >= 0 && State <= 2)
     DrawPartID(10067 + State, DC, R);
@@ -437,32 +442,32 @@ void TdxCustomRibbonSkin::DrawApplicationMenuButton(HDC DC, const TRect& R, Inte
 }
 
 void TdxCustomRibbonSkin::DrawApplicationMenuFrame(HDC DC, const TRect& R) {
-  if (FLowColor) LowColorDrawMenuFrame(DC, R);
+  if (LowColor()) LowColorDrawMenuFrame(DC, R);
   else DrawPartID(10070, DC, R);
 }
 
 void TdxCustomRibbonSkin::DrawApplicationMenuContent(HDC DC, const TRect& R) {
-  if (FLowColor) FillSolid(DC, R, clMenu);
+  if (LowColor()) FillSolid(DC, R, clMenu);
   else DrawPartID(10071, DC, R);
 }
 
 void TdxCustomRibbonSkin::DrawApplicationMenuButtonsArea(HDC DC, const TRect& R) {
-  if (FLowColor) FillSolid(DC, R, clMenu);
+  if (LowColor()) FillSolid(DC, R, clMenu);
   else DrawPartID(10072, DC, R);
 }
 
 void TdxCustomRibbonSkin::DrawDropDownGlyph(HDC DC, const TRect& R, Integer State) {
-  if (FLowColor) DrawTriangle(DC, R, 1, clBlack);
+  if (LowColor()) DrawTriangle(DC, R, 1, clBlack);
   else DrawElementState(10218, DC, State, R);
 }
 
 void TdxCustomRibbonSkin::DrawArrowDown(HDC DC, const TRect& R) {
-  if (FLowColor) DrawTriangle(DC, R, 1, clBlack);
+  if (LowColor()) DrawTriangle(DC, R, 1, clBlack);
   else DrawPartID(10079, DC, R);
 }
 
 void TdxCustomRibbonSkin::DrawArrowRight(HDC DC, const TRect& R) {
-  if (FLowColor) DrawTriangle(DC, R, 3, clBlack);
+  if (LowColor()) DrawTriangle(DC, R, 3, clBlack);
   else DrawPartID(10080, DC, R);
 }
 
@@ -471,23 +476,23 @@ void TdxCustomRibbonSkin::DrawMenuSeparatorStrip(HDC DC, const TRect& R, Integer
 }
 
 void TdxCustomRibbonSkin::DrawPart470(HDC DC, const TRect& R) {
-  if (!FLowColor) DrawPartID(10084, DC, R);
+  if (!LowColor()) DrawPartID(10084, DC, R);
 }
 void TdxCustomRibbonSkin::DrawPart480(HDC DC, const TRect& R, Integer State) {
-  if (!FLowColor) DrawElementState(10353, DC, State, R);
+  if (!LowColor()) DrawElementState(10353, DC, State, R);
 }
 void TdxCustomRibbonSkin::DrawPart490(HDC DC, const TRect& R) {
-  if (!FLowColor) DrawPartID(10085, DC, R);
+  if (!LowColor()) DrawPartID(10085, DC, R);
 }
 void TdxCustomRibbonSkin::DrawPart500(HDC DC, const TRect& R, Integer State) {
-  if (!FLowColor) DrawElementState(10362, DC, State, R);
+  if (!LowColor()) DrawElementState(10362, DC, State, R);
 }
 
 void TdxCustomRibbonSkin::DrawPart1000(HDC DC, const TRect& R, Integer State) {
   const bool own = State == 0 || State == 2 || State == 3 || State == 4;
   const Integer drawn = own ? State : 0;
   // In low colour the frame shows the state asked for, though the picture falls back to normal.
-  if (FLowColor) {
+  if (LowColor()) {
     if (StatePart(10263, drawn) != dxRibbonNoPart) LowColorStateFrame(DC, R, State);
     return;
   }
@@ -518,7 +523,7 @@ void TdxCustomRibbonSkin::DrawPart11(HDC DC, const TRect& R, Integer State) { Dr
 
 void TdxCustomRibbonSkin::DrawFormBorders(HDC DC, const TRect& Borders, const TdxRibbonFormData& Data,
                                           Integer CaptionHeight) {
-  if (FLowColor) return LowColorDrawFormFrame(DC, Borders, Data);
+  if (LowColor()) return LowColorDrawFormFrame(DC, Borders, Data);
   const TRect& b = Data.Bounds;
   const Integer active = Data.Active ? 0 : 1;
   if (CaptionHeight > 0) {
@@ -555,14 +560,14 @@ Integer CaptionGlyphSubState(Integer State) {
 }  // namespace
 
 void TdxCustomRibbonSkin::DrawFormCaptionButton(HDC DC, const TRect& R, Integer State, Integer Kind) {
-  if (FLowColor) return LowColorDrawCaptionButton(DC, R, State, Kind);
+  if (LowColor()) return LowColorDrawCaptionButton(DC, R, State, Kind);
   const Integer background = State == 1 ? 0 : State == 2 ? 1 : State == 4 ? 2 : -1;
   if (background >= 0) DrawElementState(10020, DC, background, R);
   if (Kind >= 0 && Kind <= 4) DrawElementState(CaptionGlyphElements[Kind], DC, CaptionGlyphSubState(State), CaptionGlyphRect(R));
 }
 
 void TdxCustomRibbonSkin::DrawFormCaption(HDC DC, const TRect& R, const TdxRibbonFormData& Data) {
-  if (FLowColor) return LowColorDrawFormCaption(DC, R, Data);
+  if (LowColor()) return LowColorDrawFormCaption(DC, R, Data);
   const Integer active = Data.Active ? 0 : 1;
   switch (Data.State) {
     case wsMaximized: DrawElementState(10002, DC, active, R); break;
@@ -576,7 +581,7 @@ void TdxCustomRibbonSkin::DrawFormCaption(HDC DC, const TRect& R, const TdxRibbo
 
 void TdxCustomRibbonSkin::DrawFormBorderPart(HDC DC, const TRect& R, Integer Side, Integer SubPart, bool Active,
                                              bool Caption) {
-  if (FLowColor) return FillSolid(DC, R, clBtnFace);
+  if (LowColor()) return FillSolid(DC, R, clBtnFace);
   const Integer element = Caption ? (Side == 0 ? 10100 : 10108) : (Side == 0 ? 10104 : 10112);
   DrawElementState(element, DC, SubPart + (Active ? 0 : 2), R);
 }
@@ -646,19 +651,19 @@ void TdxCustomRibbonSkin::DrawPart360(HDC DC, const TRect& R) { DrawPartID(10086
 void TdxCustomRibbonSkin::DrawScreenTipBackground(HDC DC, const TRect& R) { DrawPartID(10087, DC, R); }
 
 void TdxCustomRibbonSkin::DrawTabHeader(HDC DC, const TRect& R, Integer State) {
-  if (!FLowColor) return DrawElementState(10043, DC, State, R);
+  if (!LowColor()) return DrawElementState(10043, DC, State, R);
   if (State == 0) FillSolid(DC, R, clBtnFace);
   else if (State == 2) FillFramedRect(DC, R, clHighlight, 1, dxSideLeft | dxSideTop | dxSideRight, clWhite);
   else FillFramedRect(DC, R, clHighlight, 1, dxSideTop, clBtnFace);
 }
 
 void TdxCustomRibbonSkin::DrawGroupBackground(HDC DC, const TRect& R, Integer State) {
-  if (FLowColor) FillFramedRect(DC, R, clBtnFace, 1, dxSideLeft | dxSideTop | dxSideRight, clBtnShadow);
+  if (LowColor()) FillFramedRect(DC, R, clBtnFace, 1, dxSideLeft | dxSideTop | dxSideRight, clBtnShadow);
   else DrawElementState(10371, DC, State, R);
 }
 
 void TdxCustomRibbonSkin::DrawGroupCaptionBackground(HDC DC, const TRect& R, Integer State) {
-  if (!FLowColor) return DrawElementState(10380, DC, State, R);
+  if (!LowColor()) return DrawElementState(10380, DC, State, R);
   const TRect line{R.left + 4, R.top, R.right - 4, R.top + 1};
   FillSolid(DC, line, clBtnShadow);
   ExcludeRect(DC, line);
@@ -676,7 +681,7 @@ void TdxCustomRibbonSkin::DrawPart337(HDC DC, const TRect& R, Integer State) {
 }
 
 void TdxCustomRibbonSkin::DrawGroupsPopupFrame(HDC DC, const TRect& R) {
-  if (FLowColor) FillFramedRect(DC, R, clBtnFace, 1, dxSidesAll, clBtnShadow);
+  if (LowColor()) FillFramedRect(DC, R, clBtnFace, 1, dxSidesAll, clBtnShadow);
   else DrawPartID(10048, DC, R);
 }
 
@@ -704,7 +709,7 @@ void TdxCustomRibbonSkin::DrawQuickAccessToolbarBackground(HDC DC, const TRect& 
 }
 
 void TdxCustomRibbonSkin::DrawQuickAccessGroupButtonGlyph(HDC DC, const TRect& R) {
-  if (FLowColor) FillSolid(DC, R, clBtnFace);
+  if (LowColor()) FillSolid(DC, R, clBtnFace);
   else DrawPartID(10052, DC, R);
 }
 
@@ -714,24 +719,24 @@ void TdxCustomRibbonSkin::DrawQuickAccessToolbarButton(HDC DC, const TRect& R, I
 }
 
 void TdxCustomRibbonSkin::DrawQuickAccessPopupBackground(HDC DC, const TRect& R) {
-  if (FLowColor) FillSolid(DC, R, clBtnFace);
+  if (LowColor()) FillSolid(DC, R, clBtnFace);
   else DrawPartID(10058, DC, R);
 }
 
 void TdxCustomRibbonSkin::DrawPart10090(HDC DC, const TRect& R) { DrawPart10090Or10093(DC, R, true); }
 
 void TdxCustomRibbonSkin::DrawPart10095(HDC DC, const TRect& R) {
-  if (FLowColor) FillSolid(DC, R, clBtnFace);
+  if (LowColor()) FillSolid(DC, R, clBtnFace);
   else DrawPartID(10095, DC, R);
 }
 
 void TdxCustomRibbonSkin::DrawPart10090Or10093(HDC DC, const TRect& R, bool Flag) {
-  if (FLowColor) FillSolid(DC, R, clBtnFace);
+  if (LowColor()) FillSolid(DC, R, clBtnFace);
   else DrawPartID(Flag ? 10090 : 10093, DC, R);
 }
 
 void TdxCustomRibbonSkin::DrawPart10094(HDC DC, const TRect& R) {
-  if (!FLowColor) return DrawPartID(10094, DC, R);
+  if (!LowColor()) return DrawPartID(10094, DC, R);
   FillSolid(DC, R, clBtnFace);
   FillSolid(DC, TRect{R.left, R.top + 1, R.left + 1, R.bottom - 1}, clBtnShadow);
 }
@@ -741,7 +746,7 @@ void TdxCustomRibbonSkin::PaintSizeGripPart(HDC DC, const TRect& R) {
 }
 
 void TdxCustomRibbonSkin::DrawPart10096(HDC DC, const TRect& R) {
-  if (!FLowColor) return DrawPartID(10096, DC, R);
+  if (!LowColor()) return DrawPartID(10096, DC, R);
   FillSolid(DC, R, clBtnFace);
   FillSolid(DC, TRect{R.left, R.top, R.left + 1, R.bottom - 1}, clBtnShadow);
 }

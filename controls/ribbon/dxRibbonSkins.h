@@ -49,18 +49,25 @@ public:
   using TStateTable = std::array<Integer, 9>;
 
   explicit TdxCustomRibbonSkin(const String& Name) : TdxCustomBarSkin(Name) {}
-  // Cuts the form sheet, then the common sheet, then the scheme's sheet; each sheet is freed
-  // once cut. Called once: by the constructor of each scheme below, else by a descendant's maker
-  // once the object is whole (a constructor here cannot reach the descendant's sheets).
+  // Cuts the form sheet, then the common sheet, then the scheme's sheet, through the sheet
+  // loaders of the most derived class; each sheet is freed once cut. Runs once, when the object
+  // is whole: AfterConstruction (the skin manager's adding), or the first use of the parts.
   void Build();
+  void AfterConstruction() override { Build(); }
 
   // The part index drawn for an element in a state; dxRibbonNoPart when the state has none.
   Integer StatePart(Integer Element, Integer State) const;
   // The nine entries of an element (all dxRibbonNoPart for an unknown element).
   TStateTable StateTable(Integer Element) const;
-  bool LowColor() const { return FLowColor; }
+  bool LowColor() const {
+    Finish();
+    return FLowColor;
+  }
   // Screens of 8 bits or fewer draw plain fallbacks; tests force it.
-  void SetLowColor(bool Value) { FLowColor = Value; }
+  void SetLowColor(bool Value) {
+    Build();
+    FLowColor = Value;
+  }
   // Index of the part with that ID, dxRibbonNoPart for none.
   Integer PartIndexByID(Integer ID) const;
 
@@ -218,7 +225,9 @@ protected:
   void LowColorStateFrame(HDC DC, const TRect& R, Integer State);
 
 private:
+  void Finish() const { const_cast<TdxCustomRibbonSkin*>(this)->Build(); }
   void CutSheet(GpBitmap* Sheet, char Kind);
+  bool FBuilt = false;
   std::map<Integer, TStateTable> FStateParts;
   std::map<Integer, Integer> FPartByID;
   bool FLowColor = false;
@@ -226,7 +235,7 @@ private:
 
 class TdxBlueRibbonSkin : public TdxCustomRibbonSkin {
 public:
-  TdxBlueRibbonSkin() : TdxCustomRibbonSkin("Blue") { Build(); }
+  TdxBlueRibbonSkin() : TdxCustomRibbonSkin("Blue") {}
   void DrawSchemeStrip(HDC DC, const TRect& R) override;
 
 protected:
@@ -237,11 +246,10 @@ protected:
 
 class TdxBlackRibbonSkin : public TdxCustomRibbonSkin {
 public:
-  TdxBlackRibbonSkin() : TdxCustomRibbonSkin("Black") { Build(); }
+  TdxBlackRibbonSkin() : TdxCustomRibbonSkin("Black") {}
   void DrawSchemeStrip(HDC DC, const TRect& R) override;
 
 protected:
-  // Names the scheme without cutting: the descendant cuts its own sheets once it is made.
   explicit TdxBlackRibbonSkin(const String& Name) : TdxCustomRibbonSkin(Name) {}
   GpBitmap* LoadRibbonSheet() override { return LoadSheet("RIBBONBLACK"); }
   GpBitmap* LoadFormSheet() override { return LoadSheet("FORMBLACK"); }
@@ -250,7 +258,7 @@ protected:
 
 class TdxSilverRibbonSkin : public TdxBlackRibbonSkin {
 public:
-  TdxSilverRibbonSkin() : TdxBlackRibbonSkin("Silver") { Build(); }
+  TdxSilverRibbonSkin() : TdxBlackRibbonSkin("Silver") {}
   void DrawSchemeStrip(HDC DC, const TRect& R) override;
 
 protected:

@@ -499,10 +499,12 @@ void TdxSkinPersistent::Assign(TPersistent* Source) {
 }
 
 TdxSkinProperty* TdxSkinPersistent::AddProperty(const String& AName, TdxSkinPropertyClass APropertyClass) {
+  FinishCreation();
   return AdoptObject(std::unique_ptr<TdxSkinProperty>(APropertyClass->Create(this, AName)), FProperties);
 }
 
 TdxSkinProperty* TdxSkinPersistent::GetPropertyByName(const String& AName) {
+  FinishCreation();
   CheckSorted();
   return FindByName(FProperties, AName);
 }
@@ -549,8 +551,17 @@ void TdxSkinPersistent::PropertyChanged(TObject*) { MarkChanged(); }
 // ---------------------------------------------------------------------------------------------
 // TdxSkin
 
-TdxSkin::TdxSkin(const String& AName, HINSTANCE AModule, bool ALoadFromResource) : TdxSkinPersistent(nullptr, AName), FName(AName) {
-  if (ALoadFromResource) ReadFromResource(AModule);
+TdxSkin::TdxSkin(const String& AName, HINSTANCE AModule, bool ALoadFromResource)
+    : TdxSkinPersistent(nullptr, AName), FName(AName), FReadPending(ALoadFromResource), FReadModule(AModule) {}
+
+void TdxSkin::AfterConstruction() {
+  if (!FReadPending) return;
+  FReadPending = false;
+  ReadFromResource(FReadModule);
+}
+
+void TdxSkin::FinishCreation() const {
+  if (FReadPending) const_cast<TdxSkin*>(this)->AfterConstruction();
 }
 
 TdxSkin::~TdxSkin() {
@@ -563,7 +574,9 @@ TdxSkin::~TdxSkin() {
 }
 
 void TdxSkin::Assign(TPersistent* Source) {
+  FinishCreation();
   auto* P = dynamic_cast<TdxSkin*>(Source);
+  if (P) P->FinishCreation();
   if (!P) {
     TdxSkinPersistent::Assign(Source);
     return;
@@ -583,26 +596,31 @@ void TdxSkin::Assign(TPersistent* Source) {
 }
 
 TdxSkinColor* TdxSkin::AddColor(const String& AName, TColor AColor) {
+  FinishCreation();
   auto Color = std::make_unique<TdxSkinColor>(this, AName);
   Color->SetValue(AColor);
   return AdoptObject(std::move(Color), FColors);
 }
 
 TdxSkinControlGroup* TdxSkin::AddGroup(const String& AName) {
+  FinishCreation();
   return AdoptObject(std::make_unique<TdxSkinControlGroup>(this, AName), FGroups);
 }
 
 TdxSkinColor* TdxSkin::GetColorByName(const String& AName) {
+  FinishCreation();
   CheckSorted();
   return FindByName(FColors, AName);
 }
 
 TdxSkinControlGroup* TdxSkin::GetGroupByName(const String& AName) {
+  FinishCreation();
   CheckSorted();
   return FindByName(FGroups, AName);
 }
 
 bool TdxSkin::DeleteProperty(TdxSkinCustomPersistentObject* AObject) {
+  FinishCreation();
   if (TdxSkinPersistent::DeleteProperty(AObject)) return true;
   if (!RemoveFromList(FColors, AObject)) return false;
   MarkChanged();
@@ -610,6 +628,7 @@ bool TdxSkin::DeleteProperty(TdxSkinCustomPersistentObject* AObject) {
 }
 
 void TdxSkin::Clear() {
+  FinishCreation();
   FGroups.clear();
   FColors.clear();
   FProperties.clear();
@@ -626,6 +645,7 @@ void TdxSkin::RemoveListener(IdxSkinChangeListener* AListener) {
 }
 
 TdxSkin* TdxSkin::CloneSkin() {
+  FinishCreation();
   // Made by the class's own constructor, so that a skin of a derived class copies as one.
   std::unique_ptr<TdxSkin> Result(static_cast<TdxSkin*>(NewInstance(nullptr, FName)));
   Result->Assign(this);
@@ -660,6 +680,7 @@ void TdxSkin::ReadFromStream(TStream& AStream) {
 }
 
 void TdxSkin::ReadStreamContents(TStream& AStream) {
+  FinishCreation();
   double Version = 0;
   if (!ReadSkinHeader(AStream, Version)) throw EdxSkin(sdxSkinInvalidStreamFormat);
   FVersion = Version;
@@ -690,6 +711,7 @@ void TdxSkin::ReadContents(TStream& AStream, double AVersion) {
 }
 
 void TdxSkin::WriteToStream(TStream& AStream) {
+  FinishCreation();
   WriteSkinHeader(AStream);
   WriteStringToStream(AStream, FName);
   WriteIntegerToStream(AStream, ColorCount());
@@ -712,6 +734,7 @@ void TdxSkin::ReadFromResource(HINSTANCE AModule) {
 }
 
 void TdxSkin::ReadResourceContents(const String& AResourceName) {
+  FinishCreation();
   TResourceStream Stream(nullptr, AResourceName, sdxSkinResourceType);
   ReadStreamContents(Stream);
   // The lists are sorted at their first lookup; sorting them here spares the reader's caller.

@@ -93,8 +93,14 @@ public:
 
   TdxSkinProperty* AddProperty(const String& AName, TdxSkinPropertyClass APropertyClass);
   TdxSkinProperty* GetPropertyByName(const String& AName);
-  int PropertyCount() const { return static_cast<int>(FProperties.size()); }
-  TdxSkinProperty* Properties(int AIndex) const { return FProperties.at(AIndex).get(); }
+  int PropertyCount() const {
+    FinishCreation();
+    return static_cast<int>(FProperties.size());
+  }
+  TdxSkinProperty* Properties(int AIndex) const {
+    FinishCreation();
+    return FProperties.at(AIndex).get();
+  }
   // Removes and frees the object when this holder lists it; false when it does not.
   virtual bool DeleteProperty(TdxSkinCustomPersistentObject* AObject);
 
@@ -107,6 +113,8 @@ public:
   void WriteProperties(TStream& AStream);
 
 protected:
+  // Completes what construction left to the most derived class; run before any use.
+  virtual void FinishCreation() const {}
   virtual void MarkChanged();
   virtual void SortProperties();
   void CheckSorted();
@@ -138,15 +146,27 @@ class TdxSkinColor;
 // One skin: colours, control groups, skin properties and the listeners told of changes.
 class TdxSkin : public TdxSkinPersistent {
 public:
-  // Reads the resource "DXSKINS" of that name from the module at once when ALoadFromResource is set.
+  // Reads the resource "DXSKINS" of that name from the module when ALoadFromResource is set: once
+  // the whole object is made (AfterConstruction, or its first use), so that the reader of a
+  // derived class is the one asked.
   explicit TdxSkin(const String& AName, HINSTANCE AModule = nullptr, bool ALoadFromResource = false);
   ~TdxSkin() override;
+  void AfterConstruction();
 
   void Assign(TPersistent* Source) override;
 
-  const String& Name() const { return FName; }
-  void SetName(const String& AValue) { FName = AValue; }
-  double Version() const { return FVersion; }
+  const String& Name() const {
+    FinishCreation();
+    return FName;
+  }
+  void SetName(const String& AValue) {
+    FinishCreation();
+    FName = AValue;
+  }
+  double Version() const {
+    FinishCreation();
+    return FVersion;
+  }
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& AValue) { FOnChange = AValue; }
 
@@ -154,10 +174,22 @@ public:
   TdxSkinControlGroup* AddGroup(const String& AName);
   TdxSkinColor* GetColorByName(const String& AName);
   TdxSkinControlGroup* GetGroupByName(const String& AName);
-  int ColorCount() const { return static_cast<int>(FColors.size()); }
-  TdxSkinColor* Colors(int AIndex) const { return FColors.at(AIndex).get(); }
-  int GroupCount() const { return static_cast<int>(FGroups.size()); }
-  TdxSkinControlGroup* Groups(int AIndex) const { return FGroups.at(AIndex).get(); }
+  int ColorCount() const {
+    FinishCreation();
+    return static_cast<int>(FColors.size());
+  }
+  TdxSkinColor* Colors(int AIndex) const {
+    FinishCreation();
+    return FColors.at(AIndex).get();
+  }
+  int GroupCount() const {
+    FinishCreation();
+    return static_cast<int>(FGroups.size());
+  }
+  TdxSkinControlGroup* Groups(int AIndex) const {
+    FinishCreation();
+    return FGroups.at(AIndex).get();
+  }
   bool DeleteProperty(TdxSkinCustomPersistentObject* AObject) override;
   void Clear();
 
@@ -176,6 +208,7 @@ public:
   void ReadResourceContents(const String& AResourceName);
 
 protected:
+  void FinishCreation() const override;
   void FireChangeEvent() override;
   void SortProperties() override;
   TdxSkinCustomPersistentObject* NewInstance(TPersistent* AOwner, const String& AName) const override;
@@ -185,6 +218,9 @@ private:
   void ReadStreamContents(TStream& AStream);
   void ReadContents(TStream& AStream, double AVersion);
 
+  bool FReadPending = false;  // the resource read waits for the whole object
+  HINSTANCE FReadModule = nullptr;
+
   String FName;
   TNotifyEvent FOnChange;
   double FVersion = dxSkinStreamVersion;
@@ -192,6 +228,15 @@ private:
   std::vector<std::unique_ptr<TdxSkinControlGroup>> FGroups;
   std::vector<IdxSkinChangeListener*> FListeners;
 };
+
+// Makes a skin of class T and finishes it at once (its resource read through T's reader), as the
+// skin's constructor would in the design; a failure frees it and is raised here.
+template <class T = TdxSkin, class... A>
+std::unique_ptr<T> MakeSkin(A&&... AArgs) {
+  auto Skin = std::make_unique<T>(std::forward<A>(AArgs)...);
+  Skin->AfterConstruction();
+  return Skin;
+}
 
 // The elements of one kind of control ("Common", "Editors", "Form", ...).
 class TdxSkinControlGroup : public TdxSkinPersistent {

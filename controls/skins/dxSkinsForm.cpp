@@ -379,13 +379,22 @@ void RefreshWinControllers() {
 
 namespace {
 
-void HandleMessageWindow(TMessage& Message) {
+// A form taken over keeps the client its layout gave it: the frame grows or shrinks around it.
+void KeepClientSize(HWND Window, const RECT& Before) {
+  if (!IsWindow(Window) || IsIconic(Window) || IsZoomed(Window) || GetParent(Window)) return;
+  if (!dynamic_cast<TCustomForm*>(FindControl(Window))) return;
+  RECT After{}, Bounds{};
+  GetClientRect(Window, &After);
+  const int DX = (Before.right - Before.left) - (After.right - After.left);
+  const int DY = (Before.bottom - Before.top) - (After.bottom - After.top);
+  if (!DX && !DY) return;
+  GetWindowRect(Window, &Bounds);
+  SetWindowPos(Window, nullptr, 0, 0, Bounds.right - Bounds.left + DX, Bounds.bottom - Bounds.top + DY,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void AttachPending(HWND Window) {
   TUnitState& State = FormUnit();
-  if (Message.Msg != State.PostCreate || !State.PostCreate) {
-    Message.Result = DefWindowProc(State.MessageWindow, Message.Msg, Message.WParam, Message.LParam);
-    return;
-  }
-  HWND Window = reinterpret_cast<HWND>(Message.LParam);
   auto Pending = State.Pending.find(Window);
   if (Pending == State.Pending.end()) return;
   TWinControl* Control = Pending->second.Control;
@@ -395,8 +404,20 @@ void HandleMessageWindow(TMessage& Message) {
   TdxSkinWinControllerClass Class = dxSkinControllerClassChooser(Window);
   if (!Class) return;
   GetSystemMenu(Window, TRUE);
+  RECT Client{};
+  GetClientRect(Window, &Client);
   AddWinController(Class, Window);
+  KeepClientSize(Window, Client);
   PostMessage(Window, State.PostCheckRgn, 0, 0);
+}
+
+void HandleMessageWindow(TMessage& Message) {
+  TUnitState& State = FormUnit();
+  if (Message.Msg != State.PostCreate || !State.PostCreate) {
+    Message.Result = DefWindowProc(State.MessageWindow, Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  AttachPending(reinterpret_cast<HWND>(Message.LParam));
 }
 
 LRESULT HookProc(int Code, WPARAM WParam, LPARAM LParam) {
@@ -422,6 +443,13 @@ LRESULT HookProc(int Code, WPARAM WParam, LPARAM LParam) {
       State.Pending.erase(Cwp->hwnd);
       RemoveWinController(Cwp->hwnd);
       ChildChanged();
+      break;
+    case WM_SHOWWINDOW:
+      // A form shown, after its creation, before its post arrived: it shows with its skinned
+      // frame, never without. Windows inside others keep the order of their posts.
+      if (Cwp->wParam && State.Pending.count(Cwp->hwnd) && !GetParent(Cwp->hwnd))
+        if (auto* Form = dynamic_cast<TCustomForm*>(FindControl(Cwp->hwnd)))
+          if (Form->HandleAllocated() && Form->Handle() == Cwp->hwnd) AttachPending(Cwp->hwnd);
       break;
     case WM_CHILDACTIVATE:
     case WM_MDIACTIVATE: ChildChanged(); break;

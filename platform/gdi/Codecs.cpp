@@ -63,6 +63,50 @@ uint32_t Expand(uint32_t v, int bits) {
   return r & 0xFF;
 }
 
+// Run-length coded bits (8 or 4 bits a pixel, rows from the bottom) as plain rows of the
+// stride given. Pixels the runs skip keep colour 0; a run past the row's end or the last row
+// is cut there, and data that ends early leaves the rest at 0.
+std::vector<uint8_t> UnpackRle(const uint8_t* bits, size_t size, int w, int height, int bpp, size_t stride) {
+  std::vector<uint8_t> rows(stride * size_t(height), 0);
+  auto put = [&](int x, int y, uint8_t index) {
+    if (x < 0 || x >= w || y < 0 || y >= height) return;
+    uint8_t* row = rows.data() + stride * size_t(y);
+    if (bpp == 8)
+      row[x] = index;
+    else
+      row[x >> 1] = uint8_t((x & 1) ? (row[x >> 1] & 0xF0) | (index & 15) : (row[x >> 1] & 0x0F) | (index << 4));
+  };
+  // the pixel k of a run's byte: both halves in turn for 4 bits a pixel
+  auto pixel = [&](uint8_t byte, int k) { return bpp == 8 ? byte : uint8_t((k & 1) ? byte & 15 : byte >> 4); };
+  size_t at = 0;
+  int x = 0, y = 0;
+  while (at + 1 < size && y < height) {
+    const uint8_t count = bits[at], value = bits[at + 1];
+    at += 2;
+    if (count > 0) {
+      for (int k = 0; k < count; ++k) put(x++, y, pixel(value, k));
+      continue;
+    }
+    if (value == 0) {  // end of the row
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of the picture
+      break;
+    } else if (value == 2) {  // move right and up
+      if (at + 1 >= size) break;
+      x += bits[at];
+      y += bits[at + 1];
+      at += 2;
+    } else {  // a run of pixels as they are, padded to whole words
+      const size_t bytes = bpp == 8 ? value : (size_t(value) + 1) / 2;
+      for (int k = 0; k < value && at + size_t(bpp == 8 ? k : k / 2) < size; ++k)
+        put(x++, y, pixel(bits[at + size_t(bpp == 8 ? k : k / 2)], k));
+      at += (bytes + 1) & ~size_t(1);
+    }
+  }
+  return rows;
+}
+
 // Decodes a DIB (header, colour table, bits) of `height` rows.
 bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, int heightOverride,
                TRasterImage& out) {
@@ -76,7 +120,9 @@ bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
   if (height <= 0 || height > 32768) return false;
   bool topDown = h.biHeight < 0;
   int bpp = h.biBitCount;
-  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;  // RLE is not read
+  const bool rle = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
+  if (rle && (topDown || bpp != (h.biCompression == BI_RLE8 ? 8 : 4))) return false;
+  if (!rle && h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
   uint32_t masks[4] = {0, 0, 0, 0};
   size_t tableOff = h.biSize;
@@ -105,6 +151,12 @@ bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
     }
   }
   size_t stride = ((size_t(w) * bpp + 31) / 32) * 4;
+  std::vector<uint8_t> unpacked;
+  if (rle) {
+    unpacked = UnpackRle(bits, bitsSize, w, height, bpp, stride);
+    bits = unpacked.data();
+    bitsSize = unpacked.size();
+  }
   if (bitsSize < stride * size_t(height)) return false;
   out.Width = w;
   out.Height = height;
@@ -186,11 +238,14 @@ bool DecodeBMP(const uint8_t* data, size_t size, TRasterImage& out) {
 }
 
 bool EncodeBMP(const TRasterImage& image, int bpp, std::vector<uint8_t>& out) {
-  if ((bpp != 24 && bpp != 32) || image.Width <= 0 || image.Height <= 0 ||
+  if ((bpp != 1 && bpp != 24 && bpp != 32) || image.Width <= 0 || image.Height <= 0 ||
       image.Pixels.size() != size_t(image.Width) * image.Height)
     return false;
   size_t stride = ((size_t(image.Width) * bpp + 31) / 32) * 4;
-  size_t headers = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  // one bit a pixel: black and white, a pixel at least half bright is white
+  const RGBQUAD mono[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  const size_t table = bpp == 1 ? sizeof mono : 0;
+  size_t headers = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + table;
   out.assign(headers + stride * image.Height, 0);
   BITMAPFILEHEADER fh{0x4D42, DWORD(out.size()), 0, 0, DWORD(headers)};
   BITMAPINFOHEADER ih{};
@@ -202,13 +257,18 @@ bool EncodeBMP(const TRasterImage& image, int bpp, std::vector<uint8_t>& out) {
   ih.biCompression = BI_RGB;
   ih.biSizeImage = DWORD(stride * image.Height);
   ih.biXPelsPerMeter = ih.biYPelsPerMeter = 3780;  // 96 DPI
+  if (bpp == 1) ih.biClrUsed = 2;
   std::memcpy(out.data(), &fh, sizeof fh);
   std::memcpy(out.data() + sizeof fh, &ih, sizeof ih);
+  if (table) std::memcpy(out.data() + sizeof fh + sizeof ih, mono, table);
   for (int y = 0; y < image.Height; ++y) {
     uint8_t* row = out.data() + headers + stride * size_t(image.Height - 1 - y);
     for (int x = 0; x < image.Width; ++x) {
       uint32_t p = image.At(x, y);
-      if (bpp == 32) std::memcpy(row + 4 * x, &p, 4);
+      if (bpp == 1) {
+        if ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) >= 3 * 128) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      } else if (bpp == 32)
+        std::memcpy(row + 4 * x, &p, 4);
       else {
         row[3 * x] = uint8_t(p);
         row[3 * x + 1] = uint8_t(p >> 8);

@@ -415,8 +415,9 @@ void GetLocaleFormatSettings(LCID Locale, TFormatSettings& Settings) {
   ch(LocaleList, Settings.ListSeparator);
   text(LOCALE_SSHORTDATE, Settings.ShortDateFormat);
   text(LOCALE_SLONGDATE, Settings.LongDateFormat);
-  text(LOCALE_S1159, Settings.TimeAMString);
-  text(LOCALE_S2359, Settings.TimePMString);
+  // A locale with a 24-hour clock has no AM and PM texts: empty ones are taken as they are.
+  if (p.LocaleInfo(Locale, LOCALE_S1159, v)) Settings.TimeAMString = v;
+  if (p.LocaleInfo(Locale, LOCALE_S2359, v)) Settings.TimePMString = v;
   String timeFormat;
   text(LOCALE_STIMEFORMAT, timeFormat);
   if (!timeFormat.empty()) Settings.LongTimeFormat = LocaleTimeFormat(timeFormat);

@@ -326,6 +326,54 @@ bool PictureOfStrftime(const char* f, String& out) {
   return true;
 }
 
+// The long date of a locale from the C library's full date and time (date_fmt): its weekday,
+// day, month and year in their order, with the text that follows each, names written out and the
+// time and zone left out. False when it names no day, month and year.
+bool LongDatePicture(const char* f, String& out) {
+  out.clear();
+  String pending;  // the text after the last part kept
+  bool day = false, month = false, year = false, keep = false;
+  for (size_t i = 0; f[i]; ++i) {
+    if (f[i] != '%') {
+      if (keep) pending += f[i];
+      continue;
+    }
+    ++i;
+    while (f[i] == '-' || f[i] == '_' || f[i] == '0' || f[i] == '^' || f[i] == '#' || f[i] == 'E' || f[i] == 'O') ++i;
+    if (!f[i]) break;
+    const char* p = nullptr;
+    switch (f[i]) {
+    case 'a': case 'A': p = "dddd"; break;
+    case 'd': case 'e': p = "d", day = true; break;
+    case 'b': case 'B': case 'h': p = "MMMM", month = true; break;
+    case 'm': p = "M", month = true; break;
+    case 'Y': p = "yyyy", year = true; break;
+    case 'y': p = "yy", year = true; break;
+    default: break;
+    }
+    if (!p) {
+      keep = false;
+      continue;
+    }
+    if (!out.empty()) {
+      String literal;
+      PictureOfStrftime(pending.c_str(), literal);
+      out += literal.empty() ? String(" ") : literal;
+    }
+    out += p;
+    pending.clear();
+    keep = true;
+  }
+  // the text after the last part stays when it is not a blank (the "日" of a Japanese date)
+  size_t end = pending.find_last_not_of(' ');
+  if (end != String::npos) {
+    String literal;
+    PictureOfStrftime(pending.substr(0, end + 1).c_str(), literal);
+    out += literal;
+  }
+  return day && month && year;
+}
+
 // The POSIX locale of the process (LC_ALL, LC_TIME, LANG) over the English table.
 class TPosixLocaleProvider : public TEnglishLocaleProvider {
 public:
@@ -373,6 +421,7 @@ private:
     case LOCALE_S1159: value = Lang(AM_STR); return true;
     case LOCALE_S2359: value = Lang(PM_STR); return true;
     case LOCALE_SSHORTDATE: return PictureOfStrftime(Lang(D_FMT).c_str(), value) && !value.empty();
+    case LOCALE_SLONGDATE: return LongDatePicture(Lang(_DATE_FMT).c_str(), value);
     case LOCALE_STIMEFORMAT: return PictureOfStrftime(Lang(T_FMT).c_str(), value) && !value.empty();
     case LOCALE_SSHORTTIME: {
       // The C library has no short time: the locale's time without its seconds and their separator.

@@ -2,6 +2,7 @@
 
 #include "DateUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfenv>
 #include <charconv>
@@ -156,20 +157,70 @@ void RangeOf(TVarType t, Int64& lo, Int64& hi) {
   }
 }
 
-// A date whose three numbers stand apart by blanks, points, dashes or slashes, as the system's own
-// variant conversion takes it; the numbers keep the locale's order, a time may follow.
+// The month a word names, 1 to 12, by the locale's long or short month names (ignoring case);
+// 0 for none.
+int MonthOfName(const String& Word) {
+  auto same = [](const String& a, const String& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+  };
+  for (int m = 0; m < 12; ++m)
+    if (same(Word, FormatSettings.LongMonthNames[m]) || same(Word, FormatSettings.ShortMonthNames[m])) return m + 1;
+  return 0;
+}
+
+// A date whose three parts stand apart by blanks, points, dashes or slashes, as the system's own
+// variant conversion takes it: numbers in the locale's order, or a month named in words with the
+// day and the year in that order around it; a time may follow.
 bool TryLooseDate(const String& Text, TDateTime& Value) {
-  auto apart = [](char c) { return c == ' ' || c == '.' || c == '-' || c == '/'; };
+  auto apart = [](char c) { return c == ' ' || c == '.' || c == '-' || c == '/' || c == ','; };
   size_t i = 0;
-  String date;
+  String parts[3];
+  int named = -1;  // which part is a month name
+  int count = 0;
   for (int n = 0; n < 3; ++n) {
     while (i < Text.size() && apart(Text[i])) ++i;
     size_t start = i;
-    while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9') ++i;
-    if (i == start) return false;
-    if (n) date += FormatSettings.DateSeparator;
-    date += Text.substr(start, i - start);
+    while (i < Text.size() && !apart(Text[i])) ++i;
+    String word = Text.substr(start, i - start);
+    if (word.empty() || word.find(':') != String::npos) {
+      i = start;  // the time
+      break;
+    }
+    ++count;
+    bool digits = true;
+    for (char c : word) digits = digits && c >= '0' && c <= '9';
+    if (!digits) {
+      const int month = MonthOfName(word);
+      if (!month || named >= 0) return false;
+      named = n;
+      word = std::to_string(month);
+    }
+    parts[n] = word;
   }
+  if (count < 3) return false;
+  String ordered[3] = {parts[0], parts[1], parts[2]};
+  if (named >= 0) {
+    // the month where the locale writes it, the other two in the order given
+    String first, second;
+    for (int n = 0; n < 3; ++n)
+      if (n != named) (first.empty() ? first : second) = parts[n];
+    char order[3] = {0, 0, 0};
+    int k = 0;
+    for (char c : FormatSettings.ShortDateFormat) {
+      const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if ((u == 'D' || u == 'M' || u == 'Y') && k < 3 && (k == 0 || order[k - 1] != u) &&
+          std::find(order, order + k, u) == order + k)
+        order[k++] = u;
+    }
+    if (k != 3) order[0] = 'M', order[1] = 'D', order[2] = 'Y';
+    const bool yearFirst = first.size() > 2 && second.size() <= 2;
+    const String day = yearFirst ? second : first, year = yearFirst ? first : second;
+    for (int n = 0; n < 3; ++n) ordered[n] = order[n] == 'D' ? day : order[n] == 'M' ? parts[named] : year;
+  }
+  String date = ordered[0] + FormatSettings.DateSeparator + ordered[1] + FormatSettings.DateSeparator + ordered[2];
   while (i < Text.size() && apart(Text[i])) ++i;
   String rest = Text.substr(i);
   return TryStrToDateTime(rest.empty() ? date : date + " " + rest, Value);

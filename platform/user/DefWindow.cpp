@@ -1164,6 +1164,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           if (!i && w->Class) i = w->Class->IconSm;
           if (!i) i = w->IconBig;
           if (!i && w->Class) i = w->Class->Icon;
+          // a window without an icon of its own shows the system's
+          if (!i) i = user_system::DefaultSmallIcon();
           return reinterpret_cast<LRESULT>(i);
         }
       }

@@ -444,6 +444,29 @@ HCURSOR StandardCursor(uintptr_t id) {
   }
 }
 
+HICON DefaultSmallIcon() {
+  std::lock_guard<std::mutex> g(CursorLock);
+  static HICON icon = nullptr;
+  if (icon) return icon;
+  // a window: a dark frame, a blue title band and a white body
+  const int size = 16;
+  std::vector<uint32_t> color(size * size, 0);
+  std::vector<BYTE> mask(size / 8 * size, 0xFF);
+  for (int y = 1; y < 15; ++y)
+    for (int x = 0; x < size; ++x) {
+      const bool frame = x == 0 || x == 15 || y == 1 || y == 14;
+      color[static_cast<size_t>(y * size + x)] = frame ? 0xFF404040u : y <= 4 ? 0xFF2050C0u : 0xFFFFFFFFu;
+      mask[static_cast<size_t>(y * size / 8 + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+    }
+  HBITMAP m = CreateBitmap(size, size, 1, 1, mask.data());
+  HBITMAP c = CreateBitmap(size, size, 1, 32, color.data());
+  ICONINFO ii{TRUE, 0, 0, m, c};
+  icon = CreateIconIndirect(&ii);
+  DeleteObject(m);
+  DeleteObject(c);
+  return icon;
+}
+
 }  // namespace user_system
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {

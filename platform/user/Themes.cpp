@@ -2,6 +2,8 @@
 // parent-background painting that themed controls rely on, and buffered painting.
 #include "UserInternal.h"
 
+#include "SysUtils.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,8 +11,10 @@
 
 HTHEME OpenThemeData(HWND, LPCSTR) { return nullptr; }
 HRESULT CloseThemeData(HTHEME) { return S_OK; }
-BOOL IsThemeActive() { return TRUE; }
-BOOL IsAppThemed() { return TRUE; }
+// Visual styles come with the system from version 5.1 on: a system reported older has none.
+static bool StylesInSystem() { return Win32MajorVersion() > 5 || (Win32MajorVersion() == 5 && Win32MinorVersion() > 0); }
+BOOL IsThemeActive() { return StylesInSystem() ? TRUE : FALSE; }
+BOOL IsAppThemed() { return StylesInSystem() ? TRUE : FALSE; }
 HRESULT DwmIsCompositionEnabled(BOOL* enabled) {
   if (!enabled) return E_INVALIDARG;
   *enabled = FALSE;

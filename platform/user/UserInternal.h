@@ -229,6 +229,8 @@ TUserState& UserState();
 namespace user_system {
 // The display's screens, the primary one first (a screen of its own without a display).
 std::vector<TDisplayMonitor> Monitors();
+// The system's small icon of a window that has none of its own: a little window, made once.
+HICON DefaultSmallIcon();
 }  // namespace user_system
 std::shared_ptr<TQueue> CurrentQueue();
 // The live window of a handle, or null.

@@ -438,11 +438,18 @@ void TCustomForm::MergeFormPosition() {
   }
 }
 
+void TCustomForm::PlaceOnShow() {
+  if (!FPlaceOnShow) return;
+  FPlaceOnShow = false;
+  MergeFormPosition();
+}
+
 void TCustomForm::UpdateShowing() {
-  // Placed by Position when it is about to show.
+  // Placed by Position as it shows: after its OnShow, which may still size it, and after
+  // whatever takes its frame over as it shows.
   if (FVisible && !FFormState.Contains(fsShowing)) {
     FFormState.Include(fsShowing);
-    MergeFormPosition();
+    FPlaceOnShow = true;
   }
   TWinControl::UpdateShowing();
 }
@@ -452,6 +459,7 @@ void TCustomForm::CMShowingChangedForm(TMessage&) {
     DoShow();
     static const int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
     ShowWindow(FHandle, kShow[FWindowState]);
+    PlaceOnShow();
     if (FFormStyle == fsMDIChild && GetParent(FHandle))
       SendMessage(GetParent(FHandle), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(FHandle), 0);
     else if (FFormStyle == fsStayOnTop)
@@ -868,6 +876,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_SYSCOMMAND: WMSysCommand(Message); return;
     case WM_MDIACTIVATE: WMMDIActivate(Message); return;
     case WM_NCLBUTTONDOWN: WMNCLButtonDown(Message); return;
+    case WM_SHOWWINDOW:
+      if (Message.WParam) PlaceOnShow();
+      break;
     case WM_COMMAND:
       // a menu bar's item
       if (Message.LParam == 0 && HIWORD(Message.WParam) == 0 && FMenu &&

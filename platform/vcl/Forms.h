@@ -182,6 +182,7 @@ protected:
   TRect MonitorWorkArea();
 
   void CMShowingChangedForm(TMessage& Message);
+  void PlaceOnShow();
   void CMDialogKey(TMessage& Message);
   void CMActivate(TMessage& Message);
   void CMDeactivate(TMessage& Message);
@@ -206,6 +207,7 @@ protected:
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
   TModalResult FModalResult = mrNone;
   TFormState FFormState;
+  bool FPlaceOnShow = false;
   bool FKeyPreview = false;
   bool FActive = false;
   bool FAlphaBlend = false;

@@ -733,7 +733,8 @@ HBITMAP NewDib(int w, int h, int bpp, const std::vector<RGBQUAD>& table, void** 
   return CreateDIBSection(nullptr, d.Info(), DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-// Reads a BMP file (file header included) into a new bottom-up DIB section of 24 or 32 bits.
+// Reads a BMP file (file header included) into a new bottom-up DIB section of 24 or 32 bits, or
+// of one bit for a black and white file.
 HBITMAP ReadBmp(TStream* Stream, Int64 Size, int& w, int& h, int& bpp, void** bits) {
   if (Size < 26 || Size > (Int64(1) << 30)) throw EInvalidGraphic("Bitmap image is not valid");
   // A size beyond what the stream still holds is refused before a buffer of that size is made.
@@ -748,9 +749,18 @@ HBITMAP ReadBmp(TStream* Stream, Int64 Size, int& w, int& h, int& bpp, void** bi
   // Only 32-bit files (and 16-bit ones with an alpha mask) carry alpha; palette and other 16-bit
   // files become 24-bit bitmaps, so that nothing takes their empty alpha bytes for transparency.
   bpp = fileBpp == 32 || img.HasAlpha ? 32 : 24;
+  // A black and white file (a mask) stays one bit a pixel.
+  std::vector<RGBQUAD> table;
+  if (fileBpp == 1) {
+    table = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+    bool mono = true;
+    for (uint32_t p : img.Pixels) mono = mono && ((p & 0xFFFFFF) == 0 || (p & 0xFFFFFF) == 0xFFFFFF);
+    if (mono) bpp = 1;
+    else table.clear();
+  }
   w = img.Width;
   h = img.Height;
-  HBITMAP bmp = NewDib(w, h, bpp, {}, bits);
+  HBITMAP bmp = NewDib(w, h, bpp, table, bits);
   if (!bmp) throw EOutOfResources("Out of system resources");
   DibInfo d;
   d.Header.biSize = sizeof(BITMAPINFOHEADER);
@@ -766,7 +776,15 @@ void WriteBmp(TStream* Stream, HBITMAP bmp, int w, int h, int bpp) {
   (void)w, (void)h;
   TRasterImage img;
   std::vector<uint8_t> out;
-  if (!ImageFromBitmap(bmp, img) || !EncodeBMP(img, bpp == 24 ? 24 : 32, out))
+  if (!ImageFromBitmap(bmp, img)) throw EInvalidGraphicOperation("Cannot write the bitmap");
+  // A one-bit bitmap of other colours than black and white is written in full colour.
+  if (bpp == 1)
+    for (uint32_t p : img.Pixels)
+      if ((p & 0xFFFFFF) != 0 && (p & 0xFFFFFF) != 0xFFFFFF) {
+        bpp = 24;
+        break;
+      }
+  if (!EncodeBMP(img, bpp == 24 || bpp == 1 ? bpp : 32, out))
     throw EInvalidGraphicOperation("Cannot write the bitmap");
   Stream->WriteBuffer(out.data(), static_cast<Integer>(out.size()));
 }

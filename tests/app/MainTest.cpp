@@ -174,6 +174,36 @@ TEST_F(MainTest, TheWindowGrowsOnVersionSixOnly) {
   EXPECT_EQ(client[0].cy - client[1].cy, 19);
 }
 
+// Under its skin the window keeps the layout's client, grown on version 6, and stands in the
+// middle of the work area as it first shows, its show handler's growth and skinned frame included.
+TEST_F(MainTest, TheSkinnedWindowKeepsTheLayoutsClientAndShowsCentred) {
+  struct TCase {
+    Integer Major;
+    Integer GrowX, GrowY;
+    Integer Frame;  // left and right together: the skin's own, or the system's without styles
+  } cases[] = {{6, 18, 19, 8}, {5, 0, 0, 6}};
+  for (const TCase& c : cases) {
+    SetReportedVersion(c.Major, 0);
+    Application->CreateForm(FormMain);
+    FormMain->Show();
+    Pump();
+    HWND h = FormMain->Handle();
+    RECT client{}, frame{};
+    GetClientRect(h, &client);
+    GetWindowRect(h, &frame);
+    EXPECT_EQ(client.right, 741 + c.GrowX) << c.Major;
+    EXPECT_EQ(client.bottom, 436 + c.GrowY) << c.Major;
+    EXPECT_EQ(frame.right - frame.left - client.right, c.Frame) << c.Major;
+    const TRect area = Screen->Monitors(0)->WorkareaRect();
+    EXPECT_EQ(frame.left - area.left, (area.right - frame.right) - (area.right - frame.right + frame.left - area.left) % 2)
+        << c.Major;
+    EXPECT_EQ(frame.top - area.top, (area.bottom - frame.bottom) - (area.bottom - frame.bottom + frame.top - area.top) % 2)
+        << c.Major;
+    delete FormMain;
+    FormMain = nullptr;
+  }
+}
+
 TEST_F(MainTest, TheListFollowsTheTaskListAndKeepsTheLastRowSelected) {
   TFormMain* f = OpenMain();
   TFrameFileList* frame = f->FrameFileList;

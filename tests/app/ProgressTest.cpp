@@ -591,6 +591,41 @@ TEST_F(ProgressTest, CancellingAsksAndWaitsBoundedForTheEngine) {
   EXPECT_FALSE(FForm->UpdateProgress->Enabled());
 }
 
+// While a cancel waits for an engine that does not stop, a second Cancel asks nothing more, and
+// when the wait ends with the task still going the user is told.
+TEST_F(ProgressTest, ACancelWaitingForAStuckTaskIsAskedOnceAndTold) {
+  Add("/in/a.mov", Task("a"));
+  Fake().Finished = 0;
+  Start();
+  FForm->SetCancelWaitLimit(300);
+  // the question answered, and the window closed again at once, while the first cancel waits
+  static HWND form;
+  form = FForm->Handle();
+  HHOOK again = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
+        char cls[64] = {};
+        if (code >= 0 && m->message == WM_SHOWWINDOW && m->wParam && GetClassName(m->hwnd, cls, sizeof cls) &&
+            std::string(cls) == "StdCtl.MessageBox" && form) {
+          PostMessage(m->hwnd, WM_COMMAND, MAKEWPARAM(WORD(IDOK), BN_CLICKED), 0);
+          PostMessage(form, WM_CLOSE, 0, 0);
+          form = nullptr;
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      0);
+  Answers = {IDOK, IDOK};  // a second question, were it asked, would not hold the test
+  EXPECT_TRUE(FForm->ConfirmStop());
+  Pump();
+  UnhookWindowsHookEx(again);
+  EXPECT_EQ(Count("Information"), 1) << "asked once";
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Cancel").size(), 1u);
+  ASSERT_EQ(Count("Warning"), 1);
+  EXPECT_NE(BoxTexts().back().find("has not stopped"), std::string::npos) << BoxTexts().back();
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+}
+
 // An engine that cannot hold the conversion while the question is open must not keep the window
 // from closing, nor leave it running with its bars stopped.
 TEST_F(ProgressTest, AnEngineThatCannotPauseStillLetsTheWindowAskAndClose) {

@@ -395,6 +395,35 @@ TEST(MediaConvTest, CancelStopsAndLeavesNoPartialFileAndKeepsAnExistingOne) {
 // A task whose read waits on a disk that does not answer holds neither the cancel nor the polls
 // that follow it: the caller is told the task is not over yet, and once the read returns the
 // task ends as cancelled, leaving nothing of it.
+// A task cancelled while its read waits on a disk that does not answer does not keep the next
+// task from starting; once the disk answers both end, the new one with its file and the
+// cancelled one without a trace.
+TEST(MediaConvTest, TheNextTaskStartsWhileACancelledOneWaitsForItsDisk) {
+  std::string dir = FreshDir("next-after-held");
+  Task first = Mp4Task(dir);
+  first.Output = dir + "/first.mp4";
+  Task next = Mp4Task(dir);
+  next.Output = dir + "/next.mp4";
+  int started = -1;
+  {
+    TStuckDisk::Scope disk;
+    ASSERT_EQ(StartTask(first), 0);
+    ASSERT_TRUE(TStuckDisk::WaitHeld()) << "the task reads in threads of its own";
+    EXPECT_EQ(MediaConv_Cancel(), 0);
+    uint8_t finished = 9, status = 9;
+    ASSERT_EQ(MediaConv_WaitFor(&finished, &status), 0);
+    ASSERT_EQ(finished, 0) << "its read still waits";
+    started = StartTask(next);
+    TStuckDisk::Release();
+  }
+  ASSERT_EQ(started, 0) << "the new task was refused";
+  EXPECT_EQ(WaitDone(), 0);
+  EXPECT_GT(ProbeFile(next.Output).Duration(), 0.5);
+  // the cancelled task leaves nothing once it has ended
+  for (int i = 0; i < 200 && ListDir(dir).size() != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ListDir(dir), std::vector<std::string>{"next.mp4"});
+}
+
 TEST(MediaConvTest, ACancelWhileTheDiskDoesNotAnswerHoldsNobody) {
   std::string dir = FreshDir("cancel-held");
   Task t = Mp4Task(dir);

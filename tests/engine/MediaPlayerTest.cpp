@@ -2,6 +2,7 @@
 #include "FrameSink.h"
 #include "MediaPlayer.h"
 #include "MediaTestKit.h"
+#include "StuckDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 using namespace mediatest;
@@ -205,6 +207,31 @@ TEST_F(PlayerTest, StopKeepsThePositionAndSeekPlaysAgain) {
   EXPECT_EQ(MediaPlayer_Stop(), 0) << "stopping twice is harmless";
   ASSERT_EQ(MediaPlayer_Seek(5000000, 0), 0);
   EXPECT_TRUE(Within(1000, [&] { return Position() > 5500000; }));
+}
+
+// A preview whose read waits on a disk that does not answer holds neither Stop nor Play: both
+// return while the read waits, and the next file plays once reads go on.
+TEST_F(PlayerTest, AReadWaitingOnItsDiskHoldsNeitherStopNorTheNextPlay) {
+  for (bool ByPlay : {false, true}) {
+    bool returned = false;
+    {
+      TStuckDisk::Scope disk;
+      ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+      ASSERT_TRUE(TStuckDisk::WaitHeld()) << "the preview reads in a thread of its own";
+      // asked from another thread, so that a call that waits for the disk shows as one
+      auto call = std::async(std::launch::async, [&] {
+        TStuckDisk::Free = std::this_thread::get_id();  // the new file's opening reads go on
+        return ByPlay ? MediaPlayer_Play(AvClip().c_str(), Window()) : MediaPlayer_Stop();
+      });
+      returned = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      TStuckDisk::Release();
+      EXPECT_EQ(call.get(), 0) << ByPlay;
+    }
+    EXPECT_TRUE(returned) << (ByPlay ? "Play" : "Stop") << " waited for the disk";
+    ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+    EXPECT_TRUE(Within(5000, [&] { return Position() > 1000000; })) << ByPlay;
+    ASSERT_EQ(MediaPlayer_Stop(), 0);
+  }
 }
 
 TEST_F(PlayerTest, BadInputsGiveCodes) {

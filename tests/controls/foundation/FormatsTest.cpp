@@ -94,6 +94,25 @@ TEST_F(FormatsTest, MasksAndDisplayFormats) {
   EXPECT_EQ("(0?[1-9]|1[012])' '('PM')?", TcxFormatController::RegExprMaskOf(info, rmpTime));
 }
 
+// A literal holding a quote shows as written: the display format keeps it one literal.
+TEST_F(FormatsTest, DisplayFormatsKeepLiteralsHoldingQuotes) {
+  const TDateTime date = EncodeDate(2024, 3, 5);
+  struct Case {
+    const char* Format;
+    const char* Shown;
+  } cases[] = {
+      {"yyyy \"d'M\" dd", "2024 d'M 05"},
+      {"\"'\"dd\"''\"MM", "'05''03"},
+      {"dd 'de' MM", "05 de 03"},
+  };
+  for (const Case& c : cases) {
+    TcxDateTimeFormatInfo info;
+    ASSERT_TRUE(ParseDateTimeFormat(c.Format, info)) << c.Format;
+    const String display = TcxFormatController::DisplayFormatOf(info);
+    EXPECT_EQ(FormatDateTime(display, date), c.Shown) << c.Format << " as " << display;
+  }
+}
+
 TEST_F(FormatsTest, ItemPlacesAndWidths) {
   TcxFormatController c;
   TcxDateTimeFormatInfo info;

@@ -66,6 +66,50 @@ TEST_F(ImageListTest, ImagesAreCutIntoCellsRowMajor) {
   EXPECT_EQ(1, ImageCountInBitmap(CellImage(3, 2).get(), 20, 16));
 }
 
+// The stored entries keep the pixel formats they were given: a one-bit mask stays one bit, whole
+// or cut into cells, with the bits it had.
+TEST_F(ImageListTest, StoredMasksKeepTheirPixelFormat) {
+  for (int cols : {1, 2}) {
+    TcxImageList list(nullptr);
+    auto image = CellImage(cols, 1);
+    TBitmap mask;
+    mask.SetMonochrome(true);
+    mask.SetSize(16 * cols, 16);
+    mask.Canvas()->Brush()->SetColor(clBlack);
+    mask.Canvas()->FillRect(TRect{0, 0, 16 * cols, 16});
+    mask.Canvas()->Brush()->SetColor(clWhite);
+    mask.Canvas()->FillRect(TRect{0, 0, 4, 4});  // a see-through corner
+    ASSERT_EQ(0, list.AddBitmap(image.get(), &mask));
+    ASSERT_EQ(list.StoredImages()->Count(), cols);
+    for (int i = 0; i < cols; ++i) {
+      TcxImageInfo info;
+      list.GetStoredImageInfo(i, &info);
+      EXPECT_EQ(info.Mask()->PixelFormat(), pf1bit) << cols << " " << i;
+      EXPECT_EQ(info.Image()->PixelFormat(), pf32bit) << cols << " " << i;
+      EXPECT_EQ(ColorToRGB(info.Mask()->Canvas()->Pixels(1, 1)), i == 0 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      EXPECT_EQ(ColorToRGB(info.Mask()->Canvas()->Pixels(8, 8)), RGB(0, 0, 0));
+    }
+  }
+}
+
+// A new cell size empties the list: the stored entries go with the platform images.
+TEST_F(ImageListTest, ANewCellSizeEmptiesTheStoredEntriesToo) {
+  for (bool Width : {true, false}) {
+    TcxImageList list(nullptr);
+    list.AddBitmap(CellImage(2, 1).get(), nullptr);
+    ASSERT_EQ(list.StoredImages()->Count(), 2);
+    if (Width)
+      list.SetWidth(24);
+    else
+      list.SetHeight(24);
+    EXPECT_EQ(list.Count(), 0) << Width;
+    EXPECT_EQ(list.StoredImages()->Count(), 0) << Width;
+    TcxImageInfo info;
+    list.GetStoredImageInfo(0, &info);
+    EXPECT_TRUE(info.Image()->Empty()) << Width;
+  }
+}
+
 TEST_F(ImageListTest, InsertAndMoveKeepBothListsInStep) {
   TcxImageList list(nullptr);
   list.AddBitmap(CellImage(2, 1, 10).get(), nullptr);

@@ -41,6 +41,13 @@ TEST(InspectorHelpers, MaskBlendByWeight) {
   }
 }
 
+TEST(InspectorHelpers, MaskBlendRefusesAWeightPastAByteWithACatchableError) {
+  for (int w : {256, 257, 1000}) {
+    EXPECT_THROW(TMaskProvider::Blend(clWhite, clBlack, w), EAssertionFailed) << w;
+    EXPECT_THROW(BlendByWeight(clWhite, clBlack, w), EAssertionFailed) << w;
+  }
+}
+
 TEST(InspectorHelpers, OfficePaletteColumns) {
   // Entry 8 differs only in blue between the two columns.
   EXPECT_EQ(ColorToRGB(OfficeColor(8, true)), RGB(254, 145, 78));

@@ -321,6 +321,36 @@ TEST_F(TabPaintTest, CaptionsUnderlineTheirAcceleratorAndDisabledOnesAreEmbossed
   EXPECT_GT(CountColourIn(t, b2, RGB(255, 0, 0)), 3);
 }
 
+TEST_F(TabPaintTest, AFinalAmpersandIsNotDrawn) {
+  // the text's pixels, smoothed edges included: blue over the white tab
+  auto textPixels = [&](TControl* t, const TRect& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        COLORREF c = ScreenAt(t, x, y);
+        n += GetBValue(c) > GetRValue(c) + 20 && GetBValue(c) > GetGValue(c) + 20;
+      }
+    return n;
+  };
+  // the caption alone on a strip, no tab raised
+  auto drawn = [&](const char* caption) {
+    auto* t = Shown({caption});
+    t->SetTabIndex(-1);
+    t->TextColors()->SetUnselected(clBlue);
+    t->Repaint();
+    int n = textPixels(t, t->TabBounds(0));
+    delete FForm;
+    FForm = nullptr;
+    return n;
+  };
+  struct Case {
+    const char* With;
+    const char* Without;
+  } cases[] = {{"Ab&", "Ab"}, {"&", ""}, {"Q&", "Q"}};
+  for (const auto& c : cases) EXPECT_EQ(drawn(c.With), drawn(c.Without)) << c.With;
+  EXPECT_GT(drawn("Ab"), 0);
+}
+
 // A colour handler's answer counts only when it says it handled the text.
 TEST_F(TabPaintTest, ATextColourHandlerDecidesOnlyWhenItHandles) {
   auto* t = Shown({"One", "Two"});

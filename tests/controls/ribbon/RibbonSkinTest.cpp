@@ -154,6 +154,39 @@ std::vector<uint32_t> PixelsOf(GpBitmap* Image, const GpRect& R) {
   return out;
 }
 
+// A scheme of a class of the program's own that takes one sheet its own way: its loader is the
+// one asked, whether the skin manager takes the scheme in or the scheme is simply used.
+class TOwnSheetBlue : public TdxBlueRibbonSkin {
+public:
+  std::vector<std::string> Asked;
+
+protected:
+  GpBitmap* LoadRibbonSheet() override {
+    Asked.push_back("ribbon");
+    return MarkedSheet(S::Ribbon, S::RibbonWidth, S::RibbonHeight);
+  }
+};
+
+TEST_F(RibbonSkinTest, ADerivedSchemeIsCutThroughItsOwnSheetLoaders) {
+  for (bool Managed : {false, true}) {
+    auto* scheme = new TOwnSheetBlue;
+    std::unique_ptr<TdxBarSkinManager> manager;
+    std::unique_ptr<TOwnSheetBlue> owned(scheme);
+    if (Managed) {
+      manager = std::make_unique<TdxBarSkinManager>();
+      ASSERT_GE(manager->AddSkin(scheme), 0);
+      owned.release();
+      EXPECT_EQ(scheme->Asked, std::vector<std::string>{"ribbon"}) << "cut when taken in";
+    }
+    const Integer index = scheme->StatePart(10048, 0);
+    ASSERT_NE(dxRibbonNoPart, index) << Managed;
+    EXPECT_EQ(scheme->Asked, std::vector<std::string>{"ribbon"}) << Managed;
+    // the groups popup frame comes from the sheet the loader gave, where the sheet has it
+    EXPECT_EQ(OriginOf(scheme->Parts(index)), (TOrigin{'R', 13, 116})) << Managed;
+    EXPECT_EQ(scheme->Name(), "Blue");
+  }
+}
+
 TEST_F(RibbonSkinTest, EachSchemeIsCutFromItsOwnSheetsWhenMade) {
   struct TCase {
     const char* Name;

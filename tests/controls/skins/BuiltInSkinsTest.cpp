@@ -239,7 +239,7 @@ TEST_F(BuiltInSkinsTest, EmbeddedPicturesStayInTheResourceAndCopiesOutliveTheirS
 TEST_F(BuiltInSkinsTest, ResourceNamesMatchWithoutRegardToCase) {
   TdxSkin skin("office2007BLUE", nullptr, true);
   EXPECT_EQ(skin.Name(), "Office2007Blue");
-  EXPECT_THROW(TdxSkin("NoSuchSkin", nullptr, true), EResNotFound);
+  EXPECT_THROW(MakeSkin("NoSuchSkin", nullptr, true), EResNotFound);
 }
 
 TEST_F(BuiltInSkinsTest, EverySkinCarriesWhatThePainterBinds) {

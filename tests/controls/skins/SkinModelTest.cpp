@@ -319,6 +319,40 @@ TEST_F(SkinModelTest, ClonesKeepTheSkinsClass) {
   EXPECT_TRUE(dynamic_cast<OwnSkin*>(object.get()));
 }
 
+// A skin class that reads its resource its own way: the skin's construction asks this class's
+// reader, whether the program finishes the skin itself or just uses it.
+class OwnReaderSkin : public TdxSkin {
+public:
+  using TdxSkin::TdxSkin;
+  std::vector<std::string> Read;
+
+  void ReadFromResource(HINSTANCE) override {
+    Read.push_back("own");
+    ReadSkin(*this, SmallSkin(1.02).Data());
+  }
+
+protected:
+  TdxSkinCustomPersistentObject* NewInstance(TPersistent*, const String& AName) const override {
+    return new OwnReaderSkin(AName);
+  }
+};
+
+TEST_F(SkinModelTest, ASkinsConstructionReadsThroughTheReaderOfItsClass) {
+  for (bool Finished : {true, false}) {
+    auto made = Finished ? MakeSkin<OwnReaderSkin>("NoSuchResource", nullptr, true)
+                         : std::make_unique<OwnReaderSkin>("NoSuchResource", nullptr, true);
+    OwnReaderSkin& skin = *made;
+    EXPECT_EQ(skin.Name(), "Fixture") << Finished;
+    EXPECT_GT(skin.GroupCount(), 0) << Finished;
+    skin.AfterConstruction();  // once only
+    EXPECT_EQ(skin.Read, std::vector<std::string>{"own"}) << Finished;
+  }
+  // without loading nothing is read
+  OwnReaderSkin bare("Bare");
+  EXPECT_EQ(bare.GroupCount(), 0);
+  EXPECT_TRUE(bare.Read.empty());
+}
+
 TEST_F(SkinModelTest, ImageNamesAndAssign) {
   TdxSkin skin("S");
   TdxSkinElement* e = skin.AddGroup("Common")->AddElement("Button");

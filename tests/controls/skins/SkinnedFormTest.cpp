@@ -47,6 +47,43 @@ TEST_F(TSkinFormTest, ClientAreaIsInsetByTheSkinsBorders) {
   EXPECT_EQ(WithBar.right, Client.right - GetSystemMetrics(SM_CXVSCROLL));
 }
 
+// A form keeps the client it was given when the skin takes its frame over, and it shows with the
+// skin's frame from the start, before the posted take-over arrives.
+TEST_F(TSkinFormTest, ATakenOverFormKeepsItsClientAndShowsSkinned) {
+  MakeController();
+  for (bool Early : {false, true}) {
+    TForm* F = NewForm(20, 20, 300, 200);
+    F->SetClientWidth(320);
+    F->SetClientHeight(210);
+    if (Early) {
+      F->HandleNeeded();
+      Pump();  // the take-over arrives before the form shows
+      ASSERT_NE(FormController(F), nullptr);
+    }
+    F->Show();
+    EXPECT_NE(FormController(F), nullptr) << Early;
+    Pump();
+    RECT Client;
+    GetClientRect(F->Handle(), &Client);
+    EXPECT_EQ(Client.right, 320) << Early;
+    EXPECT_EQ(Client.bottom, 210) << Early;
+    EXPECT_EQ(F->ClientWidth(), 320) << Early;
+    EXPECT_EQ(F->ClientHeight(), 210) << Early;
+  }
+}
+
+// A form without an icon of its own shows the system's in its skinned caption.
+TEST_F(TSkinFormTest, AFormWithoutAnIconShowsTheSystemsIcon) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  ASSERT_EQ(SendMessage(F->Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+  ShowAndPaint(F);
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  EXPECT_NE(I->Icon, nullptr);
+  EXPECT_TRUE(I->Buttons.Contains(sfbIcon));
+  EXPECT_FALSE(IsRectEmpty(&I->ButtonRects[sfbIcon]));
+}
+
 TEST_F(TSkinFormTest, HitTestZones) {
   MakeController();
   TForm* F = NewForm(20, 20, 300, 200);
@@ -528,7 +565,11 @@ TEST_F(TSkinFormTest, MessageFormLabelsGoTransparentThroughTheControllersStep) {
     TLabel* Label = nullptr;
     if (C.MessageForm) {
       TMessageForm* M = nullptr;
+      // made hidden, as the first form made would show at once and be skinned as it shows
+      const bool ShowMain = Application->ShowMainForm();
+      Application->SetShowMainForm(false);
       Application->CreateForm(M);
+      Application->SetShowMainForm(ShowMain);
       F = M;
       Label = M->Label;
     } else {

@@ -123,6 +123,38 @@ TEST(Codecs, BmpPalettedFile) {
   EXPECT_EQ(img.At(0, 1), 0x00FF0000u);
 }
 
+// Run-length coded files, 8 and 4 bits a pixel: runs, pixels as they are, a move, and the ends
+// of rows and of the picture; the pixels a move skips take the first colour.
+TEST(Codecs, BmpRunLengthCodedFiles) {
+  struct Case {
+    DWORD Compression;
+    WORD Bits;
+    std::vector<uint8_t> Data;
+  } cases[] = {
+      // bottom row: 2 x blue, then red, blue, red as they are; next row: a move of 1 right and
+      // 1 up (to the top row), 3 x red, end of the picture
+      {BI_RLE8, 8, {2, 1, 0, 3, 2, 1, 2, 0, 0, 0, 0, 2, 1, 1, 3, 2, 0, 1}},
+      {BI_RLE4, 4, {2, 0x11, 0, 3, 0x21, 0x20, 0, 0, 0, 2, 1, 1, 3, 0x22, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const int w = 5, h = 3;
+    std::vector<uint8_t> f(14 + 40 + 12, 0);
+    BITMAPFILEHEADER fh{0x4D42, DWORD(f.size() + c.Data.size()), 0, 0, 14 + 40 + 12};
+    BITMAPINFOHEADER ih{40, w, h, 1, c.Bits, c.Compression, DWORD(c.Data.size()), 0, 0, 3, 0};
+    std::memcpy(f.data(), &fh, 14);
+    std::memcpy(f.data() + 14, &ih, 40);
+    RGBQUAD t[3] = {{0, 255, 0, 0}, {255, 0, 0, 0}, {0, 0, 255, 0}};  // green, blue, red
+    std::memcpy(f.data() + 54, t, 12);
+    f.insert(f.end(), c.Data.begin(), c.Data.end());
+    TRasterImage img;
+    ASSERT_TRUE(DecodeBMP(f.data(), f.size(), img)) << c.Bits;
+    const uint32_t G = 0x0000FF00u, B = 0x000000FFu, R = 0x00FF0000u;
+    const uint32_t want[h][w] = {{G, R, R, R, G}, {G, G, G, G, G}, {B, B, R, B, R}};  // top row first
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) EXPECT_EQ(img.At(x, y), want[y][x]) << c.Bits << " at " << x << "," << y;
+  }
+}
+
 TEST(Codecs, PngRoundTripsWithAlpha) {
   for (bool alpha : {false, true}) {
     TRasterImage img = Sample(16, 4, alpha);

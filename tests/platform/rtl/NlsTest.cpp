@@ -1,3 +1,4 @@
+#include "DateUtils.h"
 #include "DecimalCommaLocale.h"
 #include "Nls.h"
 
@@ -104,6 +105,40 @@ TEST(NlsPosixTest, TheWeekTheShortTimeAndTheMoneyFollowTheProcessLocale) {
     EXPECT_EQ(static_cast<uint32_t>(c.firstDay[0] - '0'), number) << c.locale;
     EXPECT_EQ(c.shortTime, LocaleInfoText(0, LOCALE_SSHORTTIME, "")) << c.locale;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c.currency[i], LocaleInfoText(0, money[i], "")) << c.locale << " " << i;
+    SetLocaleProvider(std::move(previous));
+  }
+  if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+}
+
+// A German desktop has a 24-hour clock without AM and PM texts, and writes its long date day
+// first; the C locale keeps the English ones.
+TEST(NlsPosixTest, TheClockTextsAndTheLongDateFollowTheProcessLocale) {
+  DecimalCommaLocale german;
+  if (!german.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  const char* old = std::getenv("LC_ALL");
+  String saved = old ? old : "";
+  for (const String& locale : {String(german.Name()), String("C")}) {
+    setenv("LC_ALL", locale.c_str(), 1);
+    auto previous = SetLocaleProvider(nullptr);
+    TFormatSettings fs;
+    fs.TimeAMString = "x", fs.TimePMString = "y";
+    GetLocaleFormatSettings(0, fs);
+    const String& longDate = fs.LongDateFormat;
+    if (locale == "C") {
+      EXPECT_EQ(fs.TimeAMString, "AM");
+      EXPECT_EQ(fs.TimePMString, "PM");
+      EXPECT_EQ(longDate, "dddd, MMMM d, yyyy");
+    } else {
+      EXPECT_EQ(fs.TimeAMString, "");
+      EXPECT_EQ(fs.TimePMString, "");
+      const size_t day = longDate.find("d "), month = longDate.find("MMMM"), year = longDate.find("yyyy");
+      EXPECT_TRUE(day != String::npos && month != String::npos && year != String::npos && day < month && month < year)
+          << longDate;
+      const String shown = FormatDateTime(longDate, EncodeDate(2024, 3, 5), fs);
+      const String tail = "5. M\xC3\xA4rz 2024";
+      EXPECT_TRUE(shown.size() > tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
+          << shown;
+    }
     SetLocaleProvider(std::move(previous));
   }
   if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");

@@ -245,3 +245,39 @@ TEST_F(VariantTest, CustomTypesConvertAndCompareThroughTheirType) {
 }
 
 }  // namespace
+namespace {
+
+// Under a German desktop a typed date converts with blanks for its separators or a month named in
+// words, as the system's own conversion takes it.
+TEST(VariantGermanDates, BlanksAndMonthNamesConvert) {
+  DecimalCommaLocale german;
+  if (!german.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  setenv("LC_ALL", german.Name().c_str(), 1);
+  auto previous = SetLocaleProvider(nullptr);
+  UpdateFormatSettings();
+  struct Case {
+    const char* Text;
+    int Year, Month, Day, Hour;
+  } cases[] = {
+      {"5 3 2024", 2024, 3, 5, 0},     {"5. M\xC3\xA4rz 2024", 2024, 3, 5, 0}, {"m\xC3\xA4rz 5, 2024", 2024, 3, 5, 0},
+      {"5 3 2024 10:30", 2024, 3, 5, 10},      {"12 Dez 2023", 2023, 12, 12, 0},
+  };
+  for (const Case& c : cases) {
+    try {
+      const TDateTime value = VarToDateTime(Variant(String(c.Text)));
+      EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh", value),
+                FormatDateTime("yyyy-mm-dd hh", EncodeDate(c.Year, c.Month, c.Day) + c.Hour / 24.0))
+          << c.Text;
+    } catch (Exception& e) {
+      ADD_FAILURE() << c.Text << ": " << e.Message();
+    }
+  }
+  EXPECT_THROW(VarToDateTime(Variant(String("5 Quark 2024"))), EVariantTypeCastError);
+  SetLocaleProvider(std::move(previous));
+  if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  UpdateFormatSettings();
+}
+
+}  // namespace

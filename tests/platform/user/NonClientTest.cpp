@@ -180,6 +180,30 @@ TEST_F(NonClient, TheCaptionShowsTheWindowIcon) {
   DestroyIcon(icon);
 }
 
+// A window without an icon of its own is given the system's small icon, and its caption shows
+// it; the big and small icons it was asked for stay its own (none).
+TEST_F(NonClient, AWindowWithoutAnIconShowsTheSystemsIcon) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  auto system = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_SMALL2, 0));
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(SendMessage(h, WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_EQ(SendMessage(h, WM_GETICON, ICON_BIG, 0), 0);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(system, &info));
+  BITMAP bm{};
+  GetObject(info.hbmColor, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 16);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  Pump();
+  // drawn where the window's own icon would be: not the caption's colour
+  int x = 100 + GetSystemMetrics(SM_CXFRAME) + 2 + 8;
+  int y = 100 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  EXPECT_NE(FDisplay.ScreenPixel(x, y), (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption));
+  DestroyWindow(h);
+}
+
 // A new caption text or icon asks the window to draw its caption; a window drawing its own frame
 // keeps it, and the default draws the standard caption again.
 // the window procedures' own request to draw a caption

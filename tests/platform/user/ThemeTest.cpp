@@ -2,6 +2,8 @@
 // image copies.
 #include "UserTestUtil.h"
 
+#include "SysUtils.h"
+
 #include <cstring>
 #include <vector>
 
@@ -82,6 +84,20 @@ TEST_F(ThemeTest, ThemedCallsDrawNothingAndFail) {
 
 // The parent paints blue on erase and, when asked to print its client area, a red pixel at (35, 25)
 // and a green block at (60, 40)..(70, 50), all in its own coordinates. The child sits at (30, 20).
+// Visual styles come with version 5.1: a system reported older answers that none are active.
+TEST_F(ThemeTest, StylesAreActiveFromVersionFivePointOne) {
+  struct Case {
+    Integer Major, Minor;
+    bool Active;
+  } cases[] = {{4, 0, false}, {5, 0, false}, {5, 1, true}, {6, 0, true}, {6, 1, true}};
+  for (const Case& c : cases) {
+    SetReportedVersion(c.Major, c.Minor);
+    EXPECT_EQ(IsThemeActive() != FALSE, c.Active) << c.Major << "." << c.Minor;
+    EXPECT_EQ(IsAppThemed() != FALSE, c.Active) << c.Major << "." << c.Minor;
+  }
+  SetReportedVersion(6, 1);
+}
+
 TEST_F(ThemeTest, ParentBackgroundIsPaintedUnderTheChild) {
   std::vector<std::pair<UINT, LPARAM>> order;
   HWND parent = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0,

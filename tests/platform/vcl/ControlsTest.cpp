@@ -488,6 +488,22 @@ TEST_F(ControlsTest, DoubleBufferedControlsPaintTheSame) {
   EXPECT_GT(CountIn(panels[1], clAqua), 120 * 60 / 2);
 }
 
+// A form its show handler sizes is centred with the size it shows with.
+TEST_F(ControlsTest, AFormIsCentredAfterItsShowHandlerSizedIt) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(0, 0, 200, 100);
+  f->SetPosition(poScreenCenter);
+  f->SetOnShow([&](TObject*) {
+    f->SetBounds(f->Left(), f->Top(), 300, 160);
+  });
+  f->Show();
+  Pump();
+  TRect work = Screen->WorkAreaRect();
+  EXPECT_EQ(f->Left(), work.left + (work.right - work.left - 300) / 2);
+  EXPECT_EQ(f->Top(), work.top + (work.bottom - work.top - 160) / 2);
+  delete f;
+}
+
 TEST_F(ControlsTest, KeyPreviewAndScreenCentredForms) {
   auto* f = CreateForm<TForm>(Application);
   f->SetBounds(0, 0, 200, 100);

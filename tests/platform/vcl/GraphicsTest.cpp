@@ -266,6 +266,32 @@ TEST(GraphicsBitmap, TwentyFourBitBitmapsKeepTheirFormat) {
   EXPECT_EQ(PixelOf(c, 0, 0), RGB(0x30, 0x20, 0x10));
 }
 
+// A black and white bitmap (a mask) stays one bit a pixel when copied, saved and read back.
+TEST(GraphicsBitmap, MonochromeBitmapsKeepOneBitAPixel) {
+  TBitmap b;
+  b.SetMonochrome(true);
+  b.SetSize(9, 3);
+  b.Canvas()->Brush()->SetColor(clBlack);
+  b.Canvas()->FillRect(TRect{0, 0, 9, 3});
+  b.Canvas()->SetPixels(8, 2, clWhite);
+  TBitmap copy;
+  copy.Assign(&b);
+  TMemoryStream m;
+  b.SaveToStream(&m);
+  WORD bpp = 0;
+  std::memcpy(&bpp, static_cast<const Byte*>(m.Memory()) + 28, 2);
+  EXPECT_EQ(bpp, 1);
+  m.SetPosition(0);
+  TBitmap loaded;
+  loaded.LoadFromStream(&m);
+  for (TBitmap* c : {&copy, &loaded}) {
+    EXPECT_EQ(c->PixelFormat(), pf1bit);
+    EXPECT_TRUE(c->Monochrome());
+    EXPECT_EQ(PixelOf(*c, 8, 2), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(*c, 7, 2), RGB(0, 0, 0));
+  }
+}
+
 namespace {
 
 // A 2 x 2 BMP file, bottom-up, of the given depth: `table` (palette entries or bit-field masks)
