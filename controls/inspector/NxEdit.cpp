@@ -665,7 +665,7 @@ bool TNxComboBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint Mou
   if (DroppedDown()) {
     // The wheel comes to the edit, which keeps the focus: the open list scrolls by it and the
     // line stays as chosen until a click or a key chooses another.
-    List()->VertBar()->MoveBy(-WheelDelta * Mouse->WheelScrollLines() / WHEEL_DELTA);
+    List()->ScrollLines(-WheelDelta * Mouse->WheelScrollLines() / WHEEL_DELTA);
     return true;
   }
   if (WheelDelta < 0 && FItemIndex < FItems->Count() - 1) SetItemIndex(FItemIndex + 1);

@@ -199,8 +199,8 @@ TEST_F(InspectorPopupEdit, ArrowsAndWheelStepThroughLines) {
   EXPECT_EQ(c->ItemIndex(), 1);
 }
 
-// The wheel over the open list scrolls it, three lines a notch, and chooses nothing, not even when
-// Escape closes the list after it.
+// The wheel over the open list scrolls it, three lines a notch, lighting the line under the mouse,
+// and chooses nothing, not even when Escape closes the list after it.
 TEST_F(InspectorPopupEdit, TheWheelScrollsTheOpenListAndChoosesNothing) {
   auto* f = NewForm(300, 300);
   auto* c = Combo(f, {});
@@ -222,6 +222,7 @@ TEST_F(InspectorPopupEdit, TheWheelScrollsTheOpenListAndChoosesNothing) {
     FDisplay.Wheel(s.Delta);
     Pump();
     EXPECT_EQ(list->VertBar()->Position(), s.Top);
+    EXPECT_EQ(list->HotIndex(), 20 / list->ItemHeight() + s.Top) << "the line under the mouse is lit";
     EXPECT_TRUE(c->DroppedDown());
     EXPECT_EQ(c->ItemIndex(), 1);
     EXPECT_EQ(c->Text(), "line 1");
