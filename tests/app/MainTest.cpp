@@ -706,4 +706,41 @@ TEST_F(MainTest, TheDesktopsCloseOfTheMainWindowDuringABatchLeavesTheBatchToItsE
   EXPECT_TRUE(f->Visible());
 }
 
+// The desktop's close of the main window while a batch converts is kept: once the user stops the
+// batch the main window closes; while the user keeps it converting the request waits.
+TEST_F(MainTest, TheDesktopsCloseOfTheMainWindowDuringABatchClosesItOnceTheUserStopsTheBatch) {
+  TFormMain* f = OpenMain();
+  CreateProgressForm();
+  AddFiles({"a.avi"});
+  ForceDirectories(Folder() / "out");
+  VideoList->SetOutDir(Folder() / "out");
+  FEngines->Finished = 0;
+  bool visibleWhileKept = false;
+  TScenario& s = Display();
+  s.WaitFor("the progress window", [] { return FormProgress && FormProgress->Visible(); });
+  s.Do("the desktop closes the main window", [&] {
+    PostMessage(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+  });
+  s.Do("press Cancel", [&] { Click(FormProgress->btnCancel); });
+  s.WaitFor("the question", [&] { return FindBox("Information", "Cancel conversion?"); });
+  s.Do("keep converting", [&] { AnswerBox("Information", "Cancel"); });
+  s.WaitFor("still converting", [&] { return !FindBox("Information") && FormProgress->Visible(); });
+  s.Do("press Cancel again", [&] {
+    visibleWhileKept = f->Visible() && !Application->Terminated();
+    Click(FormProgress->btnCancel);
+  });
+  s.WaitFor("the question again", [&] { return FindBox("Information", "Cancel conversion?"); });
+  s.Do("stop", [&] {
+    // the engine stops when told to
+    FEngines->Finished = 1;
+    AnswerBox("Information", "OK");
+  });
+  EXPECT_TRUE(s.Run([&] { f->ConvertVideo(nullptr); }));
+  Application->ProcessMessages();
+  EXPECT_TRUE(visibleWhileKept);
+  EXPECT_FALSE(FormProgress->Visible());
+  EXPECT_TRUE(Application->Terminated()) << "the main window closed";
+}
+
 }  // namespace

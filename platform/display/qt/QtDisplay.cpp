@@ -472,14 +472,11 @@ protected:
   }
   // The desktop's close (a window manager's close button or Alt+F4) is the window's own close
   // command; the native window never closes by itself, or the layer window would stay behind
-  // unseen. A window a modal one disables hands the request to that window, brought forward.
+  // unseen. A window a modal one disables gets the command too, so the program learns of the
+  // request; the layer hands it on to that modal window, brought forward.
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (!IsWindow(FHwnd)) return;
-    if (IsWindowEnabled(FHwnd))
-      PostMessage(FHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-      NotifyNativeActivate(FHwnd, true);
+    if (IsWindow(FHwnd)) PostMessage(FHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   // The pointer is read afresh where a window comes into view (shown, or brought back from being
   // iconified): it moved meanwhile over nothing of the program's, and what the layer lit under it
