@@ -680,6 +680,31 @@ TEST_F(MainTest, ConvertHandsTheBatchOverAndLeavesThePreviewIdle) {
   EXPECT_FALSE(FormProgress->Visible());
 }
 
+// A file name cut in its column shows whole in a tip while the mouse rests on it.
+TEST_F(MainTest, ACutNameInTheListShowsWholeInATip) {
+  TFormMain* f = OpenMain();
+  const String name = "a clip with a rather long name that will not fit in the list column at all.avi";
+  AddFiles({name.c_str()});
+  TcxListView* list = f->FrameFileList->FileList;
+  HWND inner = list->InnerListView()->Handle();
+  RECT row{};
+  row.left = LVIR_LABEL;
+  SendMessage(inner, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT p{row.left + 20, (row.top + row.bottom) / 2};
+  ClientToScreen(inner, &p);
+  auto tip = [] {
+    HWND t = FindWindow("tooltips_class32", nullptr);
+    return t && IsWindowVisible(t) ? t : nullptr;
+  };
+  RECT shown{};
+  TScenario& s = Display();
+  s.Do("rest on the name", [&] { Display().MoveMouse(p.x, p.y); });
+  s.WaitFor("a tip", [&] { return tip() != nullptr; });
+  s.Do("look at it", [&] { GetWindowRect(tip(), &shown); });
+  EXPECT_TRUE(s.Run());
+  EXPECT_GT(shown.right - shown.left, list->Columns()->Items(0)->Width()) << "the whole name";
+}
+
 // The desktop's close of the main window while a batch converts (Alt+F4 where the window manager
 // lets it reach the main window) ends neither the batch nor its window: the batch runs to its end
 // and says so, and the program goes on.
