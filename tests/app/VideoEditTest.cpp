@@ -255,6 +255,29 @@ TEST_F(VideoEditTest, ReopeningTellsThePlayerTheEffectsEvenWhenTheBarsShowThem) 
   EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetContrast"), (std::vector<std::string>{"MediaPlayer_SetContrast(0)"}));
 }
 
+// The effect bars reached by the keyboard show where the focus is: the focused bar is framed.
+TEST_F(VideoEditTest, AnEffectBarWithTheKeyboardIsFramed) {
+  Open(0);
+  for (TRzTrackBar* bar : {Editor->trbBrightness, Editor->trbContrast, Editor->trbVolume}) {
+    SCOPED_TRACE(bar->Name());
+    // the bar's top row, away from its thumb and track: the frame's dots show there
+    auto topRow = [&] {
+      std::vector<uint32_t> px;
+      for (int x = 2; x < bar->Width() - 2; ++x) {
+        const TPoint p = bar->ClientToScreen(TPoint{x, 0});
+        px.push_back(Display().ScreenPixel(p.x, p.y));
+      }
+      return px;
+    };
+    Editor->ButtonOK->SetFocus();
+    Pump();
+    const std::vector<uint32_t> plain = topRow();
+    bar->SetFocus();
+    Pump();
+    EXPECT_NE(topRow(), plain);
+  }
+}
+
 TEST_F(VideoEditTest, PauseAndPlayPicturesFollowThePlayer) {
   Open(1);
   Tap(Editor->ImagePause);
