@@ -1008,6 +1008,22 @@ TEST_F(ListViewTest, ACellShownCutOffersItsWholeTextAsItsTip) {
     EXPECT_EQ(tip && IsWindowVisible(tip), c.Offered != " (whole)");
   }
   EXPECT_EQ(FTipsOffered.size(), 5u);
+  // a name of one long word wraps in the tip, which keeps its width
+  const std::string word(250, 'n');
+  setText(2, 0, word);
+  Pump();
+  FNoTipItem = 2;
+  POINT p = cell(2, 0);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  AdvanceClock(1000);
+  Pump();
+  HWND tip = FindWindow("tooltips_class32", nullptr);
+  ASSERT_TRUE(tip && IsWindowVisible(tip));
+  RECT tr{};
+  GetWindowRect(tip, &tr);
+  EXPECT_LE(tr.right - tr.left, 420);
+  EXPECT_GT(tr.bottom - tr.top, 30) << "on several lines";
 }
 
 TEST_F(ListViewTest, AnInfoTipShowsWhenTheMouseRestsOnAnItem) {
