@@ -1,5 +1,6 @@
 #include "SeekBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,49 @@ VC_IMPLEMENT_CLASS(TframSeekBar) {
 }
 
 TframSeekBar::TframSeekBar(TComponent* AOwner) : TFrame(AOwner) {}
+
+void TframSeekBar::KeyDown(Word& Key, TShiftState Shift) {
+  TFrame::KeyDown(Key, Shift);
+  if (!FActive || !Shift.Empty()) return;
+  const double step = std::max(1.0, (FMax - FMin) / 100);
+  double to = FPosition;
+  switch (Key) {
+    case VK_LEFT: to = std::max(FSelStart, FPosition - step); break;
+    case VK_RIGHT: to = std::min(FSelEnd, FPosition + step); break;
+    case VK_HOME: to = FSelStart; break;
+    case VK_END: to = FSelEnd; break;
+    default: return;
+  }
+  Key = 0;
+  if (OnPositionDown) OnPositionDown(this, FPosition);
+  SetPosition(to);
+  if (OnPositionUp) OnPositionUp(this, FPosition);
+}
+
+void TframSeekBar::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      TFrame::Dispatch(Message);
+      Message.Result |= DLGC_WANTARROWS;
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TFrame::Dispatch(Message);
+      if (HandleAllocated()) InvalidateRect(Handle(), nullptr, TRUE);
+      return;
+    case WM_PAINT:
+      TFrame::Dispatch(Message);
+      // drawn over the parts, which the frame paints with itself
+      if (HandleAllocated() && GetFocus() == Handle()) {
+        HDC dc = GetDC(Handle());
+        RECT r{0, 0, ClientWidth(), ClientHeight()};
+        DrawFocusRect(dc, &r);
+        ReleaseDC(Handle(), dc);
+      }
+      return;
+  }
+  TFrame::Dispatch(Message);
+}
 
 double TframSeekBar::TrackLeft() const { return imgBackground->Left() + kTrackMargin; }
 double TframSeekBar::TrackRight() const { return imgBackground->Left() + imgBackground->Width() - kTrackMargin; }

@@ -174,6 +174,48 @@ TEST_F(SeekBarTest, MarkerStaysInsideTheSelection) {
   EXPECT_FALSE(EventsNamed("PositionMove").empty());
 }
 
+// Tab reaches the slider, which frames itself; the arrows, Home and End move the marker within the
+// selection with the events of a drag of it.
+TEST_F(SeekBarTest, TheKeyboardReachesTheSliderAndMovesTheMarkerInsideTheSelection) {
+  auto* before = new TEdit(Form);
+  before->SetParent(Form);
+  before->SetBounds(20, 50, 60, 20);
+  before->SetTabOrder(0);
+  Bar->SetTabOrder(1);
+  Bar->Setup(0, 1000, 200, 600, 300);
+  Pump();
+  before->SetFocus();
+  Pump();
+  // the slider's top row, where the frame's dots show
+  auto topRow = [&] {
+    std::vector<uint32_t> px;
+    for (int x = 2; x < Bar->Width() - 2; ++x) {
+      const TPoint p = Bar->ClientToScreen(TPoint{x, 0});
+      px.push_back(Display().ScreenPixel(p.x, p.y));
+    }
+    return px;
+  };
+  const std::vector<uint32_t> plain = topRow();
+  Key(VK_TAB);
+  Pump();
+  ASSERT_EQ(::FindControl(GetFocus()), Bar);
+  EXPECT_NE(topRow(), plain) << "framed";
+  struct Step {
+    UINT Key;
+    double Position;
+  } steps[] = {{VK_RIGHT, 310}, {VK_LEFT, 300}, {VK_END, 600}, {VK_RIGHT, 600}, {VK_HOME, 200}, {VK_LEFT, 200}};
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.Key);
+    Events.clear();
+    Key(k.Key);
+    Pump();
+    EXPECT_DOUBLE_EQ(Bar->Position(), k.Position);
+    ASSERT_EQ(Events.size(), 2u);
+    EXPECT_EQ(Events[0].rfind("PositionDown", 0), 0u);
+    EXPECT_EQ(Events[1], "PositionUp " + std::to_string(k.Position));
+  }
+}
+
 TEST_F(SeekBarTest, GuardedSettersIgnoreValuesThatBreakTheOrder) {
   struct Case {
     const char* what;
