@@ -65,16 +65,22 @@ void TframSeekBar::Dispatch(TMessage& Message) {
       TFrame::Dispatch(Message);
       if (HandleAllocated()) InvalidateRect(Handle(), nullptr, TRUE);
       return;
-    case WM_PAINT:
+    case WM_PAINT: {
+      // Drawn over the parts, which the frame paints with itself, and only where they were
+      // painted afresh: the mark inverts what lies under it, and the marker moving while the clip
+      // plays repaints a part of the frame at a time.
+      RECT fresh{};
+      const bool any = HandleAllocated() && GetUpdateRect(Handle(), &fresh, FALSE);
       TFrame::Dispatch(Message);
-      // drawn over the parts, which the frame paints with itself
-      if (HandleAllocated() && GetFocus() == Handle()) {
+      if (any && GetFocus() == Handle()) {
         HDC dc = GetDC(Handle());
+        IntersectClipRect(dc, fresh.left, fresh.top, fresh.right, fresh.bottom);
         RECT r{0, 0, ClientWidth(), ClientHeight()};
         DrawFocusRect(dc, &r);
         ReleaseDC(Handle(), dc);
       }
       return;
+    }
   }
   TFrame::Dispatch(Message);
 }

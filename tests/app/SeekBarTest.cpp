@@ -186,20 +186,36 @@ TEST_F(SeekBarTest, TheKeyboardReachesTheSliderAndMovesTheMarkerInsideTheSelecti
   Pump();
   before->SetFocus();
   Pump();
-  // the slider's top row, where the frame's dots show
+  // the slider's top row and its left and right columns, where the frame's dots show; the marker
+  // passes over the top row
   auto topRow = [&] {
     std::vector<uint32_t> px;
-    for (int x = 2; x < Bar->Width() - 2; ++x) {
-      const TPoint p = Bar->ClientToScreen(TPoint{x, 0});
+    auto at = [&](int x, int y) {
+      const TPoint p = Bar->ClientToScreen(TPoint{x, y});
       px.push_back(Display().ScreenPixel(p.x, p.y));
+    };
+    for (int x = 2; x < Bar->Width() - 2; ++x) at(x, 0);
+    for (int y = 2; y < Bar->Height() - 2; ++y) {
+      at(0, y);
+      at(Bar->Width() - 1, y);
     }
     return px;
+  };
+  auto sides = [&](const std::vector<uint32_t>& px) {
+    return std::vector<uint32_t>(px.end() - 2 * (Bar->Height() - 4), px.end());
   };
   const std::vector<uint32_t> plain = topRow();
   Key(VK_TAB);
   Pump();
   ASSERT_EQ(::FindControl(GetFocus()), Bar);
-  EXPECT_NE(topRow(), plain) << "framed";
+  const std::vector<uint32_t> framed = topRow();
+  EXPECT_NE(framed, plain) << "framed";
+  // the marker moving, as while the clip plays, keeps the frame whole
+  for (double p : {320.0, 340.0, 300.0}) {
+    Bar->SetPosition(p);
+    Pump();
+    EXPECT_EQ(sides(topRow()), sides(framed)) << p;
+  }
   struct Step {
     UINT Key;
     double Position;

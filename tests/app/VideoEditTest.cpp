@@ -278,6 +278,21 @@ TEST_F(VideoEditTest, AnEffectBarWithTheKeyboardIsFramed) {
   }
 }
 
+// Tab goes round every control of the Trim page and the ones under the picture.
+TEST_F(VideoEditTest, TabReachesTheRangeSlider) {
+  Open(1);
+  Editor->edtStart->SetFocus();
+  Pump();
+  std::vector<String> seen;
+  for (int i = 0; i < 12; ++i) {
+    Key(VK_TAB);
+    Pump();
+    TWinControl* c = ::FindControl(GetFocus());
+    seen.push_back(c ? c->Name() : String("?"));
+  }
+  EXPECT_NE(std::find(seen.begin(), seen.end(), String("RangeSlider")), seen.end()) << ::testing::PrintToString(seen);
+}
+
 TEST_F(VideoEditTest, PauseAndPlayPicturesFollowThePlayer) {
   Open(1);
   Tap(Editor->ImagePause);
