@@ -54,6 +54,23 @@ void TframSeekBar::KeyDown(Word& Key, TShiftState Shift) {
   if (OnPositionUp) OnPositionUp(this, FPosition);
 }
 
+// The mark is a picture under the parts, drawn as they are: a dotted frame round the slider on
+// the frame's own colour, the parts keeping clear of the edges.
+void TframSeekBar::ShowFocusMark(bool Show) {
+  if (!imgClient) return;
+  if (!Show || ClientWidth() < 3 || ClientHeight() < 3) {
+    imgClient->Picture()->SetGraphic(nullptr);
+    return;
+  }
+  TBitmap mark;
+  mark.SetSize(ClientWidth(), ClientHeight());
+  mark.Canvas()->Brush()->SetColor(Color());
+  mark.Canvas()->FillRect(TRect{0, 0, ClientWidth(), ClientHeight()});
+  mark.Canvas()->Font()->SetColor(clWindowText);
+  mark.Canvas()->DrawFocusRect(TRect{0, 0, ClientWidth(), ClientHeight()});
+  imgClient->Picture()->SetBitmap(&mark);
+}
+
 void TframSeekBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE:
@@ -63,24 +80,8 @@ void TframSeekBar::Dispatch(TMessage& Message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TFrame::Dispatch(Message);
-      if (HandleAllocated()) InvalidateRect(Handle(), nullptr, TRUE);
+      ShowFocusMark(Message.Msg == WM_SETFOCUS);
       return;
-    case WM_PAINT: {
-      // Drawn over the parts, which the frame paints with itself, and only where they were
-      // painted afresh: the mark inverts what lies under it, and the marker moving while the clip
-      // plays repaints a part of the frame at a time.
-      RECT fresh{};
-      const bool any = HandleAllocated() && GetUpdateRect(Handle(), &fresh, FALSE);
-      TFrame::Dispatch(Message);
-      if (any && GetFocus() == Handle()) {
-        HDC dc = GetDC(Handle());
-        IntersectClipRect(dc, fresh.left, fresh.top, fresh.right, fresh.bottom);
-        RECT r{0, 0, ClientWidth(), ClientHeight()};
-        DrawFocusRect(dc, &r);
-        ReleaseDC(Handle(), dc);
-      }
-      return;
-    }
   }
   TFrame::Dispatch(Message);
 }

@@ -70,6 +70,7 @@ protected:
   void Dispatch(TMessage& Message) override;
 
 private:
+  void ShowFocusMark(bool Show);
   void DragPart(Integer Kind, Integer X);
   void ReadValues(Integer Kind);
   void PlacePart(Integer Kind);

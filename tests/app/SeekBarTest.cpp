@@ -182,6 +182,8 @@ TEST_F(SeekBarTest, TheKeyboardReachesTheSliderAndMovesTheMarkerInsideTheSelecti
   before->SetBounds(20, 50, 60, 20);
   before->SetTabOrder(0);
   Bar->SetTabOrder(1);
+  // as the clip editor has it
+  Bar->SetDoubleBuffered(true);
   Bar->Setup(0, 1000, 200, 600, 300);
   Pump();
   before->SetFocus();
