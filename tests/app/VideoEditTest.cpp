@@ -278,19 +278,48 @@ TEST_F(VideoEditTest, AnEffectBarWithTheKeyboardIsFramed) {
   }
 }
 
-// Tab goes round every control of the Trim page and the ones under the picture.
-TEST_F(VideoEditTest, TabReachesTheRangeSlider) {
+// Tab goes round every control of the Trim page and the ones under the picture: the pause button
+// is framed while it has the keyboard and Space presses it, and the range slider is reached.
+TEST_F(VideoEditTest, TabReachesThePauseButtonAndTheRangeSlider) {
   Open(1);
+  TPanel* button = Editor->PanelPlayPause;
+  // the button's left column, beside its pictures, where the frame's dots show
+  auto edge = [&] {
+    std::vector<uint32_t> px;
+    for (int y = 1; y < button->Height() - 1; ++y) {
+      const TPoint p = button->ClientToScreen(TPoint{0, y});
+      px.push_back(Display().ScreenPixel(p.x, p.y));
+    }
+    return px;
+  };
   Editor->edtStart->SetFocus();
   Pump();
+  const std::vector<uint32_t> plain = edge();
   std::vector<String> seen;
+  bool framed = false;
   for (int i = 0; i < 12; ++i) {
     Key(VK_TAB);
     Pump();
     TWinControl* c = ::FindControl(GetFocus());
     seen.push_back(c ? c->Name() : String("?"));
+    if (c == button) framed = edge() != plain;
   }
-  EXPECT_NE(std::find(seen.begin(), seen.end(), String("RangeSlider")), seen.end()) << ::testing::PrintToString(seen);
+  for (const char* name : {"PanelPlayPause", "RangeSlider"})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), String(name)), seen.end()) << name << " " << ::testing::PrintToString(seen);
+  EXPECT_TRUE(framed);
+  Editor->edtStart->SetFocus();
+  Pump();
+  EXPECT_EQ(edge(), plain) << "no mark once the keyboard has gone on";
+  button->SetFocus();
+  Pump();
+  Key(VK_SPACE);
+  Pump();
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Pause").size(), 1u);
+  EXPECT_TRUE(Editor->ImagePlay->Visible());
+  Key(VK_SPACE);
+  Pump();
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Continue").size(), 1u);
+  EXPECT_TRUE(Editor->ImagePause->Visible());
 }
 
 TEST_F(VideoEditTest, PauseAndPlayPicturesFollowThePlayer) {
