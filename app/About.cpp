@@ -34,7 +34,53 @@ void TFormAbout::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE && Shift.Empty()) {
     Key = 0;
     Close();
+  } else if (Key == VK_SPACE && Shift.Empty() && FLinkFocused) {
+    Key = 0;
+    lblHomeClick(lblHome);
   }
+}
+
+void TFormAbout::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGKEY) {
+    const TShiftState shift = KeyDataToShiftState(Message.LParam);
+    if (!shift.Contains(ssAlt) && !shift.Contains(ssCtrl)) {
+      if (Message.WParam == VK_TAB) {
+        SetLinkFocused(!FLinkFocused);
+        Message.Result = 1;
+        return;
+      }
+      if (Message.WParam == VK_RETURN) {
+        if (FLinkFocused)
+          lblHomeClick(lblHome);
+        else
+          Close();
+        Message.Result = 1;
+        return;
+      }
+    }
+  }
+  TForm::Dispatch(Message);
+}
+
+void TFormAbout::DoShow() {
+  FLinkFocused = false;
+  TForm::DoShow();
+}
+
+void TFormAbout::SetLinkFocused(bool Value) {
+  if (FLinkFocused == Value) return;
+  FLinkFocused = Value;
+  Invalidate();
+}
+
+void TFormAbout::Paint() {
+  TForm::Paint();
+  if (!FLinkFocused || !lblHome) return;
+  RECT r{lblHome->Left() - 2, lblHome->Top() - 1, lblHome->Left() + lblHome->Width() + 2,
+         lblHome->Top() + lblHome->Height() + 1};
+  Canvas()->Font()->SetColor(clWindowText);
+  Canvas()->Brush()->SetColor(Color());
+  DrawFocusRect(Canvas()->Handle(), &r);
 }
 
 void TFormAbout::lblHomeClick(TObject*) {

@@ -93,6 +93,9 @@ public:
   TTimer* ScanTimer() const { return FScanTimer; }
   bool DraggingPos() const { return FDraggingPos; }
 
+protected:
+  void Dispatch(TMessage& Message) override;
+
 private:
   // The selected entry of the file list, -1 when none.
   Integer SelectedIndex() const;
@@ -113,6 +116,8 @@ private:
   // The profile combo is being filled: its change is not the user's choice.
   bool FFillingProfiles = false;
   bool FAttached = false;
+  // The desktop asked to close the window while a batch converted.
+  bool FCloseAsked = false;
 };
 
 // The settings dialog, created by the main window.

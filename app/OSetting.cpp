@@ -136,7 +136,14 @@ void TFormOSetting::DoShow() {
 
 void TFormOSetting::DoHide() {
   TForm::DoHide();
-  if (FShown && ModalResult() != mrOk && OFormat && OFormat->Formats() && !(OFormat->Formats()->GetSelection() == FOpened))
-    OFormat->Formats()->SetSelection(FOpened);
+  if (FShown && ModalResult() != mrOk && OFormat && OFormat->Formats()) {
+    // The rows shown next time are the values in effect, not the ones left unapplied: an open
+    // editor is dropped unapplied and the rows are filled again from the profile.
+    OFormat->OFormat->EndEditing();
+    if (OFormat->Formats()->GetSelection() == FOpened)
+      OFormat->ObserverUpdate();
+    else
+      OFormat->Formats()->SetSelection(FOpened);
+  }
   FShown = false;
 }

@@ -59,7 +59,7 @@ public:
 
 protected:
   // Default changes the profile at once: the values it had when the dialog opened come back
-  // unless the dialog closes by OK.
+  // unless the dialog closes by OK, and the rows show them again.
   void DoShow() override;
   void DoHide() override;
 

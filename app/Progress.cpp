@@ -152,6 +152,7 @@ void TFormProgress::FormShow(TObject*) {
 void TFormProgress::BeginBatch() {
   FPreviewBroken = false;
   FRunning = false;
+  FStopped = false;
   ConverterStateChanged(2);
   if (ImageReview) ImageReview->Picture()->SetGraphic(nullptr);
   if (pbCurr) pbCurr->SetPosition(0);
@@ -596,6 +597,7 @@ bool TFormProgress::ConfirmStop() {
       SetTimers(true);
     return false;
   }
+  FStopped = true;
   if (!FRunning) {
     ConverterStateChanged(3);
     return true;

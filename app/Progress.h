@@ -57,6 +57,8 @@ public:
   void ConverterStateChanged(Integer State);
   // Whether the window may close: asks before stopping a running batch.
   bool ConfirmStop();
+  // The user stopped the last batch before its end.
+  bool Stopped() const { return FStopped; }
 
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
@@ -108,6 +110,7 @@ private:
   void* FSnapBuffer = nullptr;
   Integer FSnapSize = 0;
   bool FRunning = false;         // a task was started and has not reported its end
+  bool FStopped = false;         // the user stopped this batch
   Integer FCancelWaitLimit = 10000;
   bool FStopping = false;  // a cancel waits for the engine
   bool FLooked = false;  // the running task was looked at, at FLookedAt (ms), FLastDone done

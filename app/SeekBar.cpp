@@ -1,5 +1,6 @@
 #include "SeekBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,56 @@ VC_IMPLEMENT_CLASS(TframSeekBar) {
 }
 
 TframSeekBar::TframSeekBar(TComponent* AOwner) : TFrame(AOwner) {}
+
+void TframSeekBar::KeyDown(Word& Key, TShiftState Shift) {
+  TFrame::KeyDown(Key, Shift);
+  if (!FActive || !Shift.Empty()) return;
+  const double step = std::max(1.0, (FMax - FMin) / 100);
+  double to = FPosition;
+  switch (Key) {
+    case VK_LEFT: to = std::max(FSelStart, FPosition - step); break;
+    case VK_RIGHT: to = std::min(FSelEnd, FPosition + step); break;
+    case VK_HOME: to = FSelStart; break;
+    case VK_END: to = FSelEnd; break;
+    default: return;
+  }
+  Key = 0;
+  if (OnPositionDown) OnPositionDown(this, FPosition);
+  SetPosition(to);
+  if (OnPositionUp) OnPositionUp(this, FPosition);
+}
+
+// The mark is a picture under the parts, drawn as they are: a dotted frame round the slider on
+// the frame's own colour, the parts keeping clear of the edges.
+void TframSeekBar::ShowFocusMark(bool Show) {
+  if (!imgClient) return;
+  if (!Show || ClientWidth() < 3 || ClientHeight() < 3) {
+    imgClient->Picture()->SetGraphic(nullptr);
+    return;
+  }
+  TBitmap mark;
+  mark.SetSize(ClientWidth(), ClientHeight());
+  mark.Canvas()->Brush()->SetColor(Color());
+  mark.Canvas()->FillRect(TRect{0, 0, ClientWidth(), ClientHeight()});
+  mark.Canvas()->Font()->SetColor(clWindowText);
+  mark.Canvas()->DrawFocusRect(TRect{0, 0, ClientWidth(), ClientHeight()});
+  imgClient->Picture()->SetBitmap(&mark);
+}
+
+void TframSeekBar::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      TFrame::Dispatch(Message);
+      Message.Result |= DLGC_WANTARROWS;
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TFrame::Dispatch(Message);
+      ShowFocusMark(Message.Msg == WM_SETFOCUS);
+      return;
+  }
+  TFrame::Dispatch(Message);
+}
 
 double TframSeekBar::TrackLeft() const { return imgBackground->Left() + kTrackMargin; }
 double TframSeekBar::TrackRight() const { return imgBackground->Left() + imgBackground->Width() - kTrackMargin; }

@@ -62,7 +62,15 @@ public:
   // Part kinds of the drag and placing steps.
   enum { kMarker = 0, kStart = 1, kSelection = 2, kEnd = 3 };
 
+protected:
+  // By keyboard the marker moves within the selection, as a drag of it would: Left and Right by
+  // a hundredth of the range, Home and End to the selection's ends.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  // The slider with the keyboard is framed by the focus mark.
+  void Dispatch(TMessage& Message) override;
+
 private:
+  void ShowFocusMark(bool Show);
   void DragPart(Integer Kind, Integer X);
   void ReadValues(Integer Kind);
   void PlacePart(Integer Kind);

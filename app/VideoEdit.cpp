@@ -35,6 +35,7 @@ VC_IMPLEMENT_CLASS(TFormVideoEdit) {
   using T = TFormVideoEdit;
   c.Field("PanelPlay", &T::PanelPlay);
   c.Field("PanelCrop", &T::PanelCrop);
+  c.Field("PanelPlayPause", &T::PanelPlayPause);
   c.Field("ImagePause", &T::ImagePause);
   c.Field("ImagePlay", &T::ImagePlay);
   c.Field("RangeSlider", &T::RangeSlider);
@@ -85,6 +86,9 @@ VC_IMPLEMENT_CLASS(TFormVideoEdit) {
   c.Method("ButtonOKClick", &T::ButtonOKClick);
   c.Method("ImagePlayClick", &T::ImagePlayClick);
   c.Method("ImagePauseClick", &T::ImagePauseClick);
+  c.Method("PanelPlayPauseEnter", &T::PanelPlayPauseEnter);
+  c.Method("PanelPlayPauseExit", &T::PanelPlayPauseExit);
+  c.Method("PanelPlayPauseKeyDown", &T::PanelPlayPauseKeyDown);
   c.Method("CropChange", &T::CropChange);
   c.Method("btnCropResetClick", &T::btnCropResetClick);
   c.Method("tmrUpdateCropTimer", &T::tmrUpdateCropTimer);
@@ -289,6 +293,43 @@ void TFormVideoEdit::PlayerStateChanged(Integer State) {
 
 void TFormVideoEdit::ImagePlayClick(TObject*) { FPlayer->Continue(); }
 void TFormVideoEdit::ImagePauseClick(TObject*) { FPlayer->Pause(); }
+
+namespace {
+// The panel's picture of the focus mark: a dotted frame round the pause and play pictures.
+TImage* FocusMarkOf(TPanel* Panel) {
+  for (Integer i = 0; i < Panel->ControlCount(); ++i)
+    if (auto* image = dynamic_cast<TImage*>(Panel->Controls(i)); image && image->Name() == "ImageFocusMark") return image;
+  auto* mark = new TImage(Panel);
+  mark->SetName("ImageFocusMark");
+  mark->SetParent(Panel);
+  mark->SetBounds(0, 0, Panel->ClientWidth(), Panel->ClientHeight());
+  mark->SendToBack();
+  TBitmap picture;
+  picture.SetSize(Panel->ClientWidth(), Panel->ClientHeight());
+  picture.Canvas()->Brush()->SetColor(Panel->Color());
+  picture.Canvas()->FillRect(TRect{0, 0, Panel->ClientWidth(), Panel->ClientHeight()});
+  picture.Canvas()->Font()->SetColor(clWindowText);
+  picture.Canvas()->DrawFocusRect(TRect{0, 0, Panel->ClientWidth(), Panel->ClientHeight()});
+  mark->Picture()->SetBitmap(&picture);
+  return mark;
+}
+}  // namespace
+
+void TFormVideoEdit::PanelPlayPauseEnter(TObject*) { FocusMarkOf(PanelPlayPause)->SetVisible(true); }
+
+void TFormVideoEdit::PanelPlayPauseExit(TObject*) {
+  FocusMarkOf(PanelPlayPause)->SetVisible(false);
+  PanelPlayPause->Invalidate();
+}
+
+void TFormVideoEdit::PanelPlayPauseKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key != VK_SPACE || !Shift.Empty()) return;
+  Key = 0;
+  if (ImagePause->Visible())
+    ImagePauseClick(ImagePause);
+  else if (ImagePlay->Visible())
+    ImagePlayClick(ImagePlay);
+}
 
 void TFormVideoEdit::TimerUpdatePosTimer(TObject*) {
   if (!FPlayer || !FContext) return;

@@ -38,6 +38,8 @@ public:
 
   TPanel* PanelPlay = nullptr;
   TPanel* PanelCrop = nullptr;
+  // holds the pause and play pictures for the keyboard: Space clicks the one shown
+  TPanel* PanelPlayPause = nullptr;
   TImage* ImagePause = nullptr;
   TImage* ImagePlay = nullptr;
   TframSeekBar* RangeSlider = nullptr;
@@ -110,6 +112,9 @@ public:
   void ButtonOKClick(TObject* Sender);
   void ImagePlayClick(TObject* Sender);
   void ImagePauseClick(TObject* Sender);
+  void PanelPlayPauseEnter(TObject* Sender);
+  void PanelPlayPauseExit(TObject* Sender);
+  void PanelPlayPauseKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // Crop view.
   void CropChange(TObject* Sender);

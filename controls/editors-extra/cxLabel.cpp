@@ -123,7 +123,8 @@ Integer TcxCustomLabelViewData::LabelTextFlags() {
   TcxCustomLabelProperties* p = LabelProperties();
   const bool wrap = p->WordWrap() && NormalizedLabelAngle(p->Angle()) == 0;
   return static_cast<Integer>(TextFlagsToEngineFlags(AlignmentToTextFlags(
-      0, p->EffectiveAlignment()->Horz(), p->EffectiveAlignment()->Vert(), (PaintOptions & 8) != 0, wrap, 0, false, false)));
+      0, p->EffectiveAlignment()->Horz(), p->EffectiveAlignment()->Vert(), (PaintOptions & 8) != 0 || p->ShowEndEllipsis(),
+      wrap, 0, false, false)));
 }
 
 void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
@@ -151,7 +152,8 @@ void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
   V->WordWrap = p->WordWrap();
   V->HorzAlignment = p->EffectiveAlignment()->Horz();
   V->VertAlignment = p->EffectiveAlignment()->Vert();
-  V->EndEllipsis = (PaintOptions & 8) != 0 && IsInplace;
+  // A text wider than the label ends in "..." where the label asks for it, or its cell does.
+  V->EndEllipsis = ((PaintOptions & 8) != 0 && IsInplace) || p->ShowEndEllipsis();
   V->Glyph = p->Glyph();
   V->DepthOffset = p->DepthDeltas();
   V->Font = Style->ActualFont();

@@ -662,6 +662,12 @@ void TNxComboBox::KeyDown(Word& Key, TShiftState Shift) {
 
 bool TNxComboBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
   TNxPopupEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  if (DroppedDown()) {
+    // The wheel comes to the edit, which keeps the focus: the open list scrolls by it and the
+    // line stays as chosen until a click or a key chooses another.
+    List()->ScrollLines(-WheelDelta * Mouse->WheelScrollLines() / WHEEL_DELTA);
+    return true;
+  }
   if (WheelDelta < 0 && FItemIndex < FItems->Count() - 1) SetItemIndex(FItemIndex + 1);
   if (WheelDelta > 0 && FItemIndex > 0) SetItemIndex(FItemIndex - 1);
   return true;

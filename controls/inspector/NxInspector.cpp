@@ -312,6 +312,17 @@ void TNxCustomInspector::Paint() {
     cv->Brush()->SetColor(Color());
     cv->FillRect(TRect{0, y, w, ClientHeight()});
   }
+  // With the keyboard but no row chosen yet, the first row, where the arrows start, shows the
+  // focus mark.
+  if (!FSelectedItem && Focused())
+    for (TNxPropertyItem* i : FItems->ViewList())
+      if (IsShown(i)) {
+        RECT r{0, i->RowTop(), w, i->RowTop() + FRowHeight};
+        cv->Font()->SetColor(clWindowText);
+        cv->Brush()->SetColor(Color());
+        DrawFocusRect(cv->Handle(), &r);
+        break;
+      }
 }
 
 bool TNxCustomInspector::PaintRow(TNxPropertyItem* Item) {
@@ -359,6 +370,8 @@ void TNxCustomInspector::SelectItem(TNxPropertyItem* Item) {
   TNxPropertyItem* old = FSelectedItem;
   FSelectedItem = Item;
   if (old != Item) InvalidateItem(old, 0);
+  // the first row's focus mark goes with the first choice
+  if (!old && Item) Invalidate();
   // bring it into view by its place among the shown rows (collapsed rows above take no place)
   Integer a = ShownIndex(Item), v = RowsInView(), p = VertScrollBar()->Position();
   if (a >= 0) {
@@ -811,6 +824,7 @@ void TNxCustomInspector::Dispatch(TMessage& Message) {
       break;
     case CM_ENTER:
       InvalidateItem(FSelectedItem, 2);
+      if (!FSelectedItem) Invalidate();
       break;
     case CM_EXIT:
       ApplyEdit(true);
@@ -820,6 +834,7 @@ void TNxCustomInspector::Dispatch(TMessage& Message) {
     case WM_KILLFOCUS:
       CancelHints();
       InvalidateItem(FSelectedItem, 2);
+      if (!FSelectedItem) Invalidate();
       break;
   }
   TNxScrollControl::Dispatch(Message);

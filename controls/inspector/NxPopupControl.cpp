@@ -153,6 +153,14 @@ void TNxPopupList::SelectRow(Integer Index) {
   SetHotIndex(Index);
 }
 
+void TNxPopupList::ScrollLines(Integer Lines) {
+  VertBar()->MoveBy(Lines);
+  if (!HandleAllocated()) return;
+  TPoint p = ScreenToClient(Mouse->CursorPos());
+  TRect in = InnerRect();
+  if (PtInRect(&in, p)) SetHotIndex(p.y / FItemHeight + VertBar()->Position());
+}
+
 void TNxPopupList::InvalidateRow(Integer Row) {
   if (!HandleAllocated()) return;
   Integer y = (Row - VertBar()->Position()) * FItemHeight + 2;

@@ -81,6 +81,8 @@ public:
   // Sets the bar's range to the lines that do not fit, keeping the position inside it.
   void FitScrollRange();
   void SelectRow(Integer Index);
+  // Scrolls by whole lines; the line under the mouse is lit, as a move would light it.
+  void ScrollLines(Integer Lines);
   virtual Integer ItemCount() const { return FItems ? FItems->Count() : 0; }
   Integer RowsInView() const { return InnerHeight() / FItemHeight; }
   virtual Integer ScrollRange() const { return ItemCount() - RowsInView(); }

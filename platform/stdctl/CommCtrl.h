@@ -268,6 +268,8 @@ struct NMLVODSTATECHANGE {
   UINT uNewState;
   UINT uOldState;
 };
+// NMLVGETINFOTIP.dwFlags: the item's text shows whole; without it pszText holds the text cut.
+constexpr DWORD LVGIT_UNFOLDED = 0x0001;
 struct NMLVGETINFOTIP {
   NMHDR hdr;
   DWORD dwFlags;

@@ -9,6 +9,8 @@ namespace {
 const char* const kTipClass = "tooltips_class32";
 const char* const kTextProp = "InfoTip.Text";
 constexpr int kMaxTipWidth = 400;
+// Lines wrap at spaces, and a word longer than a line (a long file name) where the line ends.
+constexpr UINT kTipFormat = DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
 constexpr int kPad = 3;
 
 std::string* TextOf(HWND tip) { return static_cast<std::string*>(GetProp(tip, kTextProp)); }
@@ -32,7 +34,7 @@ LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
         RECT t{r.left + kPad, r.top + kPad - 1, r.right - kPad, r.bottom - kPad};
-        DrawText(dc, text->c_str(), static_cast<int>(text->size()), &t, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawText(dc, text->c_str(), static_cast<int>(text->size()), &t, kTipFormat);
         SelectObject(dc, old);
       }
       EndPaint(hwnd, &ps);
@@ -83,7 +85,7 @@ void InfoTipShow(TInfoTipState& AState, HWND AOwner, const std::string& AText) {
   HDC dc = GetDC(AState.Tip);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT t{0, 0, kMaxTipWidth, 0};
-  DrawText(dc, AText.c_str(), static_cast<int>(AText.size()), &t, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  DrawText(dc, AText.c_str(), static_cast<int>(AText.size()), &t, kTipFormat | DT_CALCRECT);
   SelectObject(dc, old);
   ReleaseDC(AState.Tip, dc);
   // below the cursor, kept on the screen

@@ -4,6 +4,7 @@
 // scrolling; columns moved by dragging their header sections; type-ahead search. Changes invalidate
 // only the rows they touch and update the scroll bars once, later.
 #include "CommCtrl.h"
+#include <cstdio>
 #include <cstring>
 #include "StdCtl.h"
 #include "StdCtlInternal.h"
@@ -1418,6 +1419,24 @@ void MouseUp(TView* l, LPARAM lp, bool right) {
   }
 }
 
+// The info tip of a report view is looked up by cell: a tip key holds the row and the column.
+intptr_t TipKey(int item, int column) { return (static_cast<intptr_t>(item) << 8) | (column & 0xFF); }
+
+// The whole text of a cell its column shows cut (with "..."), empty when it shows whole.
+std::string CutText(const TView* l, int i, int c) {
+  if (View(l) != LVS_REPORT || c < 0 || c >= static_cast<int>(l->Cols.size())) return std::string();
+  std::string s = TextOf(l, i, l->Cols[static_cast<size_t>(c)].SubItem);
+  if (s.empty()) return s;
+  auto [cl, cr] = ColumnSpan(l, c);
+  int left = cl + 6;
+  if (c == 0) {
+    RECT icon{}, label{};
+    Parts(l, i, &icon, &label);
+    left = label.left + 2;
+  }
+  return TMeasureDC(l).Width(s) > cr - 6 - left ? s : std::string();
+}
+
 void MouseMove(TView* l, LPARAM lp) {
   POINT pt = LPoint(lp);
   if ((l->Down || l->RightDown) && !l->Dragging &&
@@ -1434,7 +1453,7 @@ void MouseMove(TView* l, LPARAM lp) {
     UINT flags = 0;
     int sub = 0;
     int i = HitTest(l, pt, &flags, &sub);
-    InfoTipHover(l->Tip, l->Wnd, (flags & LVHT_ONITEM) ? i : -1, pt);
+    InfoTipHover(l->Tip, l->Wnd, (flags & LVHT_ONITEM) ? TipKey(i, View(l) == LVS_REPORT ? sub : 0) : -1, pt);
   }
   if (l->ExStyle & LVS_EX_TRACKSELECT) {
     UINT flags = 0;
@@ -1619,11 +1638,15 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == kInfoTipTimer) {
         KillTimer(hwnd, kInfoTipTimer);
-        const int item = static_cast<int>(l->Tip.Item);
+        const int item = static_cast<int>(l->Tip.Item >> 8), column = static_cast<int>(l->Tip.Item & 0xFF);
         if (!Valid(l, item) || !(l->ExStyle & LVS_EX_INFOTIP)) return 0;
         char text[1024] = "";
         NMLVGETINFOTIP tip{};
         tip.hdr = Hdr(l, LVN_GETINFOTIP);
+        // A cell shown cut offers its whole text as the tip; the parent may change it.
+        const std::string cut = CutText(l, item, column);
+        std::snprintf(text, sizeof text, "%s", cut.c_str());
+        tip.dwFlags = cut.empty() ? LVGIT_UNFOLDED : 0;
         tip.pszText = text;
         tip.cchTextMax = static_cast<int>(sizeof text);
         tip.iItem = item;

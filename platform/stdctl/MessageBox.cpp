@@ -60,6 +60,10 @@ void DrawBoxIcon(HDC dc, UINT icon, int x, int y) {
   DeleteObject(f);
 }
 
+// The text wraps at spaces, and a word longer than a line (a long file name) wraps where the line
+// ends: the box keeps its width whatever it says.
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS;
+
 LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   TBoxState* b = Get(hwnd);
   switch (msg) {
@@ -75,7 +79,7 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         RECT tr = b->TextRect;
-        DrawText(dc, b->Text.c_str(), static_cast<int>(b->Text.size()), &tr, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawText(dc, b->Text.c_str(), static_cast<int>(b->Text.size()), &tr, kTextFormat);
         SelectObject(dc, old);
       }
       EndPaint(hwnd, &ps);
@@ -282,7 +286,7 @@ int MessageBoxButtons(HWND owner, const std::string& text, const std::string& ca
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   RECT tr{0, 0, 380, 0};
-  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_CALCRECT | kTextFormat);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   const int bw = 75, bh = 23, gap = 6, margin = 12;

@@ -622,7 +622,9 @@ void PaintRow(TTree* t, HDC dc, TNode* n, int y, int h, const RECT& client) {
   RECT tr = label;
   tr.left += 2;
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  if (n == t->Focus && t->Focused && t->Drop == nullptr) DrawFocusRect(dc, &label);
+  // With the keyboard and no item focused yet, the first row, where the arrows start, is marked.
+  const bool marked = n == t->Focus || (!t->Focus && !t->Caret && !Rows(t).empty() && n == Rows(t).front());
+  if (marked && t->Focused && t->Drop == nullptr) DrawFocusRect(dc, &label);
   (void)client;
 }
 

@@ -145,6 +145,59 @@ TEST_F(LogAboutTest, EscapeClosesTheLogWindowAndTheAboutBox) {
   }
 }
 
+// By keyboard alone: Tab takes the keyboard to the link, framed by the focus mark, and back; Enter
+// or Space opens the link that has the keyboard, and Enter closes the box otherwise.
+TEST_F(LogAboutTest, TheAboutBoxsLinkIsReachedByTabAndEnterClosesTheBox) {
+  FormAbout = CreateForm<TFormAbout>(Application);
+  int launched = 0;
+  SetShellLauncher([&launched](const std::string&, const std::vector<std::string>&) {
+    ++launched;
+    return true;
+  });
+  const struct {
+    const char* Name;
+    std::vector<UINT> Keys;
+    int Launched;
+  } cases[] = {{"Enter", {VK_RETURN}, 0},
+               {"Tab, Enter", {VK_TAB, VK_RETURN}, 1},
+               {"Tab, Space", {VK_TAB, VK_SPACE}, 1},
+               {"Tab, Shift+Tab, Enter", {VK_TAB, VK_SHIFT, VK_RETURN}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    launched = 0;
+    COLORREF before = CLR_INVALID, framed = CLR_INVALID;
+    TScenario& s = Display();
+    s.WaitFor("the about box", [&] { return FormAbout->Visible() && GetActiveWindow() == FormAbout->Handle(); });
+    s.Do("press the keys", [&] {
+      TLabel* link = FormAbout->lblHome;
+      // the left edge of the frame, halfway down the link
+      const TPoint edge{link->Left() - 2, link->Top() + link->Height() / 2};
+      auto look = [&] {
+        FormAbout->Update();
+        return ColorToRGB(SnapWindow(FormAbout->Handle(), "about")->Canvas()->Pixels(
+            edge.x + FormAbout->ClientOrigin().x - FormAbout->Left(), edge.y + FormAbout->ClientOrigin().y - FormAbout->Top()));
+      };
+      before = look();
+      for (UINT k : c.Keys) {
+        if (k == VK_SHIFT) {
+          FDisplay.KeyDown(VK_SHIFT);
+          Key(VK_TAB);
+          FDisplay.KeyUp(VK_SHIFT);
+        } else {
+          if (k != VK_TAB && FormAbout->LinkFocused()) framed = look();
+          Key(k);
+        }
+        Pump();
+      }
+    });
+    s.WaitFor("the box closed", [&] { return !FormAbout->Visible(); }, 2000);
+    EXPECT_TRUE(s.Run([&] { FormAbout->ShowModal(); }));
+    EXPECT_EQ(launched, c.Launched);
+    EXPECT_EQ(before, ColorToRGB(FormAbout->Color())) << "no mark before Tab";
+    if (c.Launched) EXPECT_NE(framed, before) << "the link framed";
+  }
+}
+
 TEST_F(LogAboutTest, AboutShowsTheProgramsVersionAndOpensTheHomePage) {
   FormAbout = CreateForm<TFormAbout>(Application);
   HRSRC res = FindResource("1", "VERSION");

@@ -734,6 +734,31 @@ TEST_F(MainTest, ConvertHandsTheBatchOverAndLeavesThePreviewIdle) {
   EXPECT_FALSE(FormProgress->Visible());
 }
 
+// A file name cut in its column shows whole in a tip while the mouse rests on it.
+TEST_F(MainTest, ACutNameInTheListShowsWholeInATip) {
+  TFormMain* f = OpenMain();
+  const String name = "a clip with a rather long name that will not fit in the list column at all.avi";
+  AddFiles({name.c_str()});
+  TcxListView* list = f->FrameFileList->FileList;
+  HWND inner = list->InnerListView()->Handle();
+  RECT row{};
+  row.left = LVIR_LABEL;
+  SendMessage(inner, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT p{row.left + 20, (row.top + row.bottom) / 2};
+  ClientToScreen(inner, &p);
+  auto tip = [] {
+    HWND t = FindWindow("tooltips_class32", nullptr);
+    return t && IsWindowVisible(t) ? t : nullptr;
+  };
+  RECT shown{};
+  TScenario& s = Display();
+  s.Do("rest on the name", [&] { Display().MoveMouse(p.x, p.y); });
+  s.WaitFor("a tip", [&] { return tip() != nullptr; });
+  s.Do("look at it", [&] { GetWindowRect(tip(), &shown); });
+  EXPECT_TRUE(s.Run());
+  EXPECT_GT(shown.right - shown.left, list->Columns()->Items(0)->Width()) << "the whole name";
+}
+
 // The desktop's close of the main window while a batch converts (Alt+F4 where the window manager
 // lets it reach the main window) ends neither the batch nor its window: the batch runs to its end
 // and says so, and the program goes on.
@@ -758,6 +783,43 @@ TEST_F(MainTest, TheDesktopsCloseOfTheMainWindowDuringABatchLeavesTheBatchToItsE
   EXPECT_TRUE(s.Run([&] { f->ConvertVideo(nullptr); }));
   EXPECT_FALSE(Application->Terminated());
   EXPECT_TRUE(f->Visible());
+}
+
+// The desktop's close of the main window while a batch converts is kept: once the user stops the
+// batch the main window closes; while the user keeps it converting the request waits.
+TEST_F(MainTest, TheDesktopsCloseOfTheMainWindowDuringABatchClosesItOnceTheUserStopsTheBatch) {
+  TFormMain* f = OpenMain();
+  CreateProgressForm();
+  AddFiles({"a.avi"});
+  ForceDirectories(Folder() / "out");
+  VideoList->SetOutDir(Folder() / "out");
+  FEngines->Finished = 0;
+  bool visibleWhileKept = false;
+  TScenario& s = Display();
+  s.WaitFor("the progress window", [] { return FormProgress && FormProgress->Visible(); });
+  s.Do("the desktop closes the main window", [&] {
+    PostMessage(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+  });
+  s.Do("press Cancel", [&] { Click(FormProgress->btnCancel); });
+  s.WaitFor("the question", [&] { return FindBox("Information", "Cancel conversion?"); });
+  s.Do("keep converting", [&] { AnswerBox("Information", "Cancel"); });
+  s.WaitFor("still converting", [&] { return !FindBox("Information") && FormProgress->Visible(); });
+  s.Do("press Cancel again", [&] {
+    visibleWhileKept = f->Visible() && !Application->Terminated();
+    Click(FormProgress->btnCancel);
+  });
+  s.WaitFor("the question again", [&] { return FindBox("Information", "Cancel conversion?"); });
+  s.Do("stop", [&] {
+    // the engine stops when told to
+    FEngines->Finished = 1;
+    AnswerBox("Information", "OK");
+  });
+  EXPECT_TRUE(s.Run([&] { f->ConvertVideo(nullptr); }));
+  Application->ProcessMessages();
+  EXPECT_TRUE(visibleWhileKept);
+  EXPECT_FALSE(FormProgress->Visible());
+  EXPECT_TRUE(Application->Terminated()) << "the main window closed";
 }
 
 }  // namespace

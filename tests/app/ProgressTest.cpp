@@ -220,6 +220,27 @@ TEST_F(ProgressTest, OneTaskRunsToCloseWithOneFinalBox) {
   EXPECT_EQ(Boxes.size(), 1u);
 }
 
+// The name of the file converting stays inside the window, however long: a name too long for its
+// place ends in "...".
+TEST_F(ProgressTest, TheFileNameKeepsInsideTheWindow) {
+  const String longName = "a clip with a rather long name that will not fit beside its label at all.avi";
+  for (const String& name : {String("a.avi"), longName}) {
+    SCOPED_TRACE(name);
+    Add("/in/" + name, Task("out"));
+    Start();
+    Tick();
+    EXPECT_EQ(FForm->lblFile->Caption(), name);
+    EXPECT_LE(FForm->lblFile->Left() + FForm->lblFile->Width(), FForm->ClientWidth() - 8);
+    EXPECT_TRUE(FForm->lblFile->Properties()->ShowEndEllipsis());
+    Fake().Finished = 1;
+    Tick();
+    Fake().Finished = 0;
+    FForm->btnCancel->Click();
+    Pump();
+    Boxes.clear();
+  }
+}
+
 TEST_F(ProgressTest, ThreeTasksMoveTheWholeBarByThirds) {
   for (const char* n : {"a", "b", "c"}) Add(String("/in/") + n + ".avi", Task(n));
   Start();

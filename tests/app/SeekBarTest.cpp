@@ -174,6 +174,66 @@ TEST_F(SeekBarTest, MarkerStaysInsideTheSelection) {
   EXPECT_FALSE(EventsNamed("PositionMove").empty());
 }
 
+// Tab reaches the slider, which frames itself; the arrows, Home and End move the marker within the
+// selection with the events of a drag of it.
+TEST_F(SeekBarTest, TheKeyboardReachesTheSliderAndMovesTheMarkerInsideTheSelection) {
+  auto* before = new TEdit(Form);
+  before->SetParent(Form);
+  before->SetBounds(20, 50, 60, 20);
+  before->SetTabOrder(0);
+  Bar->SetTabOrder(1);
+  // as the clip editor has it
+  Bar->SetDoubleBuffered(true);
+  Bar->Setup(0, 1000, 200, 600, 300);
+  Pump();
+  before->SetFocus();
+  Pump();
+  // the slider's top row and its left and right columns, where the frame's dots show; the marker
+  // passes over the top row
+  auto topRow = [&] {
+    std::vector<uint32_t> px;
+    auto at = [&](int x, int y) {
+      const TPoint p = Bar->ClientToScreen(TPoint{x, y});
+      px.push_back(Display().ScreenPixel(p.x, p.y));
+    };
+    for (int x = 2; x < Bar->Width() - 2; ++x) at(x, 0);
+    for (int y = 2; y < Bar->Height() - 2; ++y) {
+      at(0, y);
+      at(Bar->Width() - 1, y);
+    }
+    return px;
+  };
+  auto sides = [&](const std::vector<uint32_t>& px) {
+    return std::vector<uint32_t>(px.end() - 2 * (Bar->Height() - 4), px.end());
+  };
+  const std::vector<uint32_t> plain = topRow();
+  Key(VK_TAB);
+  Pump();
+  ASSERT_EQ(::FindControl(GetFocus()), Bar);
+  const std::vector<uint32_t> framed = topRow();
+  EXPECT_NE(framed, plain) << "framed";
+  // the marker moving, as while the clip plays, keeps the frame whole
+  for (double p : {320.0, 340.0, 300.0}) {
+    Bar->SetPosition(p);
+    Pump();
+    EXPECT_EQ(sides(topRow()), sides(framed)) << p;
+  }
+  struct Step {
+    UINT Key;
+    double Position;
+  } steps[] = {{VK_RIGHT, 310}, {VK_LEFT, 300}, {VK_END, 600}, {VK_RIGHT, 600}, {VK_HOME, 200}, {VK_LEFT, 200}};
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.Key);
+    Events.clear();
+    Key(k.Key);
+    Pump();
+    EXPECT_DOUBLE_EQ(Bar->Position(), k.Position);
+    ASSERT_EQ(Events.size(), 2u);
+    EXPECT_EQ(Events[0].rfind("PositionDown", 0), 0u);
+    EXPECT_EQ(Events[1], "PositionUp " + std::to_string(k.Position));
+  }
+}
+
 TEST_F(SeekBarTest, GuardedSettersIgnoreValuesThatBreakTheOrder) {
   struct Case {
     const char* what;

@@ -91,7 +91,7 @@ TEST_F(SettingsTest, OkAppliesTheRowsKeepingTheProfileDefaultKeepsTheDialogOpenC
   const Integer size = other(f->Size), rate = other(f->Sample);
 
   TScenario& s = Display();
-  // Cancel: the selection stays; the rows keep the user's choice until the next refill.
+  // Cancel: the selection stays, and so do the rows that show it.
   s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
   s.Do("change a row, then Cancel", [&] {
     f->Size->SetItemIndex(size);
@@ -99,7 +99,7 @@ TEST_F(SettingsTest, OkAppliesTheRowsKeepingTheProfileDefaultKeepsTheDialogOpenC
   });
   EXPECT_TRUE(s.Run([&] { FDialog->ShowModal(); }));
   EXPECT_EQ(Formats->GetSelection(), start);
-  EXPECT_EQ(f->Size->ItemIndex(), size);
+  EXPECT_EQ(f->Size->ItemIndex(), start.Size);
 
   // Default: the profile's defaults at once, the dialog still open; then OK applies a row.
   bool openAfterDefault = false;
@@ -148,6 +148,72 @@ TEST_F(SettingsTest, LeavingWithoutOkAfterDefaultKeepsTheValuesTheDialogOpenedWi
     EXPECT_EQ(Formats->GetSelection(), opened) << way.Way;
     EXPECT_EQ(f->Size->ItemIndex(), opened.Size) << way.Way;
   }
+}
+
+// A row changed and left unapplied, by its open list or by the row itself, is not what the dialog
+// shows the next time, whichever way it was left: reopened, it shows the values in effect, and OK
+// with nothing touched keeps them.
+TEST_F(SettingsTest, ReopenedAfterLeavingWithoutOkTheRowsShowTheValuesInEffect) {
+  Choose(ProfileWithVideo(true));
+  TFrameOFormat* f = FDialog->OFormat;
+  const FormatSelection start = Formats->GetSelection();
+  ASSERT_GT(f->Fps->Lines()->Count(), start.Fps + 1);
+  const struct {
+    const char* Way;
+    std::function<void()> Leave;
+  } ways[] = {
+      {"Cancel", [&] { Click(Find<TControl>(FDialog, "Cancel")); }},
+      // the first Escape leaves a row's open editor
+      {"Escape", [&] {
+         Key(VK_ESCAPE);
+         Pump();
+         if (FDialog->ModalResult() == mrNone) Key(VK_ESCAPE);
+       }},
+      {"close box", [&] { PostMessage(FDialog->Handle(), WM_CLOSE, 0, 0); }},
+  };
+  const struct {
+    const char* How;
+    std::function<void()> Change;
+  } changes[] = {
+      {"row", [&] { f->Fps->SetItemIndex(start.Fps + 1); }},
+      {"its list", [&] {
+         TNxInspector* inspector = f->OFormat;
+         Click(inspector, inspector->SplitterPosition() + 40, f->Fps->RowTop() + inspector->RowHeight() / 2);
+         Pump();
+         FDisplay.KeyDown(VK_MENU);
+         FDisplay.Key(VK_DOWN);
+         FDisplay.KeyUp(VK_MENU);
+         Pump();
+         Key(VK_DOWN);
+         Pump();
+         Key(VK_RETURN);
+         Pump();
+       }},
+  };
+  for (const auto& change : changes)
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(change.How) + ", " + way.Way);
+      Integer changed = -1, reopened = -1;
+      TScenario& s = Display();
+      s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
+      s.Do("change Frame rate", [&] {
+        change.Change();
+        changed = f->Fps->ItemIndex();
+      });
+      s.Do(way.Way, way.Leave);
+      EXPECT_TRUE(s.Run([&] { FDialog->ShowModal(); }));
+      EXPECT_EQ(changed, start.Fps + 1);
+      EXPECT_EQ(Formats->GetSelection(), start);
+      s.WaitFor("the Settings dialog again", [&] { return FindForm("Settings") != nullptr; });
+      s.Do("OK with nothing touched", [&] {
+        reopened = f->Fps->ItemIndex();
+        Click(Find<TControl>(FDialog, "OK"));
+      });
+      EXPECT_TRUE(s.Run([&] { EXPECT_EQ(FDialog->ShowModal(), mrOk); }));
+      EXPECT_EQ(reopened, start.Fps);
+      EXPECT_EQ(f->Fps->Value(), f->Fps->Lines()->Strings(start.Fps));
+      EXPECT_EQ(Formats->GetSelection(), start);
+    }
 }
 
 // By keyboard alone: the focus starts in the inspector, the arrow keys choose a row, Enter is OK.

@@ -255,6 +255,73 @@ TEST_F(VideoEditTest, ReopeningTellsThePlayerTheEffectsEvenWhenTheBarsShowThem) 
   EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetContrast"), (std::vector<std::string>{"MediaPlayer_SetContrast(0)"}));
 }
 
+// The effect bars reached by the keyboard show where the focus is: the focused bar is framed.
+TEST_F(VideoEditTest, AnEffectBarWithTheKeyboardIsFramed) {
+  Open(0);
+  for (TRzTrackBar* bar : {Editor->trbBrightness, Editor->trbContrast, Editor->trbVolume}) {
+    SCOPED_TRACE(bar->Name());
+    // the bar's top row, away from its thumb and track: the frame's dots show there
+    auto topRow = [&] {
+      std::vector<uint32_t> px;
+      for (int x = 2; x < bar->Width() - 2; ++x) {
+        const TPoint p = bar->ClientToScreen(TPoint{x, 0});
+        px.push_back(Display().ScreenPixel(p.x, p.y));
+      }
+      return px;
+    };
+    Editor->ButtonOK->SetFocus();
+    Pump();
+    const std::vector<uint32_t> plain = topRow();
+    bar->SetFocus();
+    Pump();
+    EXPECT_NE(topRow(), plain);
+  }
+}
+
+// Tab goes round every control of the Trim page and the ones under the picture: the pause button
+// is framed while it has the keyboard and Space presses it, and the range slider is reached.
+TEST_F(VideoEditTest, TabReachesThePauseButtonAndTheRangeSlider) {
+  Open(1);
+  TPanel* button = Editor->PanelPlayPause;
+  // the button's left column, beside its pictures, where the frame's dots show
+  auto edge = [&] {
+    std::vector<uint32_t> px;
+    for (int y = 1; y < button->Height() - 1; ++y) {
+      const TPoint p = button->ClientToScreen(TPoint{0, y});
+      px.push_back(Display().ScreenPixel(p.x, p.y));
+    }
+    return px;
+  };
+  Editor->edtStart->SetFocus();
+  Pump();
+  const std::vector<uint32_t> plain = edge();
+  std::vector<String> seen;
+  bool framed = false;
+  for (int i = 0; i < 12; ++i) {
+    Key(VK_TAB);
+    Pump();
+    TWinControl* c = ::FindControl(GetFocus());
+    seen.push_back(c ? c->Name() : String("?"));
+    if (c == button) framed = edge() != plain;
+  }
+  for (const char* name : {"PanelPlayPause", "RangeSlider"})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), String(name)), seen.end()) << name << " " << ::testing::PrintToString(seen);
+  EXPECT_TRUE(framed);
+  Editor->edtStart->SetFocus();
+  Pump();
+  EXPECT_EQ(edge(), plain) << "no mark once the keyboard has gone on";
+  button->SetFocus();
+  Pump();
+  Key(VK_SPACE);
+  Pump();
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Pause").size(), 1u);
+  EXPECT_TRUE(Editor->ImagePlay->Visible());
+  Key(VK_SPACE);
+  Pump();
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Continue").size(), 1u);
+  EXPECT_TRUE(Editor->ImagePause->Visible());
+}
+
 TEST_F(VideoEditTest, PauseAndPlayPicturesFollowThePlayer) {
   Open(1);
   Tap(Editor->ImagePause);

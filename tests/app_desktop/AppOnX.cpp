@@ -91,7 +91,8 @@ void TSteps::Advance() {
 
 void AppOnX::SetUp() {
   if (!getenv("VC_QT_ON_X")) GTEST_SKIP() << "runs on an X server of its own (on_x.sh)";
-  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the converter is tried under a window manager";
+  const std::string manager = getenv("VC_QT_ON_X");
+  if (manager != "wm" && manager != "icewm") GTEST_SKIP() << "the converter is tried under a window manager";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   ASSERT_FALSE(FTemp.Path().empty());
   ForceDirectories(FTemp / "home");

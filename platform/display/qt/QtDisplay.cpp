@@ -393,6 +393,9 @@ QImage IconImage(HICON icon) {
 // Brings the modifiers the desktop holds into the layer, when it holds others or `always`: their
 // presses or releases went elsewhere (another program, a window manager's chord), and every other
 // key the layer holds is up.
+// An unassigned virtual key: a key the program cannot see was pressed.
+constexpr UINT kMenuMaskKey = 0xE8;
+
 void ReadHeldModifiers(bool always) {
   const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
   const bool shift = m & Qt::ShiftModifier, control = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
@@ -466,20 +469,29 @@ protected:
         // landing where it began): Qt sees no change of focus then, and the releases of the keys
         // held went to the window manager. Read once the keys before it have reached the layer.
         QMetaObject::invokeMethod(this, [] { ReadHeldModifiers(false); }, Qt::QueuedConnection);
+      } else if ((e->response_type & 0x7F) == XCB_FOCUS_OUT &&
+                 reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB &&
+                 reinterpret_cast<xcb_focus_out_event_t*>(e)->detail != XCB_NOTIFY_DETAIL_POINTER) {
+        // The window manager took the keyboard for a chord of its own (icewm's Alt+F11) while a
+        // menu key was down: the program never sees the chord's key, and the menu key let go
+        // after it would count as pressed alone. An unassigned key, down and up, stands for the
+        // chord's key, as on other desktops.
+        QMetaObject::invokeMethod(this, [] {
+          if (GetAsyncKeyState(VK_MENU) >= 0 && GetAsyncKeyState(VK_F10) >= 0) return;
+          InjectKey(kMenuMaskKey, true);
+          InjectKey(kMenuMaskKey, false);
+        }, Qt::QueuedConnection);
       }
     }
     return QRasterWindow::nativeEvent(type, message, result);
   }
   // The desktop's close (a window manager's close button or Alt+F4) is the window's own close
   // command; the native window never closes by itself, or the layer window would stay behind
-  // unseen. A window a modal one disables hands the request to that window, brought forward.
+  // unseen. A window a modal one disables gets the command too, so the program learns of the
+  // request; the layer hands it on to that modal window, brought forward.
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    if (!IsWindow(FHwnd)) return;
-    if (IsWindowEnabled(FHwnd))
-      PostMessage(FHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-      NotifyNativeActivate(FHwnd, true);
+    if (IsWindow(FHwnd)) PostMessage(FHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   // The pointer is read afresh where a window comes into view (shown, or brought back from being
   // iconified): it moved meanwhile over nothing of the program's, and what the layer lit under it

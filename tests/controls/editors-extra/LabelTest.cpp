@@ -422,6 +422,42 @@ TEST_F(CxLabelTest, TheCalculationGivesTheViewTheLabelsTextFlags) {
   }
 }
 
+// A label of fixed width asked for the end ellipsis ends a text too wide for it in "...": the
+// last marks it draws are dots, low on the line, where a label without it cuts a letter.
+TEST_F(CxLabelTest, AFixedWidthLabelEndsATextTooWideInAnEllipsisWhenAsked) {
+  for (bool ellipsis : {false, true}) {
+    SCOPED_TRACE(ellipsis);
+    TcxLabel* l = Label("");
+    l->SetAutoSize(false);
+    l->SetBounds(10, 10, 90, 20);
+    l->Properties()->SetShowEndEllipsis(ellipsis);
+    l->SetCaption("MMMMMMMMMMMMMMMMMMMMMMMM");
+    Pump();
+    const TRasterImage image = Picture(l);
+    const uint32_t paper = image.Pixels[0];
+    // the ink's rows, and the top row of the ink in its last five columns
+    int inkTop = image.Height, inkBottom = -1, lastColumn = -1;
+    for (int y = 0; y < image.Height; ++y)
+      for (int x = 0; x < image.Width; ++x)
+        if (image.Pixels[y * image.Width + x] != paper) {
+          inkTop = std::min(inkTop, y);
+          inkBottom = std::max(inkBottom, y);
+          lastColumn = std::max(lastColumn, x);
+        }
+    ASSERT_GE(lastColumn, 0);
+    int endTop = image.Height;
+    for (int y = 0; y < image.Height; ++y)
+      for (int x = lastColumn - 4; x <= lastColumn; ++x)
+        if (image.Pixels[y * image.Width + x] != paper) endTop = std::min(endTop, y);
+    if (ellipsis) {
+      EXPECT_GT(endTop, inkTop + (inkBottom - inkTop) / 2) << "dots at the end";
+    } else {
+      EXPECT_EQ(endTop, inkTop) << "a letter cut at the end";
+    }
+    delete l;
+  }
+}
+
 // No border and no hot tracking are the label style's defaults, not values set on every label:
 // a style controller's border reaches the label, and a plain label streams neither.
 TEST_F(CxLabelTest, NoBorderAndNoHotTrackingAreTheStylesDefaults) {

@@ -599,6 +599,41 @@ TEST_F(InspectorControl, KeysWithoutItemsDoNothingAndArrowsWithoutSelectionStart
   EXPECT_EQ(insp->SelectedItem(), cat);
 }
 
+// With the keyboard and no row chosen, the first row, where the arrows start, shows the focus
+// mark; the mark goes with the first choice and with the keyboard.
+TEST_F(InspectorControl, WithTheKeyboardAndNoRowChosenTheFirstRowShowsTheFocusMark) {
+  auto* f = NewForm();
+  auto* other = Add<TEdit>(f, 10, 200, 80, 20);
+  auto* insp = NewInspector(f);
+  insp->SetTabStop(true);
+  auto* cat = Item(insp, "cat", f);
+  auto* a = Item(cat, "a", f);
+  ShowAndPaint(f);
+  other->SetFocus();
+  Pump();
+  // the first row's top and bottom lines, where a mark around the row shows
+  auto lines = [&] {
+    std::vector<COLORREF> px;
+    for (int y : {cat->RowTop(), cat->RowTop() + insp->RowHeight() - 1})
+      for (int x = 20; x < insp->ClientWidth() - 20; ++x) px.push_back(ScreenAt(insp, x, y));
+    return px;
+  };
+  const std::vector<COLORREF> plain = lines();
+  insp->SetFocus();
+  Pump();
+  const std::vector<COLORREF> focused = lines();
+  size_t marked = 0;
+  for (size_t i = 0; i < plain.size(); ++i) marked += plain[i] != focused[i];
+  EXPECT_GT(marked, plain.size() / 4) << "a dotted mark around the first row";
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(lines(), plain) << "the mark goes with the keyboard";
+  insp->SetFocus();
+  insp->SelectItem(a);
+  Pump();
+  EXPECT_EQ(lines(), plain) << "the mark goes with the first choice";
+}
+
 TEST_F(InspectorControl, SelectingScrollsByShownPlaceNotByListPlace) {
   auto* f = NewForm(300, 300);
   auto* insp = NewInspector(f);

@@ -199,6 +199,40 @@ TEST_F(InspectorPopupEdit, ArrowsAndWheelStepThroughLines) {
   EXPECT_EQ(c->ItemIndex(), 1);
 }
 
+// The wheel over the open list scrolls it, three lines a notch, lighting the line under the mouse,
+// and chooses nothing, not even when Escape closes the list after it.
+TEST_F(InspectorPopupEdit, TheWheelScrollsTheOpenListAndChoosesNothing) {
+  auto* f = NewForm(300, 300);
+  auto* c = Combo(f, {});
+  for (int i = 0; i < 20; ++i) c->Items()->Add("line " + IntToStr(i));
+  ShowAndPaint(f);
+  c->SetItemIndex(1);
+  c->SetFocus();
+  AltKey(VK_DOWN);
+  ASSERT_TRUE(c->DroppedDown());
+  TNxPopupList* list = c->List();
+  ASSERT_EQ(list->VertBar()->Max(), 12);
+  ASSERT_EQ(list->VertBar()->Position(), 0);
+  MoveTo(list, 20, 20);
+  struct Step {
+    int Delta, Top;
+  } steps[] = {{-120, 3}, {-240, 9}, {-120, 12}, {-120, 12}, {120, 9}, {360, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Delta);
+    FDisplay.Wheel(s.Delta);
+    Pump();
+    EXPECT_EQ(list->VertBar()->Position(), s.Top);
+    EXPECT_EQ(list->HotIndex(), 20 / list->ItemHeight() + s.Top) << "the line under the mouse is lit";
+    EXPECT_TRUE(c->DroppedDown());
+    EXPECT_EQ(c->ItemIndex(), 1);
+    EXPECT_EQ(c->Text(), "line 1");
+  }
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->ItemIndex(), 1);
+}
+
 TEST_F(InspectorPopupEdit, TypedTextThatIsNoLineKeepsTheText) {
   auto* f = NewForm();
   auto* c = Combo(f, {"alpha", "beta"});

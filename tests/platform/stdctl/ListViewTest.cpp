@@ -79,6 +79,7 @@ public:
     if (hdr->code == LVN_GETINFOTIP) {
       auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(lp);
       FTipsAsked.push_back(tip->iItem);
+      FTipsOffered.push_back(std::string(tip->pszText) + (tip->dwFlags & LVGIT_UNFOLDED ? " (whole)" : ""));
       if (tip->iItem != FNoTipItem) snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "tip of %d", tip->iItem);
       return false;
     }
@@ -180,6 +181,7 @@ public:
   LRESULT FRefuseDrop = FALSE;
   std::vector<std::string> FNames;
   std::vector<int> FTipsAsked;
+  std::vector<std::string> FTipsOffered;  // the tip texts the list offered, " (whole)" when unfolded
   std::function<void(HWND, int)> FOnImageAsked;
   int FNoTipItem = -1;
   std::map<std::pair<int, int>, int> FImages;  // (item, sub-item) -> image the parent gives
@@ -1014,6 +1016,64 @@ TEST_F(ListViewTest, AnInfoTipShowsOnTheMonitorOfThePointer) {
   GetWindowRect(tip, &tr);
   EXPECT_EQ(tr.left, p.x);
   EXPECT_LE(tr.right, 2048);
+}
+
+// A cell its column shows cut offers its whole text as the tip, which shows when the parent keeps
+// it; a cell shown whole offers none. Each cell of a row is a tip of its own.
+TEST_F(ListViewTest, ACellShownCutOffersItsWholeTextAsItsTip) {
+  HWND l = View(LVS_REPORT, 3);
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+  const std::string name = "a clip with a rather long name.avi", dest = "a clip with a rather long name_avi";
+  auto setText = [&](int i, int sub, std::string text) {
+    LVITEM it{};
+    it.iSubItem = sub;
+    it.pszText = text.data();
+    SendMessage(l, LVM_SETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+  };
+  setText(1, 0, name);
+  setText(1, 2, dest);
+  setText(2, 2, "b.avi");
+  Pump();
+  auto cell = [&](int i, int column) {
+    RECT r = ItemRect(l, i, LVIR_BOUNDS);
+    POINT p{10 + 80 * column + 20, (r.top + r.bottom) / 2};
+    ClientToScreen(l, &p);
+    return p;
+  };
+  const struct {
+    int Item, Column;
+    std::string Offered;
+  } cases[] = {{1, 0, name}, {1, 2, dest}, {1, 1, " (whole)"}, {2, 0, " (whole)"}, {2, 2, " (whole)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Item) + "," + std::to_string(c.Column));
+    FNoTipItem = c.Item;
+    POINT p = cell(c.Item, c.Column);
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    AdvanceClock(1000);
+    Pump();
+    ASSERT_FALSE(FTipsOffered.empty());
+    EXPECT_EQ(FTipsOffered.back(), c.Offered);
+    HWND tip = FindWindow("tooltips_class32", nullptr);
+    EXPECT_EQ(tip && IsWindowVisible(tip), c.Offered != " (whole)");
+  }
+  EXPECT_EQ(FTipsOffered.size(), 5u);
+  // a name of one long word wraps in the tip, which keeps its width
+  const std::string word(250, 'n');
+  setText(2, 0, word);
+  Pump();
+  FNoTipItem = 2;
+  POINT p = cell(2, 0);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  AdvanceClock(1000);
+  Pump();
+  HWND tip = FindWindow("tooltips_class32", nullptr);
+  ASSERT_TRUE(tip && IsWindowVisible(tip));
+  RECT tr{};
+  GetWindowRect(tip, &tr);
+  EXPECT_LE(tr.right - tr.left, 420);
+  EXPECT_GT(tr.bottom - tr.top, 30) << "on several lines";
 }
 
 TEST_F(ListViewTest, AnInfoTipShowsWhenTheMouseRestsOnAnItem) {

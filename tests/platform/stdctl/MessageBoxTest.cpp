@@ -121,6 +121,40 @@ TEST_F(MessageBoxTest, TheFocusedButtonKeepsTheFocusWhenTheBoxIsActivatedAgain) 
 
 // The box comes up where the user looks: over its owner, or, while the owner is minimized and
 // shows no place of its own, in the middle of the work area of the screen the owner stands on.
+// A long word (a file name of 250 bytes) wraps like a sentence: the box keeps the width it has
+// for a sentence that fills its lines, and grows in height instead.
+TEST_F(MessageBoxTest, ALongWordWrapsInsteadOfWideningTheBox) {
+  const std::string name(250, 'x');
+  std::string words;
+  while (words.size() < name.size()) words += "x ";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    RECT Box;
+  } cases[] = {
+      {"a sentence", "Are you sure you want to replace the exiting file '" + words + ".avi'?", {}},
+      {"a long name", "Are you sure you want to replace the exiting file '" + name + ".avi'?", {}},
+  };
+  for (Case& c : cases) {
+    SetTimer(FOwner, 1, 10, nullptr);
+    Handlers()[FOwner] = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+      if (msg != WM_TIMER) return false;
+      KillTimer(FOwner, 1);
+      GetWindowRect(FindWindow("StdCtl.MessageBox", "Information"), &c.Box);
+      FDisplay.Key(VK_RETURN);
+      return true;
+    };
+    AdvanceClock(20);
+    EXPECT_EQ(MessageBox(FOwner, c.Text.c_str(), "Information", MB_OKCANCEL | MB_ICONINFORMATION), IDOK) << c.Name;
+  }
+  const int sentence = cases[0].Box.right - cases[0].Box.left, wide = cases[1].Box.right - cases[1].Box.left;
+  EXPECT_GT(sentence, 200);
+  // lines of short words fill the line to within a word
+  EXPECT_NEAR(wide, sentence, 12);
+  EXPECT_GE(cases[1].Box.bottom - cases[1].Box.top, cases[0].Box.bottom - cases[0].Box.top)
+      << "the name on as many lines";
+}
+
 TEST_F(MessageBoxTest, TheBoxIsCentredOverItsOwnerOrItsScreenWhileTheOwnerIsMinimized) {
   const RECT first{0, 0, 1024, 768}, firstWork{0, 0, 1024, 740};
   const RECT second{1024, 0, 2304, 1024}, secondWork{1024, 30, 2304, 1024};

@@ -220,7 +220,8 @@ TEST_F(TreeViewTest, KeysMoveOpenAndClose) {
 }
 
 // An item can hold the focus without being selected: it is framed, no selection is reported, and
-// the keys start from it; selecting an item gives it the focus.
+// the keys start from it; selecting an item gives it the focus. With no item focused, the first
+// row is framed while the tree has the keyboard.
 TEST_F(TreeViewTest, AnItemFocusedWithoutSelectionIsFramedAndTheKeysStartFromIt) {
   Sample();
   SetFocus(FTree);
@@ -262,10 +263,19 @@ TEST_F(TreeViewTest, AnItemFocusedWithoutSelectionIsFramedAndTheKeysStartFromIt)
   EXPECT_EQ(it.state & TVIS_FOCUSED, TVIS_FOCUSED);
   EXPECT_GT(framed(FB), 0);
   EXPECT_EQ(framed(FA), 0);
-  // cleared again: nothing is framed
+  // cleared again: the item is not framed; the first row, where the arrows start, is, while the
+  // tree has the keyboard
   focus(FB, false);
   EXPECT_EQ(State(FB, TVIS_FOCUSED), 0u);
   EXPECT_EQ(framed(FB), 0);
+  EXPECT_GT(framed(FA), 0);
+  SetFocus(nullptr);
+  UpdateWindow(FTree);
+  Pump();
+  EXPECT_EQ(framed(FA), 0);
+  SetFocus(FTree);
+  UpdateWindow(FTree);
+  Pump();
   // Down moves on from the focused item and selects; the focus goes with the selection
   focus(FB, true);
   FDisplay.Key(VK_DOWN);

@@ -199,7 +199,8 @@ TEST_F(QtBackEnd, APlaceGivenFromOutsideBecomesTheWindowsOwn) {
 
 // The desktop's close (a window manager's close button, Alt+F4) reaches the window as its own close
 // command and never closes the native window behind the layer's back; a window a modal one
-// disables stays, shown and reachable, and its modal window comes forward.
+// disables is told of the request too, and stays, shown and reachable, and its modal window comes
+// forward.
 TEST_F(QtBackEnd, TheDesktopsCloseIsTheWindowsOwnCommand) {
   // Late: the close comes while the window is free, and a modal window blocks it before the
   // layer carries the close out.
@@ -233,6 +234,9 @@ TEST_F(QtBackEnd, TheDesktopsCloseIsTheWindowsOwnCommand) {
       w->close();
     }
     Pump();
+    size_t closeCommands = 0;
+    for (const MSG& m : Got) closeCommands += m.hwnd == form && m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE;
+    EXPECT_EQ(closeCommands, 1u) << "the program learns of the request, blocked or not";
     EXPECT_EQ(Count(WM_CLOSE), c.Blocked ? 0u : 1u);
     EXPECT_EQ(IsWindow(form) != FALSE, c.Blocked);
     if (c.Blocked) {

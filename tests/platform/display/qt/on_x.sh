@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs the Qt back end's tests of what the X server sees on a private Xvfb, with a window manager
-# (openbox) when the second argument is "wm". Usage: on_x.sh <test program> [bare|wm] [gtest filter]
+# (openbox) when the second argument is "wm", icewm when it is "icewm".
+# Usage: on_x.sh <test program> [bare|wm|icewm] [gtest filter]
 # VC_ON_X_FILTER names the tests when no filter is given (those of the Qt back end by default).
 set -u
 program=$1
-for tool in Xvfb $([ "${2:-}" = wm ] && echo openbox); do
+manager=
+[ "${2:-}" = wm ] && manager=openbox
+[ "${2:-}" = icewm ] && manager=icewm
+for tool in Xvfb $manager; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -33,8 +37,8 @@ if [ -z "$n" ]; then
   exit 77
 fi
 export DISPLAY=":$n"
-if [ "${2:-}" = wm ]; then
-  openbox >/dev/null 2>&1 &
+if [ -n "$manager" ]; then
+  "$manager" >/dev/null 2>&1 &
   wm=$!
 fi
 # Under LeakSanitizer the D-Bus library's lifetime allocations are set aside, nothing else.
