@@ -891,18 +891,17 @@ VC_IMPLEMENT_CLASS(TcxContainer) {
 
 TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   FCreating = true;
-  FStyles = std::make_unique<TcxContainerStyles>(this, StyleClass());
-  FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
   FCachedState = csNormal;
-  FCachedStyle = FStyles->NormalStyle();
-  FViewInfo = std::make_unique<TcxContainerViewInfo>();
-  LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
   TControlStyle S = ControlStyle();
   S.Include(csCaptureMouse);
   S.Include(csSetCaption);
   SetControlStyle(S);
   SetTabStop(true);
-  TakeDefaultParentColor();
+  // The base answers no parent colour; the whole object is asked once it is finished.
+  FInternalSetting = true;
+  SetParentColor(false);
+  SetColor(clWindow);
+  FInternalSetting = false;
   FCreating = false;
 }
 
@@ -910,6 +909,7 @@ void TcxContainer::AfterConstruction() {
   TcxControl::AfterConstruction();
   // The saved inner region starts cleared; a descendant's reset may do more once it is whole.
   ResetInnerControlBounds();
+  MakeStylesAndViewInfo();
 }
 
 void TcxContainer::TakeDefaultParentColor() {
@@ -922,44 +922,17 @@ void TcxContainer::TakeDefaultParentColor() {
   FInternalSetting = false;
 }
 
-void TcxContainer::ReplaceStylesAndViewInfo() {
-  FOwnClassesTaken = true;
-  // A program styles an editor made with new before its first parent: the editor's own styles
-  // take over what it gave.
+void TcxContainer::MakeStylesAndViewInfo() {
+  if (FStyles) return;
+  PrepareStylesAndViewInfo();
+  if (FStyles) return;  // the preparation asked for them
   std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
-  for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
-  FStyles->SetChangeHandler(TNotifyEvent());
-  FStyles = std::move(styles);
-  FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
-  FCachedState = csNormal;
-  FCachedStyle = FStyles->NormalStyle();
   FViewInfo.reset(CreateViewInfo());
-  FViewInfoCalculated = false;
-  LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
-}
-
-void TcxContainer::TakeOwnClasses() {
-  if (FOwnClassesTaken || IsBeingDestroyed()) return;
-  FOwnClassesTaken = true;
-  std::unique_ptr<TcxContainerViewInfo> info(CreateViewInfo());
-  // typeid gets raw pointers: through a smart pointer its operand would make a call.
-  const TcxContainerViewInfo *made = info.get(), *own = FViewInfo.get();
-  if (made && typeid(*made) != typeid(*own)) {
-    FViewInfo = std::move(info);
-    FViewInfoCalculated = false;
-  }
-  std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
-  // A kind may give its own set, its own style class, or both.
-  if (!styles) return;
-  const TcxContainerStyles *madeStyles = styles.get(), *ownStyles = FStyles.get();
-  const TcxContainerStyle *madeNormal = madeStyles->NormalStyle(), *ownNormal = ownStyles->NormalStyle();
-  if (typeid(*madeStyles) == typeid(*ownStyles) && typeid(*madeNormal) == typeid(*ownNormal)) return;
-  for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
-  FStyles->SetChangeHandler(TNotifyEvent());
   FStyles = std::move(styles);
   FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
   FCachedState = csNormal;
   FCachedStyle = FStyles->NormalStyle();
+  FViewInfoCalculated = false;
   LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
 }
 
@@ -971,7 +944,7 @@ TcxContainer::~TcxContainer() {
   UntrackMouseLeave(&FTracker);
   FDestroyingFlag = true;
   FViewInfo.reset();
-  FStyles->SetChangeHandler(TNotifyEvent());
+  if (FStyles) FStyles->SetChangeHandler(TNotifyEvent());
   LookAndFeel()->AttachToMaster(nullptr);
   FStyles.reset();
 }
@@ -996,7 +969,7 @@ void TcxContainer::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TcxContainer::CreateWnd() {
-  TakeOwnClasses();
+  MakeStylesAndViewInfo();
   TcxControl::CreateWnd();
   PostMessage(Handle(), CM_CONTAINERREFRESH, 0, 0);
 }
@@ -1045,12 +1018,12 @@ bool TcxContainer::CanFocusOnClick() {
 
 void TcxContainer::ApplyStyleToInnerControl() {
   if (!FInnerControl) return;
-  FInnerControl->SetColor(FViewInfo->BackgroundColor());
+  FInnerControl->SetColor(ViewInfo()->BackgroundColor());
   FInnerControl->Font()->Assign(CurrentStyle()->ActualFont());
 }
 
 TcxContainerStyle* TcxContainer::SelectStateStyle() {
-  const TcxContainerState S = FViewInfo->ContainerState;
+  const TcxContainerState S = ViewInfo()->ContainerState;
   if (S & csDisabled) return StyleDisabled();
   if (S & csActive) return StyleFocused();
   if ((S & csHotTrack) && Style()->HotTrack()) return StyleHot();
@@ -1058,28 +1031,28 @@ TcxContainerStyle* TcxContainer::SelectStateStyle() {
 }
 
 TcxContainerStyle* TcxContainer::CurrentStyle() {
-  if (!FViewInfo) return Style();
-  if (FViewInfo->ContainerState != FCachedState || !FCachedStyle) {
-    FCachedState = FViewInfo->ContainerState;
+  if (!ViewInfo()) return Style();
+  if (ViewInfo()->ContainerState != FCachedState || !FCachedStyle) {
+    FCachedState = ViewInfo()->ContainerState;
     FCachedStyle = SelectStateStyle();
   }
   return FCachedStyle;
 }
 
-bool TcxContainer::HasShadow() { return CurrentStyle()->Shadow() && !FViewInfo->NativeStyle; }
+bool TcxContainer::HasShadow() { return CurrentStyle()->Shadow() && !ViewInfo()->NativeStyle; }
 
-bool TcxContainer::NeedsWindowRegion() { return !(FViewInfo->NativeStyle && FViewInfo->BorderStyle != cbsNone); }
+bool TcxContainer::NeedsWindowRegion() { return !(ViewInfo()->NativeStyle && ViewInfo()->BorderStyle != cbsNone); }
 
 void TcxContainer::CalculateBorderExtent(TRect& R) {
   TcxContainerStyle* S = CurrentStyle();
-  if (S->TransparentBorder() && !FViewInfo->SkinPainter) {
+  if (S->TransparentBorder() && !ViewInfo()->SkinPainter) {
     R = TRect{2, 2, 2, 2};
-  } else if (!S->CanHaveBorder() || (FViewInfo->NativeStyle && Style()->BorderStyle() == cbsNone)) {
+  } else if (!S->CanHaveBorder() || (ViewInfo()->NativeStyle && Style()->BorderStyle() == cbsNone)) {
     R = TRect{0, 0, 0, 0};
-  } else if (FViewInfo->NativeStyle) {
+  } else if (ViewInfo()->NativeStyle) {
     R = TRect{2, 2, 2, 2};
   } else {
-    const Integer W = FViewInfo->BorderWidth;
+    const Integer W = ViewInfo()->BorderWidth;
     const TcxBorders E = S->Edges();
     R = TRect{E.Contains(bLeft) ? W : 0, E.Contains(bTop) ? W : 0, E.Contains(bRight) ? W : 0,
               E.Contains(bBottom) ? W : 0};
@@ -1093,18 +1066,18 @@ void TcxContainer::CalculateBorderExtent(TRect& R) {
 void TcxContainer::ContentBounds(TRect& R) {
   R = TRect{0, 0, Width(), Height()};
   if (IsInplaceEditor()) return;
-  if (FViewInfo->Shadow) {
+  if (ViewInfo()->Shadow) {
     R.right -= 3;
     R.bottom -= 3;
   }
   TcxContainerStyle* S = Style();
   if (S->CanHaveBorder()) {
-    if (FViewInfo->NativeStyle && S->TransparentBorder() && S->BorderStyle() == cbsNone) {
+    if (ViewInfo()->NativeStyle && S->TransparentBorder() && S->BorderStyle() == cbsNone) {
       R = TRect{R.left + 2, R.top + 2, R.right - 2, R.bottom - 2};
-    } else if (!FViewInfo->NativeStyle && S->TransparentBorder()) {
-      const Integer W = FViewInfo->BorderWidth;
+    } else if (!ViewInfo()->NativeStyle && S->TransparentBorder()) {
+      const Integer W = ViewInfo()->BorderWidth;
       R = TRect{R.left - (W - 2), R.top - (W - 2), R.right + (W - 2), R.bottom + (W - 2)};
-      ShrinkRectOutsideEdges(R, W, FViewInfo->Edges);
+      ShrinkRectOutsideEdges(R, W, ViewInfo()->Edges);
     }
   } else if (S->TransparentBorder()) {
     R = TRect{R.left + 2, R.top + 2, R.right - 2, R.bottom - 2};
@@ -1113,7 +1086,7 @@ void TcxContainer::ContentBounds(TRect& R) {
 }
 
 void TcxContainer::CalculateViewInfo(const TPoint& P, bool AHotAllowed) {
-  TcxContainerViewInfo* V = FViewInfo.get();
+  TcxContainerViewInfo* V = ViewInfo();
   V->NativeStyle = UsesNativeStyle();
   V->SkinPainter = Style()->LookAndFeel()->SkinPainter();
   const Integer OldWidth = ContainerBorderWidth(V->BorderStyle);
@@ -1189,23 +1162,23 @@ bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AS
   const bool First = !FViewInfoCalculated;
   FViewInfoCalculated = true;
   ++FRecalculationCount;
-  const TViewKey Before = KeyOf(FViewInfo.get());
+  const TViewKey Before = KeyOf(ViewInfo());
   CalculateViewInfo(P, AShift.Empty() && CurrentStyle()->HotTrack());
   PlaceInnerControl();
   // A resize aligns the children before the new client rectangle exists: align them again in it.
-  if (!(FViewInfo->ClientRect == Before.ClientRect)) Realign();
+  if (!(ViewInfo()->ClientRect == Before.ClientRect)) Realign();
   ApplyStyleToInnerControl();
   UpdateWindowRegion();
   // A recalculation that changes nothing paints nothing.
-  if (First || !(KeyOf(FViewInfo.get()) == Before)) {
+  if (First || !(KeyOf(ViewInfo()) == Before)) {
     if (!HandleAllocated()) {
     } else if (FInnerControl) {
-      InvalidateRing(Handle(), TRect{0, 0, Width(), Height()}, FViewInfo->BorderRect, false);
+      InvalidateRing(Handle(), TRect{0, 0, Width(), Height()}, ViewInfo()->BorderRect, false);
     } else {
       InvalidateRect(Handle(), nullptr, FALSE);
     }
   }
-  if (FViewInfo->ContainerState & csHotTrack) StartTracking();
+  if (ViewInfo()->ContainerState & csHotTrack) StartTracking();
   return true;
 }
 
@@ -1312,9 +1285,9 @@ void TcxContainer::TrackedMouseLeft() {
 void TcxContainer::BoundsWithBorder(TRect& R) {
   TRect Extent;
   CalculateBorderExtent(Extent);
-  const TRect& B = FViewInfo->Bounds;
+  const TRect& B = ViewInfo()->Bounds;
   R = TRect{B.left + Extent.left, B.top + Extent.top, B.right - Extent.right, B.bottom - Extent.bottom};
-  const Integer W = ContainerBorderWidth(FViewInfo->ShapeBorderStyle());
+  const Integer W = ContainerBorderWidth(ViewInfo()->ShapeBorderStyle());
   R = TRect{R.left - W, R.top - W, R.right + W, R.bottom + W};
   ShrinkRectOutsideEdges(R, W, CurrentStyle()->Edges());
 }
@@ -1323,21 +1296,21 @@ void TcxContainer::UpdateWindowRegion() {
   if (!HandleAllocated()) return;
   TRect R;
   BoundsWithBorder(R);
-  SetWindowShapeIfChanged(Handle(), R, !NeedsWindowRegion(), TRect{0, 0, 0, 0}, FViewInfo->Shadow);
+  SetWindowShapeIfChanged(Handle(), R, !NeedsWindowRegion(), TRect{0, 0, 0, 0}, ViewInfo()->Shadow);
 }
 
 void TcxContainer::ClipCanvasToShape(TcxCanvas* ACanvas) {
   TRect R;
   BoundsWithBorder(R);
   auto* Shape = TcxRegion::CreateFromRect(R);
-  if (FViewInfo->Shadow)
+  if (ViewInfo()->Shadow)
     Shape->CombineWith(TcxRegion::CreateFromRect(TRect{R.left + 3, R.top + 3, R.right + 3, R.bottom + 3}), roAdd);
   ACanvas->ApplyClipRegion(Shape, roIntersect);
 }
 
 void TcxContainer::PlaceInnerControl() {
   if (!FInnerControl) return;
-  const TRect& C = FViewInfo->ClientRect;
+  const TRect& C = ViewInfo()->ClientRect;
   if (FInnerControl->Left() == C.left && FInnerControl->Top() == C.top &&
       FInnerControl->Width() == C.right - C.left && FInnerControl->Height() == C.bottom - C.top)
     return;
@@ -1372,7 +1345,7 @@ void TcxContainer::AlignControls(TControl* AControl, TRect& R) {
   if (FCreating || !W || !W->HandleAllocated() || !FViewInfo) return;
   bool NoRegion;
   TRect Part;
-  CheckChildBounds(FViewInfo->ClientRect, W, NoRegion, Part);
+  CheckChildBounds(ViewInfo()->ClientRect, W, NoRegion, Part);
   const bool IsInner = W == FInnerControl;
   if (IsInner && NoRegion == FInnerNoRegion && (NoRegion || Part == FInnerRegionRect)) return;
   SetWindowRgn(W->Handle(), NoRegion ? nullptr : CreateRectRgnIndirect(&Part), TRUE);
@@ -1450,17 +1423,17 @@ bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {
 }
 
 void TcxContainer::Paint() {
-  if (!FViewInfo) return;
+  if (!ViewInfo()) return;
   EnsureViewInfo();
   // A copy has no window region to cut the transparent margin and the shadow's corners away.
   if (ControlState().Contains(csPaintCopy)) ClipCanvasToShape(Canvas());
-  if (FViewInfo->SkinPainter) {
+  if (ViewInfo()->SkinPainter) {
     Canvas()->PushClipRegion();
-    Canvas()->ClipOutRect(FViewInfo->BorderRect);
-    CopyParentImage(this, Canvas(), FViewInfo->Bounds);
+    Canvas()->ClipOutRect(ViewInfo()->BorderRect);
+    CopyParentImage(this, Canvas(), ViewInfo()->Bounds);
     Canvas()->PopClipRegion();
   }
-  FViewInfo->PaintOn(Canvas());
+  ViewInfo()->PaintOn(Canvas());
 }
 
 void TcxContainer::Resize() {
@@ -1590,7 +1563,7 @@ void TcxContainer::Dispatch(TMessage& Message) {
     case WM_SETCURSOR:
       if (FInnerControl && reinterpret_cast<HWND>(Message.WParam) == Handle() && LOWORD(Message.LParam) == HTCLIENT) {
         const TPoint P = ScreenToClient(CursorScreenPos());
-        if (!PtInRect(&FViewInfo->ClientRect, P)) {
+        if (!PtInRect(&ViewInfo()->ClientRect, P)) {
           ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
           Message.Result = 1;
           return;
@@ -1616,12 +1589,12 @@ void TcxContainer::Dispatch(TMessage& Message) {
       // The style takes a colour set from outside; the control already holds it, so the style's change
       // sets nothing again and the control's own handling (brush, children with the parent's colour)
       // runs here.
-      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) ColorChangedOutside();
+      if (!FInternalSetting && !IsBeingDestroyed() && !FCreating) ColorChangedOutside();
       TcxControl::Dispatch(Message);
       RefreshAtCursor(false);
       return;
     case CM_FONTCHANGED:
-      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) {
+      if (!FInternalSetting && !IsBeingDestroyed() && !FCreating) {
         // A parent's font arriving while loading does not overwrite the stored style font.
         if (!ComponentState().Contains(csLoading)) FontChangedOutside();
         TcxControl::Dispatch(Message);

@@ -776,6 +776,45 @@ TEST_F(ContainerTest, AKindsOwnStyleClassAloneTakesPart) {
   EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clAqua) << "the new styles reach the container";
 }
 
+// A kind with its own style class and view info class.
+class TOwnClassesContainer : public TOwnStyleClassContainer {
+public:
+  using TOwnStyleClassContainer::TOwnStyleClassContainer;
+  TcxContainerViewInfo* CreateViewInfo() override { return new TOwnViewInfo(); }
+};
+
+TEST_F(ContainerTest, TheKindsClassesAreMadeOnceWhicheverWayTheContainerIsMade) {
+  TForm* F = NewForm();
+  const struct {
+    const char* Name;
+    bool ThroughClass;
+  } cases[] = {{"made through its class", true}, {"made with new", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto* C = new TOwnClassesContainer(F);
+    if (k.ThroughClass) C->AfterConstruction();
+    // Taken before the container has a parent or a window, and held on to.
+    TcxContainerStyles* Styles = C->Styles();
+    TcxContainerStyle* Normal = C->Style();
+    TcxContainerViewInfo* Info = C->ViewInfo();
+    EXPECT_NE(dynamic_cast<TOwnContainerStyle*>(Normal), nullptr);
+    EXPECT_NE(dynamic_cast<TOwnViewInfo*>(Info), nullptr);
+    Normal->SetColor(clYellow);
+    C->SetParent(F);
+    C->SetBounds(10, 10, 120, 40);
+    C->HandleNeeded();
+    Pump();
+    EXPECT_EQ(C->Styles(), Styles);
+    EXPECT_EQ(C->Style(), Normal);
+    EXPECT_EQ(C->ViewInfo(), Info);
+    // The style held is the one the container still listens to.
+    Normal->SetColor(clAqua);
+    Pump();
+    EXPECT_EQ(C->Color(), clAqua);
+    EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clAqua);
+  }
+}
+
 // A style controller of its own kind makes its styles of its own class.
 class TOwnStylesController : public TcxStyleController {
 public:
