@@ -910,6 +910,11 @@ void TcxContainer::AfterConstruction() {
   // The saved inner region starts cleared; a descendant's reset may do more once it is whole.
   ResetInnerControlBounds();
   MakeStylesAndViewInfo();
+  // The constructor could only give the base's colour; a kind that takes its parent's says so
+  // now, unless the program gave the container a colour of its own meanwhile.
+  if (DefaultParentColor() && !ParentColor() && Color() == clWindow &&
+      !(Style()->AssignedValues() & StyleValueBit(csvColor)))
+    TakeDefaultParentColor();
 }
 
 void TcxContainer::TakeDefaultParentColor() {

@@ -815,6 +815,38 @@ TEST_F(ContainerTest, TheKindsClassesAreMadeOnceWhicheverWayTheContainerIsMade) 
   }
 }
 
+// A kind that shows its parent's colour.
+class TParentColouredContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  bool DefaultParentColor() override { return true; }
+};
+
+TEST_F(ContainerTest, AKindTakingTheParentsColourTakesItWhicheverWayItIsMade) {
+  TForm* F = NewForm();
+  F->SetColor(clOlive);
+  const struct {
+    const char* Name;
+    bool ThroughClass;
+    TColor Given;  // clNone: none
+  } cases[] = {
+      {"made through its class", true, clNone},
+      {"made with new", false, clNone},
+      {"made with new and given a colour", false, clRed},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto* C = new TParentColouredContainer(F);
+    if (k.ThroughClass) C->AfterConstruction();
+    if (k.Given != clNone) C->SetColor(k.Given);
+    C->SetParent(F);
+    C->SetBounds(10, 10, 80, 30);
+    Pump();
+    EXPECT_EQ(C->ParentColor(), k.Given == clNone);
+    EXPECT_EQ(C->Color(), k.Given == clNone ? clOlive : k.Given);
+  }
+}
+
 // A style controller of its own kind makes its styles of its own class.
 class TOwnStylesController : public TcxStyleController {
 public:
