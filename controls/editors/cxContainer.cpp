@@ -1503,12 +1503,14 @@ void TcxContainer::ColorChangedOutside() {
 }
 
 void TcxContainer::FontChangedOutside() {
-  // A font given to the control itself is the style's own from now on: it is stored with the
-  // style and comes back from a layout. A parent's font passing through here is taken back out
-  // by the parent-font handling, which knows it was inherited.
-  Style()->LockChanges();
-  Style()->SetFont(Font());
-  Style()->UnlockChanges();
+  // The style shows the control's font, but only a font that was the style's own stays marked as
+  // its own: the control keeps (and stores) a font given to it, a parent's font is not the style's.
+  TcxContainerStyle* S = Style();
+  const bool HadFont = (S->AssignedValues() & StyleValueBit(csvFont)) != 0;
+  S->LockChanges();
+  S->SetFont(Font());
+  if (!HadFont) S->ForgetAssigned(csvFont);
+  S->UnlockChanges();
 }
 
 void TcxContainer::WndProc(TMessage& Message) {

@@ -446,6 +446,39 @@ TEST_F(ContainerTest, ColourAndFontFollowTheStyleBothWays) {
   EXPECT_FALSE(C->ParentFont());
 }
 
+// A font set on the control itself reaches the style, which counts it as its own only when its
+// font already was.
+TEST_F(ContainerTest, AFontSetOnTheControlKeepsTheStylesFontMark) {
+  TForm* F = NewForm();
+  const struct {
+    TClass Class;
+    bool StyleFontGiven;
+  } cases[] = {
+      {TcxContainer::StaticClass(), false},
+      {TcxContainer::StaticClass(), true},
+      {TcxTextEdit::StaticClass(), false},
+      {TcxTextEdit::StaticClass(), true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Class->ClassName) + (k.StyleFontGiven ? " with a style font" : ""));
+    auto* C = dynamic_cast<TcxContainer*>(k.Class->NewComponent(F));
+    ASSERT_NE(C, nullptr);
+    C->SetParent(F);
+    C->SetBounds(10, 10, 100, 24);
+    if (k.StyleFontGiven) {
+      TFont Own;
+      Own.SetSize(11);
+      C->Style()->SetFont(&Own);
+    }
+    Pump();
+    C->Font()->SetSize(19);
+    Pump();
+    EXPECT_EQ(C->Style()->Font()->Size(), 19);
+    EXPECT_EQ((C->Style()->AssignedValues() & StyleValueBit(csvFont)) != 0, k.StyleFontGiven);
+    delete C;
+  }
+}
+
 TEST_F(ContainerTest, TabMovesTheFocusCtrlTabDoesNot) {
   TForm* F = NewForm();
   auto* Before = Add<TEdit>(F, 10, 100, 80, 21);
