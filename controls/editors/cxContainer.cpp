@@ -512,7 +512,11 @@ void TcxContainerStyle::RefreshFont() {
     FOwnFont->Assign(Found);
   } else {
     TcxContainer* C = Container();
-    if (!C || !C->ParentFont()) ResetFont();
+    // A font the control was given itself (by the program or its layout) stays what it shows.
+    if (C && !C->ParentFont() && C->HoldsOwnFont())
+      FOwnFont->Assign(C->Font());
+    else if (!C || !C->ParentFont())
+      ResetFont();
   }
   --FFontAssignLockCount;
 }
@@ -1398,7 +1402,10 @@ void TcxContainer::ContainerStyleChanged(TObject*) {
   try {
     if (!ParentColor() || (Style()->AssignedValues() & StyleValueBit(csvColor))) SetColor(Style()->EffectiveColor());
     // An equal font is left alone, so a font taken from the parent stays the parent's.
-    if (!SameFont(Font(), Style()->Font())) Font()->Assign(Style()->Font());
+    if (!SameFont(Font(), Style()->Font())) {
+      Font()->Assign(Style()->Font());
+      FHoldsOwnFont = false;
+    }
     if (Style()->ValueAssigned(csvFont)) SetParentFont(false);
   } catch (...) {
     FInternalSetting = false;
@@ -1602,9 +1609,12 @@ void TcxContainer::Dispatch(TMessage& Message) {
       return;
     case CM_FONTCHANGED:
       if (!FInternalSetting && !IsBeingDestroyed() && !FCreating) {
-        // A parent's font arriving while loading does not overwrite the stored style font.
-        if (!ComponentState().Contains(csLoading)) FontChangedOutside();
+        // While loading, a font the style has (stored with it, or its controller's) stands; any
+        // other font the control gets (its own from the layout, or its parent's) is what the
+        // style shows once loaded.
+        if (!ComponentState().Contains(csLoading) || !Style()->ValueAssigned(csvFont)) FontChangedOutside();
         TcxControl::Dispatch(Message);
+        FHoldsOwnFont = !ParentFont();
         return;
       }
       TcxControl::Dispatch(Message);

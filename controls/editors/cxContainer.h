@@ -447,6 +447,8 @@ public:
   bool Focused() override;
   void SetFocus() override;
   bool InnerNoRegion() const { return FInnerNoRegion; }
+  // The control shows a font given to it from outside (not its parent's, not its style's).
+  bool HoldsOwnFont() const { return FHoldsOwnFont; }
   Integer RecalculationCount() const { return FRecalculationCount; }
 
 protected:
@@ -495,6 +497,7 @@ private:
   void FontChangedOutside();
 
   bool FDestroyingFlag = false;
+  bool FHoldsOwnFont = false;
   bool FRefreshLocked = false;
   bool FViewInfoCalculated = false;
   Integer FAlignControlsLockCount = 0;

@@ -475,6 +475,12 @@ TEST_F(ContainerTest, AFontSetOnTheControlKeepsTheStylesFontMark) {
     Pump();
     EXPECT_EQ(C->Style()->Font()->Size(), 19);
     EXPECT_EQ((C->Style()->AssignedValues() & StyleValueBit(csvFont)) != 0, k.StyleFontGiven);
+    // The font given stays when the form's font changes and the style changes afterwards.
+    F->Font()->SetSize(F->Font()->Size() + 1);
+    C->Style()->SetColor(clYellow);
+    Pump();
+    EXPECT_EQ(C->Font()->Size(), 19);
+    EXPECT_EQ(C->Style()->Font()->Size(), 19);
     delete C;
   }
 }
