@@ -1153,6 +1153,9 @@ void TdxBarManager::SwitchCustomizing(bool On) {
   ShowCustomizingForm(this, On);
 }
 
+// The edge sites in the order their sizes are stored.
+static constexpr TdxBarDockingStyle StoredEdgeSites[4] = {dsLeft, dsRight, dsTop, dsBottom};
+
 void TdxBarManager::DefineProperties(TFiler& Filer) {
   TComponent::DefineProperties(Filer);
   // Older layouts kept the bars as a list of their properties; read, never written.
@@ -1177,26 +1180,31 @@ void TdxBarManager::DefineProperties(TFiler& Filer) {
         r.ReadListBegin();
         for (Integer i = 0; !r.EndOfList(); ++i) {
           Integer v = r.ReadInteger();
-          if (i < 4) FDockControlHeights[i] = v;
+          if (i < 4) SetDockControlHeight(StoredEdgeSites[i], v);
         }
         r.ReadListEnd();
       },
       [this](TWriter& w) {
         w.WriteListBegin();
-        for (Integer v : FDockControlHeights) w.WriteInteger(v);
+        for (TdxBarDockingStyle s : StoredEdgeSites) w.WriteInteger(DockControlHeight(s));
         w.WriteListEnd();
       },
       true);
 }
 
 Integer TdxBarManager::DockControlHeight(TdxBarDockingStyle Style) const {
-  switch (Style) {
-    case dsLeft: return FDockControlHeights[0];
-    case dsRight: return FDockControlHeights[1];
-    case dsTop: return FDockControlHeights[2];
-    case dsBottom: return FDockControlHeights[3];
-    default: return 0;
-  }
+  TdxDockControl* d = FBars ? FBars->GetDockControl(Style) : nullptr;
+  if (!d) return 0;
+  return Style == dsLeft || Style == dsRight ? d->Width() : d->Height();
+}
+
+void TdxBarManager::SetDockControlHeight(TdxBarDockingStyle Style, Integer Value) {
+  TdxDockControl* d = FBars ? FBars->GetDockControl(Style) : nullptr;
+  if (!d) return;
+  if (Style == dsLeft || Style == dsRight)
+    d->SetWidth(Value);
+  else
+    d->SetHeight(Value);
 }
 
 Integer TdxBarManager::GetCategoryItemsForCustomizing(Integer ACategory, std::vector<TdxBarItem*>& AList) const {

@@ -1520,4 +1520,16 @@ TEST_F(BarDockTest, AFloatingBarDocksAfterRestingForTheWaitingTimeAndNeverWithCt
   }
 }
 
+// The layout keeps the edge sites' sizes as they are: left and right widths, top and bottom heights.
+TEST_F(BarDockTest, TheLayoutKeepsTheEdgeSitesSizes) {
+  TdxBars* bars = Manager->Bars();
+  const Integer top = bars->GetDockControl(dsTop)->Height(), bottom = bars->GetDockControl(dsBottom)->Height();
+  ASSERT_GT(top, 0);
+  ASSERT_GT(bottom, 0);
+  const String written = WriteComponentToText(Form);
+  const String heights = "DockControlHeights = (\n      0\n      0\n      " + std::to_string(top) + "\n      " +
+                         std::to_string(bottom) + ")";
+  EXPECT_NE(written.find(heights), String::npos) << written.substr(written.find("DockControlHeights"), 80);
+}
+
 }  // namespace
