@@ -1142,50 +1142,24 @@ void TcxContainer::CalculateViewInfo(const TPoint& P, bool AHotAllowed) {
   V->AssignBackgroundColor(S->Color());
 }
 
-namespace {
-
-// What the painting of a container depends on.
-struct TViewKey {
-  TColor Back, Border;
-  TRect BorderRect, ClientRect;
-  TcxContainerBorderStyle Style;
-  Integer Width;
-  TcxContainerState State;
-  TcxBorders Edges;
-  bool Shadow;
-  bool operator==(const TViewKey& O) const {
-    return Back == O.Back && Border == O.Border && BorderRect == O.BorderRect && ClientRect == O.ClientRect &&
-           Style == O.Style && Width == O.Width && State == O.State && Edges == O.Edges && Shadow == O.Shadow;
-  }
-};
-
-TViewKey KeyOf(TcxContainerViewInfo* V) {
-  return TViewKey{V->BackgroundColor(), V->BorderColor, V->BorderRect, V->ClientRect, V->BorderStyle,
-                  V->BorderWidth, V->ContainerState, V->Edges, V->Shadow};
-}
-
-}  // namespace
-
 bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AShift, bool) {
   if (FRefreshLocked || IsBeingDestroyed()) return true;
-  const bool First = !FViewInfoCalculated;
   FViewInfoCalculated = true;
   ++FRecalculationCount;
-  const TViewKey Before = KeyOf(ViewInfo());
+  const TRect ClientBefore = ViewInfo()->ClientRect;
   CalculateViewInfo(P, AShift.Empty() && CurrentStyle()->HotTrack());
   PlaceInnerControl();
   // A resize aligns the children before the new client rectangle exists: align them again in it.
-  if (!(ViewInfo()->ClientRect == Before.ClientRect)) Realign();
+  if (!(ViewInfo()->ClientRect == ClientBefore)) Realign();
   ApplyStyleToInnerControl();
   UpdateWindowRegion();
-  // A recalculation that changes nothing paints nothing.
-  if (First || !(KeyOf(ViewInfo()) == Before)) {
-    if (!HandleAllocated()) {
-    } else if (FInnerControl) {
-      InvalidateRing(Handle(), TRect{0, 0, Width(), Height()}, ViewInfo()->BorderRect, false);
-    } else {
-      InvalidateRect(Handle(), nullptr, FALSE);
-    }
+  // What the container paints may depend on more than its own view info (a descendant's text
+  // colour): every recalculation repaints the border ring, or the whole control without an inner one.
+  if (!HandleAllocated()) {
+  } else if (FInnerControl) {
+    InvalidateRing(Handle(), TRect{0, 0, Width(), Height()}, ViewInfo()->BorderRect, false);
+  } else {
+    InvalidateRect(Handle(), nullptr, FALSE);
   }
   if (ViewInfo()->ContainerState & csHotTrack) StartTracking();
   return true;

@@ -292,6 +292,36 @@ TEST_F(ContainerTest, BorderExtentAndShape) {
   }
 }
 
+// A kind that paints its style's text colour over its content: a value outside the container's
+// own view info.
+class TTextColourBox : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+
+protected:
+  void Paint() override {
+    TcxContainer::Paint();
+    Canvas()->FillRectWithColor(ViewInfo()->BorderRect, Style()->TextColor());
+  }
+};
+
+TEST_F(ContainerTest, EveryRecalculationRepaintsAContainerWithoutInnerControlWhole) {
+  TForm* F = NewForm();
+  auto* C = Add<TTextColourBox>(F, 10, 10, 60, 30);
+  C->Style()->SetTextColor(clRed);
+  Pump();
+  F->Update();
+  EXPECT_EQ(ScreenAt(C, 30, 15), ColorToRGB(clRed));
+  C->Style()->SetTextColor(clBlue);
+  EXPECT_EQ(UpdateBox(C->Handle()), (RECT{0, 0, 60, 30}));
+  Pump();
+  F->Update();
+  EXPECT_EQ(ScreenAt(C, 30, 15), ColorToRGB(clBlue));
+  // A refresh that changes nothing repaints as well.
+  C->RefreshAtCursor(false);
+  EXPECT_EQ(UpdateBox(C->Handle()), (RECT{0, 0, 60, 30}));
+}
+
 TEST_F(ContainerTest, TheWindowShapeHoldsTheShadowAndIsSetOnlyWhenItChanges) {
   TForm* F = NewForm();
   TcxContainer* C = NewContainer(F, 10, 10, 100, 50);
