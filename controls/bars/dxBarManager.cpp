@@ -236,7 +236,7 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
       .Default(21);
   c.Property("Backgrounds", &TdxBarManager::Backgrounds, &TdxBarManager::SetBackgrounds);
   c.Property("Font", &TdxBarManager::Font, &TdxBarManager::SetFont);
-  c.Property("LookAndFeel", &TdxBarManager::LookAndFeel);
+  c.Property("LookAndFeel", &TdxBarManager::LookAndFeel, &TdxBarManager::SetLookAndFeel);
   c.Property("Scaled", &TdxBarManager::Scaled, &TdxBarManager::SetScaled).Default(true);
   c.Property("UseSystemFont", &TdxBarManager::UseSystemFont, &TdxBarManager::SetUseSystemFont).NoDefault();
   c.Property("OnClickItem", &TdxBarManager::OnClickItem, &TdxBarManager::SetOnClickItem);
