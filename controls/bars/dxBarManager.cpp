@@ -939,10 +939,11 @@ void TdxBarManager::SetAutoAlignBars(bool Value) {
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
 }
 
-// The arrow widths size the buttons: every bar window lays its links out anew.
+// The arrow widths size the buttons: every bar window lays its links out anew and takes the size
+// they need, in its dock site or floating.
 static void RebuildBarWindows(TdxBars* Bars) {
   for (Integer i = 0; Bars && i < Bars->Count(); ++i)
-    if (TdxBarControl* w = Bars->GetBar(i)->GetBarControl(); w && w->HandleAllocated()) w->RebuildBar();
+    if (TdxBarControl* w = Bars->GetBar(i)->GetBarControl(); w && w->HandleAllocated()) w->LinksChanged();
 }
 
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
