@@ -445,7 +445,8 @@ TdxBarItem* TdxBarManager::GetItemByName(const String& AName) const {
 
 TdxBarItem* TdxBarManager::AddItem(TClass AItemClass) {
   if (!AItemClass || !AItemClass->NewComponent) return nullptr;
-  auto* item = dynamic_cast<TdxBarItem*>(AItemClass->NewComponent(Owner()));
+  // Owned by the manager: its name is the manager's to keep unique, not the form's.
+  auto* item = dynamic_cast<TdxBarItem*>(AItemClass->NewComponent(this));
   if (!item) return nullptr;
   if (item->BarManager() != this) item->SetParentComponent(this);
   Integer c = FCategories->IndexOf(ResolveResString(dxSBAR_CATEGORYDEFAULT));

@@ -654,10 +654,31 @@ TEST_F(BarManagerTest, FormLayoutStreamsTheManagerWithItemsAndGroups) {
 }
 
 // The manager writes only the items of its categories; the form writes the others itself.
+// An item the manager makes is its own: named beside the form's components, freed with it.
+TEST_F(BarManagerTest, AddItemMakesAnItemOfTheManagersOwn) {
+  auto* m = new TdxBarManager(Form);
+  auto* other = new TComponent(Form);
+  other->SetName("TestBarButton1");
+  TdxBarItem* item = m->AddItem(TTestBarButton::StaticClass());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Owner(), m);
+  EXPECT_EQ(item->BarManager(), m);
+  EXPECT_EQ(item->Category(), 0);
+  const String name = m->MakeUniqueItemName(TTestBarButton::StaticClass());
+  EXPECT_EQ(name, "TestBarButton1");
+  EXPECT_NO_THROW(item->SetName(name));
+  EXPECT_EQ(m->GetItemByName(name), item);
+  delete m;
+  EXPECT_EQ(Form->ComponentCount(), 1);
+}
+
 TEST_F(BarManagerTest, ItemsWithoutCategoryAreWrittenByTheFormNotTheManager) {
   auto* m = new TdxBarManager(Form);
   m->SetName("M");
-  NewButton(m, 0, "Kept");
+  // An item the form designer makes is the form's, in a category.
+  auto* designed = new TTestBarButton(Form);
+  designed->SetName("Kept");
+  designed->SetCategory(0);
   // Made without the manager's help, the item stays outside every category.
   auto* loose = new TTestBarButton(Form);
   loose->SetName("Loose");
@@ -974,7 +995,8 @@ TEST_F(BarManagerTest, PopupMenusGoWithTheirManager) {
   EXPECT_EQ(menu->BarManager(), m2);
   EXPECT_EQ(m2->GetPopupMenuCount(), 1);
   delete other;
-  EXPECT_EQ(Form->ComponentCount(), 2);  // the menu went with m2; m1 and its item stay
+  EXPECT_EQ(Form->ComponentCount(), 1);  // the menu went with m2; m1 stays, its item with it
+  EXPECT_EQ(m1->GetItemCount(), 1);
 }
 
 TEST_F(BarManagerTest, PopupMenusFollowTheManagersFontUntilTheyHaveTheirOwn) {
