@@ -1607,9 +1607,10 @@ public:
   TdxBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks.get(); }
   void SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { FPopupMenuLinks->Assign(Value); }
   void SetBackgrounds(TdxBarBackgrounds* Value);
-  // Widths of the left and right edge dock sites and heights of the top and bottom ones, as
-  // the layout gave them; the edge sites take them when they are made.
+  // The width of the left or right edge dock site, the height of the top or bottom one; a layout
+  // keeps them, so the sites hold their sizes while the bars load.
   Integer DockControlHeight(TdxBarDockingStyle Style) const;
+  void SetDockControlHeight(TdxBarDockingStyle Style, Integer Value);
 
   // Groups
   Integer GetGroupCount() const { return FGroups.Count(); }
@@ -1972,7 +1973,6 @@ private:
   TcxObjectLink* FFocusedBarControl = nullptr;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
-  Integer FDockControlHeights[4] = {};
   void UpdatePainter();
   void FontChanged(TObject* Sender);
   void MakeFlatBrushes();

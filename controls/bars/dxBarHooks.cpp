@@ -180,11 +180,13 @@ LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   try {
     const auto* mh = reinterpret_cast<const MOUSEHOOKSTRUCT*>(LParam);
     UINT msg = static_cast<UINT>(WParam);
-    // A wheel turned while a bar is active that does not take it (a toolbar in keyboard mode) goes nowhere.
+    // A wheel turned while a bar window is active (a toolbar in keyboard mode, an open menu) goes
+    // nowhere, unless an edit of that bar is editing.
     TdxBarNavigationController* nav = GetBarNavigationController();
     bool press = Code == HC_ACTION && IsMouseButtonDownMessage(msg);
     if (press && nav) nav->ClearNavigationFlag();
-    if (Code >= 0 && msg == WM_MOUSEWHEEL && BarWheelTarget() == 0) {
+    const Integer wheelTarget = Code >= 0 && msg == WM_MOUSEWHEEL ? BarWheelTarget() : 3;
+    if (wheelTarget == 0 || wheelTarget == 1) {
       result = 1;
     } else if (Code == HC_ACTION && mh && !(GetCapture() == mh->hwnd && msg != WM_RBUTTONUP)) {
       // Only messages taken from the queue; a window holding the capture keeps its own.

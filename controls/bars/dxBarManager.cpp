@@ -236,7 +236,7 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
       .Default(21);
   c.Property("Backgrounds", &TdxBarManager::Backgrounds, &TdxBarManager::SetBackgrounds);
   c.Property("Font", &TdxBarManager::Font, &TdxBarManager::SetFont);
-  c.Property("LookAndFeel", &TdxBarManager::LookAndFeel);
+  c.Property("LookAndFeel", &TdxBarManager::LookAndFeel, &TdxBarManager::SetLookAndFeel);
   c.Property("Scaled", &TdxBarManager::Scaled, &TdxBarManager::SetScaled).Default(true);
   c.Property("UseSystemFont", &TdxBarManager::UseSystemFont, &TdxBarManager::SetUseSystemFont).NoDefault();
   c.Property("OnClickItem", &TdxBarManager::OnClickItem, &TdxBarManager::SetOnClickItem);
@@ -445,7 +445,8 @@ TdxBarItem* TdxBarManager::GetItemByName(const String& AName) const {
 
 TdxBarItem* TdxBarManager::AddItem(TClass AItemClass) {
   if (!AItemClass || !AItemClass->NewComponent) return nullptr;
-  auto* item = dynamic_cast<TdxBarItem*>(AItemClass->NewComponent(Owner()));
+  // Owned by the manager: its name is the manager's to keep unique, not the form's.
+  auto* item = dynamic_cast<TdxBarItem*>(AItemClass->NewComponent(this));
   if (!item) return nullptr;
   if (item->BarManager() != this) item->SetParentComponent(this);
   Integer c = FCategories->IndexOf(ResolveResString(dxSBAR_CATEGORYDEFAULT));
@@ -939,10 +940,11 @@ void TdxBarManager::SetAutoAlignBars(bool Value) {
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
 }
 
-// The arrow widths size the buttons: every bar window lays its links out anew.
+// The arrow widths size the buttons: every bar window lays its links out anew and takes the size
+// they need, in its dock site or floating.
 static void RebuildBarWindows(TdxBars* Bars) {
   for (Integer i = 0; Bars && i < Bars->Count(); ++i)
-    if (TdxBarControl* w = Bars->GetBar(i)->GetBarControl(); w && w->HandleAllocated()) w->RebuildBar();
+    if (TdxBarControl* w = Bars->GetBar(i)->GetBarControl(); w && w->HandleAllocated()) w->LinksChanged();
 }
 
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
@@ -1153,6 +1155,9 @@ void TdxBarManager::SwitchCustomizing(bool On) {
   ShowCustomizingForm(this, On);
 }
 
+// The edge sites in the order their sizes are stored.
+static constexpr TdxBarDockingStyle StoredEdgeSites[4] = {dsLeft, dsRight, dsTop, dsBottom};
+
 void TdxBarManager::DefineProperties(TFiler& Filer) {
   TComponent::DefineProperties(Filer);
   // Older layouts kept the bars as a list of their properties; read, never written.
@@ -1177,26 +1182,31 @@ void TdxBarManager::DefineProperties(TFiler& Filer) {
         r.ReadListBegin();
         for (Integer i = 0; !r.EndOfList(); ++i) {
           Integer v = r.ReadInteger();
-          if (i < 4) FDockControlHeights[i] = v;
+          if (i < 4) SetDockControlHeight(StoredEdgeSites[i], v);
         }
         r.ReadListEnd();
       },
       [this](TWriter& w) {
         w.WriteListBegin();
-        for (Integer v : FDockControlHeights) w.WriteInteger(v);
+        for (TdxBarDockingStyle s : StoredEdgeSites) w.WriteInteger(DockControlHeight(s));
         w.WriteListEnd();
       },
       true);
 }
 
 Integer TdxBarManager::DockControlHeight(TdxBarDockingStyle Style) const {
-  switch (Style) {
-    case dsLeft: return FDockControlHeights[0];
-    case dsRight: return FDockControlHeights[1];
-    case dsTop: return FDockControlHeights[2];
-    case dsBottom: return FDockControlHeights[3];
-    default: return 0;
-  }
+  TdxDockControl* d = FBars ? FBars->GetDockControl(Style) : nullptr;
+  if (!d) return 0;
+  return Style == dsLeft || Style == dsRight ? d->Width() : d->Height();
+}
+
+void TdxBarManager::SetDockControlHeight(TdxBarDockingStyle Style, Integer Value) {
+  TdxDockControl* d = FBars ? FBars->GetDockControl(Style) : nullptr;
+  if (!d) return;
+  if (Style == dsLeft || Style == dsRight)
+    d->SetWidth(Value);
+  else
+    d->SetHeight(Value);
 }
 
 Integer TdxBarManager::GetCategoryItemsForCustomizing(Integer ACategory, std::vector<TdxBarItem*>& AList) const {

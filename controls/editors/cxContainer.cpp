@@ -512,7 +512,11 @@ void TcxContainerStyle::RefreshFont() {
     FOwnFont->Assign(Found);
   } else {
     TcxContainer* C = Container();
-    if (!C || !C->ParentFont()) ResetFont();
+    // A font the control was given itself (by the program or its layout) stays what it shows.
+    if (C && !C->ParentFont() && C->HoldsOwnFont())
+      FOwnFont->Assign(C->Font());
+    else if (!C || !C->ParentFont())
+      ResetFont();
   }
   --FFontAssignLockCount;
 }
@@ -891,18 +895,17 @@ VC_IMPLEMENT_CLASS(TcxContainer) {
 
 TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   FCreating = true;
-  FStyles = std::make_unique<TcxContainerStyles>(this, StyleClass());
-  FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
   FCachedState = csNormal;
-  FCachedStyle = FStyles->NormalStyle();
-  FViewInfo = std::make_unique<TcxContainerViewInfo>();
-  LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
   TControlStyle S = ControlStyle();
   S.Include(csCaptureMouse);
   S.Include(csSetCaption);
   SetControlStyle(S);
   SetTabStop(true);
-  TakeDefaultParentColor();
+  // The base answers no parent colour; the whole object is asked once it is finished.
+  FInternalSetting = true;
+  SetParentColor(false);
+  SetColor(clWindow);
+  FInternalSetting = false;
   FCreating = false;
 }
 
@@ -910,6 +913,12 @@ void TcxContainer::AfterConstruction() {
   TcxControl::AfterConstruction();
   // The saved inner region starts cleared; a descendant's reset may do more once it is whole.
   ResetInnerControlBounds();
+  MakeStylesAndViewInfo();
+  // The constructor could only give the base's colour; a kind that takes its parent's says so
+  // now, unless the program gave the container a colour of its own meanwhile.
+  if (DefaultParentColor() && !ParentColor() && Color() == clWindow &&
+      !(Style()->AssignedValues() & StyleValueBit(csvColor)))
+    TakeDefaultParentColor();
 }
 
 void TcxContainer::TakeDefaultParentColor() {
@@ -922,44 +931,17 @@ void TcxContainer::TakeDefaultParentColor() {
   FInternalSetting = false;
 }
 
-void TcxContainer::ReplaceStylesAndViewInfo() {
-  FOwnClassesTaken = true;
-  // A program styles an editor made with new before its first parent: the editor's own styles
-  // take over what it gave.
+void TcxContainer::MakeStylesAndViewInfo() {
+  if (FStyles) return;
+  PrepareStylesAndViewInfo();
+  if (FStyles) return;  // the preparation asked for them
   std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
-  for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
-  FStyles->SetChangeHandler(TNotifyEvent());
-  FStyles = std::move(styles);
-  FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
-  FCachedState = csNormal;
-  FCachedStyle = FStyles->NormalStyle();
   FViewInfo.reset(CreateViewInfo());
-  FViewInfoCalculated = false;
-  LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
-}
-
-void TcxContainer::TakeOwnClasses() {
-  if (FOwnClassesTaken || IsBeingDestroyed()) return;
-  FOwnClassesTaken = true;
-  std::unique_ptr<TcxContainerViewInfo> info(CreateViewInfo());
-  // typeid gets raw pointers: through a smart pointer its operand would make a call.
-  const TcxContainerViewInfo *made = info.get(), *own = FViewInfo.get();
-  if (made && typeid(*made) != typeid(*own)) {
-    FViewInfo = std::move(info);
-    FViewInfoCalculated = false;
-  }
-  std::unique_ptr<TcxContainerStyles> styles(CreateStyles());
-  // A kind may give its own set, its own style class, or both.
-  if (!styles) return;
-  const TcxContainerStyles *madeStyles = styles.get(), *ownStyles = FStyles.get();
-  const TcxContainerStyle *madeNormal = madeStyles->NormalStyle(), *ownNormal = ownStyles->NormalStyle();
-  if (typeid(*madeStyles) == typeid(*ownStyles) && typeid(*madeNormal) == typeid(*ownNormal)) return;
-  for (Byte i = 0; i < 4; ++i) styles->AssignStyleOf(i, FStyles->StyleOf(i));
-  FStyles->SetChangeHandler(TNotifyEvent());
   FStyles = std::move(styles);
   FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
   FCachedState = csNormal;
   FCachedStyle = FStyles->NormalStyle();
+  FViewInfoCalculated = false;
   LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
 }
 
@@ -971,7 +953,7 @@ TcxContainer::~TcxContainer() {
   UntrackMouseLeave(&FTracker);
   FDestroyingFlag = true;
   FViewInfo.reset();
-  FStyles->SetChangeHandler(TNotifyEvent());
+  if (FStyles) FStyles->SetChangeHandler(TNotifyEvent());
   LookAndFeel()->AttachToMaster(nullptr);
   FStyles.reset();
 }
@@ -996,7 +978,7 @@ void TcxContainer::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TcxContainer::CreateWnd() {
-  TakeOwnClasses();
+  MakeStylesAndViewInfo();
   TcxControl::CreateWnd();
   PostMessage(Handle(), CM_CONTAINERREFRESH, 0, 0);
 }
@@ -1045,12 +1027,12 @@ bool TcxContainer::CanFocusOnClick() {
 
 void TcxContainer::ApplyStyleToInnerControl() {
   if (!FInnerControl) return;
-  FInnerControl->SetColor(FViewInfo->BackgroundColor());
+  FInnerControl->SetColor(ViewInfo()->BackgroundColor());
   FInnerControl->Font()->Assign(CurrentStyle()->ActualFont());
 }
 
 TcxContainerStyle* TcxContainer::SelectStateStyle() {
-  const TcxContainerState S = FViewInfo->ContainerState;
+  const TcxContainerState S = ViewInfo()->ContainerState;
   if (S & csDisabled) return StyleDisabled();
   if (S & csActive) return StyleFocused();
   if ((S & csHotTrack) && Style()->HotTrack()) return StyleHot();
@@ -1058,28 +1040,28 @@ TcxContainerStyle* TcxContainer::SelectStateStyle() {
 }
 
 TcxContainerStyle* TcxContainer::CurrentStyle() {
-  if (!FViewInfo) return Style();
-  if (FViewInfo->ContainerState != FCachedState || !FCachedStyle) {
-    FCachedState = FViewInfo->ContainerState;
+  if (!ViewInfo()) return Style();
+  if (ViewInfo()->ContainerState != FCachedState || !FCachedStyle) {
+    FCachedState = ViewInfo()->ContainerState;
     FCachedStyle = SelectStateStyle();
   }
   return FCachedStyle;
 }
 
-bool TcxContainer::HasShadow() { return CurrentStyle()->Shadow() && !FViewInfo->NativeStyle; }
+bool TcxContainer::HasShadow() { return CurrentStyle()->Shadow() && !ViewInfo()->NativeStyle; }
 
-bool TcxContainer::NeedsWindowRegion() { return !(FViewInfo->NativeStyle && FViewInfo->BorderStyle != cbsNone); }
+bool TcxContainer::NeedsWindowRegion() { return !(ViewInfo()->NativeStyle && ViewInfo()->BorderStyle != cbsNone); }
 
 void TcxContainer::CalculateBorderExtent(TRect& R) {
   TcxContainerStyle* S = CurrentStyle();
-  if (S->TransparentBorder() && !FViewInfo->SkinPainter) {
+  if (S->TransparentBorder() && !ViewInfo()->SkinPainter) {
     R = TRect{2, 2, 2, 2};
-  } else if (!S->CanHaveBorder() || (FViewInfo->NativeStyle && Style()->BorderStyle() == cbsNone)) {
+  } else if (!S->CanHaveBorder() || (ViewInfo()->NativeStyle && Style()->BorderStyle() == cbsNone)) {
     R = TRect{0, 0, 0, 0};
-  } else if (FViewInfo->NativeStyle) {
+  } else if (ViewInfo()->NativeStyle) {
     R = TRect{2, 2, 2, 2};
   } else {
-    const Integer W = FViewInfo->BorderWidth;
+    const Integer W = ViewInfo()->BorderWidth;
     const TcxBorders E = S->Edges();
     R = TRect{E.Contains(bLeft) ? W : 0, E.Contains(bTop) ? W : 0, E.Contains(bRight) ? W : 0,
               E.Contains(bBottom) ? W : 0};
@@ -1093,18 +1075,18 @@ void TcxContainer::CalculateBorderExtent(TRect& R) {
 void TcxContainer::ContentBounds(TRect& R) {
   R = TRect{0, 0, Width(), Height()};
   if (IsInplaceEditor()) return;
-  if (FViewInfo->Shadow) {
+  if (ViewInfo()->Shadow) {
     R.right -= 3;
     R.bottom -= 3;
   }
   TcxContainerStyle* S = Style();
   if (S->CanHaveBorder()) {
-    if (FViewInfo->NativeStyle && S->TransparentBorder() && S->BorderStyle() == cbsNone) {
+    if (ViewInfo()->NativeStyle && S->TransparentBorder() && S->BorderStyle() == cbsNone) {
       R = TRect{R.left + 2, R.top + 2, R.right - 2, R.bottom - 2};
-    } else if (!FViewInfo->NativeStyle && S->TransparentBorder()) {
-      const Integer W = FViewInfo->BorderWidth;
+    } else if (!ViewInfo()->NativeStyle && S->TransparentBorder()) {
+      const Integer W = ViewInfo()->BorderWidth;
       R = TRect{R.left - (W - 2), R.top - (W - 2), R.right + (W - 2), R.bottom + (W - 2)};
-      ShrinkRectOutsideEdges(R, W, FViewInfo->Edges);
+      ShrinkRectOutsideEdges(R, W, ViewInfo()->Edges);
     }
   } else if (S->TransparentBorder()) {
     R = TRect{R.left + 2, R.top + 2, R.right - 2, R.bottom - 2};
@@ -1113,7 +1095,7 @@ void TcxContainer::ContentBounds(TRect& R) {
 }
 
 void TcxContainer::CalculateViewInfo(const TPoint& P, bool AHotAllowed) {
-  TcxContainerViewInfo* V = FViewInfo.get();
+  TcxContainerViewInfo* V = ViewInfo();
   V->NativeStyle = UsesNativeStyle();
   V->SkinPainter = Style()->LookAndFeel()->SkinPainter();
   const Integer OldWidth = ContainerBorderWidth(V->BorderStyle);
@@ -1160,52 +1142,26 @@ void TcxContainer::CalculateViewInfo(const TPoint& P, bool AHotAllowed) {
   V->AssignBackgroundColor(S->Color());
 }
 
-namespace {
-
-// What the painting of a container depends on.
-struct TViewKey {
-  TColor Back, Border;
-  TRect BorderRect, ClientRect;
-  TcxContainerBorderStyle Style;
-  Integer Width;
-  TcxContainerState State;
-  TcxBorders Edges;
-  bool Shadow;
-  bool operator==(const TViewKey& O) const {
-    return Back == O.Back && Border == O.Border && BorderRect == O.BorderRect && ClientRect == O.ClientRect &&
-           Style == O.Style && Width == O.Width && State == O.State && Edges == O.Edges && Shadow == O.Shadow;
-  }
-};
-
-TViewKey KeyOf(TcxContainerViewInfo* V) {
-  return TViewKey{V->BackgroundColor(), V->BorderColor, V->BorderRect, V->ClientRect, V->BorderStyle,
-                  V->BorderWidth, V->ContainerState, V->Edges, V->Shadow};
-}
-
-}  // namespace
-
 bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AShift, bool) {
   if (FRefreshLocked || IsBeingDestroyed()) return true;
-  const bool First = !FViewInfoCalculated;
   FViewInfoCalculated = true;
   ++FRecalculationCount;
-  const TViewKey Before = KeyOf(FViewInfo.get());
+  const TRect ClientBefore = ViewInfo()->ClientRect;
   CalculateViewInfo(P, AShift.Empty() && CurrentStyle()->HotTrack());
   PlaceInnerControl();
   // A resize aligns the children before the new client rectangle exists: align them again in it.
-  if (!(FViewInfo->ClientRect == Before.ClientRect)) Realign();
+  if (!(ViewInfo()->ClientRect == ClientBefore)) Realign();
   ApplyStyleToInnerControl();
   UpdateWindowRegion();
-  // A recalculation that changes nothing paints nothing.
-  if (First || !(KeyOf(FViewInfo.get()) == Before)) {
-    if (!HandleAllocated()) {
-    } else if (FInnerControl) {
-      InvalidateRing(Handle(), TRect{0, 0, Width(), Height()}, FViewInfo->BorderRect, false);
-    } else {
-      InvalidateRect(Handle(), nullptr, FALSE);
-    }
+  // What the container paints may depend on more than its own view info (a descendant's text
+  // colour): every recalculation repaints the border ring, or the whole control without an inner one.
+  if (!HandleAllocated()) {
+  } else if (FInnerControl) {
+    InvalidateRing(Handle(), TRect{0, 0, Width(), Height()}, ViewInfo()->BorderRect, false);
+  } else {
+    InvalidateRect(Handle(), nullptr, FALSE);
   }
-  if (FViewInfo->ContainerState & csHotTrack) StartTracking();
+  if (ViewInfo()->ContainerState & csHotTrack) StartTracking();
   return true;
 }
 
@@ -1312,9 +1268,9 @@ void TcxContainer::TrackedMouseLeft() {
 void TcxContainer::BoundsWithBorder(TRect& R) {
   TRect Extent;
   CalculateBorderExtent(Extent);
-  const TRect& B = FViewInfo->Bounds;
+  const TRect& B = ViewInfo()->Bounds;
   R = TRect{B.left + Extent.left, B.top + Extent.top, B.right - Extent.right, B.bottom - Extent.bottom};
-  const Integer W = ContainerBorderWidth(FViewInfo->ShapeBorderStyle());
+  const Integer W = ContainerBorderWidth(ViewInfo()->ShapeBorderStyle());
   R = TRect{R.left - W, R.top - W, R.right + W, R.bottom + W};
   ShrinkRectOutsideEdges(R, W, CurrentStyle()->Edges());
 }
@@ -1323,21 +1279,21 @@ void TcxContainer::UpdateWindowRegion() {
   if (!HandleAllocated()) return;
   TRect R;
   BoundsWithBorder(R);
-  SetWindowShapeIfChanged(Handle(), R, !NeedsWindowRegion(), TRect{0, 0, 0, 0}, FViewInfo->Shadow);
+  SetWindowShapeIfChanged(Handle(), R, !NeedsWindowRegion(), TRect{0, 0, 0, 0}, ViewInfo()->Shadow);
 }
 
 void TcxContainer::ClipCanvasToShape(TcxCanvas* ACanvas) {
   TRect R;
   BoundsWithBorder(R);
   auto* Shape = TcxRegion::CreateFromRect(R);
-  if (FViewInfo->Shadow)
+  if (ViewInfo()->Shadow)
     Shape->CombineWith(TcxRegion::CreateFromRect(TRect{R.left + 3, R.top + 3, R.right + 3, R.bottom + 3}), roAdd);
   ACanvas->ApplyClipRegion(Shape, roIntersect);
 }
 
 void TcxContainer::PlaceInnerControl() {
   if (!FInnerControl) return;
-  const TRect& C = FViewInfo->ClientRect;
+  const TRect& C = ViewInfo()->ClientRect;
   if (FInnerControl->Left() == C.left && FInnerControl->Top() == C.top &&
       FInnerControl->Width() == C.right - C.left && FInnerControl->Height() == C.bottom - C.top)
     return;
@@ -1372,7 +1328,7 @@ void TcxContainer::AlignControls(TControl* AControl, TRect& R) {
   if (FCreating || !W || !W->HandleAllocated() || !FViewInfo) return;
   bool NoRegion;
   TRect Part;
-  CheckChildBounds(FViewInfo->ClientRect, W, NoRegion, Part);
+  CheckChildBounds(ViewInfo()->ClientRect, W, NoRegion, Part);
   const bool IsInner = W == FInnerControl;
   if (IsInner && NoRegion == FInnerNoRegion && (NoRegion || Part == FInnerRegionRect)) return;
   SetWindowRgn(W->Handle(), NoRegion ? nullptr : CreateRectRgnIndirect(&Part), TRUE);
@@ -1420,7 +1376,10 @@ void TcxContainer::ContainerStyleChanged(TObject*) {
   try {
     if (!ParentColor() || (Style()->AssignedValues() & StyleValueBit(csvColor))) SetColor(Style()->EffectiveColor());
     // An equal font is left alone, so a font taken from the parent stays the parent's.
-    if (!SameFont(Font(), Style()->Font())) Font()->Assign(Style()->Font());
+    if (!SameFont(Font(), Style()->Font())) {
+      Font()->Assign(Style()->Font());
+      FHoldsOwnFont = false;
+    }
     if (Style()->ValueAssigned(csvFont)) SetParentFont(false);
   } catch (...) {
     FInternalSetting = false;
@@ -1450,17 +1409,17 @@ bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {
 }
 
 void TcxContainer::Paint() {
-  if (!FViewInfo) return;
+  if (!ViewInfo()) return;
   EnsureViewInfo();
   // A copy has no window region to cut the transparent margin and the shadow's corners away.
   if (ControlState().Contains(csPaintCopy)) ClipCanvasToShape(Canvas());
-  if (FViewInfo->SkinPainter) {
+  if (ViewInfo()->SkinPainter) {
     Canvas()->PushClipRegion();
-    Canvas()->ClipOutRect(FViewInfo->BorderRect);
-    CopyParentImage(this, Canvas(), FViewInfo->Bounds);
+    Canvas()->ClipOutRect(ViewInfo()->BorderRect);
+    CopyParentImage(this, Canvas(), ViewInfo()->Bounds);
     Canvas()->PopClipRegion();
   }
-  FViewInfo->PaintOn(Canvas());
+  ViewInfo()->PaintOn(Canvas());
 }
 
 void TcxContainer::Resize() {
@@ -1525,12 +1484,14 @@ void TcxContainer::ColorChangedOutside() {
 }
 
 void TcxContainer::FontChangedOutside() {
-  // A font given to the control itself is the style's own from now on: it is stored with the
-  // style and comes back from a layout. A parent's font passing through here is taken back out
-  // by the parent-font handling, which knows it was inherited.
-  Style()->LockChanges();
-  Style()->SetFont(Font());
-  Style()->UnlockChanges();
+  // The style shows the control's font, but only a font that was the style's own stays marked as
+  // its own: the control keeps (and stores) a font given to it, a parent's font is not the style's.
+  TcxContainerStyle* S = Style();
+  const bool HadFont = (S->AssignedValues() & StyleValueBit(csvFont)) != 0;
+  S->LockChanges();
+  S->SetFont(Font());
+  if (!HadFont) S->ForgetAssigned(csvFont);
+  S->UnlockChanges();
 }
 
 void TcxContainer::WndProc(TMessage& Message) {
@@ -1590,7 +1551,7 @@ void TcxContainer::Dispatch(TMessage& Message) {
     case WM_SETCURSOR:
       if (FInnerControl && reinterpret_cast<HWND>(Message.WParam) == Handle() && LOWORD(Message.LParam) == HTCLIENT) {
         const TPoint P = ScreenToClient(CursorScreenPos());
-        if (!PtInRect(&FViewInfo->ClientRect, P)) {
+        if (!PtInRect(&ViewInfo()->ClientRect, P)) {
           ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
           Message.Result = 1;
           return;
@@ -1616,15 +1577,18 @@ void TcxContainer::Dispatch(TMessage& Message) {
       // The style takes a colour set from outside; the control already holds it, so the style's change
       // sets nothing again and the control's own handling (brush, children with the parent's colour)
       // runs here.
-      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) ColorChangedOutside();
+      if (!FInternalSetting && !IsBeingDestroyed() && !FCreating) ColorChangedOutside();
       TcxControl::Dispatch(Message);
       RefreshAtCursor(false);
       return;
     case CM_FONTCHANGED:
-      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) {
-        // A parent's font arriving while loading does not overwrite the stored style font.
-        if (!ComponentState().Contains(csLoading)) FontChangedOutside();
+      if (!FInternalSetting && !IsBeingDestroyed() && !FCreating) {
+        // While loading, a font the style has (stored with it, or its controller's) stands; any
+        // other font the control gets (its own from the layout, or its parent's) is what the
+        // style shows once loaded.
+        if (!ComponentState().Contains(csLoading) || !Style()->ValueAssigned(csvFont)) FontChangedOutside();
         TcxControl::Dispatch(Message);
+        FHoldsOwnFont = !ParentFont();
         return;
       }
       TcxControl::Dispatch(Message);

@@ -331,23 +331,32 @@ class TcxContainer : public TcxControl, public IcxSkinSupport {
 public:
   explicit TcxContainer(TComponent* AOwner);
   ~TcxContainer() override;
-  // Resets the inner bounds through the whole object's slot: a first parent does it for a
-  // container made with plain new.
+  // Resets the inner bounds and makes the styles and view info through the whole object's slots:
+  // a first parent does it for a container made with plain new.
   void AfterConstruction() override;
   void Loaded() override;
 
-  TcxContainerStyle* Style() const { return FStyles->NormalStyle(); }
-  void SetStyle(TcxContainerStyle* Value) { FStyles->AssignNormalStyle(Value); }
-  TcxContainerStyle* StyleFocused() const { return FStyles->FocusedStyle(); }
-  void SetStyleFocused(TcxContainerStyle* Value) { FStyles->AssignFocusedStyle(Value); }
-  TcxContainerStyle* StyleDisabled() const { return FStyles->DisabledStyle(); }
-  void SetStyleDisabled(TcxContainerStyle* Value) { FStyles->AssignDisabledStyle(Value); }
-  TcxContainerStyle* StyleHot() const { return FStyles->HotStyle(); }
-  void SetStyleHot(TcxContainerStyle* Value) { FStyles->AssignHotStyle(Value); }
-  TcxContainerStyles* Styles() const { return FStyles.get(); }
+  TcxContainerStyle* Style() const { return Styles()->NormalStyle(); }
+  void SetStyle(TcxContainerStyle* Value) { Styles()->AssignNormalStyle(Value); }
+  TcxContainerStyle* StyleFocused() const { return Styles()->FocusedStyle(); }
+  void SetStyleFocused(TcxContainerStyle* Value) { Styles()->AssignFocusedStyle(Value); }
+  TcxContainerStyle* StyleDisabled() const { return Styles()->DisabledStyle(); }
+  void SetStyleDisabled(TcxContainerStyle* Value) { Styles()->AssignDisabledStyle(Value); }
+  TcxContainerStyle* StyleHot() const { return Styles()->HotStyle(); }
+  void SetStyleHot(TcxContainerStyle* Value) { Styles()->AssignHotStyle(Value); }
+  // The styles and the view info are made once, on first use or when the container is whole, so
+  // the most derived class's slots decide what they are; they are never replaced afterwards.
+  TcxContainerStyles* Styles() const {
+    if (!FStyles) const_cast<TcxContainer*>(this)->MakeStylesAndViewInfo();
+    return FStyles.get();
+  }
   TcxStyleController* FakeStyleController() const { return Style()->StyleController(); }
   void SetFakeStyleController(TcxStyleController*) {}
-  TcxContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // Nil once destruction has freed it.
+  TcxContainerViewInfo* ViewInfo() const {
+    if (!FStyles) const_cast<TcxContainer*>(this)->MakeStylesAndViewInfo();
+    return FViewInfo.get();
+  }
   TWinControl* InnerControl() const { return FInnerControl; }
 
   // Virtual slots
@@ -368,8 +377,7 @@ public:
   virtual void CheckChildBounds(const TRect& R, TControl* AControl, bool& ANoRegion, TRect& ARegionRect);
   virtual void BoundsWithBorder(TRect& R);
   virtual TcxContainerStyleFactory StyleClass() { return ContainerStyleClass(); }
-  // The styles set and the view info of the container's kind. The constructor makes the base's;
-  // a descendant's take their place once it is whole (an editor's start, or the first window).
+  // The styles set and the view info of the container's kind, asked once the object is whole.
   virtual TcxContainerStyles* CreateStyles() { return new TcxContainerStyles(this, StyleClass()); }
   virtual TcxContainerViewInfo* CreateViewInfo() { return new TcxContainerViewInfo(); }
   // Hands the message to the inner control's own window procedure.
@@ -413,7 +421,7 @@ public:
   bool AcceptsDesignClickAt(Integer, Integer, WPARAM) override { return false; }
   bool CanFocusOnClick() override;
   bool FocusesOnScrollBarClick(TcxScrollBar*) override { return false; }
-  void ContentAreaRect(TRect& R) override { R = FViewInfo->ClientRect; }
+  void ContentAreaRect(TRect& R) override { R = ViewInfo()->ClientRect; }
   TcxLookAndFeel* ControlLookAndFeel() const override { return Style()->LookAndFeel(); }
   bool HasOwnScrollBars() override { return false; }
 
@@ -439,6 +447,8 @@ public:
   bool Focused() override;
   void SetFocus() override;
   bool InnerNoRegion() const { return FInnerNoRegion; }
+  // The control shows a font given to it from outside (not its parent's, not its style's).
+  bool HoldsOwnFont() const { return FHoldsOwnFont; }
   Integer RecalculationCount() const { return FRecalculationCount; }
 
 protected:
@@ -465,11 +475,11 @@ protected:
   void AlignControls(TControl* AControl, TRect& R) override;
   void RecalculateScrollBars() override;
 
-  // A descendant, once constructed, takes its own styles and view info afresh.
-  void ReplaceStylesAndViewInfo();
-  // Once whole, a descendant's view info and styles classes take the place of the base's, the
-  // styles keeping the values given so far.
-  void TakeOwnClasses();
+  // Makes the styles and the view info from the class slots, once. Never called by a constructor:
+  // there the slots would answer for the class being constructed, not the whole object.
+  void MakeStylesAndViewInfo();
+  // Runs before the class slots are asked: a kind whose classes depend on other parts makes them.
+  virtual void PrepareStylesAndViewInfo() {}
   // ParentColor as the whole object answers DefaultParentColor and IsInplaceEditor; Color clWindow
   // without it.
   void TakeDefaultParentColor();
@@ -487,7 +497,7 @@ private:
   void FontChangedOutside();
 
   bool FDestroyingFlag = false;
-  bool FOwnClassesTaken = false;
+  bool FHoldsOwnFont = false;
   bool FRefreshLocked = false;
   bool FViewInfoCalculated = false;
   Integer FAlignControlsLockCount = 0;

@@ -1584,7 +1584,7 @@ void TcxCustomEdit::EnsureEditInitialized() {
 void TcxCustomEdit::InitializeEdit() {
   FChangeEvents = std::make_unique<TcxEditChangeEventsCatcher>(this);
   FProperties.reset(CreateProperties());
-  ReplaceStylesAndViewInfo();
+  MakeStylesAndViewInfo();
   FDataBinding.reset(CreateDataBinding());
   FCaptureButtonIndex = -1;
   FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);

@@ -1067,6 +1067,8 @@ public:
   // Overrides of the container
   bool IsInplaceEditor() override { return FIsInplace; }
   bool HandlesTabNavigation() override { return false; }
+  // The style and view info classes are the active properties': those come first.
+  void PrepareStylesAndViewInfo() override { EnsureEditInitialized(); }
   // The active properties' style class (a check box's, a label's, a hyperlink's own).
   TcxContainerStyleFactory StyleClass() override;
   TcxContainerStyleValues HiddenStyleValues() override { return 0xFC00; }

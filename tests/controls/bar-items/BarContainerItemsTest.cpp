@@ -572,7 +572,7 @@ TEST_F(BarInPlaceSubItemTest, AKeyTipUnfoldsTheLinksInAMenuAndOpensTheContainers
   // as a sub-item's key tip opens its menu
   auto* container = Add<TdxBarInPlaceSubItem>("Box");
   container->SetCaption("Box");
-  for (const char* name : {"A", "B"}) container->ItemLinks()->AddItemLink(dynamic_cast<TdxBarItem*>(Form->FindComponent(name)));
+  for (const char* name : {"A", "B"}) container->ItemLinks()->AddItemLink(Manager->GetItemByName(name));
   ShowBar({Menu, container});
   struct Case {
     const char* Name;

@@ -67,6 +67,14 @@ public:
     if (!Caption.empty()) i->SetCaption(Caption);
     return i;
   }
+  // An item as the form designer makes it: the form's, so the form's layout holds it.
+  template <class T = TdxBarButton>
+  T* AddToForm(const String& Caption = "") {
+    auto* i = new T(Form);
+    i->SetCategory(0);
+    if (!Caption.empty()) i->SetCaption(Caption);
+    return i;
+  }
   TdxBarItemLinks* Bar(Integer Index) {
     while (Manager->Bars()->Count() <= Index) Manager->Bars()->Add();
     return Manager->Bars()->GetBar(Index)->ItemLinks();
@@ -415,7 +423,7 @@ TEST_F(BarItemsTest, CheckButtonsAreReadBackDownAndTheirGroupsStillWork) {
   Form->SetName("ChecksForm");
   Manager->SetName("Bars");
   for (const Case& c : cases) {
-    TdxBarButton* b = Add();
+    TdxBarButton* b = AddToForm();
     b->SetName(c.Name);
     b->SetButtonStyle(c.Style);
     b->SetGroupIndex(c.Group);
@@ -763,7 +771,7 @@ TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
   auto* bold = static_cast<TcxStyle*>(styles->NewStyle(TcxStyle::StaticClass()));
   bold->SetName("Bold");
   bold->SetColor(clRed);
-  TdxBarButton* b = Add("Open");
+  TdxBarButton* b = AddToForm("Open");
   b->SetName("OpenButton");
   b->SetAction(open);
   b->SetStyle(bold);
@@ -794,7 +802,8 @@ TEST_F(BarItemsTest, AnItemsOwnVisibilityBesideItsActionIsReadBack) {
     action->SetName("HideAction");
     action->SetActionList(list);
     action->SetVisible(c.ActionVisible);
-    auto* b = static_cast<TdxBarButton*>(manager->AddItem(TdxBarButton::StaticClass()));
+    auto* b = new TdxBarButton(form.get());
+    b->SetCategory(0);
     b->SetName("HideButton");
     b->SetAction(action);
     b->SetVisible(c.Visible);

@@ -1520,4 +1520,39 @@ TEST_F(BarDockTest, AFloatingBarDocksAfterRestingForTheWaitingTimeAndNeverWithCt
   }
 }
 
+// The layout keeps the edge sites' sizes as they are: left and right widths, top and bottom heights.
+TEST_F(BarDockTest, TheLayoutKeepsTheEdgeSitesSizes) {
+  TdxBars* bars = Manager->Bars();
+  const Integer top = bars->GetDockControl(dsTop)->Height(), bottom = bars->GetDockControl(dsBottom)->Height();
+  ASSERT_GT(top, 0);
+  ASSERT_GT(bottom, 0);
+  const String written = WriteComponentToText(Form);
+  const String heights = "DockControlHeights = (\n      0\n      0\n      " + std::to_string(top) + "\n      " +
+                         std::to_string(bottom) + ")";
+  EXPECT_NE(written.find(heights), String::npos) << written.substr(written.find("DockControlHeights"), 80);
+}
+
+// Wider drop-down arrows widen the bars that show them, docked and floating alike.
+TEST_F(BarDockTest, ArrowWidthsResizeTheBarsShowingThem) {
+  auto* open = dynamic_cast<TdxBarButton*>(Manager->GetItemByName("Open"));
+  auto* zoom = dynamic_cast<TdxBarButton*>(Manager->GetItemByName("Zoom"));
+  ASSERT_TRUE(open && zoom);
+  open->SetButtonStyle(bsDropDown);
+  zoom->SetButtonStyle(bsDropDown);
+  auto* large = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+  large->SetCaption("Large");
+  large->SetButtonStyle(bsDropDown);
+  BarOf("ToolsBar")->ItemLinks()->AddItemLink(large);
+  Pump();
+  const Integer file = Window("FileBar")->Width(), tools = Window("ToolsBar")->Width();
+  Manager->SetButtonArrowWidth(Manager->ButtonArrowWidth() + 20);
+  Pump();
+  EXPECT_EQ(Window("FileBar")->Width(), file + 20);
+  EXPECT_GT(Window("ToolsBar")->Width(), tools);
+  const Integer toolsBefore = Window("ToolsBar")->Width();
+  Manager->SetLargeButtonArrowWidth(Manager->LargeButtonArrowWidth() + 20);
+  Pump();
+  EXPECT_GT(Window("ToolsBar")->Width(), toolsBefore) << "the large button's arrow widened";
+}
+
 }  // namespace

@@ -376,8 +376,9 @@ TEST_F(BarInputTest, AFloatingBarWithoutWindowIsMovedIntoTheWorkArea) {
   EXPECT_LE(tools.bottom, 600);
 }
 
-// A wheel turned while a toolbar is active in keyboard mode goes nowhere; otherwise it arrives.
-TEST_F(BarInputTest, AWheelGoesNowhereWhileAToolbarIsActive) {
+// A wheel turned while a toolbar is active in keyboard mode or a menu is open goes nowhere,
+// wherever the pointer is; otherwise it arrives.
+TEST_F(BarInputTest, AWheelGoesNowhereWhileABarWindowIsActive) {
   TPoint p = Box->ClientToScreen(TPoint{5, 5});
   FDisplay.MoveMouse(p.x, p.y);
   Pump();
@@ -392,6 +393,25 @@ TEST_F(BarInputTest, AWheelGoesNowhereWhileAToolbarIsActive) {
   Pump();
   EXPECT_EQ(Box->Wheels, 1);
   file->SetActiveState(false);
+  Pump();
+  TdxBarPopupMenu* menu = Menu({"Open", "Save"});
+  menu->PopupNoWait(p.x + 100, p.y + 40);
+  Pump();
+  TCustomdxBarControl* open = GetActiveBarControl();
+  ASSERT_NE(open, nullptr);
+  RECT r{};
+  GetWindowRect(open->Handle(), &r);
+  for (TPoint at : {p, TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}}) {
+    FDisplay.MoveMouse(at.x, at.y);
+    Pump();
+    FDisplay.Wheel(120);
+    Pump();
+    EXPECT_EQ(Box->Wheels, 1) << at.x << "," << at.y;
+    EXPECT_EQ(GetActiveBarControl(), open);
+  }
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(menu->IsShown());
 }
 
 // Alt alone is remembered until another key comes; F10 with Shift is an ordinary key. The menu

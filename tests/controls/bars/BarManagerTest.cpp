@@ -654,10 +654,31 @@ TEST_F(BarManagerTest, FormLayoutStreamsTheManagerWithItemsAndGroups) {
 }
 
 // The manager writes only the items of its categories; the form writes the others itself.
+// An item the manager makes is its own: named beside the form's components, freed with it.
+TEST_F(BarManagerTest, AddItemMakesAnItemOfTheManagersOwn) {
+  auto* m = new TdxBarManager(Form);
+  auto* other = new TComponent(Form);
+  other->SetName("TestBarButton1");
+  TdxBarItem* item = m->AddItem(TTestBarButton::StaticClass());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Owner(), m);
+  EXPECT_EQ(item->BarManager(), m);
+  EXPECT_EQ(item->Category(), 0);
+  const String name = m->MakeUniqueItemName(TTestBarButton::StaticClass());
+  EXPECT_EQ(name, "TestBarButton1");
+  EXPECT_NO_THROW(item->SetName(name));
+  EXPECT_EQ(m->GetItemByName(name), item);
+  delete m;
+  EXPECT_EQ(Form->ComponentCount(), 1);
+}
+
 TEST_F(BarManagerTest, ItemsWithoutCategoryAreWrittenByTheFormNotTheManager) {
   auto* m = new TdxBarManager(Form);
   m->SetName("M");
-  NewButton(m, 0, "Kept");
+  // An item the form designer makes is the form's, in a category.
+  auto* designed = new TTestBarButton(Form);
+  designed->SetName("Kept");
+  designed->SetCategory(0);
   // Made without the manager's help, the item stays outside every category.
   auto* loose = new TTestBarButton(Form);
   loose->SetName("Loose");
@@ -746,28 +767,48 @@ TEST_F(BarManagerTest, FreeingEndsCleanInBothOrders) {
   }
 }
 
+// A manager that notes its edge sites' sizes once its layout is read, before it lays its bars out.
+class TSiteSizesManager : public TdxBarManager {
+  VC_DECLARE_CLASS(TSiteSizesManager, TdxBarManager)
+public:
+  explicit TSiteSizesManager(TComponent* AOwner) : TdxBarManager(AOwner) {}
+  void Loaded() override {
+    for (TdxBarDockingStyle s : {dsLeft, dsRight, dsTop, dsBottom}) ReadSizes.push_back(DockControlHeight(s));
+    TdxBarManager::Loaded();
+  }
+  std::vector<Integer> ReadSizes;
+};
+VC_IMPLEMENT_CLASS(TSiteSizesManager) {}
+
 TEST_F(BarManagerTest, DockSiteSizesComeFromTheLayoutAndGoBack) {
+  RegisterClass(TSiteSizesManager::StaticClass());
   delete Form;
   Form = static_cast<TBarForm*>(ReadComponentFromText(
-      "object BarForm: TBarForm\n  object M: TdxBarManager\n    DockControlHeights = (\n      0\n      4\n      26\n      0)\n  end\nend\n",
+      "object BarForm: TBarForm\n  object M: TSiteSizesManager\n    DockControlHeights = (\n      0\n      4\n      26\n      0)\n  end\nend\n",
       nullptr));
-  TdxBarManager* m = FindOwnedBarManager(Form);
+  auto* m = dynamic_cast<TSiteSizesManager*>(FindOwnedBarManager(Form));
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->DockControlHeight(dsLeft), 0);
-  EXPECT_EQ(m->DockControlHeight(dsRight), 4);
-  EXPECT_EQ(m->DockControlHeight(dsTop), 26);
+  // While the bars load the sites hold the sizes read: widths of the left and right ones,
+  // heights of the top and bottom ones.
+  EXPECT_EQ(m->ReadSizes, (std::vector<Integer>{0, 4, 26, 0}));
+  EXPECT_EQ(m->DockControlHeight(dsRight), m->Bars()->GetDockControl(dsRight)->Width());
+  EXPECT_EQ(m->DockControlHeight(dsTop), m->Bars()->GetDockControl(dsTop)->Height());
   EXPECT_EQ(m->DockControlHeight(dsNone), 0);
-  EXPECT_NE(WriteComponentToText(Form).find("DockControlHeights = (\n      0\n      4\n      26\n      0)"),
-            String::npos);
+  // Written, the sites' sizes as they are now (the bars of a shown form size them).
+  String now = "DockControlHeights = (";
+  for (TdxBarDockingStyle s : {dsLeft, dsRight, dsTop, dsBottom})
+    now += "\n      " + std::to_string(m->DockControlHeight(s));
+  EXPECT_NE(WriteComponentToText(Form).find(now + ")"), String::npos);
 }
 
 // Older layouts list the bars' properties under "Bars": each entry goes to the bar of its place,
 // a new one past the bars there are; the name it gives is only remembered.
 TEST_F(BarManagerTest, OlderLayoutsListTheBarsAsProperties) {
+  RegisterClass(TSiteSizesManager::StaticClass());
   delete Form;
   Form = static_cast<TBarForm*>(ReadComponentFromText(
       "object BarForm: TBarForm\n"
-      "  object Manager: TdxBarManager\n"
+      "  object Manager: TSiteSizesManager\n"
       "    Bars = <\n"
       "      item\n        Caption = 'File'\n        Name = 'FileBar'\n        AllowClose = False\n      end\n"
       "      item [1]\n        Caption = 'Edit'\n      end>\n"
@@ -786,7 +827,8 @@ TEST_F(BarManagerTest, OlderLayoutsListTheBarsAsProperties) {
   EXPECT_FALSE(file->IsNameLocked());
   EXPECT_EQ(m->Bars()->GetBar(1)->Caption(), "Edit");
   EXPECT_FALSE(m->Bars()->GetBar(1)->IsNameLocked());
-  EXPECT_EQ(m->DockControlHeight(dsTop), 26) << "what follows the list is read too";
+  EXPECT_EQ(dynamic_cast<TSiteSizesManager*>(m)->ReadSizes, (std::vector<Integer>{0, 0, 26, 0}))
+      << "what follows the list is read too";
   // Written again, the bars go as children; the list is never written.
   EXPECT_EQ(WriteComponentToText(Form).find("Bars = "), String::npos);
 }
@@ -953,7 +995,8 @@ TEST_F(BarManagerTest, PopupMenusGoWithTheirManager) {
   EXPECT_EQ(menu->BarManager(), m2);
   EXPECT_EQ(m2->GetPopupMenuCount(), 1);
   delete other;
-  EXPECT_EQ(Form->ComponentCount(), 2);  // the menu went with m2; m1 and its item stay
+  EXPECT_EQ(Form->ComponentCount(), 1);  // the menu went with m2; m1 stays, its item with it
+  EXPECT_EQ(m1->GetItemCount(), 1);
 }
 
 TEST_F(BarManagerTest, PopupMenusFollowTheManagersFontUntilTheyHaveTheirOwn) {

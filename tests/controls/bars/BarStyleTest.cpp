@@ -229,4 +229,21 @@ TEST_F(BarStyleTest, LayoutStreamsFontAndStyle) {
   EXPECT_NE(text.find("UseSystemFont = False"), String::npos) << text;
 }
 
+// The published look and feel takes a look and feel assigned to it, and the style follows.
+TEST_F(BarStyleTest, TheLookAndFeelTakesAnAssignedOne) {
+  Manager->SetStyle(bmsUseLookAndFeel);
+  TcxLookAndFeel Given(nullptr);
+  Given.SetKind(lfOffice11);
+  Given.SetNativeStyle(false);
+  PPropInfo p = TdxBarManager::StaticClass()->FindProp("LookAndFeel");
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->ReadOnly);
+  SetObjectProp(Manager, "LookAndFeel", &Given);
+  EXPECT_NE(Manager->LookAndFeel(), &Given) << "the manager keeps its own";
+  EXPECT_EQ(Manager->LookAndFeel()->Kind(), lfOffice11);
+  EXPECT_EQ(Manager->GetPainterStyle(), 4);
+  Manager->LookAndFeel()->SetKind(lfUltraFlat);
+  EXPECT_EQ(Manager->GetPainterStyle(), 2);
+}
+
 }  // namespace

@@ -1670,7 +1670,9 @@ TEST_F(BarWindowsTest, AButtonsDropDownMenuAndAnEditsKeyEventsTravelWithTheForm)
   auto* open = static_cast<TdxBarButton*>(Manager->GetItemByName("Open"));
   open->SetButtonStyle(bsDropDown);
   open->SetDropDownMenu(menu);
-  auto* edit = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
+  // Made as the form designer makes it: the form's, in a category.
+  auto* edit = new TdxBarEdit(Form);
+  edit->SetCategory(0);
   edit->SetName("Find");
   edit->SetOnKeyDown(TKeyEvent(Form, &TWinBarForm::EditKeyDown));
   edit->SetOnKeyPress(TKeyPressEvent(Form, &TWinBarForm::EditKeyPress));

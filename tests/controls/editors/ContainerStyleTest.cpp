@@ -1,4 +1,6 @@
 #include "cxContainer.h"
+#include "cxTextEdit.h"
+#include "cxCheckBox.h"
 
 #include "EditorsTestUtil.h"
 #include "Streaming.h"
@@ -187,6 +189,60 @@ end
   TcxContainer* Plain = NewContainer(F);
   Plain->Style()->SetStyleController(Ctl);
   EXPECT_EQ(Plain->Style()->Font()->Size(), 9);
+}
+
+// A font a layout gives the control, or its form's font, is the one it shows after loading, and
+// its style shows the same.
+TEST_F(ContainerStyleTest, ALayoutsFontOfTheControlOrItsFormSurvivesLoading) {
+  RegisterClasses({TcxContainer::StaticClass(), TcxTextEdit::StaticClass(), TcxCheckBox::StaticClass()});
+  const struct {
+    const char* Name;
+    const char* FormFont;
+    const char* ControlFont;
+    bool ParentFont;
+  } cases[] = {
+      {"the control's own font", "", "    Font.Name = 'Verdana'\n    Font.Height = -19\n    ParentFont = False\n", false},
+      {"the form's font", "  Font.Name = 'Verdana'\n  Font.Height = -19\n", "", true},
+  };
+  for (const char* Class : {"TcxContainer", "TcxTextEdit", "TcxCheckBox"})
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(Class) + ", " + k.Name);
+      TForm* F = NewForm();
+      F->SetName("Host");
+      ReadComponentFromText(std::string("object Host: TForm\n") + k.FormFont + "  object Box: " + Class +
+                                "\n    Left = 8\n    Top = 8\n    Width = 100\n    Height = 24\n" + k.ControlFont +
+                                "  end\nend\n",
+                            F);
+      auto* Box = dynamic_cast<TcxContainer*>(F->FindComponent("Box"));
+      ASSERT_NE(Box, nullptr);
+      Pump();
+      EXPECT_EQ(Box->Font()->Name(), "Verdana");
+      EXPECT_EQ(Box->Font()->Height(), -19);
+      EXPECT_EQ(Box->ParentFont(), k.ParentFont);
+      EXPECT_EQ(Box->Style()->Font()->Name(), "Verdana");
+      EXPECT_EQ(Box->Style()->Font()->Height(), -19);
+      EXPECT_FALSE(Box->Style()->AssignedValues() & StyleValueBit(csvFont));
+    }
+}
+
+// A font the program gave an editor comes back from the layout it is written to.
+TEST_F(ContainerStyleTest, AFontGivenToAnEditorComesBackFromItsLayout) {
+  RegisterClasses({TcxTextEdit::StaticClass()});
+  TForm* Form = NewForm();
+  auto* Written = new TcxTextEdit(Form);
+  Written->SetParent(Form);
+  Written->SetName("Edit");
+  Written->Font()->SetName("Verdana");
+  Written->Font()->SetHeight(-17);
+  const String Text = "object Target: TForm\n" + WriteComponentToText(Written) + "end\n";
+  TForm* Target = NewForm();
+  ReadComponentFromText(Text, Target);
+  auto* Read = dynamic_cast<TcxTextEdit*>(Target->FindComponent("Edit"));
+  ASSERT_NE(Read, nullptr) << Text;
+  Pump();
+  EXPECT_EQ(Read->Font()->Name(), "Verdana") << Text;
+  EXPECT_EQ(Read->Font()->Height(), -17) << Text;
+  EXPECT_EQ(Read->Style()->Font()->Height(), -17) << Text;
 }
 
 TEST_F(ContainerStyleTest, AControllerScalesItsFontOnce) {

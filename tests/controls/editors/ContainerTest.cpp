@@ -292,6 +292,36 @@ TEST_F(ContainerTest, BorderExtentAndShape) {
   }
 }
 
+// A kind that paints its style's text colour over its content: a value outside the container's
+// own view info.
+class TTextColourBox : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+
+protected:
+  void Paint() override {
+    TcxContainer::Paint();
+    Canvas()->FillRectWithColor(ViewInfo()->BorderRect, Style()->TextColor());
+  }
+};
+
+TEST_F(ContainerTest, EveryRecalculationRepaintsAContainerWithoutInnerControlWhole) {
+  TForm* F = NewForm();
+  auto* C = Add<TTextColourBox>(F, 10, 10, 60, 30);
+  C->Style()->SetTextColor(clRed);
+  Pump();
+  F->Update();
+  EXPECT_EQ(ScreenAt(C, 30, 15), ColorToRGB(clRed));
+  C->Style()->SetTextColor(clBlue);
+  EXPECT_EQ(UpdateBox(C->Handle()), (RECT{0, 0, 60, 30}));
+  Pump();
+  F->Update();
+  EXPECT_EQ(ScreenAt(C, 30, 15), ColorToRGB(clBlue));
+  // A refresh that changes nothing repaints as well.
+  C->RefreshAtCursor(false);
+  EXPECT_EQ(UpdateBox(C->Handle()), (RECT{0, 0, 60, 30}));
+}
+
 TEST_F(ContainerTest, TheWindowShapeHoldsTheShadowAndIsSetOnlyWhenItChanges) {
   TForm* F = NewForm();
   TcxContainer* C = NewContainer(F, 10, 10, 100, 50);
@@ -444,6 +474,45 @@ TEST_F(ContainerTest, ColourAndFontFollowTheStyleBothWays) {
   C->Style()->SetFont(&Own);
   EXPECT_EQ(C->Font()->Size(), 11);
   EXPECT_FALSE(C->ParentFont());
+}
+
+// A font set on the control itself reaches the style, which counts it as its own only when its
+// font already was.
+TEST_F(ContainerTest, AFontSetOnTheControlKeepsTheStylesFontMark) {
+  TForm* F = NewForm();
+  const struct {
+    TClass Class;
+    bool StyleFontGiven;
+  } cases[] = {
+      {TcxContainer::StaticClass(), false},
+      {TcxContainer::StaticClass(), true},
+      {TcxTextEdit::StaticClass(), false},
+      {TcxTextEdit::StaticClass(), true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Class->ClassName) + (k.StyleFontGiven ? " with a style font" : ""));
+    auto* C = dynamic_cast<TcxContainer*>(k.Class->NewComponent(F));
+    ASSERT_NE(C, nullptr);
+    C->SetParent(F);
+    C->SetBounds(10, 10, 100, 24);
+    if (k.StyleFontGiven) {
+      TFont Own;
+      Own.SetSize(11);
+      C->Style()->SetFont(&Own);
+    }
+    Pump();
+    C->Font()->SetSize(19);
+    Pump();
+    EXPECT_EQ(C->Style()->Font()->Size(), 19);
+    EXPECT_EQ((C->Style()->AssignedValues() & StyleValueBit(csvFont)) != 0, k.StyleFontGiven);
+    // The font given stays when the form's font changes and the style changes afterwards.
+    F->Font()->SetSize(F->Font()->Size() + 1);
+    C->Style()->SetColor(clYellow);
+    Pump();
+    EXPECT_EQ(C->Font()->Size(), 19);
+    EXPECT_EQ(C->Style()->Font()->Size(), 19);
+    delete C;
+  }
 }
 
 TEST_F(ContainerTest, TabMovesTheFocusCtrlTabDoesNot) {
@@ -774,6 +843,77 @@ TEST_F(ContainerTest, AKindsOwnStyleClassAloneTakesPart) {
   C->Style()->SetColor(clAqua);
   Pump();
   EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clAqua) << "the new styles reach the container";
+}
+
+// A kind with its own style class and view info class.
+class TOwnClassesContainer : public TOwnStyleClassContainer {
+public:
+  using TOwnStyleClassContainer::TOwnStyleClassContainer;
+  TcxContainerViewInfo* CreateViewInfo() override { return new TOwnViewInfo(); }
+};
+
+TEST_F(ContainerTest, TheKindsClassesAreMadeOnceWhicheverWayTheContainerIsMade) {
+  TForm* F = NewForm();
+  const struct {
+    const char* Name;
+    bool ThroughClass;
+  } cases[] = {{"made through its class", true}, {"made with new", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto* C = new TOwnClassesContainer(F);
+    if (k.ThroughClass) C->AfterConstruction();
+    // Taken before the container has a parent or a window, and held on to.
+    TcxContainerStyles* Styles = C->Styles();
+    TcxContainerStyle* Normal = C->Style();
+    TcxContainerViewInfo* Info = C->ViewInfo();
+    EXPECT_NE(dynamic_cast<TOwnContainerStyle*>(Normal), nullptr);
+    EXPECT_NE(dynamic_cast<TOwnViewInfo*>(Info), nullptr);
+    Normal->SetColor(clYellow);
+    C->SetParent(F);
+    C->SetBounds(10, 10, 120, 40);
+    C->HandleNeeded();
+    Pump();
+    EXPECT_EQ(C->Styles(), Styles);
+    EXPECT_EQ(C->Style(), Normal);
+    EXPECT_EQ(C->ViewInfo(), Info);
+    // The style held is the one the container still listens to.
+    Normal->SetColor(clAqua);
+    Pump();
+    EXPECT_EQ(C->Color(), clAqua);
+    EXPECT_EQ(C->ViewInfo()->BackgroundColor(), clAqua);
+  }
+}
+
+// A kind that shows its parent's colour.
+class TParentColouredContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  bool DefaultParentColor() override { return true; }
+};
+
+TEST_F(ContainerTest, AKindTakingTheParentsColourTakesItWhicheverWayItIsMade) {
+  TForm* F = NewForm();
+  F->SetColor(clOlive);
+  const struct {
+    const char* Name;
+    bool ThroughClass;
+    TColor Given;  // clNone: none
+  } cases[] = {
+      {"made through its class", true, clNone},
+      {"made with new", false, clNone},
+      {"made with new and given a colour", false, clRed},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto* C = new TParentColouredContainer(F);
+    if (k.ThroughClass) C->AfterConstruction();
+    if (k.Given != clNone) C->SetColor(k.Given);
+    C->SetParent(F);
+    C->SetBounds(10, 10, 80, 30);
+    Pump();
+    EXPECT_EQ(C->ParentColor(), k.Given == clNone);
+    EXPECT_EQ(C->Color(), k.Given == clNone ? clOlive : k.Given);
+  }
 }
 
 // A style controller of its own kind makes its styles of its own class.

@@ -54,7 +54,9 @@ TEST_F(RibbonQuickAccess, AGroupButtonIsCaptionedByItsToolbar) {
 
 // The caption is the toolbar's, so a stored form keeps the toolbar and never the caption.
 TEST_F(RibbonQuickAccess, AStoredGroupButtonKeepsItsToolbarButNotTheCaption) {
-  TdxRibbonQuickAccessGroupButton* b = NewGroupButton();
+  // Made as the form designer makes it: the form's, so the form's layout holds it.
+  auto* b = new TdxRibbonQuickAccessGroupButton(Form);
+  b->SetCategory(0);
   b->SetName("EditGroupButton");
   Quick->ItemLinks()->AddItemLink(b);
   b->SetToolbar(Edit);
