@@ -295,8 +295,10 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
                                              TcxMouseButtonCode AButton, TShiftState AShift,
                                              TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   constexpr Integer kMaxInt = 2147483647;
-  if (ABounds.right == kMaxInt || ABounds.bottom == kMaxInt) return;
   TcxCustomEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  // A measuring pass needs only the border the inherited step finds; the bar is laid out for real
+  // bounds alone, so measuring moves no peak and clears no position change.
+  if (ABounds.right == kMaxInt || ABounds.bottom == kMaxInt) return;
   auto* V = static_cast<TcxCustomProgressBarViewInfo*>(AViewInfo);
   TcxCustomProgressBarProperties* props = ProgressProperties();
   V->Font = Style->ActualFont();

@@ -232,6 +232,37 @@ TEST_F(ProgressBarTest, EmptyRangesAndNonFinitePositionsStayInside) {
   }
 }
 
+// A bar whose height is left to it (as a layout that gives none leaves it) is its border plus one
+// line of its caption, so the caption is never cut.
+TEST_F(ProgressBarTest, AnAutoSizedBarHoldsOneCaptionLine) {
+  struct {
+    const char* name;
+    int fontSize;
+  } cases[] = {{"default font", 0}, {"large font", 16}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* b = new TTestProgressBar(Form);
+    b->AfterConstruction();
+    b->SetName("pbCurr");
+    ReadComponentFromText("object pbCurr: TcxProgressBar\n  Left = 8\n  Top = 8\n  Width = 318\n"
+                          "  TabOrder = 2\nend\n",
+                          b);
+    b->SetParent(Form);
+    if (c.fontSize) b->Style()->Font()->SetSize(c.fontSize);
+    b->SetPosition(50);
+    Pump();
+    TcxCustomProgressBarViewInfo* v = Info(b);
+    b->Canvas()->Font()->Assign(b->Style()->ActualFont());
+    const int line = b->Canvas()->HeightOfText("Zg");
+    const int border = ClampedRectHeight(v->Bounds) - ClampedRectHeight(v->BorderRect);
+    EXPECT_GT(border, 0);
+    EXPECT_EQ(b->Height(), border + line);
+    EXPECT_GE(ClampedRectHeight(v->ContentRect), line);
+    EXPECT_EQ(b->Width(), 318);
+    delete b;
+  }
+}
+
 // A bar that grows (here from its automatic height to a set one) shows its whole new height: the
 // window's shape follows the size, not only the picture.
 TEST_F(ProgressBarTest, GrownBarShowsItsWholeHeight) {
