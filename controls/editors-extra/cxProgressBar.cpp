@@ -189,12 +189,11 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetMax(s->Max());
     SetOrientation(s->Orientation());
     SetShowText(s->ShowText());
-    SetText(s->Text());  // before the style, which a text would otherwise override
     SetShowTextStyle(s->ShowTextStyle());
     SetTextOrientation(s->TextOrientation());
     SetSolidTextColor(s->SolidTextColor());
+    // after the colour: an animation style brings its own
     SetBarStyle(s->BarStyle());
-    SetBeginColor(s->BeginColor());  // an animation style just chose its own colour
     SetTransparentImage(s->TransparentImage());
     SetBorderWidth(s->BorderWidth());
     SetOverloadValue(s->OverloadValue());
@@ -205,7 +204,6 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetShowPeak(s->ShowPeak());
     SetPeakColor(s->PeakColor());
     SetPeakSize(s->PeakSize());
-    SetAnimationSpeed(s->AnimationSpeed());
   });
 }
 

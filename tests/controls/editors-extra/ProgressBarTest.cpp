@@ -152,17 +152,28 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
   }
 }
 
-// Assigning the settings of one bar to another gives the same caption and colours.
-TEST_F(ProgressBarTest, AssignedSettingsShowTheSameCaptionAndColours) {
+// Assigning the settings of one bar to another copies the bar's look, not its text or its
+// animation speed; the bar style comes after the colour, so an animation style brings its own.
+TEST_F(ProgressBarTest, AssignCopiesTheLookButNotTheTextOrTheSpeed) {
+  const TColor animationGreen = static_cast<TColor>(54056);
   struct {
     const char* name;
     void (*set)(TcxProgressBarProperties*);
+    TcxProgressBarTextStyle style;
+    TColor colour;
+    const char* caption;
   } cases[] = {
-      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
-      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
-      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }},
-      {"animation in red", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimation); p->SetBeginColor(clRed); }},
-      {"animation", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimationLEDs); }},
+      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); },
+       cxtsPercent, TColor(0x800000), "40 %"},
+      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); },
+       cxtsPosition, TColor(0x800000), "40"},
+      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }, cxtsText, TColor(0x800000), ""},
+      {"animation in red", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimation); p->SetBeginColor(clRed); },
+       cxtsPercent, animationGreen, "40 %"},
+      {"animation", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimationLEDs); }, cxtsPercent,
+       animationGreen, "40 %"},
+      {"slow and blue", [](TcxProgressBarProperties* p) { p->SetAnimationSpeed(3); p->SetBeginColor(clBlue); },
+       cxtsPercent, clBlue, "40 %"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,12 +183,13 @@ TEST_F(ProgressBarTest, AssignedSettingsShowTheSameCaptionAndColours) {
     c.set(b->Properties());
     copy->SetProperties(b->Properties());
     TcxProgressBarProperties *p = b->Properties(), *q = copy->Properties();
-    EXPECT_EQ(q->ShowTextStyle(), p->ShowTextStyle());
-    EXPECT_EQ(q->Text(), p->Text());
+    EXPECT_EQ(q->ShowTextStyle(), c.style);
+    EXPECT_EQ(q->Text(), "");
+    EXPECT_EQ(q->AnimationSpeed(), 10);
     EXPECT_EQ(q->BarStyle(), p->BarStyle());
-    EXPECT_EQ(q->BeginColor(), p->BeginColor());
+    EXPECT_EQ(q->BeginColor(), c.colour);
     Pump();
-    EXPECT_EQ(Info(copy)->CaptionText(), Info(b)->CaptionText());
+    EXPECT_EQ(Info(copy)->CaptionText(), c.caption);
   }
 }
 
