@@ -218,19 +218,20 @@ TcxCustomEditViewData* TcxCustomProgressBarProperties::CreateViewData(TcxCustomE
 TcxCustomEditViewInfo* TcxCustomProgressBarProperties::CreateViewInfo() { return new TcxCustomProgressBarViewInfo; }
 
 void TcxCustomProgressBarProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool) {
-  double v = 0;
-  if (VarIsStr(AEditValue)) {
-    if (!TryStrToFloat(VarToStr(AEditValue), v)) v = 0;
-  } else if (VarIsNumeric(AEditValue) || VarIsType(AEditValue, varDate)) {
-    v = AEditValue.AsDouble();
+  // numbers and dates keep their own type, and with it their own text
+  if (VarIsNumeric(AEditValue) || VarIsType(AEditValue, varDate)) {
+    DisplayValue = AEditValue;
+    return;
   }
+  double v = 0;
+  if (VarIsStr(AEditValue) && !TryStrToFloat(VarToStr(AEditValue), v)) v = 0;
   DisplayValue = Variant(v);
 }
 
 String TcxCustomProgressBarProperties::DisplayTextOfValue(const Variant& AEditValue, bool) {
   Variant display;
   PrepareDisplayValue(AEditValue, display, false);
-  String s = FloatToStr(display.AsDouble());
+  String s = VarToStr(display);
   return FShowTextStyle == cxtsPercent ? s + " %" : s;
 }
 

@@ -82,6 +82,40 @@ TEST_F(ProgressBarTest, PositionIsClampedAndCaptioned) {
   EXPECT_EQ(b->Properties()->DisplayTextOfValue(Variant("12.5"), true), "12.5");
 }
 
+// The value a bar shows keeps the type of a number or a date it is given, and with it its text; a
+// string shows the number it reads as, anything else 0.
+TEST_F(ProgressBarTest, DisplayValuesKeepTheirType) {
+  TcxProgressBarProperties p(nullptr);
+  const Variant date = VarFromDateTime(36526.0);
+  struct {
+    const char* name;
+    Variant value;
+    TVarType type;
+    String text;
+  } cases[] = {
+      {"date", date, varDate, VarToStr(date) + " %"},
+      {"integer", Variant(7), Variant(7).VarType(), "7 %"},
+      {"double", Variant(12.5), varDouble, "12.5 %"},
+      {"numeric string", Variant("33.25"), varDouble, "33.25 %"},
+      {"other string", Variant("many"), varDouble, "0 %"},
+      {"nothing", Variant(), varDouble, "0 %"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variant display;
+    p.PrepareDisplayValue(c.value, display, false);
+    EXPECT_EQ(display.VarType(), c.type);
+    EXPECT_EQ(p.DisplayTextOfValue(c.value, false), c.text);
+  }
+  EXPECT_NE(VarToStr(date), "36526");
+  // a date still places the bar by its number
+  TTestProgressBar* b = Bar();
+  b->Properties()->SetMax(40000);
+  b->SetEditValue(date);
+  Pump();
+  EXPECT_DOUBLE_EQ(b->Position(), 36526);
+}
+
 TEST_F(ProgressBarTest, RangeCouplingAndSettings) {
   TTestProgressBar* b = Bar();
   TcxProgressBarProperties* p = b->Properties();
