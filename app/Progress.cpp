@@ -595,7 +595,17 @@ bool TFormProgress::ConfirmStop() {
     ConverterStateChanged(3);
     return true;
   }
-  MediaConverter->Cancel();
+  try {
+    MediaConverter->Cancel();
+  } catch (...) {
+    // Not stopped: told, and the batch goes on as it was before the question.
+    Application->HandleException(this);
+    if (hold)
+      MediaConverter->Continue(true);
+    else if (wasOn)
+      SetTimers(true);
+    return false;
+  }
   SetTimers(false);
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::milliseconds(FCancelWaitLimit);

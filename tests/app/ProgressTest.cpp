@@ -615,6 +615,54 @@ TEST_F(ProgressTest, AnEngineThatCannotPauseStillLetsTheWindowAskAndClose) {
   EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
 }
 
+// An engine that cannot cancel leaves the batch as it was before the question: a held conversion
+// goes on, the bars move as they did, and the failure is told; the window stays.
+TEST_F(ProgressTest, AFailedCancelLeavesTheBatchAsItWas) {
+  struct {
+    const char* name;
+    bool pausedByUser, pauseFails;
+    size_t continues;
+    bool timersOn;
+    const char* pauseCaption;
+    int errors;
+  } cases[] = {
+      {"running, held for the question", false, false, 1, true, "Pause", 1},
+      {"running, the engine cannot hold", false, true, 0, true, "Pause", 2},
+      {"paused by the user", true, false, 0, false, "Resume", 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fake().Results.clear();
+    Fake().Calls.clear();
+    Boxes.clear();
+    FForm->ClearTasks();
+    Add("/in/a.mov", Task("a"));
+    Start();
+    if (c.pausedByUser) FForm->btnPause->Click();
+    if (c.pauseFails) Fake().Results["MediaConv_Pause"] = 2;
+    Fake().Results["MediaConv_Cancel"] = 2;
+    Answers = {IDOK};
+    SendMessage(FForm->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_TRUE(FForm->Visible());
+    EXPECT_EQ(Fake().CallsOf("MediaConv_Cancel").size(), 1u);
+    EXPECT_EQ(Fake().CallsOf("MediaConv_Continue").size(), c.continues);
+    EXPECT_EQ(FForm->UpdateProgress->Enabled(), c.timersOn);
+    EXPECT_EQ(FForm->btnPause->Caption(), c.pauseCaption);
+    EXPECT_EQ(FForm->btnCancel->Caption(), "Cancel");
+    EXPECT_EQ(Count("Error"), c.errors) << ::testing::PrintToString(BoxTexts());
+    // the batch still ends as any other
+    Fake().Results.clear();
+    if (c.pausedByUser) FForm->btnPause->Click();
+    Fake().Finished = 1;
+    Tick();
+    ASSERT_EQ(FForm->btnCancel->Caption(), "Close");
+    Fake().Finished = 0;
+    FForm->Close();
+    Pump();
+  }
+}
+
 }  // namespace
 
 namespace {
