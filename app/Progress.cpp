@@ -257,8 +257,6 @@ bool TFormProgress::TryStart(Integer Index) {
   FRunning = false;
   auto* task = dynamic_cast<TTaskInfo*>(FTasks->Objects(Index));
   const String input = FTasks->Strings(Index);
-  if (lblTotal) lblTotal->SetCaption(Format("[%d/%d]", {Index + 1, TaskCount()}));
-  if (lblFile) lblFile->SetCaption(ExtractFileName(input));
   if (pbCurr) pbCurr->SetPosition(0);
   if (!task) return false;
   // Whatever fails here is this task's failure: reported, and the batch goes on.

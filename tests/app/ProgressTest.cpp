@@ -220,6 +220,32 @@ TEST_F(ProgressTest, OneTaskRunsToCloseWithOneFinalBox) {
   EXPECT_EQ(Boxes.size(), 1u);
 }
 
+// Every batch starts clean: the counter and the file name stay empty until the first look at the
+// engine, never showing what the batch before left.
+TEST_F(ProgressTest, EveryBatchStartsWithEmptyCounters) {
+  const char* inputs[] = {"/in/a.avi", "/in/b.avi"};
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    Add(input, Task(ExtractFileName(input) + "_out"));
+    Start();
+    EXPECT_EQ(FForm->lblTotal->Caption(), "");
+    EXPECT_EQ(FForm->lblFile->Caption(), "");
+    EXPECT_DOUBLE_EQ(FForm->pbCurr->Position(), 0);
+    EXPECT_DOUBLE_EQ(FForm->pbTatal->Position(), 0);
+    Fake().Position = 50000000;
+    Tick();
+    EXPECT_EQ(FForm->lblTotal->Caption(), "[1/1]");
+    EXPECT_EQ(FForm->lblFile->Caption(), ExtractFileName(input));
+    Fake().Finished = 1;
+    Tick();
+    ASSERT_EQ(FForm->btnCancel->Caption(), "Close");
+    Fake().Finished = 0;
+    Fake().Position = 0;
+    FForm->Close();
+    Pump();
+  }
+}
+
 TEST_F(ProgressTest, ThreeTasksMoveTheWholeBarByThirds) {
   for (const char* n : {"a", "b", "c"}) Add(String("/in/") + n + ".avi", Task(n));
   Start();
@@ -546,6 +572,8 @@ TEST_F(ProgressTest, AFailedConversionIsReportedNamingTheFileAndTheBatchGoesOn) 
   EXPECT_EQ(Boxes[1].Caption, "Log");
   EXPECT_LT(FForm->pbCurr->Position(), 100) << "a failed task is not shown as done";
   EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 2u);
+  Fake().Finished = 0;
+  Tick();
   EXPECT_EQ(FForm->lblFile->Caption(), "b.mov");
 }
 
