@@ -261,8 +261,6 @@ bool TFormProgress::TryStart(Integer Index) {
   FRunning = false;
   auto* task = dynamic_cast<TTaskInfo*>(FTasks->Objects(Index));
   const String input = FTasks->Strings(Index);
-  if (lblTotal) lblTotal->SetCaption(Format("[%d/%d]", {Index + 1, TaskCount()}));
-  if (lblFile) lblFile->SetCaption(ExtractFileName(input));
   if (pbCurr) pbCurr->SetPosition(0);
   if (!task) return false;
   // Whatever fails here is this task's failure: reported, and the batch goes on.
@@ -597,12 +595,23 @@ bool TFormProgress::ConfirmStop() {
       SetTimers(true);
     return false;
   }
-  FStopped = true;
   if (!FRunning) {
+    FStopped = true;
     ConverterStateChanged(3);
     return true;
   }
-  MediaConverter->Cancel();
+  try {
+    MediaConverter->Cancel();
+  } catch (...) {
+    // Not stopped: told, and the batch goes on as it was before the question.
+    Application->HandleException(this);
+    if (hold)
+      MediaConverter->Continue(true);
+    else if (wasOn)
+      SetTimers(true);
+    return false;
+  }
+  FStopped = true;
   SetTimers(false);
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::milliseconds(FCancelWaitLimit);

@@ -189,12 +189,11 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetMax(s->Max());
     SetOrientation(s->Orientation());
     SetShowText(s->ShowText());
-    SetText(s->Text());  // before the style, which a text would otherwise override
     SetShowTextStyle(s->ShowTextStyle());
     SetTextOrientation(s->TextOrientation());
     SetSolidTextColor(s->SolidTextColor());
+    // after the colour: an animation style brings its own
     SetBarStyle(s->BarStyle());
-    SetBeginColor(s->BeginColor());  // an animation style just chose its own colour
     SetTransparentImage(s->TransparentImage());
     SetBorderWidth(s->BorderWidth());
     SetOverloadValue(s->OverloadValue());
@@ -205,7 +204,6 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetShowPeak(s->ShowPeak());
     SetPeakColor(s->PeakColor());
     SetPeakSize(s->PeakSize());
-    SetAnimationSpeed(s->AnimationSpeed());
   });
 }
 
@@ -220,19 +218,20 @@ TcxCustomEditViewData* TcxCustomProgressBarProperties::CreateViewData(TcxCustomE
 TcxCustomEditViewInfo* TcxCustomProgressBarProperties::CreateViewInfo() { return new TcxCustomProgressBarViewInfo; }
 
 void TcxCustomProgressBarProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool) {
-  double v = 0;
-  if (VarIsStr(AEditValue)) {
-    if (!TryStrToFloat(VarToStr(AEditValue), v)) v = 0;
-  } else if (VarIsNumeric(AEditValue) || VarIsType(AEditValue, varDate)) {
-    v = AEditValue.AsDouble();
+  // numbers and dates keep their own type, and with it their own text
+  if (VarIsNumeric(AEditValue) || VarIsType(AEditValue, varDate)) {
+    DisplayValue = AEditValue;
+    return;
   }
+  double v = 0;
+  if (VarIsStr(AEditValue) && !TryStrToFloat(VarToStr(AEditValue), v)) v = 0;
   DisplayValue = Variant(v);
 }
 
 String TcxCustomProgressBarProperties::DisplayTextOfValue(const Variant& AEditValue, bool) {
   Variant display;
   PrepareDisplayValue(AEditValue, display, false);
-  String s = FloatToStr(display.AsDouble());
+  String s = VarToStr(display);
   return FShowTextStyle == cxtsPercent ? s + " %" : s;
 }
 
@@ -295,8 +294,10 @@ void TcxCustomProgressBarViewData::Calculate(TcxCanvas* ACanvas, const TRect& AB
                                              TcxMouseButtonCode AButton, TShiftState AShift,
                                              TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   constexpr Integer kMaxInt = 2147483647;
-  if (ABounds.right == kMaxInt || ABounds.bottom == kMaxInt) return;
   TcxCustomEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  // A measuring pass needs only the border the inherited step finds; the bar is laid out for real
+  // bounds alone, so measuring moves no peak and clears no position change.
+  if (ABounds.right == kMaxInt || ABounds.bottom == kMaxInt) return;
   auto* V = static_cast<TcxCustomProgressBarViewInfo*>(AViewInfo);
   TcxCustomProgressBarProperties* props = ProgressProperties();
   V->Font = Style->ActualFont();

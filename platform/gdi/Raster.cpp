@@ -224,6 +224,30 @@ TPenInfo PenInfo(HDC__* dc) {
   return info;
 }
 
+// The round dot a wide pen leaves at a point, row by row relative to that point.
+struct TPenSpan {
+  int Dy, Left, Right;  // Right exclusive
+};
+
+std::vector<TPenSpan> PenSpans(int w) {
+  std::vector<TPenSpan> out;
+  int lo = -(w - 1) / 2, hi = w / 2;
+  double r2 = (w / 2.0) * (w / 2.0) + 0.5;
+  double c = (lo + hi) / 2.0;
+  for (int j = lo; j <= hi; ++j) {
+    int a = INT32_MAX, b = INT32_MIN;
+    for (int i = lo; i <= hi; ++i) {
+      double ddx = i - c, ddy = j - c;
+      if (ddx * ddx + ddy * ddy <= r2) {
+        a = std::min(a, i);
+        b = std::max(b, i);
+      }
+    }
+    if (a <= b) out.push_back(TPenSpan{j, a, b + 1});
+  }
+  return out;
+}
+
 // Draws pen lines through surface points: every segment leaves out its end point; a closed
 // figure therefore touches every vertex once.
 class TLineDrawer {
@@ -285,21 +309,7 @@ private:
     }
   }
   void Stamp(int x, int y) {
-    int w = FPen.Width;
-    int lo = -(w - 1) / 2, hi = w / 2;
-    double r2 = (w / 2.0) * (w / 2.0) + 0.5;
-    double c = (lo + hi) / 2.0;
-    for (int j = lo; j <= hi; ++j) {
-      int a = INT32_MAX, b = INT32_MIN;
-      for (int i = lo; i <= hi; ++i) {
-        double ddx = i - c, ddy = j - c;
-        if (ddx * ddx + ddy * ddy <= r2) {
-          a = std::min(a, i);
-          b = std::max(b, i);
-        }
-      }
-      if (a <= b) FOn.Add(y + j, x + a, x + b + 1);
-    }
+    for (const TPenSpan& s : PenSpans(FPen.Width)) FOn.Add(y + s.Dy, x + s.Left, x + s.Right);
   }
 
   HDC__* FDC;
@@ -746,7 +756,28 @@ BOOL CloseFigure(HDC dc) {
 
 namespace {
 
-// Text in a path is kept as pixels; stroking it draws the pixels along its edge with the pen.
+// The region widened sideways: every interval grows by Left on its left (Left <= 0) and by Right on its
+// right.
+TRegion WidenRows(const TRegion& r, int Left, int Right) {
+  TRegion::TBuilder b;
+  for (const TRegion::TBand& band : r.Bands()) {
+    std::vector<int> xs;
+    for (size_t i = 0; i + 1 < band.Xs.size(); i += 2) {
+      const int a = band.Xs[i] + Left, c = band.Xs[i + 1] + Right;
+      if (!xs.empty() && xs.back() >= a)
+        xs.back() = std::max(xs.back(), c);
+      else {
+        xs.push_back(a);
+        xs.push_back(c);
+      }
+    }
+    b.AddBand(band.Top, band.Bottom, std::move(xs));
+  }
+  return b.Finish();
+}
+
+// Text in a path is kept as pixels; stroking it draws the pixels along its edge with the pen, and a
+// wide pen leaves its round dot on every one of them, as it does along a line.
 void StrokeRegionEdge(HDC__* d, const TRegion& r) {
   if (r.Empty()) return;
   TPenInfo pen = PenInfo(d);
@@ -757,10 +788,20 @@ void StrokeRegionEdge(HDC__* d, const TRegion& r) {
     t.Offset(dx, dy);
     inner = inner.Intersect(t);
   }
+  TRegion edge = TRegion::Combine(r, inner, TRegion::TOp::Diff);
+  if (pen.Width > 1) {
+    TRegion wide;
+    for (const TPenSpan& s : PenSpans(pen.Width)) {
+      TRegion row = WidenRows(edge, s.Left, s.Right - 1);
+      row.Offset(0, s.Dy);
+      wide = TRegion::Combine(wide, row, TRegion::TOp::Or);
+    }
+    edge = std::move(wide);
+  }
   TBrushPaint p;
   p.Kind = TBrushPaint::TKind::Solid;
   p.Color = pen.Color;
-  FillRegionRop2(d, TRegion::Combine(r, inner, TRegion::TOp::Diff), p, d->S.Rop2);
+  FillRegionRop2(d, edge, p, d->S.Rop2);
 }
 
 bool TakePath(HDC__* d, TPathData& out) {

@@ -241,6 +241,32 @@ TEST_F(ProgressTest, TheFileNameKeepsInsideTheWindow) {
   }
 }
 
+// Every batch starts clean: the counter and the file name stay empty until the first look at the
+// engine, never showing what the batch before left.
+TEST_F(ProgressTest, EveryBatchStartsWithEmptyCounters) {
+  const char* inputs[] = {"/in/a.avi", "/in/b.avi"};
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    Add(input, Task(ExtractFileName(input) + "_out"));
+    Start();
+    EXPECT_EQ(FForm->lblTotal->Caption(), "");
+    EXPECT_EQ(FForm->lblFile->Caption(), "");
+    EXPECT_DOUBLE_EQ(FForm->pbCurr->Position(), 0);
+    EXPECT_DOUBLE_EQ(FForm->pbTatal->Position(), 0);
+    Fake().Position = 50000000;
+    Tick();
+    EXPECT_EQ(FForm->lblTotal->Caption(), "[1/1]");
+    EXPECT_EQ(FForm->lblFile->Caption(), ExtractFileName(input));
+    Fake().Finished = 1;
+    Tick();
+    ASSERT_EQ(FForm->btnCancel->Caption(), "Close");
+    Fake().Finished = 0;
+    Fake().Position = 0;
+    FForm->Close();
+    Pump();
+  }
+}
+
 TEST_F(ProgressTest, ThreeTasksMoveTheWholeBarByThirds) {
   for (const char* n : {"a", "b", "c"}) Add(String("/in/") + n + ".avi", Task(n));
   Start();
@@ -567,6 +593,8 @@ TEST_F(ProgressTest, AFailedConversionIsReportedNamingTheFileAndTheBatchGoesOn) 
   EXPECT_EQ(Boxes[1].Caption, "Log");
   EXPECT_LT(FForm->pbCurr->Position(), 100) << "a failed task is not shown as done";
   EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 2u);
+  Fake().Finished = 0;
+  Tick();
   EXPECT_EQ(FForm->lblFile->Caption(), "b.mov");
 }
 
@@ -669,6 +697,56 @@ TEST_F(ProgressTest, AnEngineThatCannotPauseStillLetsTheWindowAskAndClose) {
   EXPECT_EQ(Count("Information"), 1);
   EXPECT_EQ(Fake().CallsOf("MediaConv_Cancel").size(), 1u);
   EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+}
+
+// An engine that cannot cancel leaves the batch as it was before the question: a held conversion
+// goes on, the bars move as they did, and the failure is told; the window stays.
+TEST_F(ProgressTest, AFailedCancelLeavesTheBatchAsItWas) {
+  struct {
+    const char* name;
+    bool pausedByUser, pauseFails;
+    size_t continues;
+    bool timersOn;
+    const char* pauseCaption;
+    int errors;
+  } cases[] = {
+      {"running, held for the question", false, false, 1, true, "Pause", 1},
+      {"running, the engine cannot hold", false, true, 0, true, "Pause", 2},
+      {"paused by the user", true, false, 0, false, "Resume", 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fake().Results.clear();
+    Fake().Calls.clear();
+    Boxes.clear();
+    FForm->ClearTasks();
+    Add("/in/a.mov", Task("a"));
+    Start();
+    if (c.pausedByUser) FForm->btnPause->Click();
+    if (c.pauseFails) Fake().Results["MediaConv_Pause"] = 2;
+    Fake().Results["MediaConv_Cancel"] = 2;
+    Answers = {IDOK};
+    SendMessage(FForm->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_TRUE(FForm->Visible());
+    EXPECT_EQ(Fake().CallsOf("MediaConv_Cancel").size(), 1u);
+    EXPECT_EQ(Fake().CallsOf("MediaConv_Continue").size(), c.continues);
+    EXPECT_EQ(FForm->UpdateProgress->Enabled(), c.timersOn);
+    EXPECT_EQ(FForm->btnPause->Caption(), c.pauseCaption);
+    EXPECT_EQ(FForm->btnCancel->Caption(), "Cancel");
+    // a batch that would not stop was not stopped by the user: a close asked meanwhile waits on
+    EXPECT_FALSE(FForm->Stopped());
+    EXPECT_EQ(Count("Error"), c.errors) << ::testing::PrintToString(BoxTexts());
+    // the batch still ends as any other
+    Fake().Results.clear();
+    if (c.pausedByUser) FForm->btnPause->Click();
+    Fake().Finished = 1;
+    Tick();
+    ASSERT_EQ(FForm->btnCancel->Caption(), "Close");
+    Fake().Finished = 0;
+    FForm->Close();
+    Pump();
+  }
 }
 
 }  // namespace

@@ -627,6 +627,8 @@ const std::vector<TExclusion>& AssignExclusions() {
       {"TdxBarManager", "ImageOptions.CacheGlyphs", "image options copy everything but whether glyphs are cached"},
       {"TNxCustomEdit", "InnerMargins.*", "the margins have no Assign of their own; a program sets the four sides"},
       {"TcxCustomCheckBox", "Properties.Caption", "the check box's properties copy everything but the caption"},
+      {"TcxCustomProgressBar", "Properties.Text", "the progress bar's properties copy its look, not its text"},
+      {"TcxCustomProgressBar", "Properties.AnimationSpeed", "nor the speed of its animation"},
   };
   return table;
 }

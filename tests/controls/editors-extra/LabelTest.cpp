@@ -242,6 +242,46 @@ TEST_F(CxLabelTest, CaptionAndValueAndRightAlignedAutoSize) {
   EXPECT_FALSE(l->CanAutoWidth());
 }
 
+// An outlined caption is stroked with the pen width it is given: a wider pen draws a wider outline
+// reaching further out from the letters.
+TEST_F(CxLabelTest, OutlineFollowsThePenWidth) {
+  TcxLabel* l = Label("I", 10, 10);
+  l->SetAutoSize(false);
+  l->SetBounds(10, 10, 80, 80);
+  l->Style()->Font()->SetSize(36);
+  l->Style()->SetColor(clWhite);
+  l->Properties()->SetLabelStyle(cxlsOutLine);
+  struct Ink {
+    int count = 0, left = INT32_MAX, right = -1;
+  };
+  auto ink = [&] {
+    Pump();
+    Ink k;
+    for (int y = 0; y < l->Height(); ++y)
+      for (int x = 0; x < l->Width(); ++x)
+        if (ScreenAt(l, x, y) == RGB(0, 0, 0)) {
+          ++k.count;
+          k.left = std::min(k.left, x);
+          k.right = std::max(k.right, x + 1);
+        }
+    return k;
+  };
+  const Ink thin = ink();
+  ASSERT_GT(thin.count, 20);
+  Review(l, "label-outline-1");
+  Ink last = thin;
+  for (int w : {2, 4, 6}) {
+    SCOPED_TRACE(w);
+    l->Properties()->SetPenWidth(w);
+    const Ink wide = ink();
+    EXPECT_GT(wide.count, last.count);
+    EXPECT_EQ(wide.left, thin.left - (w - 1) / 2);
+    EXPECT_EQ(wide.right, thin.right + w / 2);
+    last = wide;
+  }
+  Review(l, "label-outline-6");
+}
+
 TEST_F(CxLabelTest, EffectsForReview) {
   struct {
     const char* caption;
@@ -254,7 +294,7 @@ TEST_F(CxLabelTest, EffectsForReview) {
                 {"Rotated 45", 45, cxleNormal, cxlsNormal, 0, 10},        {"Extrude", 0, cxleExtrude, cxlsNormal, 4, 14},
                 {"Fun depth", 0, cxleFun, cxlsNormal, 5, 14},             {"Cool shadow", 0, cxleCool, cxlsNormal, 3, 14},
                 {"Raised", 0, cxleNormal, cxlsRaised, 0, 14},             {"Lowered", 0, cxleNormal, cxlsLowered, 0, 14},
-                {"Outline", 0, cxleNormal, cxlsOutLine, 0, 20}};
+                {"Outline", 0, cxleNormal, cxlsOutLine, 0, 20},           {"Wide outline", 0, cxleNormal, cxlsOutLine, 0, 20}};
   Form->SetColor(clBtnFace);
   int y = 8;
   for (auto& d : labels) {
@@ -265,6 +305,7 @@ TEST_F(CxLabelTest, EffectsForReview) {
     l->Properties()->SetLabelStyle(d.style);
     l->Properties()->SetDepth(static_cast<Word>(d.depth));
     l->Properties()->SetShadowedColor(clNavy);
+    if (String(d.caption) == "Wide outline") l->Properties()->SetPenWidth(3);
     if (!d.angle) y += 40;
     if (d.angle == 90) l->SetTop(8);
     if (d.angle == 45) l->SetTop(200);

@@ -82,6 +82,40 @@ TEST_F(ProgressBarTest, PositionIsClampedAndCaptioned) {
   EXPECT_EQ(b->Properties()->DisplayTextOfValue(Variant("12.5"), true), "12.5");
 }
 
+// The value a bar shows keeps the type of a number or a date it is given, and with it its text; a
+// string shows the number it reads as, anything else 0.
+TEST_F(ProgressBarTest, DisplayValuesKeepTheirType) {
+  TcxProgressBarProperties p(nullptr);
+  const Variant date = VarFromDateTime(36526.0);
+  struct {
+    const char* name;
+    Variant value;
+    TVarType type;
+    String text;
+  } cases[] = {
+      {"date", date, varDate, VarToStr(date) + " %"},
+      {"integer", Variant(7), Variant(7).VarType(), "7 %"},
+      {"double", Variant(12.5), varDouble, "12.5 %"},
+      {"numeric string", Variant("33.25"), varDouble, "33.25 %"},
+      {"other string", Variant("many"), varDouble, "0 %"},
+      {"nothing", Variant(), varDouble, "0 %"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variant display;
+    p.PrepareDisplayValue(c.value, display, false);
+    EXPECT_EQ(display.VarType(), c.type);
+    EXPECT_EQ(p.DisplayTextOfValue(c.value, false), c.text);
+  }
+  EXPECT_NE(VarToStr(date), "36526");
+  // a date still places the bar by its number
+  TTestProgressBar* b = Bar();
+  b->Properties()->SetMax(40000);
+  b->SetEditValue(date);
+  Pump();
+  EXPECT_DOUBLE_EQ(b->Position(), 36526);
+}
+
 TEST_F(ProgressBarTest, RangeCouplingAndSettings) {
   TTestProgressBar* b = Bar();
   TcxProgressBarProperties* p = b->Properties();
@@ -152,17 +186,28 @@ TEST_F(ProgressBarTest, ALayoutKeepsTheBoundsAndTheCaptionStyle) {
   }
 }
 
-// Assigning the settings of one bar to another gives the same caption and colours.
-TEST_F(ProgressBarTest, AssignedSettingsShowTheSameCaptionAndColours) {
+// Assigning the settings of one bar to another copies the bar's look, not its text or its
+// animation speed; the bar style comes after the colour, so an animation style brings its own.
+TEST_F(ProgressBarTest, AssignCopiesTheLookButNotTheTextOrTheSpeed) {
+  const TColor animationGreen = static_cast<TColor>(54056);
   struct {
     const char* name;
     void (*set)(TcxProgressBarProperties*);
+    TcxProgressBarTextStyle style;
+    TColor colour;
+    const char* caption;
   } cases[] = {
-      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); }},
-      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); }},
-      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }},
-      {"animation in red", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimation); p->SetBeginColor(clRed); }},
-      {"animation", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimationLEDs); }},
+      {"text shown as percent", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPercent); },
+       cxtsPercent, TColor(0x800000), "40 %"},
+      {"text shown as position", [](TcxProgressBarProperties* p) { p->SetText("abc"); p->SetShowTextStyle(cxtsPosition); },
+       cxtsPosition, TColor(0x800000), "40"},
+      {"text", [](TcxProgressBarProperties* p) { p->SetText("abc"); }, cxtsText, TColor(0x800000), ""},
+      {"animation in red", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimation); p->SetBeginColor(clRed); },
+       cxtsPercent, animationGreen, "40 %"},
+      {"animation", [](TcxProgressBarProperties* p) { p->SetBarStyle(cxbsAnimationLEDs); }, cxtsPercent,
+       animationGreen, "40 %"},
+      {"slow and blue", [](TcxProgressBarProperties* p) { p->SetAnimationSpeed(3); p->SetBeginColor(clBlue); },
+       cxtsPercent, clBlue, "40 %"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,12 +217,13 @@ TEST_F(ProgressBarTest, AssignedSettingsShowTheSameCaptionAndColours) {
     c.set(b->Properties());
     copy->SetProperties(b->Properties());
     TcxProgressBarProperties *p = b->Properties(), *q = copy->Properties();
-    EXPECT_EQ(q->ShowTextStyle(), p->ShowTextStyle());
-    EXPECT_EQ(q->Text(), p->Text());
+    EXPECT_EQ(q->ShowTextStyle(), c.style);
+    EXPECT_EQ(q->Text(), "");
+    EXPECT_EQ(q->AnimationSpeed(), 10);
     EXPECT_EQ(q->BarStyle(), p->BarStyle());
-    EXPECT_EQ(q->BeginColor(), p->BeginColor());
+    EXPECT_EQ(q->BeginColor(), c.colour);
     Pump();
-    EXPECT_EQ(Info(copy)->CaptionText(), Info(b)->CaptionText());
+    EXPECT_EQ(Info(copy)->CaptionText(), c.caption);
   }
 }
 
@@ -229,6 +275,37 @@ TEST_F(ProgressBarTest, EmptyRangesAndNonFinitePositionsStayInside) {
     EXPECT_EQ(v->Percent(), c.percent) << c.min << " " << c.pos;
     EXPECT_GE(v->BarRect.right, v->BarRect.left);
     EXPECT_LE(v->BarRect.right, v->ContentRect.right);
+  }
+}
+
+// A bar whose height is left to it (as a layout that gives none leaves it) is its border plus one
+// line of its caption, so the caption is never cut.
+TEST_F(ProgressBarTest, AnAutoSizedBarHoldsOneCaptionLine) {
+  struct {
+    const char* name;
+    int fontSize;
+  } cases[] = {{"default font", 0}, {"large font", 16}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* b = new TTestProgressBar(Form);
+    b->AfterConstruction();
+    b->SetName("pbCurr");
+    ReadComponentFromText("object pbCurr: TcxProgressBar\n  Left = 8\n  Top = 8\n  Width = 318\n"
+                          "  TabOrder = 2\nend\n",
+                          b);
+    b->SetParent(Form);
+    if (c.fontSize) b->Style()->Font()->SetSize(c.fontSize);
+    b->SetPosition(50);
+    Pump();
+    TcxCustomProgressBarViewInfo* v = Info(b);
+    b->Canvas()->Font()->Assign(b->Style()->ActualFont());
+    const int line = b->Canvas()->HeightOfText("Zg");
+    const int border = ClampedRectHeight(v->Bounds) - ClampedRectHeight(v->BorderRect);
+    EXPECT_GT(border, 0);
+    EXPECT_EQ(b->Height(), border + line);
+    EXPECT_GE(ClampedRectHeight(v->ContentRect), line);
+    EXPECT_EQ(b->Width(), 318);
+    delete b;
   }
 }
 

@@ -445,6 +445,50 @@ TEST_F(TextTest, TextPathClipsToTheGlyphs) {
   EXPECT_LT(black, sz.cx * sz.cy);  // the letter's shape, not its cell
 }
 
+// Stroking the outline of text follows the pen: a wide pen's band is as wide as the pen, centred on
+// the letter's edge, as along any line.
+TEST_F(TextTest, AStrokedTextPathIsAsWideAsThePen) {
+  Use("Arial", -100, FW_BOLD);
+  SetBkMode(C.DC(), TRANSPARENT);
+  auto letter = [&] {
+    BeginPath(C.DC());
+    TextOut(C.DC(), 40, 0, "I", 1);
+    EndPath(C.DC());
+  };
+  // The letter itself, filled, gives the edge the strokes must follow.
+  letter();
+  HGDIOBJ oldBrush = SelectObject(C.DC(), GetStockObject(BLACK_BRUSH));
+  ASSERT_TRUE(FillPath(C.DC()));
+  SelectObject(C.DC(), oldBrush);
+  const RECT shape = Ink(C, 200, 120);
+  ASSERT_GT(shape.right - shape.left, 12) << "a stem wide enough for the widest band";
+  const int row = (shape.top + shape.bottom) / 2;
+  for (int w : {1, 2, 3, 5}) {
+    SCOPED_TRACE(w);
+    C.Clear(RGB(255, 255, 255));
+    HPEN pen = CreatePen(PS_SOLID, w, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(C.DC(), pen);
+    letter();
+    ASSERT_TRUE(StrokePath(C.DC()));
+    SelectObject(C.DC(), old);
+    DeleteObject(pen);
+    const int outside = (w - 1) / 2, inside = w / 2;
+    const RECT ink = Ink(C, 200, 120);
+    EXPECT_EQ(ink.left, shape.left - outside);
+    EXPECT_EQ(ink.right, shape.right + inside);
+    EXPECT_EQ(ink.top, shape.top - outside);
+    EXPECT_EQ(ink.bottom, shape.bottom + inside);
+    // across the stem: a band of w pixels at either edge, the middle left empty
+    std::string across;
+    for (int x = ink.left; x < ink.right; ++x) across += C.At(x, row) == RGB(0, 0, 0) ? '#' : '.';
+    const int band = w;
+    EXPECT_EQ(across.substr(0, size_t(band)), std::string(size_t(band), '#')) << across;
+    EXPECT_EQ(across[size_t(band)], '.') << across;
+    EXPECT_EQ(across.substr(across.size() - size_t(band)), std::string(size_t(band), '#')) << across;
+    EXPECT_EQ(across[across.size() - size_t(band) - 1], '.') << across;
+  }
+}
+
 namespace {
 int CollectFace(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM param) {
   auto* names = reinterpret_cast<std::vector<std::string>*>(param);
