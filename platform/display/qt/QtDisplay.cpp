@@ -34,6 +34,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -649,7 +650,25 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
     static int argc = 1;
     static char name[] = "videoconverter";
     static char* argv[] = {name, nullptr};
+    // The layer draws at 96 dpi and places windows in the server's pixels: Qt scaling its windows
+    // (QT_SCALE_FACTOR, per-screen factors, the desktop's dpi) would put them elsewhere than the
+    // layer has them, and each place the server reports, taken back, would move them further.
+    // The desktop's settings are kept for the programs the converter starts.
+    const char* scaling[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_USE_PHYSICAL_DPI"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> kept;
+    for (const char* name : scaling) {
+      const char* v = std::getenv(name);
+      kept.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     FImpl->OwnApp = std::make_unique<QGuiApplication>(argc, argv);
+    for (const auto& [name, v] : kept)
+      if (v)
+        setenv(name, v->c_str(), 1);
+      else
+        unsetenv(name);
   }
   FImpl->Thread = QThread::currentThread();
   TImpl* impl = FImpl.get();

@@ -1053,6 +1053,50 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   DestroyWindow(form);
 }
 
+// A desktop that scales its programs (QT_SCALE_FACTOR, or per-screen factors) leaves the layer's
+// windows on the server where and as large as the layer has them, and a move from outside (a
+// tool, the window manager) is taken as it is, not undone or carried further. The desktop's
+// setting stays for the programs the converter starts.
+TEST_F(QtBackEndOnX, WindowsStayWhereTheLayerHasThemWhateverTheDesktopScales) {
+  WaitForWindowManager();
+  const struct {
+    const char* Variable;
+    const char* Factor;
+  } cases[] = {{"QT_SCALE_FACTOR", "1.25"}, {"QT_SCALE_FACTOR", "2"}, {"QT_SCREEN_SCALE_FACTORS", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Variable) + "=" + c.Factor);
+    // the program starting on a scaling desktop
+    SetDisplay(nullptr);
+    Display.reset();
+    setenv(c.Variable, c.Factor, 1);
+    Display = std::make_unique<TQtDisplay>();
+    SetDisplay(Display.get());
+    C = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char* kept = getenv(c.Variable);
+    EXPECT_STREQ(kept ? kept : "", c.Factor);
+    unsetenv(c.Variable);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    RECT r{};
+    auto agree = [&] {
+      GetWindowRect(form, &r);
+      return Viewable(form) && ServerRect(form) == QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    EXPECT_TRUE(PumpUntil(agree)) << "the layer at " << r.left << "," << r.top << " on the server "
+                                  << ServerRect(form).x() << "," << ServerRect(form).y() << " "
+                                  << ServerRect(form).width() << "x" << ServerRect(form).height();
+    EXPECT_EQ(QSize(r.right - r.left, r.bottom - r.top), QSize(300, 200));
+    const uint32_t place[] = {240, 160};
+    xcb_configure_window(C, XWindow(form), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(C);
+    EXPECT_TRUE(PumpUntil([&] { return agree() && r.left == 240 && r.top == 160; }))
+        << "the layer at " << r.left << "," << r.top << " on the server " << ServerRect(form).x() << ","
+        << ServerRect(form).y();
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
 // The native window standing elsewhere for a moment after the layer moved it (a window manager
 // taking it into its frame reports where the frame stood first), then where the layer asked: the
 // layer window ends where the native window is shown, so the pointer meets its controls there.
