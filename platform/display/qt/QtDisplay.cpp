@@ -421,6 +421,8 @@ public:
   // window shown normal again mean the user brought it back; a change on its way from before the
   // window manager iconified it would take the minimized window back out of its hands.
   bool Iconified = false;
+  // The layer sizes the window itself and the window manager is told its size is fixed.
+  bool Fixed = false;
   // The record the layer last kept for the window without a window manager (1 mapped, 0 not, -1
   // none kept since a window manager ran).
   int Recorded = -1;
@@ -433,6 +435,10 @@ protected:
   // they are shown; the layer's own requests coming back are no news.
   void resizeEvent(QResizeEvent* e) override {
     if (Reported(Requested, e->size())) return;
+    if (Fixed) {
+      KeepOwnSizeLater();
+      return;
+    }
     Learn(0, 0, e->size().width(), e->size().height(), SWP_NOMOVE);
   }
   void moveEvent(QMoveEvent*) override {
@@ -498,6 +504,8 @@ protected:
   // reports no move outside: the layer reads where it went, or what it lit last stays lit and
   // its leave tracking never ends.
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && Fixed && (windowStates() & Qt::WindowFullScreen))
+      KeepOwnSizeLater();
     if (e->type() == QEvent::Leave) {
       const QPoint p = QCursor::pos();
       InjectMouseMove(p.x(), p.y());
@@ -548,12 +556,28 @@ private:
     list.erase(list.begin(), it + 1);
     return true;
   }
+  // A window of fixed size refuses full screen (a window manager's chord, a pager) and any other
+  // size from outside: learnt, the screen's size would become its fixed size, and the window
+  // manager would keep it so when full screen ends.
+  void KeepOwnSizeLater() {
+    QMetaObject::invokeMethod(this, [this] {
+      if (!Fixed || !isVisible()) return;
+      if (windowStates() & Qt::WindowFullScreen) setWindowStates(windowStates() & ~Qt::WindowFullScreen);
+      if (!Given.isEmpty() && geometry() != Given) {
+        if (size() != Given.size()) Request(Given.size());
+        if (position() != Given.topLeft()) RequestAt(Given.topLeft());
+        setGeometry(Given);
+      }
+    }, Qt::QueuedConnection);
+  }
   static bool OnX() {
     static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
     return x11;
   }
   void Placed(const QPoint& p) {
     if (Reported(RequestedAt, p)) return;
+    // nor is the place full screen gave it the window's own
+    if (Fixed && (windowStates() & Qt::WindowFullScreen)) return;
     Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
   }
   void Learn(int x, int y, int cx, int cy, UINT keep) {
@@ -959,6 +983,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->setGeometry(g);
   }
   if (!iconify) w->Given = g;
+  w->Fixed = fixed;
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {
     w->setMaximumSize(g.size());
     w->setMinimumSize(g.size());

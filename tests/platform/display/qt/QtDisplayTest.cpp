@@ -787,20 +787,26 @@ protected:
     return runs;
   }
   // A window manager of the test's own on a display without one, ended (or killed) when the test
-  // says so or at its end.
+  // says so or at its end, with what it started in its process group.
   struct TOwnWindowManager {
     pid_t Pid = 0;
     void End(int signal = SIGTERM) {
       if (Pid <= 0) return;
-      kill(Pid, signal);
+      kill(-Pid, signal);
+      // one that hangs on the way out (fluxbox, now and then) is killed after a while
       int status = 0;
-      waitpid(Pid, &status, 0);
+      for (int i = 0; i < 500 && waitpid(Pid, &status, WNOHANG) == 0; ++i) QThread::msleep(20);
+      if (waitpid(Pid, &status, WNOHANG) == 0) {
+        kill(-Pid, SIGKILL);
+        waitpid(Pid, &status, 0);
+      }
       Pid = 0;
     }
     ~TOwnWindowManager() { End(); }
   };
   static bool HaveOpenbox() { return Installed("openbox"); }
   static bool Installed(const std::string& program) {
+    if (program == "xfwm4" && !Installed("dbus-run-session")) return false;
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
   }
   // Starts a window manager (openbox unless named) and waits until it manages windows.
@@ -809,8 +815,18 @@ protected:
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {program.data(), nullptr};
-    const bool spawned = posix_spawnp(&wm.Pid, program.c_str(), &quiet, nullptr, argv, environ) == 0;
+    // xfwm4 reads its settings over a session bus of its own
+    std::vector<std::string> words{program};
+    if (program == "xfwm4") words = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t group;
+    posix_spawnattr_init(&group);
+    posix_spawnattr_setflags(&group, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&group, 0);
+    const bool spawned = posix_spawnp(&wm.Pid, argv[0], &quiet, &group, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&group);
     posix_spawn_file_actions_destroy(&quiet);
     if (!spawned) wm.Pid = 0;
     return spawned && WindowManagerTakes();
@@ -1983,6 +1999,60 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
       EXPECT_EQ(ServerRect(h).size(), normal);
     }
     DestroyWindow(h);
+    Pump();
+  }
+}
+
+// A window of fixed size asked into full screen (a window manager's chord, a pager, wmctrl) keeps
+// its own size, under each window manager: while asked, once full screen ends, and shown again.
+TEST_F(QtBackEndOnX, AWindowOfFixedSizeKeepsItsSizeThroughFullScreen) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts window managers of its own";
+  const QRect normal(60, 50, 320, 240);
+  for (const char* manager : {"openbox", "icewm", "xfwm4", "fluxbox"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    HWND h = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, normal.x(), normal.y(), normal.width(),
+                            normal.height(), nullptr, nullptr, nullptr, nullptr);
+    HWND marker = CreateWindowEx(0, "QtTestWindow", "Log", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 80,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(h) == 1 && WmState(marker) == 1 && Native(h)->isExposed(); }));
+    RECT r{};
+    auto own = [&] {
+      GetWindowRect(h, &r);
+      return QSize(r.right - r.left, r.bottom - r.top) == normal.size() && ServerRect(h).size() == normal.size() &&
+             !Has(NetStates(h), "_NET_WM_STATE_FULLSCREEN");
+    };
+    auto said = [&] {
+      return "the layer " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+             ", the server " + std::to_string(ServerRect(h).width()) + "x" + std::to_string(ServerRect(h).height());
+    };
+    // A request for another window after each: the window manager answers requests in order, so
+    // once it has answered that one it has answered the first.
+    bool marked = false;
+    auto answered = [&] {
+      marked = !marked;
+      AskForStates(marker, marked, "_NET_WM_STATE_ABOVE");
+      return PumpUntil([&] { return Has(NetStates(marker), "_NET_WM_STATE_ABOVE") == marked; });
+    };
+    AskForStates(h, true, "_NET_WM_STATE_FULLSCREEN");
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(PumpUntil(own)) << "asked into full screen: " << said();
+    AskForStates(h, false, "_NET_WM_STATE_FULLSCREEN");
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(PumpUntil(own)) << "full screen ended: " << said();
+    ShowWindow(h, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(h); }));
+    ShowWindow(h, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && WmState(h) == 1; }));
+    EXPECT_TRUE(PumpUntil(own)) << "shown again: " << said();
+    DestroyWindow(h);
+    DestroyWindow(marker);
     Pump();
   }
 }
