@@ -1031,6 +1031,25 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // A window hidden while iconified still counts as minimized to Qt: shown again minimized, it is
   // mapped iconic all the same, or it would stay withdrawn, in nobody's reach.
   if (iconify) {
+    // The window manager brings the window back where its native window stands when it iconifies
+    // it: at the place the window is restored to, not where the layer's caption bar stood before
+    // a window manager started (some put it back there, under their own bars).
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    if (!(w->windowStates() & Qt::WindowMinimized) && GetWindowPlacement(hwnd, &wp)) {
+      const RECT& n = wp.rcNormalPosition;
+      const QRect normal(n.left, n.top, std::max<int>(1, n.right - n.left), std::max<int>(1, n.bottom - n.top));
+      if (w->geometry() != normal) {
+        if (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit) {
+          w->setMinimumSize(QSize(0, 0));
+          w->setMaximumSize(kNoSizeLimit);
+        }
+        if (w->geometry().size() != normal.size()) w->Request(normal.size());
+        if (w->geometry().topLeft() != normal.topLeft()) w->RequestAt(normal.topLeft());
+        w->setGeometry(normal);
+        w->Given = normal;
+      }
+    }
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
     if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) w->showMinimized();
     return;

@@ -790,9 +790,11 @@ protected:
   // says so or at its end, with what it started in its process group.
   struct TOwnWindowManager {
     pid_t Pid = 0;
+    // fluxbox often hangs in its own handler of the end signal: it is killed
+    bool Kill = false;
     void End(int signal = SIGTERM) {
       if (Pid <= 0) return;
-      kill(-Pid, signal);
+      kill(-Pid, Kill ? SIGKILL : signal);
       // one that hangs on the way out (fluxbox, now and then) is killed after a while
       int status = 0;
       for (int i = 0; i < 500 && waitpid(Pid, &status, WNOHANG) == 0; ++i) QThread::msleep(20);
@@ -818,6 +820,7 @@ protected:
     // xfwm4 reads its settings over a session bus of its own
     std::vector<std::string> words{program};
     if (program == "xfwm4") words = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
+    wm.Kill = program == "fluxbox";
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -1663,7 +1666,6 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
 // caption bar, shown where the layer has it, that brings the form back.
 TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
   if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts and ends a window manager of its own";
-  if (!HaveOpenbox()) GTEST_SKIP() << "openbox is not installed";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   enum TStep { Start, End, Kill, Minimize };
   const struct {
@@ -1678,15 +1680,20 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
       {"one starting and ending again", {Minimize, Start, End}},
   };
   const QRect normal(20, 20, 300, 200);
+  for (const char* manager : {"openbox", "fluxbox"})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(std::string(manager) + ": " + c.Name);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      break;
+    }
     HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal.x(),
                                normal.y(), normal.width(), normal.height(), nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
     TOwnWindowManager wm;
     for (TStep step : c.Steps) {
       switch (step) {
-        case Start: ASSERT_TRUE(StartWindowManager(wm)); break;
+        case Start: ASSERT_TRUE(StartWindowManager(wm, manager)); break;
         case End: wm.End(SIGTERM); break;
         case Kill: wm.End(SIGKILL); break;
         case Minimize: ShowWindow(form, SW_MINIMIZE); break;
@@ -1715,7 +1722,11 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
     RECT r{};
     GetWindowRect(form, &r);
     EXPECT_EQ(QSize(r.right - r.left, r.bottom - r.top), normal.size());
-    EXPECT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == normal.size(); }));
+    // back where it was, on the server too
+    EXPECT_TRUE(PumpUntil([&] {
+      GetWindowRect(form, &r);
+      return Viewable(form) && ServerRect(form) == normal && QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) == normal;
+    })) << "at " << r.left << "," << r.top << " on the server " << ServerRect(form).x() << "," << ServerRect(form).y();
     DestroyWindow(form);
     Pump();
   }
