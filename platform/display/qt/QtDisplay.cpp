@@ -898,6 +898,14 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
         if (h != hwnd && IsWindowVisible(h) && !IsWindowEnabled(h)) blocked = FImpl->Find(h);
   }
   const bool modal = blocked != nullptr;
+  // Tied to a window the window manager has iconified (a batch's progress window minimized when its
+  // final box comes), a window manager may keep the modal window down with it, behind the program's
+  // other windows: it is tied to the first owner in sight, or to none.
+  TNativeWindow* tied = blocked;
+  while (tied && IsIconic(tied->Hwnd())) {
+    HWND up = GetWindow(tied->Hwnd(), GW_OWNER);
+    tied = up && IsWindowVisible(up) ? FImpl->Find(up) : nullptr;
+  }
   if (modal && type == WDT_UTILITY) type = WDT_DIALOG;
   if (type == WDT_DIALOG)
     flags |= Qt::Dialog;
@@ -933,7 +941,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->TypeWritten = false;  // Qt writes its own type with the flags
   }
   // A window whose owner went (a bar window detached from its form) is tied to none any more.
-  TNativeWindow* o = blocked ? blocked : (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
+  TNativeWindow* o = modal ? tied : (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
   if (w->transientParent() != o) w->setTransientParent(o);
   // The icon: the window's own, or else that of the first owner with one. Windows with neither
   // (lists and hints owned by nobody) show the program's: the icon an unowned window carries

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -802,9 +803,35 @@ protected:
         kill(-Pid, SIGKILL);
         waitpid(Pid, &status, 0);
       }
+      // and what it started (xfwm4 under its session bus) is gone too before the next one starts
+      for (int i = 0; i < 500 && GroupRuns(Pid); ++i) QThread::msleep(20);
+      if (GroupRuns(Pid)) kill(-Pid, SIGKILL);
+      for (int i = 0; i < 500 && GroupRuns(Pid); ++i) QThread::msleep(20);
       Pid = 0;
     }
     ~TOwnWindowManager() { End(); }
+    // Whether a process of the group still runs (one ended and never reaped is no longer running).
+    static bool GroupRuns(pid_t group) {
+      DIR* d = opendir("/proc");
+      if (!d) return false;
+      bool runs = false;
+      while (dirent* e = readdir(d)) {
+        if (runs || e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        FILE* f = std::fopen((std::string("/proc/") + e->d_name + "/stat").c_str(), "r");
+        if (!f) continue;
+        char line[1024] = {};
+        const size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        // pid (name) state ppid pgrp: the name may hold spaces, so read after its last ')'
+        const char* close = std::strrchr(line, ')');
+        char state = 0;
+        int ppid = 0, pgrp = 0;
+        if (n && close && std::sscanf(close + 1, " %c %d %d", &state, &ppid, &pgrp) == 3)
+          runs = pgrp == group && state != 'Z' && state != 'X';
+      }
+      closedir(d);
+      return runs;
+    }
   };
   static bool HaveOpenbox() { return Installed("openbox"); }
   static bool Installed(const std::string& program) {
@@ -1961,6 +1988,71 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
   }
 }
 
+// A box opened over a window the window manager has iconified (the final box of a batch whose
+// progress window was minimized meanwhile) comes up in front of the program's other windows, under
+// each window manager, not behind the main window, which then looks dead.
+TEST_F(QtBackEndOnX, ABoxOverAnIconifiedWindowComesUpInFront) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts window managers of its own";
+  // The windows' order on the server, lowest first: the children of the root window that hold them.
+  auto above = [&](HWND upper, HWND lower) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    auto top = [&](xcb_window_t w) {
+      for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr);
+        if (!t) return xcb_window_t(XCB_WINDOW_NONE);
+        const xcb_window_t parent = t->parent;
+        free(t);
+        if (parent == root || parent == XCB_WINDOW_NONE) return w;
+        w = parent;
+      }
+    };
+    const xcb_window_t u = top(XWindow(upper)), l = top(XWindow(lower));
+    xcb_query_tree_reply_t* t = xcb_query_tree_reply(C, xcb_query_tree(C, root), nullptr);
+    if (!t) return false;
+    const xcb_window_t* kids = xcb_query_tree_children(t);
+    int ui = -1, li = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(t); ++i) {
+      if (kids[i] == u) ui = i;
+      if (kids[i] == l) li = i;
+    }
+    free(t);
+    return ui >= 0 && li >= 0 && ui > li;
+  };
+  for (const char* manager : {"openbox", "icewm", "fluxbox"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    EnableWindow(form, FALSE);
+    HWND progress = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Progress",
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 80, 80, 240, 160,
+                                   form, nullptr, nullptr, nullptr);
+    // minimized once the window manager has it in hand, the keyboard given
+    ASSERT_TRUE(PumpUntil([&] {
+      return WmState(progress) == 1 && WmState(form) == 1 && InputFocus() == XWindow(progress);
+    }));
+    ShowWindow(progress, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(progress) == 3; }));
+    EnableWindow(progress, FALSE);
+    HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Information",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150, 150, 200, 100, progress, nullptr,
+                              nullptr, nullptr);
+    // (a window manager may iconify the main window along with the progress window)
+    EXPECT_TRUE(PumpUntil([&] { return WmState(box) == 1 && Viewable(box) && (!Viewable(form) || above(box, form)); }))
+        << "the box " << (above(box, form) ? "above" : "below") << " the main window, which is "
+        << (Viewable(form) ? "shown" : "hidden");
+    DestroyWindow(box);
+    DestroyWindow(progress);
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
 // A sizable window without the maximize box keeps its size when the window manager is asked to
 // maximize it (by its own menu, a key, a pager), also once shown again: the window manager is told
 // the size is fixed and offers no maximizing. One with the box is maximized.
@@ -2057,8 +2149,9 @@ TEST_F(QtBackEndOnX, AWindowOfFixedSizeKeepsItsSizeThroughFullScreen) {
     AskForStates(h, false, "_NET_WM_STATE_FULLSCREEN");
     ASSERT_TRUE(answered());
     EXPECT_TRUE(PumpUntil(own)) << "full screen ended: " << said();
+    // shown again once the window manager has let go of it
     ShowWindow(h, SW_HIDE);
-    ASSERT_TRUE(PumpUntil([&] { return !Viewable(h); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(h) && WmState(h) != 1; }));
     ShowWindow(h, SW_SHOW);
     ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && WmState(h) == 1; }));
     EXPECT_TRUE(PumpUntil(own)) << "shown again: " << said();
