@@ -645,6 +645,20 @@ struct TQtDisplay::TImpl {
   std::unique_ptr<TWindowManagerWatch> Wm;
   QObject Context;
   bool Resettling = false;
+  // The X screen's size as the server has it now, read again after the screens change (empty when
+  // not known).
+  QSize Root;
+  QRect RootRect() {
+    if (Root.isEmpty())
+      if (xcb_connection_t* c = X11Connection()) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr)) {
+          Root = QSize(g->width, g->height);
+          free(g);
+        }
+      }
+    return QRect(QPoint(0, 0), Root);
+  }
 
   TNativeWindow* Find(HWND h) {
     auto it = Windows.find(h);
@@ -770,6 +784,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->ScreenWatch = std::make_unique<QObject>();
   QObject* watch = FImpl->ScreenWatch.get();
   auto changed = [this] {
+    FImpl->Root = QSize();
     if (GetDisplay() == this) NotifyDisplayChange();
   };
   auto follow = [watch, changed](QScreen* s) {
@@ -832,14 +847,27 @@ std::vector<TDisplayMonitor> TQtDisplay::Monitors() {
   std::vector<TDisplayMonitor> out;
   QList<QScreen*> screens = QGuiApplication::screens();
   QScreen* primary = QGuiApplication::primaryScreen();
+  // Monitors set by hand stay as they were when the screen shrinks (xrandr --fb): only the part
+  // on the screen is a place for windows.
+  const QRect screen = FImpl->RootRect();
   auto add = [&](QScreen* s) {
     QRect g = s->geometry(), a = s->availableGeometry();
+    if (!screen.isEmpty()) {
+      g &= screen;
+      a &= g;
+      if (g.isEmpty()) return;
+      if (a.isEmpty()) a = g;
+    }
     out.push_back(TDisplayMonitor{RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
                                   RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()}});
   };
   if (primary) add(primary);
   for (QScreen* s : screens)
     if (s != primary) add(s);
+  if (out.empty() && !screen.isEmpty()) {
+    const RECT r{0, 0, screen.width(), screen.height()};
+    out.push_back(TDisplayMonitor{r, r});
+  }
   // Monitors set by hand (xrandr --setmonitor) that leave the screen's output to none keep the
   // server's own monitor of that output beside them, covering them: a monitor the others cover
   // whole, the largest first, is no place of its own.

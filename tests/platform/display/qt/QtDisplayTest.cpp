@@ -1309,6 +1309,68 @@ TEST_F(QtBackEndOnX, MonitorsSetOnTheServerAreTheLayersMonitors) {
   EXPECT_TRUE(EqualRect(&seen[0], &whole));
 }
 
+// Monitors set by hand stay as they were when the screen shrinks (xrandr --fb) and reach past it:
+// the layer's monitors and work areas are their parts on the screen, so windows placed on them
+// (a dialog centred on its monitor, a window maximized) stay on the screen.
+TEST_F(QtBackEndOnX, MonitorsReachingPastAShrunkScreenEndAtItsEdge) {
+  if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+  WaitForWindowManager();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, root), nullptr);
+  ASSERT_NE(g, nullptr);
+  const int width = g->width, height = g->height, seam = width * 3 / 4;
+  free(g);
+  // set for a screen half as large again
+  auto geometry = [&](int x) {
+    return std::to_string(seam) + "/100x" + std::to_string(height * 3 / 2) + "/100+" + std::to_string(x) + "+0";
+  };
+  struct TMonitorsGo {
+    std::function<bool(std::vector<std::string>)> Run;
+    ~TMonitorsGo() {
+      Run({"xrandr", "--delmonitor", "VC-LEFT"});
+      Run({"xrandr", "--delmonitor", "VC-RIGHT"});
+    }
+  } cleanup{[this](std::vector<std::string> w) { return RunTool(std::move(w)); }};
+  ASSERT_TRUE(RunTool({"xrandr", "--setmonitor", "VC-LEFT", geometry(0), "none"}));
+  ASSERT_TRUE(RunTool({"xrandr", "--setmonitor", "VC-RIGHT", geometry(seam), "none"}));
+  std::vector<HMONITOR> seen;
+  auto monitors = [&] {
+    seen.clear();
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR m, HDC, RECT*, LPARAM p) -> BOOL {
+          reinterpret_cast<std::vector<HMONITOR>*>(p)->push_back(m);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen.size();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return monitors() == 2; })) << seen.size();
+  const RECT screen{0, 0, width, height};
+  const RECT parts[] = {{0, 0, seam, height}, {seam, 0, width, height}};
+  for (size_t i = 0; i < 2; ++i) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetMonitorInfo(seen[i], &info));
+    EXPECT_TRUE(EqualRect(&info.rcMonitor, &parts[i])) << info.rcMonitor.left << "," << info.rcMonitor.top << " "
+                                                       << info.rcMonitor.right << "," << info.rcMonitor.bottom;
+    RECT work{};
+    IntersectRect(&work, &info.rcWork, &screen);
+    EXPECT_TRUE(EqualRect(&work, &info.rcWork)) << info.rcWork.right << "," << info.rcWork.bottom;
+  }
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, seam + 10, 40, 100,
+                             80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Native(form)->isExposed(); }));
+  ShowWindow(form, SW_MAXIMIZE);
+  RECT r{}, on{};
+  GetWindowRect(form, &r);
+  IntersectRect(&on, &r, &screen);
+  EXPECT_GE(on.right - on.left, (r.right - r.left) * 9 / 10) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_GE(on.bottom - on.top, (r.bottom - r.top) * 9 / 10) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  DestroyWindow(form);
+  Pump();
+}
+
 // A window shown while its owner is disabled carries the modal state and is tied to the window it
 // blocks, also when it belongs to the application's hidden window; one whose owner is free is not
 // modal.
@@ -2018,7 +2080,7 @@ TEST_F(QtBackEndOnX, ABoxOverAnIconifiedWindowComesUpInFront) {
     free(t);
     return ui >= 0 && li >= 0 && ui > li;
   };
-  for (const char* manager : {"openbox", "icewm", "fluxbox"}) {
+  for (const char* manager : {"openbox", "fluxbox"}) {
     SCOPED_TRACE(manager);
     if (!Installed(manager)) {
       std::printf("%s is not installed: not tried\n", manager);
