@@ -926,11 +926,12 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
         if (h != hwnd && IsWindowVisible(h) && !IsWindowEnabled(h)) blocked = FImpl->Find(h);
   }
   const bool modal = blocked != nullptr;
-  // Tied to a window the window manager has iconified (a batch's progress window minimized when its
-  // final box comes), a window manager may keep the modal window down with it, behind the program's
-  // other windows: it is tied to the first owner in sight, or to none.
+  // Tied to a window the window manager has iconified (a batch's progress window minimized, by the
+  // program or by the window manager, when its final box comes), a window manager may keep the
+  // modal window down with it, behind the program's other windows: it is tied to the first owner
+  // in sight, or to none.
   TNativeWindow* tied = blocked;
-  while (tied && IsIconic(tied->Hwnd())) {
+  while (tied && (IsIconic(tied->Hwnd()) || tied->Iconified)) {
     HWND up = GetWindow(tied->Hwnd(), GW_OWNER);
     tied = up && IsWindowVisible(up) ? FImpl->Find(up) : nullptr;
   }

@@ -2055,6 +2055,7 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
 // each window manager, not behind the main window, which then looks dead.
 TEST_F(QtBackEndOnX, ABoxOverAnIconifiedWindowComesUpInFront) {
   if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts window managers of its own";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   // The windows' order on the server, lowest first: the children of the root window that hold them.
   auto above = [&](HWND upper, HWND lower) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
@@ -2080,8 +2081,9 @@ TEST_F(QtBackEndOnX, ABoxOverAnIconifiedWindowComesUpInFront) {
     free(t);
     return ui >= 0 && li >= 0 && ui > li;
   };
-  for (const char* manager : {"openbox", "fluxbox"}) {
-    SCOPED_TRACE(manager);
+  for (const char* manager : {"openbox", "fluxbox"})
+  for (bool byTheManager : {false, true}) {
+    SCOPED_TRACE(std::string(manager) + (byTheManager ? ": iconified by the window manager" : ": minimized"));
     if (!Installed(manager)) {
       std::printf("%s is not installed: not tried\n", manager);
       continue;
@@ -2094,12 +2096,14 @@ TEST_F(QtBackEndOnX, ABoxOverAnIconifiedWindowComesUpInFront) {
     HWND progress = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Progress",
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 80, 80, 240, 160,
                                    form, nullptr, nullptr, nullptr);
-    // minimized once the window manager has it in hand, the keyboard given
-    ASSERT_TRUE(PumpUntil([&] {
-      return WmState(progress) == 1 && WmState(form) == 1 && InputFocus() == XWindow(progress);
-    }));
-    ShowWindow(progress, SW_MINIMIZE);
-    ASSERT_TRUE(PumpUntil([&] { return WmState(progress) == 3; }));
+    // minimized once the window manager has it in hand
+    ASSERT_TRUE(PumpUntil([&] { return WmState(progress) == 1 && WmState(form) == 1 && Native(progress)->isExposed(); }));
+    if (byTheManager)
+      ASSERT_TRUE(Drive({"windowminimize", std::to_string(XWindow(progress))}));
+    else
+      ShowWindow(progress, SW_MINIMIZE);
+    // and the program has heard of it
+    ASSERT_TRUE(PumpUntil([&] { return WmState(progress) == 3 && (Native(progress)->windowStates() & Qt::WindowMinimized); }));
     EnableWindow(progress, FALSE);
     HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Information",
                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150, 150, 200, 100, progress, nullptr,
