@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <functional>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -793,6 +795,8 @@ protected:
     pid_t Pid = 0;
     // fluxbox often hangs in its own handler of the end signal: it is killed
     bool Kill = false;
+    // settings of its own, removed at the end
+    std::string Settings;
     void End(int signal = SIGTERM) {
       if (Pid <= 0) return;
       kill(-Pid, Kill ? SIGKILL : signal);
@@ -808,6 +812,8 @@ protected:
       if (GroupRuns(Pid)) kill(-Pid, SIGKILL);
       for (int i = 0; i < 500 && GroupRuns(Pid); ++i) QThread::msleep(20);
       Pid = 0;
+      if (!Settings.empty()) std::filesystem::remove_all(Settings);
+      Settings.clear();
     }
     ~TOwnWindowManager() { End(); }
     // Whether a process of the group still runs (one ended and never reaped is no longer running).
@@ -848,6 +854,17 @@ protected:
     std::vector<std::string> words{program};
     if (program == "xfwm4") words = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
     wm.Kill = program == "fluxbox";
+    if (program == "fluxbox") {
+      // No wallpaper: without a program to set it fluxbox puts up a message window of another
+      // program, which stays on the display and takes the keyboard from later tests.
+      char dir[] = "/tmp/vc-fluxbox-XXXXXX";
+      if (mkdtemp(dir)) {
+        wm.Settings = dir;
+        std::ofstream(wm.Settings + "/init") << "session.styleOverlay: " << wm.Settings << "/overlay\n";
+        std::ofstream(wm.Settings + "/overlay") << "background: none\n";
+        words = {"fluxbox", "-rc", wm.Settings + "/init"};
+      }
+    }
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
