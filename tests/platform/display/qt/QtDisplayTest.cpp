@@ -815,7 +815,24 @@ protected:
       if (!Settings.empty()) std::filesystem::remove_all(Settings);
       Settings.clear();
     }
-    ~TOwnWindowManager() { End(); }
+    // What one killed left on the root window goes with it, or the next test's program would take
+    // a window manager for running and ask it, not the server, for the keyboard.
+    ~TOwnWindowManager() {
+      End();
+      xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+      if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        for (const char* name : {"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW"})
+          if (xcb_intern_atom_reply_t* a =
+                  xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr)) {
+            if (a->atom != XCB_ATOM_NONE) xcb_delete_property(c, root, a->atom);
+            free(a);
+          }
+        // (a round trip: the deletions are done when it returns)
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+      }
+      xcb_disconnect(c);
+    }
     // Whether a process of the group still runs (one ended and never reaped is no longer running).
     static bool GroupRuns(pid_t group) {
       DIR* d = opendir("/proc");
@@ -1808,8 +1825,10 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
     }
     ASSERT_TRUE(IsIconic(form));
     if (wm.Pid) {
-      // iconified, and brought back by the window manager (its window list, a task bar)
-      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; })) << WmState(form);
+      // iconified, the program has heard of it, and brought back by the window manager (its window
+      // list, a task bar)
+      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3 && (Native(form)->windowStates() & Qt::WindowMinimized); }))
+          << WmState(form);
       ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))}));
       EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && WmState(form) == 1; }));
     } else {
