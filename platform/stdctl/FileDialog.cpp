@@ -765,10 +765,22 @@ bool RunFileDialog(TFileDialogParams& Params) {
   AdjustWindowRectEx(&wr, style, FALSE, exStyle);
   int w = wr.right - wr.left, h = wr.bottom - wr.top;
   HWND root = Params.Owner ? GetAncestor(Params.Owner, GA_ROOT) : nullptr;
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (root) GetWindowRect(root, &area);
-  HWND dlg = CreateWindowEx(exStyle, kClass, title.c_str(), style, area.left + (area.right - area.left - w) / 2,
-                            area.top + (area.bottom - area.top - h) / 2, w, h, root, nullptr, nullptr, nullptr);
+  // Centred over the owner (or on the primary monitor) and kept on the owner's monitor: an owner
+  // over the seam of two monitors would put the dialog across it, or a window manager onto the
+  // other one.
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (GetMonitorInfo(root ? MonitorFromWindow(root, MONITOR_DEFAULTTONEAREST)
+                          : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
+                     &mi))
+    work = mi.rcWork;
+  RECT area = work;
+  if (root && !IsIconic(root)) GetWindowRect(root, &area);
+  int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
+  x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+  y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+  HWND dlg = CreateWindowEx(exStyle, kClass, title.c_str(), style, x, y, w, h, root, nullptr, nullptr, nullptr);
   if (!dlg) {
     DeleteObject(font);
     return false;

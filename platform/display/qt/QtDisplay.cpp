@@ -34,6 +34,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,8 @@ public:
   // window shown normal again mean the user brought it back; a change on its way from before the
   // window manager iconified it would take the minimized window back out of its hands.
   bool Iconified = false;
+  // The layer sizes the window itself and the window manager is told its size is fixed.
+  bool Fixed = false;
   // The record the layer last kept for the window without a window manager (1 mapped, 0 not, -1
   // none kept since a window manager ran).
   int Recorded = -1;
@@ -435,6 +438,10 @@ protected:
   // they are shown; the layer's own requests coming back are no news.
   void resizeEvent(QResizeEvent* e) override {
     if (Reported(Requested, e->size())) return;
+    if (Fixed) {
+      KeepOwnSizeLater();
+      return;
+    }
     Learn(0, 0, e->size().width(), e->size().height(), SWP_NOMOVE);
   }
   void moveEvent(QMoveEvent*) override {
@@ -509,6 +516,8 @@ protected:
   // reports no move outside: the layer reads where it went, or what it lit last stays lit and
   // its leave tracking never ends.
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && Fixed && (windowStates() & Qt::WindowFullScreen))
+      KeepOwnSizeLater();
     if (e->type() == QEvent::Leave) {
       const QPoint p = QCursor::pos();
       InjectMouseMove(p.x(), p.y());
@@ -559,12 +568,28 @@ private:
     list.erase(list.begin(), it + 1);
     return true;
   }
+  // A window of fixed size refuses full screen (a window manager's chord, a pager) and any other
+  // size from outside: learnt, the screen's size would become its fixed size, and the window
+  // manager would keep it so when full screen ends.
+  void KeepOwnSizeLater() {
+    QMetaObject::invokeMethod(this, [this] {
+      if (!Fixed || !isVisible()) return;
+      if (windowStates() & Qt::WindowFullScreen) setWindowStates(windowStates() & ~Qt::WindowFullScreen);
+      if (!Given.isEmpty() && geometry() != Given) {
+        if (size() != Given.size()) Request(Given.size());
+        if (position() != Given.topLeft()) RequestAt(Given.topLeft());
+        setGeometry(Given);
+      }
+    }, Qt::QueuedConnection);
+  }
   static bool OnX() {
     static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
     return x11;
   }
   void Placed(const QPoint& p) {
     if (Reported(RequestedAt, p)) return;
+    // nor is the place full screen gave it the window's own
+    if (Fixed && (windowStates() & Qt::WindowFullScreen)) return;
     Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
   }
   void Learn(int x, int y, int cx, int cy, UINT keep) {
@@ -632,6 +657,20 @@ struct TQtDisplay::TImpl {
   std::unique_ptr<TWindowManagerWatch> Wm;
   QObject Context;
   bool Resettling = false;
+  // The X screen's size as the server has it now, read again after the screens change (empty when
+  // not known).
+  QSize Root;
+  QRect RootRect() {
+    if (Root.isEmpty())
+      if (xcb_connection_t* c = X11Connection()) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr)) {
+          Root = QSize(g->width, g->height);
+          free(g);
+        }
+      }
+    return QRect(QPoint(0, 0), Root);
+  }
 
   TNativeWindow* Find(HWND h) {
     auto it = Windows.find(h);
@@ -661,7 +700,25 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
     static int argc = 1;
     static char name[] = "videoconverter";
     static char* argv[] = {name, nullptr};
+    // The layer draws at 96 dpi and places windows in the server's pixels: Qt scaling its windows
+    // (QT_SCALE_FACTOR, per-screen factors, the desktop's dpi) would put them elsewhere than the
+    // layer has them, and each place the server reports, taken back, would move them further.
+    // The desktop's settings are kept for the programs the converter starts.
+    const char* scaling[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_USE_PHYSICAL_DPI"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> kept;
+    for (const char* name : scaling) {
+      const char* v = std::getenv(name);
+      kept.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     FImpl->OwnApp = std::make_unique<QGuiApplication>(argc, argv);
+    for (const auto& [name, v] : kept)
+      if (v)
+        setenv(name, v->c_str(), 1);
+      else
+        unsetenv(name);
   }
   FImpl->Thread = QThread::currentThread();
   TImpl* impl = FImpl.get();
@@ -739,6 +796,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->ScreenWatch = std::make_unique<QObject>();
   QObject* watch = FImpl->ScreenWatch.get();
   auto changed = [this] {
+    FImpl->Root = QSize();
     if (GetDisplay() == this) NotifyDisplayChange();
   };
   auto follow = [watch, changed](QScreen* s) {
@@ -801,14 +859,27 @@ std::vector<TDisplayMonitor> TQtDisplay::Monitors() {
   std::vector<TDisplayMonitor> out;
   QList<QScreen*> screens = QGuiApplication::screens();
   QScreen* primary = QGuiApplication::primaryScreen();
+  // Monitors set by hand stay as they were when the screen shrinks (xrandr --fb): only the part
+  // on the screen is a place for windows.
+  const QRect screen = FImpl->RootRect();
   auto add = [&](QScreen* s) {
     QRect g = s->geometry(), a = s->availableGeometry();
+    if (!screen.isEmpty()) {
+      g &= screen;
+      a &= g;
+      if (g.isEmpty()) return;
+      if (a.isEmpty()) a = g;
+    }
     out.push_back(TDisplayMonitor{RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
                                   RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()}});
   };
   if (primary) add(primary);
   for (QScreen* s : screens)
     if (s != primary) add(s);
+  if (out.empty() && !screen.isEmpty()) {
+    const RECT r{0, 0, screen.width(), screen.height()};
+    out.push_back(TDisplayMonitor{r, r});
+  }
   // Monitors set by hand (xrandr --setmonitor) that leave the screen's output to none keep the
   // server's own monitor of that output beside them, covering them: a monitor the others cover
   // whole, the largest first, is no place of its own.
@@ -867,6 +938,15 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
         if (h != hwnd && IsWindowVisible(h) && !IsWindowEnabled(h)) blocked = FImpl->Find(h);
   }
   const bool modal = blocked != nullptr;
+  // Tied to a window the window manager has iconified (a batch's progress window minimized, by the
+  // program or by the window manager, when its final box comes), a window manager may keep the
+  // modal window down with it, behind the program's other windows: it is tied to the first owner
+  // in sight, or to none.
+  TNativeWindow* tied = blocked;
+  while (tied && (IsIconic(tied->Hwnd()) || tied->Iconified)) {
+    HWND up = GetWindow(tied->Hwnd(), GW_OWNER);
+    tied = up && IsWindowVisible(up) ? FImpl->Find(up) : nullptr;
+  }
   if (modal && type == WDT_UTILITY) type = WDT_DIALOG;
   if (type == WDT_DIALOG)
     flags |= Qt::Dialog;
@@ -902,7 +982,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->TypeWritten = false;  // Qt writes its own type with the flags
   }
   // A window whose owner went (a bar window detached from its form) is tied to none any more.
-  TNativeWindow* o = blocked ? blocked : (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
+  TNativeWindow* o = modal ? tied : (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
   if (w->transientParent() != o) w->setTransientParent(o);
   // The icon: the window's own, or else that of the first owner with one. Windows with neither
   // (lists and hints owned by nobody) show the program's: the icon an unowned window carries
@@ -952,6 +1032,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->setGeometry(g);
   }
   if (!iconify) w->Given = g;
+  w->Fixed = fixed;
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {
     w->setMaximumSize(g.size());
     w->setMinimumSize(g.size());
@@ -999,6 +1080,25 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // A window hidden while iconified still counts as minimized to Qt: shown again minimized, it is
   // mapped iconic all the same, or it would stay withdrawn, in nobody's reach.
   if (iconify) {
+    // The window manager brings the window back where its native window stands when it iconifies
+    // it: at the place the window is restored to, not where the layer's caption bar stood before
+    // a window manager started (some put it back there, under their own bars).
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    if (!(w->windowStates() & Qt::WindowMinimized) && GetWindowPlacement(hwnd, &wp)) {
+      const RECT& n = wp.rcNormalPosition;
+      const QRect normal(n.left, n.top, std::max<int>(1, n.right - n.left), std::max<int>(1, n.bottom - n.top));
+      if (w->geometry() != normal) {
+        if (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit) {
+          w->setMinimumSize(QSize(0, 0));
+          w->setMaximumSize(kNoSizeLimit);
+        }
+        if (w->geometry().size() != normal.size()) w->Request(normal.size());
+        if (w->geometry().topLeft() != normal.topLeft()) w->RequestAt(normal.topLeft());
+        w->setGeometry(normal);
+        w->Given = normal;
+      }
+    }
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
     if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) w->showMinimized();
     return;

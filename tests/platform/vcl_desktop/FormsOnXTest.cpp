@@ -1,7 +1,9 @@
 // Forms on an X server of their own (on_x.sh) with two monitors set by hand (xrandr --setmonitor):
 // a dialog centred on the main form opens on the main form's monitor, on the server too.
+#include "Dialogs.h"
 #include "Forms.h"
 #include "QtDisplay.h"
+#include "StdCtl.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,8 +80,9 @@ protected:
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   // The top-left corner of a form's native window on the screen as the server has it.
-  QPoint ServerPlace(TCustomForm* f) {
-    auto* native = static_cast<QWindow*>(Display->NativeWindow(f->Handle()));
+  QPoint ServerPlace(TCustomForm* f) { return ServerPlace(f->Handle()); }
+  QPoint ServerPlace(HWND h) {
+    auto* native = static_cast<QWindow*>(Display->NativeWindow(h));
     if (!native) return {};
     const xcb_window_t w = static_cast<xcb_window_t>(native->winId());
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr);
@@ -90,6 +94,92 @@ protected:
     free(g);
     return p;
   }
+  // Two monitors, the left and right halves of the screen, and the main form mostly on the
+  // right-hand one, a little over the seam, on the server too unless a window manager keeps it
+  // elsewhere (on one monitor): it is put back there a few times, then left where it is.
+  // Under a window manager: waits until it manages windows, a window of its own mapped and waited
+  // on (one starting passes over windows mapped meanwhile, and they would never show).
+  bool WindowManagerTakes() {
+    if (std::string(getenv("VC_QT_ON_X")) != "wm") return true;
+    xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(probe)) {
+      xcb_disconnect(probe);
+      return false;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(probe)).data;
+    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 8, "WM_STATE"), nullptr);
+    const xcb_atom_t state = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(a);
+    xcb_window_t w = xcb_generate_id(probe);
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    bool managed = false;
+    for (int i = 0; i < 600 && !managed; ++i) {
+      if (i % 20 == 0) {
+        xcb_unmap_window(probe, w);
+        xcb_map_window(probe, w);
+        xcb_flush(probe);
+      }
+      xcb_get_property_reply_t* p =
+          xcb_get_property_reply(probe, xcb_get_property(probe, 0, w, state, state, 0, 1), nullptr);
+      managed = p && p->format == 32 && xcb_get_property_value_length(p) >= 4 &&
+                *static_cast<const uint32_t*>(xcb_get_property_value(p)) == 1;
+      free(p);
+      if (!managed) QThread::msleep(50);
+    }
+    xcb_destroy_window(probe, w);
+    xcb_disconnect(probe);
+    return managed;
+  }
+  TForm* MainFormOverTheSeam() {
+    if (!WindowManagerTakes()) {
+      ADD_FAILURE() << "the window manager does not take windows";
+      return nullptr;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    Half = width / 2;
+    auto geometry = [&](int x) {
+      return std::to_string(Half) + "/100x" + std::to_string(height) + "/100+" + std::to_string(x) + "+0";
+    };
+    EXPECT_TRUE(Run({"xrandr", "--setmonitor", "VC-LEFT", geometry(0), "none"}));
+    EXPECT_TRUE(Run({"xrandr", "--setmonitor", "VC-RIGHT", geometry(Half), "none"}));
+    EXPECT_TRUE(PumpUntil([] { return GetSystemMetrics(SM_CMONITORS) == 2; })) << GetSystemMetrics(SM_CMONITORS);
+    if (Screen->MonitorCount() != 2) {
+      ADD_FAILURE() << Screen->MonitorCount() << " monitors";
+      return nullptr;
+    }
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetCaption("Converter");
+    main->SetBounds(Half - 30, 60, 200, 150);
+    main->Show();
+    if (!PumpUntil([&] { return Exposed(main); }, 750)) {
+      ADD_FAILURE() << "the main form is not shown";
+      return nullptr;
+    }
+    // What a window manager taking the windows over still reports on the way comes in first, late
+    // on a busy machine: the main form is put back where the test wants it until it stays there, on
+    // the server too.
+    const QPoint wanted(Half - 30, 60);
+    bool placed = false;
+    for (int attempt = 0; attempt < 5 && !placed; ++attempt) {
+      main->SetBounds(wanted.x(), wanted.y(), 200, 150);
+      PumpUntil([&] { return ServerPlace(main) == wanted; }, 100);
+      for (int i = 0; i < 10; ++i) {
+        Pump();
+        QThread::msleep(20);
+      }
+      placed = main->Left() == wanted.x() && main->Top() == wanted.y() && ServerPlace(main) == wanted;
+    }
+    PumpUntil([&] { return ServerPlace(main) == QPoint(main->Left(), main->Top()); });
+    return main;
+  }
+  bool Exposed(TCustomForm* f) {
+    auto* n = static_cast<QWindow*>(Display->NativeWindow(f->Handle()));
+    return n && n->isExposed();
+  }
+  int Half = 0;
   std::unique_ptr<TQtDisplay> Display;
   xcb_connection_t* C = nullptr;
 };
@@ -154,6 +244,59 @@ TEST_F(FormsOnX, ADialogCentredOnTheMainFormOpensOnTheMainFormsMonitor) {
   EXPECT_EQ(Screen->MonitorFromWindow(dialog->Handle())->MonitorNum(), 1);
   EXPECT_TRUE(PumpUntil([&] { return ServerPlace(dialog) == QPoint(dialog->Left(), dialog->Top()); }))
       << ServerPlace(dialog).x() << "," << ServerPlace(dialog).y();
+}
+
+
+// The open dialog opened from the main form standing over the seam opens on the main form's
+// monitor, kept on that side of the seam, on the server too.
+struct TOpenDialogSeen {
+  std::function<QPoint(HWND)> ServerPlace;
+  HWND Owner = nullptr;
+  HWND Dialog = nullptr;
+  RECT Rect{};
+  QPoint Server;
+  int Ticks = 0;
+};
+TOpenDialogSeen OpenSeen;
+
+// The dialog runs a loop of its own: it is looked at from a timer, and closed once its place on the
+// server is known (or after about ten seconds).
+void LookAtTheOpenDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  TOpenDialogSeen& s = OpenSeen;
+  ++s.Ticks;
+  if (!s.Dialog)
+    for (HWND h = GetTopWindow(nullptr); h && !s.Dialog; h = GetWindow(h, GW_HWNDNEXT))
+      if (GetWindow(h, GW_OWNER) == s.Owner && IsWindowVisible(h)) s.Dialog = h;
+  if (!s.Dialog) {
+    if (s.Ticks > 500) KillTimer(nullptr, id);
+    return;
+  }
+  GetWindowRect(s.Dialog, &s.Rect);
+  s.Server = s.ServerPlace(s.Dialog);
+  if (s.Server == QPoint(s.Rect.left, s.Rect.top) || s.Ticks > 500) {
+    KillTimer(nullptr, id);
+    PostMessage(s.Dialog, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+TEST_F(FormsOnX, TheOpenDialogOpensOnTheMonitorOfTheFormItIsOpenedFrom) {
+  TForm* main = MainFormOverTheSeam();
+  ASSERT_NE(main, nullptr);
+  SetActiveWindow(main->Handle());
+  Pump();
+  OpenSeen = TOpenDialogSeen{};
+  OpenSeen.Owner = main->Handle();
+  OpenSeen.ServerPlace = [this](HWND h) { return ServerPlace(h); };
+  SetTimer(nullptr, 0, 20, LookAtTheOpenDialog);
+  auto dialog = std::make_unique<TOpenDialog>(nullptr);
+  EXPECT_FALSE(dialog->Execute());
+  ASSERT_NE(OpenSeen.Dialog, nullptr);
+  // the main form's monitor: the right-hand one, or where a window manager kept the form
+  const TRect on = Screen->MonitorFromWindow(main->Handle())->WorkareaRect();
+  EXPECT_GE(OpenSeen.Rect.left, on.left) << "from " << OpenSeen.Rect.left << " to " << OpenSeen.Rect.right;
+  EXPECT_LE(OpenSeen.Rect.right, on.right) << "from " << OpenSeen.Rect.left << " to " << OpenSeen.Rect.right;
+  EXPECT_EQ(OpenSeen.Server, QPoint(OpenSeen.Rect.left, OpenSeen.Rect.top))
+      << OpenSeen.Server.x() << "," << OpenSeen.Server.y();
 }
 
 }  // namespace

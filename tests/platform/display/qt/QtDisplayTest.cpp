@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +28,8 @@
 #include <cstdlib>
 #include <functional>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -791,20 +794,75 @@ protected:
     return runs;
   }
   // A window manager of the test's own on a display without one, ended (or killed) when the test
-  // says so or at its end.
+  // says so or at its end, with what it started in its process group.
   struct TOwnWindowManager {
     pid_t Pid = 0;
+    // fluxbox often hangs in its own handler of the end signal: it is killed
+    bool Kill = false;
+    // settings of its own, removed at the end
+    std::string Settings;
     void End(int signal = SIGTERM) {
       if (Pid <= 0) return;
-      kill(Pid, signal);
+      kill(-Pid, Kill ? SIGKILL : signal);
+      // one that hangs on the way out (fluxbox, now and then) is killed after a while
       int status = 0;
-      waitpid(Pid, &status, 0);
+      for (int i = 0; i < 500 && waitpid(Pid, &status, WNOHANG) == 0; ++i) QThread::msleep(20);
+      if (waitpid(Pid, &status, WNOHANG) == 0) {
+        kill(-Pid, SIGKILL);
+        waitpid(Pid, &status, 0);
+      }
+      // and what it started (xfwm4 under its session bus) is gone too before the next one starts
+      for (int i = 0; i < 500 && GroupRuns(Pid); ++i) QThread::msleep(20);
+      if (GroupRuns(Pid)) kill(-Pid, SIGKILL);
+      for (int i = 0; i < 500 && GroupRuns(Pid); ++i) QThread::msleep(20);
       Pid = 0;
+      if (!Settings.empty()) std::filesystem::remove_all(Settings);
+      Settings.clear();
     }
-    ~TOwnWindowManager() { End(); }
+    // What one killed left on the root window goes with it, or the next test's program would take
+    // a window manager for running and ask it, not the server, for the keyboard.
+    ~TOwnWindowManager() {
+      End();
+      xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+      if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        for (const char* name : {"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW"})
+          if (xcb_intern_atom_reply_t* a =
+                  xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr)) {
+            if (a->atom != XCB_ATOM_NONE) xcb_delete_property(c, root, a->atom);
+            free(a);
+          }
+        // (a round trip: the deletions are done when it returns)
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+      }
+      xcb_disconnect(c);
+    }
+    // Whether a process of the group still runs (one ended and never reaped is no longer running).
+    static bool GroupRuns(pid_t group) {
+      DIR* d = opendir("/proc");
+      if (!d) return false;
+      bool runs = false;
+      while (dirent* e = readdir(d)) {
+        if (runs || e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        FILE* f = std::fopen((std::string("/proc/") + e->d_name + "/stat").c_str(), "r");
+        if (!f) continue;
+        char line[1024] = {};
+        const size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        // pid (name) state ppid pgrp: the name may hold spaces, so read after its last ')'
+        const char* close = std::strrchr(line, ')');
+        char state = 0;
+        int ppid = 0, pgrp = 0;
+        if (n && close && std::sscanf(close + 1, " %c %d %d", &state, &ppid, &pgrp) == 3)
+          runs = pgrp == group && state != 'Z' && state != 'X';
+      }
+      closedir(d);
+      return runs;
+    }
   };
   static bool HaveOpenbox() { return Installed("openbox"); }
   static bool Installed(const std::string& program) {
+    if (program == "xfwm4" && !Installed("dbus-run-session")) return false;
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
   }
   // Starts a window manager (openbox unless named) and waits until it manages windows.
@@ -813,8 +871,30 @@ protected:
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {program.data(), nullptr};
-    const bool spawned = posix_spawnp(&wm.Pid, program.c_str(), &quiet, nullptr, argv, environ) == 0;
+    // xfwm4 reads its settings over a session bus of its own
+    std::vector<std::string> words{program};
+    if (program == "xfwm4") words = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
+    wm.Kill = program == "fluxbox";
+    if (program == "fluxbox") {
+      // No wallpaper: without a program to set it fluxbox puts up a message window of another
+      // program, which stays on the display and takes the keyboard from later tests.
+      char dir[] = "/tmp/vc-fluxbox-XXXXXX";
+      if (mkdtemp(dir)) {
+        wm.Settings = dir;
+        std::ofstream(wm.Settings + "/init") << "session.styleOverlay: " << wm.Settings << "/overlay\n";
+        std::ofstream(wm.Settings + "/overlay") << "background: none\n";
+        words = {"fluxbox", "-rc", wm.Settings + "/init"};
+      }
+    }
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t group;
+    posix_spawnattr_init(&group);
+    posix_spawnattr_setflags(&group, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&group, 0);
+    const bool spawned = posix_spawnp(&wm.Pid, argv[0], &quiet, &group, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&group);
     posix_spawn_file_actions_destroy(&quiet);
     if (!spawned) wm.Pid = 0;
     return spawned && WindowManagerTakes();
@@ -1057,6 +1137,50 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   DestroyWindow(form);
 }
 
+// A desktop that scales its programs (QT_SCALE_FACTOR, or per-screen factors) leaves the layer's
+// windows on the server where and as large as the layer has them, and a move from outside (a
+// tool, the window manager) is taken as it is, not undone or carried further. The desktop's
+// setting stays for the programs the converter starts.
+TEST_F(QtBackEndOnX, WindowsStayWhereTheLayerHasThemWhateverTheDesktopScales) {
+  WaitForWindowManager();
+  const struct {
+    const char* Variable;
+    const char* Factor;
+  } cases[] = {{"QT_SCALE_FACTOR", "1.25"}, {"QT_SCALE_FACTOR", "2"}, {"QT_SCREEN_SCALE_FACTORS", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Variable) + "=" + c.Factor);
+    // the program starting on a scaling desktop
+    SetDisplay(nullptr);
+    Display.reset();
+    setenv(c.Variable, c.Factor, 1);
+    Display = std::make_unique<TQtDisplay>();
+    SetDisplay(Display.get());
+    C = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char* kept = getenv(c.Variable);
+    EXPECT_STREQ(kept ? kept : "", c.Factor);
+    unsetenv(c.Variable);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    RECT r{};
+    auto agree = [&] {
+      GetWindowRect(form, &r);
+      return Viewable(form) && ServerRect(form) == QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    EXPECT_TRUE(PumpUntil(agree)) << "the layer at " << r.left << "," << r.top << " on the server "
+                                  << ServerRect(form).x() << "," << ServerRect(form).y() << " "
+                                  << ServerRect(form).width() << "x" << ServerRect(form).height();
+    EXPECT_EQ(QSize(r.right - r.left, r.bottom - r.top), QSize(300, 200));
+    const uint32_t place[] = {240, 160};
+    xcb_configure_window(C, XWindow(form), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(C);
+    EXPECT_TRUE(PumpUntil([&] { return agree() && r.left == 240 && r.top == 160; }))
+        << "the layer at " << r.left << "," << r.top << " on the server " << ServerRect(form).x() << ","
+        << ServerRect(form).y();
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
 // The native window standing elsewhere for a moment after the layer moved it (a window manager
 // taking it into its frame reports where the frame stood first), then where the layer asked: the
 // layer window ends where the native window is shown, so the pointer meets its controls there.
@@ -1221,6 +1345,68 @@ TEST_F(QtBackEndOnX, MonitorsSetOnTheServerAreTheLayersMonitors) {
   EXPECT_TRUE(PumpUntil([&] { return monitors() == 1; })) << seen.size();
   const RECT whole{0, 0, width, height};
   EXPECT_TRUE(EqualRect(&seen[0], &whole));
+}
+
+// Monitors set by hand stay as they were when the screen shrinks (xrandr --fb) and reach past it:
+// the layer's monitors and work areas are their parts on the screen, so windows placed on them
+// (a dialog centred on its monitor, a window maximized) stay on the screen.
+TEST_F(QtBackEndOnX, MonitorsReachingPastAShrunkScreenEndAtItsEdge) {
+  if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+  WaitForWindowManager();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, root), nullptr);
+  ASSERT_NE(g, nullptr);
+  const int width = g->width, height = g->height, seam = width * 3 / 4;
+  free(g);
+  // set for a screen half as large again
+  auto geometry = [&](int x) {
+    return std::to_string(seam) + "/100x" + std::to_string(height * 3 / 2) + "/100+" + std::to_string(x) + "+0";
+  };
+  struct TMonitorsGo {
+    std::function<bool(std::vector<std::string>)> Run;
+    ~TMonitorsGo() {
+      Run({"xrandr", "--delmonitor", "VC-LEFT"});
+      Run({"xrandr", "--delmonitor", "VC-RIGHT"});
+    }
+  } cleanup{[this](std::vector<std::string> w) { return RunTool(std::move(w)); }};
+  ASSERT_TRUE(RunTool({"xrandr", "--setmonitor", "VC-LEFT", geometry(0), "none"}));
+  ASSERT_TRUE(RunTool({"xrandr", "--setmonitor", "VC-RIGHT", geometry(seam), "none"}));
+  std::vector<HMONITOR> seen;
+  auto monitors = [&] {
+    seen.clear();
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR m, HDC, RECT*, LPARAM p) -> BOOL {
+          reinterpret_cast<std::vector<HMONITOR>*>(p)->push_back(m);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen.size();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return monitors() == 2; })) << seen.size();
+  const RECT screen{0, 0, width, height};
+  const RECT parts[] = {{0, 0, seam, height}, {seam, 0, width, height}};
+  for (size_t i = 0; i < 2; ++i) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetMonitorInfo(seen[i], &info));
+    EXPECT_TRUE(EqualRect(&info.rcMonitor, &parts[i])) << info.rcMonitor.left << "," << info.rcMonitor.top << " "
+                                                       << info.rcMonitor.right << "," << info.rcMonitor.bottom;
+    RECT work{};
+    IntersectRect(&work, &info.rcWork, &screen);
+    EXPECT_TRUE(EqualRect(&work, &info.rcWork)) << info.rcWork.right << "," << info.rcWork.bottom;
+  }
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, seam + 10, 40, 100,
+                             80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Native(form)->isExposed(); }));
+  ShowWindow(form, SW_MAXIMIZE);
+  RECT r{}, on{};
+  GetWindowRect(form, &r);
+  IntersectRect(&on, &r, &screen);
+  EXPECT_GE(on.right - on.left, (r.right - r.left) * 9 / 10) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_GE(on.bottom - on.top, (r.bottom - r.top) * 9 / 10) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  DestroyWindow(form);
+  Pump();
 }
 
 // A window shown while its owner is disabled carries the modal state and is tied to the window it
@@ -1607,7 +1793,6 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
 // caption bar, shown where the layer has it, that brings the form back.
 TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
   if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts and ends a window manager of its own";
-  if (!HaveOpenbox()) GTEST_SKIP() << "openbox is not installed";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   enum TStep { Start, End, Kill, Minimize };
   const struct {
@@ -1622,15 +1807,20 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
       {"one starting and ending again", {Minimize, Start, End}},
   };
   const QRect normal(20, 20, 300, 200);
+  for (const char* manager : {"openbox", "fluxbox"})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(std::string(manager) + ": " + c.Name);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      break;
+    }
     HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal.x(),
                                normal.y(), normal.width(), normal.height(), nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
     TOwnWindowManager wm;
     for (TStep step : c.Steps) {
       switch (step) {
-        case Start: ASSERT_TRUE(StartWindowManager(wm)); break;
+        case Start: ASSERT_TRUE(StartWindowManager(wm, manager)); break;
         case End: wm.End(SIGTERM); break;
         case Kill: wm.End(SIGKILL); break;
         case Minimize: ShowWindow(form, SW_MINIMIZE); break;
@@ -1639,8 +1829,10 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
     }
     ASSERT_TRUE(IsIconic(form));
     if (wm.Pid) {
-      // iconified, and brought back by the window manager (its window list, a task bar)
-      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3; })) << WmState(form);
+      // iconified, the program has heard of it, and brought back by the window manager (its window
+      // list, a task bar)
+      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3 && (Native(form)->windowStates() & Qt::WindowMinimized); }))
+          << WmState(form);
       ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))}));
       EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && WmState(form) == 1; }));
     } else {
@@ -1659,7 +1851,11 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
     RECT r{};
     GetWindowRect(form, &r);
     EXPECT_EQ(QSize(r.right - r.left, r.bottom - r.top), normal.size());
-    EXPECT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == normal.size(); }));
+    // back where it was, on the server too
+    EXPECT_TRUE(PumpUntil([&] {
+      GetWindowRect(form, &r);
+      return Viewable(form) && ServerRect(form) == normal && QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) == normal;
+    })) << "at " << r.left << "," << r.top << " on the server " << ServerRect(form).x() << "," << ServerRect(form).y();
     DestroyWindow(form);
     Pump();
   }
@@ -1894,6 +2090,75 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
   }
 }
 
+// A box opened over a window the window manager has iconified (the final box of a batch whose
+// progress window was minimized meanwhile) comes up in front of the program's other windows, under
+// each window manager, not behind the main window, which then looks dead.
+TEST_F(QtBackEndOnX, ABoxOverAnIconifiedWindowComesUpInFront) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts window managers of its own";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  // The windows' order on the server, lowest first: the children of the root window that hold them.
+  auto above = [&](HWND upper, HWND lower) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    auto top = [&](xcb_window_t w) {
+      for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr);
+        if (!t) return xcb_window_t(XCB_WINDOW_NONE);
+        const xcb_window_t parent = t->parent;
+        free(t);
+        if (parent == root || parent == XCB_WINDOW_NONE) return w;
+        w = parent;
+      }
+    };
+    const xcb_window_t u = top(XWindow(upper)), l = top(XWindow(lower));
+    xcb_query_tree_reply_t* t = xcb_query_tree_reply(C, xcb_query_tree(C, root), nullptr);
+    if (!t) return false;
+    const xcb_window_t* kids = xcb_query_tree_children(t);
+    int ui = -1, li = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(t); ++i) {
+      if (kids[i] == u) ui = i;
+      if (kids[i] == l) li = i;
+    }
+    free(t);
+    return ui >= 0 && li >= 0 && ui > li;
+  };
+  for (const char* manager : {"openbox", "fluxbox"})
+  for (bool byTheManager : {false, true}) {
+    SCOPED_TRACE(std::string(manager) + (byTheManager ? ": iconified by the window manager" : ": minimized"));
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    EnableWindow(form, FALSE);
+    HWND progress = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Progress",
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 80, 80, 240, 160,
+                                   form, nullptr, nullptr, nullptr);
+    // minimized once the window manager has it in hand
+    ASSERT_TRUE(PumpUntil([&] { return WmState(progress) == 1 && WmState(form) == 1 && Native(progress)->isExposed(); }));
+    if (byTheManager)
+      ASSERT_TRUE(Drive({"windowminimize", std::to_string(XWindow(progress))}));
+    else
+      ShowWindow(progress, SW_MINIMIZE);
+    // and the program has heard of it
+    ASSERT_TRUE(PumpUntil([&] { return WmState(progress) == 3 && (Native(progress)->windowStates() & Qt::WindowMinimized); }));
+    EnableWindow(progress, FALSE);
+    HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Information",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150, 150, 200, 100, progress, nullptr,
+                              nullptr, nullptr);
+    // (a window manager may iconify the main window along with the progress window)
+    EXPECT_TRUE(PumpUntil([&] { return WmState(box) == 1 && Viewable(box) && (!Viewable(form) || above(box, form)); }))
+        << "the box " << (above(box, form) ? "above" : "below") << " the main window, which is "
+        << (Viewable(form) ? "shown" : "hidden");
+    DestroyWindow(box);
+    DestroyWindow(progress);
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
 // A sizable window without the maximize box keeps its size when the window manager is asked to
 // maximize it (by its own menu, a key, a pager), also once shown again: the window manager is told
 // the size is fixed and offers no maximizing. One with the box is maximized.
@@ -1943,6 +2208,61 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
       EXPECT_EQ(ServerRect(h).size(), normal);
     }
     DestroyWindow(h);
+    Pump();
+  }
+}
+
+// A window of fixed size asked into full screen (a window manager's chord, a pager, wmctrl) keeps
+// its own size, under each window manager: while asked, once full screen ends, and shown again.
+TEST_F(QtBackEndOnX, AWindowOfFixedSizeKeepsItsSizeThroughFullScreen) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts window managers of its own";
+  const QRect normal(60, 50, 320, 240);
+  for (const char* manager : {"openbox", "icewm", "xfwm4", "fluxbox"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    HWND h = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, normal.x(), normal.y(), normal.width(),
+                            normal.height(), nullptr, nullptr, nullptr, nullptr);
+    HWND marker = CreateWindowEx(0, "QtTestWindow", "Log", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 80,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WmState(h) == 1 && WmState(marker) == 1 && Native(h)->isExposed(); }));
+    RECT r{};
+    auto own = [&] {
+      GetWindowRect(h, &r);
+      return QSize(r.right - r.left, r.bottom - r.top) == normal.size() && ServerRect(h).size() == normal.size() &&
+             !Has(NetStates(h), "_NET_WM_STATE_FULLSCREEN");
+    };
+    auto said = [&] {
+      return "the layer " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+             ", the server " + std::to_string(ServerRect(h).width()) + "x" + std::to_string(ServerRect(h).height());
+    };
+    // A request for another window after each: the window manager answers requests in order, so
+    // once it has answered that one it has answered the first.
+    bool marked = false;
+    auto answered = [&] {
+      marked = !marked;
+      AskForStates(marker, marked, "_NET_WM_STATE_ABOVE");
+      return PumpUntil([&] { return Has(NetStates(marker), "_NET_WM_STATE_ABOVE") == marked; });
+    };
+    AskForStates(h, true, "_NET_WM_STATE_FULLSCREEN");
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(PumpUntil(own)) << "asked into full screen: " << said();
+    AskForStates(h, false, "_NET_WM_STATE_FULLSCREEN");
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(PumpUntil(own)) << "full screen ended: " << said();
+    // shown again once the window manager has let go of it
+    ShowWindow(h, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(h) && WmState(h) != 1; }));
+    ShowWindow(h, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && WmState(h) == 1; }));
+    EXPECT_TRUE(PumpUntil(own)) << "shown again: " << said();
+    DestroyWindow(h);
+    DestroyWindow(marker);
     Pump();
   }
 }

@@ -2,7 +2,8 @@
 # Runs the Qt back end's tests of what the X server sees on a private Xvfb, with a window manager
 # (openbox) when the second argument is "wm", icewm when it is "icewm".
 # Usage: on_x.sh <test program> [bare|wm|icewm] [gtest filter]
-# VC_ON_X_FILTER names the tests when no filter is given (those of the Qt back end by default).
+# VC_ON_X_FILTER names the tests when no filter is given (those of the Qt back end by default);
+# VC_ON_X_SCREEN the screen's size and depth (640x480x24 by default).
 set -u
 program=$1
 manager=
@@ -17,7 +18,7 @@ done
 shown=$(mktemp)
 # -noreset: a test that ends its last connection must not find the server starting afresh when
 # the next one connects.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$shown" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${VC_ON_X_SCREEN:-640x480x24}" -nolisten tcp -noreset 3>"$shown" >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
