@@ -241,6 +241,14 @@ void Iconify(xcb_window_t w) {
   xcb_flush(c);
 }
 
+// Whether a window manager has taken the window into a frame of its own.
+bool Framed(xcb_connection_t* c, xcb_window_t w) {
+  xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+  const bool framed = t && t->parent != t->root;
+  free(t);
+  return framed;
+}
+
 // The window types the window manager names as supported on the root window (_NET_SUPPORTED).
 bool WindowManagerSupports(xcb_connection_t* c, xcb_atom_t type) {
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -420,6 +428,13 @@ public:
   // window shown normal again mean the user brought it back; a change on its way from before the
   // window manager iconified it would take the minimized window back out of its hands.
   bool Iconified = false;
+  // The layer asked the window manager that has the window in its frame to iconify it: it does.
+  // Its answer may be read only once the user brought the window back (the state reads normal for
+  // both changes then), which is the window coming back, no request passed over.
+  bool IconifyAsked = false;
+  // The window comes back in the layer once the events read so far are handled: the state read
+  // normal meanwhile is that change, not a window manager passing over the request to iconify.
+  bool Returning = false;
   // The record the layer last kept for the window without a window manager (1 mapped, 0 not, -1
   // none kept since a window manager ran).
   int Recorded = -1;
@@ -679,13 +694,19 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         if (xcb_connection_t* c = X11Connection()) AskToMapAs(c, w.get(), false);
       if (state == kIconicState) {
         w->Iconified = true;
-      } else if (w->Iconified) {
+        w->IconifyAsked = false;
+      } else if (w->Iconified || (state == kNormalState && w->IconifyAsked)) {
         w->Iconified = false;
-        if (state == kNormalState)
-          QTimer::singleShot(0, &impl->Context, [hwnd = h] {
+        w->IconifyAsked = false;
+        if (state == kNormalState) {
+          w->Returning = true;
+          QTimer::singleShot(0, &impl->Context, [impl, hwnd = h] {
+            if (TNativeWindow* n = impl->Find(hwnd)) n->Returning = false;
             if (IsWindow(hwnd) && IsIconic(hwnd) && IsWindowVisible(hwnd)) NotifyNativeActivate(hwnd, true);
           });
-      } else if (state == kNormalState && IsWindow(h) && IsIconic(h) && IsWindowVisible(h) && impl->Wm->Runs()) {
+        }
+      } else if (state == kNormalState && !w->Returning && IsWindow(h) && IsIconic(h) && IsWindowVisible(h) &&
+                 impl->Wm->Runs()) {
         // A window manager starting takes a caption bar as a normal window, and one busy starting
         // may pass over the request to iconify it: it is asked again.
         Iconify(x);
@@ -988,16 +1009,19 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // mapped iconic all the same, or it would stay withdrawn, in nobody's reach.
   if (iconify) {
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
-    if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) w->showMinimized();
+    if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) {
+      w->IconifyAsked = x && w->isVisible() && w->handle() && Framed(x, static_cast<xcb_window_t>(w->winId()));
+      w->showMinimized();
+    }
     return;
   }
   if (visible && (!w->isVisible() || (w->windowStates() & Qt::WindowMinimized))) {
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, false);
-    w->Iconified = false;
+    w->Iconified = w->IconifyAsked = false;
     w->showNormal();
   } else if (!visible && w->isVisible()) {
     // the window manager lets go of a window hidden while iconified: no news of the user's
-    w->Iconified = false;
+    w->Iconified = w->IconifyAsked = false;
     w->hide();
   }
   KeepRecord(FImpl.get(), w, visible);

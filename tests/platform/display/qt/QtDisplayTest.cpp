@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -848,15 +849,27 @@ protected:
     xcb_disconnect(probe);
     return managed;
   }
-  // Pumps until the condition holds, at most about five seconds.
+  // Pumps until the condition holds, for at most 30 seconds: far above what a loaded machine
+  // takes, and only a fault reaches it.
   template <class F>
   bool PumpUntil(F done) {
-    for (int i = 0; i < 250; ++i) {
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < due) {
       Pump();
       if (done()) return true;
-      QThread::msleep(20);
+      QThread::msleep(10);
     }
     return done();
+  }
+  // Waits until the condition holds on the server, the program reading none of its events.
+  template <class F>
+  bool ServerUntil(F done) {
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > due) return false;
+      QThread::msleep(10);
+    }
+    return true;
   }
   xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
   // The window manager's state of a window: 1 normal, 3 iconic, 0 none.
@@ -1730,6 +1743,40 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
     Pump();
   }
   DestroyWindow(dialog);
+  DestroyWindow(form);
+  Pump();
+}
+
+// A form the window manager iconifies and brings back (its task bar) before the program reads the
+// news, as on a loaded machine: both changes read "normal" by then, and the form comes back all
+// the same instead of being iconified again.
+TEST_F(QtBackEndOnX, AFormIconifiedAndBroughtBackBeforeTheProgramLooksComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1 && Native(form)->isActive(); }));
+  ShowWindow(form, SW_MINIMIZE);
+  xcb_flush(C);
+  ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = XWindow(form);
+  m.type = Atom("_NET_ACTIVE_WINDOW");
+  m.data.data32[0] = 2;  // a pager's request
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&m));
+  xcb_flush(C);
+  ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+  // the window manager has handled whatever the program asked meanwhile: a window of a client of
+  // its own is managed only after that
+  WindowManagerTakes();
+  Pump();
+  EXPECT_EQ(WmState(form), 1u);
+  EXPECT_FALSE(IsIconic(form));
   DestroyWindow(form);
   Pump();
 }
