@@ -131,7 +131,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 // root window's name changes or the check window goes.
 class TWindowManagerWatch : public QAbstractNativeEventFilter {
 public:
-  TWindowManagerWatch(std::function<void()> changed, std::function<void(xcb_window_t)> stateChanged)
+  TWindowManagerWatch(std::function<void()> changed, std::function<void(xcb_window_t, uint16_t)> stateChanged)
       : FChanged(std::move(changed)), FStateChanged(std::move(stateChanged)) {}
   bool Runs() {
     if (FKnown) return FRuns;
@@ -177,7 +177,7 @@ public:
     if (kind == XCB_PROPERTY_NOTIFY) {
       auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
       again = p->atom == FAtom;
-      if (p->atom == FState && FStateChanged) FStateChanged(p->window);
+      if (p->atom == FState && FStateChanged) FStateChanged(p->window, p->sequence);
     }
     else if (kind == XCB_DESTROY_NOTIFY)
       again = FCheck != XCB_WINDOW_NONE && reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == FCheck;
@@ -203,7 +203,7 @@ private:
     return named;
   }
   std::function<void()> FChanged;
-  std::function<void(xcb_window_t)> FStateChanged;
+  std::function<void(xcb_window_t, uint16_t)> FStateChanged;
   bool FKnown = false, FRuns = false, FWatching = false;
   xcb_atom_t FAtom = XCB_ATOM_NONE, FState = XCB_ATOM_NONE;
   xcb_window_t FCheck = XCB_WINDOW_NONE;
@@ -430,8 +430,11 @@ public:
   bool Iconified = false;
   // The layer asked the window manager that has the window in its frame to iconify it: it does.
   // Its answer may be read only once the user brought the window back (the state reads normal for
-  // both changes then), which is the window coming back, no request passed over.
+  // both changes then), which is the window coming back, no request passed over. A change the
+  // server reported before it had the request (its sequence number before `IconifySequence`) is
+  // older news.
   bool IconifyAsked = false;
+  uint16_t IconifySequence = 0;
   // The window comes back in the layer once the events read so far are handled: the state read
   // normal meanwhile is that change, not a window manager passing over the request to iconify.
   bool Returning = false;
@@ -685,7 +688,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
       }
       for (HWND h : minimized) WindowChanged(h);
     });
-  }, [impl](xcb_window_t x) {
+  }, [impl](xcb_window_t x, uint16_t sequence) {
     // a window the desktop brings back from being iconified is restored in the layer as well
     for (auto& [h, w] : impl->Windows) {
       if (!w->handle() || static_cast<xcb_window_t>(w->winId()) != x) continue;
@@ -695,7 +698,8 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
       if (state == kIconicState) {
         w->Iconified = true;
         w->IconifyAsked = false;
-      } else if (w->Iconified || (state == kNormalState && w->IconifyAsked)) {
+      } else if (w->Iconified || (state == kNormalState && w->IconifyAsked &&
+                                  int16_t(uint16_t(sequence - w->IconifySequence)) >= 0)) {
         w->Iconified = false;
         w->IconifyAsked = false;
         if (state == kNormalState) {
@@ -705,8 +709,8 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
             if (IsWindow(hwnd) && IsIconic(hwnd) && IsWindowVisible(hwnd)) NotifyNativeActivate(hwnd, true);
           });
         }
-      } else if (state == kNormalState && !w->Returning && IsWindow(h) && IsIconic(h) && IsWindowVisible(h) &&
-                 impl->Wm->Runs()) {
+      } else if (state == kNormalState && !w->Returning && !w->IconifyAsked && IsWindow(h) && IsIconic(h) &&
+                 IsWindowVisible(h) && impl->Wm->Runs()) {
         // A window manager starting takes a caption bar as a normal window, and one busy starting
         // may pass over the request to iconify it: it is asked again.
         Iconify(x);
@@ -1012,6 +1016,8 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) {
       w->IconifyAsked = x && w->isVisible() && w->handle() && Framed(x, static_cast<xcb_window_t>(w->winId()));
       w->showMinimized();
+      // a request after Qt's: the server's reports that name it or a later one came after the request
+      if (w->IconifyAsked) w->IconifySequence = uint16_t(xcb_no_operation(x).sequence);
     }
     return;
   }

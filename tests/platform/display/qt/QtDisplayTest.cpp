@@ -822,8 +822,7 @@ protected:
     if (std::string(getenv("VC_QT_ON_X")) == "wm") WindowManagerTakes();
   }
   bool WindowManagerTakes() {
-    for (int i = 0; i < 100 && !WindowManagerRuns(); ++i) QThread::msleep(100);
-    if (!WindowManagerRuns()) return false;
+    if (!ServerUntil([&] { return WindowManagerRuns(); })) return false;
     xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(probe)) {
       xcb_disconnect(probe);
@@ -834,16 +833,17 @@ protected:
     xcb_create_window(probe, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
     // (mapped again now and then: one starting may pass over a window mapped meanwhile)
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool managed = false;
-    for (int i = 0; i < 300 && !managed; ++i) {
-      if (i % 20 == 0) {
+    for (int i = 0; !managed && std::chrono::steady_clock::now() < due; ++i) {
+      if (i % 200 == 0) {
         xcb_unmap_window(probe, w);
         xcb_map_window(probe, w);
         xcb_flush(probe);
       }
       const std::vector<uint32_t> state = Property(w, "WM_STATE", Atom("WM_STATE"));
       managed = !state.empty() && state[0] == 1;
-      if (!managed) QThread::msleep(50);
+      if (!managed) QThread::msleep(5);
     }
     xcb_destroy_window(probe, w);
     xcb_disconnect(probe);
@@ -870,6 +870,34 @@ protected:
       QThread::msleep(10);
     }
     return true;
+  }
+  // Whether the window manager has handled all it was sent until now: it answers a request for
+  // the room its frame would take around a window never shown after those.
+  bool WindowManagerCaughtUp() {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    const xcb_window_t w = xcb_generate_id(C);
+    xcb_create_window(C, XCB_COPY_FROM_PARENT, w, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(C, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
+    const bool answered = ServerUntil([&] { return !Property(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).empty(); });
+    xcb_destroy_window(C, w);
+    xcb_flush(C);
+    return answered;
+  }
+  // The window manager has handled all it was sent until now, and the program all the server
+  // reported by then.
+  void Settle() {
+    if (WindowManagerRuns()) EXPECT_TRUE(WindowManagerCaughtUp());
+    // a round trip: what the server sent before its answer has arrived
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    Pump();
   }
   xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
   // The window manager's state of a window: 1 normal, 3 iconic, 0 none.
@@ -963,7 +991,7 @@ protected:
 
 TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindowManagerBy) {
   const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
-  for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  if (wm) ServerUntil([&] { return WindowManagerRuns(); });
   ASSERT_EQ(WindowManagerRuns(), wm);
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
   const std::vector<uint32_t> supported = Property(root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
@@ -1035,8 +1063,7 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   ASSERT_NE(native, nullptr);
   PumpUntil([&] { return native->isExposed(); });
   // the window manager's own placement settles first
-  QThread::msleep(200);
-  Pump();
+  Settle();
   const uint32_t place[] = {150, 120};
   xcb_configure_window(C, XWindow(form), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
   xcb_flush(C);
@@ -1050,8 +1077,7 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   SetWindowText(form, "Converter 2");
   SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   Pump();
-  QThread::msleep(100);
-  Pump();
+  Settle();
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(form)), nullptr);
   ASSERT_NE(g, nullptr);
   xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
@@ -1116,8 +1142,7 @@ TEST_F(QtBackEndOnX, AWindowComesBackOntoAWorkAreaThatShrinks) {
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   xcb_connection_t* other = nullptr;
   if (wm) {
     // a panel of another program along the right half, keeping windows off it
@@ -1264,8 +1289,7 @@ TEST_F(QtBackEndOnX, AModalWindowIsMarkedModalAboveTheWindowItBlocks) {
       ASSERT_EQ(owner.size(), 1u);
       EXPECT_EQ(owner[0], XWindow(form));
     } else {
-      QThread::msleep(100);
-      Pump();
+      Settle();
       EXPECT_FALSE(modal());
     }
     DestroyWindow(dialog);
@@ -1290,8 +1314,7 @@ TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
   ASSERT_EQ(GetActiveWindow(), form);
   EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); })) << InputFocus();
   // and it still does after a short while
-  QThread::msleep(200);
-  Pump();
+  Settle();
   EXPECT_EQ(InputFocus(), XWindow(form));
   for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
 }
@@ -1299,27 +1322,22 @@ TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
 // The window manager sizing a form on request of another client: the layer window takes the size.
 TEST_F(QtBackEndOnX, AFormSizedOnTheServerTakesTheSize) {
   const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
-  for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  if (wm) ServerUntil([&] { return WindowManagerRuns(); });
   HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
                              nullptr, nullptr, nullptr, nullptr);
   Pump();
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
-  for (int i = 0; i < 50 && !native->isExposed(); ++i) {
-    Pump();
-    QThread::msleep(20);
-  }
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
   const uint32_t size[] = {360, 230};
   xcb_configure_window(C, static_cast<xcb_window_t>(native->winId()),
                        XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
   xcb_flush(C);
   RECT r{};
-  for (int i = 0; i < 100; ++i) {
-    Pump();
+  PumpUntil([&] {
     GetWindowRect(form, &r);
-    if (r.right - r.left == 360 && r.bottom - r.top == 230) break;
-    QThread::msleep(20);
-  }
+    return r.right - r.left == 360 && r.bottom - r.top == 230;
+  });
   EXPECT_EQ(r.right - r.left, 360);
   EXPECT_EQ(r.bottom - r.top, 230);
   DestroyWindow(form);
@@ -1351,8 +1369,7 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
     QWindow* native = Native(form);
     ASSERT_NE(native, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-    QThread::msleep(200);
-    Pump();
+    Settle();
     // where the window manager put the window, as the server showed it last before any undoing
     const QPoint start = ServerPlace(form);
     QPoint want = start;
@@ -1370,10 +1387,8 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
     // the layer touching it again, a while later, leaves it there
     SetWindowText(form, "Converter 2");
     SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    for (int i = 0; i < 10; ++i) {
-      Pump();
-      QThread::msleep(30);
-    }
+    Pump();
+    Settle();
     EXPECT_EQ(ServerPlace(form), want);
     GetWindowRect(form, &r);
     EXPECT_EQ(QPoint(r.left, r.top), want);
@@ -1398,8 +1413,7 @@ TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowMa
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   RECT r{};
   auto agree = [&] {
     GetWindowRect(form, &r);
@@ -1420,8 +1434,7 @@ TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowMa
                      s(bottom), "sleep", "0.2", "mouseup", "1", "sleep", "0.3"}));
   EXPECT_TRUE(PumpUntil(agree)) << r.top << " on the server " << ServerPlace(form).y();
   ASSERT_LT(ServerPlace(form).y(), bottom - grip) << "the window manager let the form go where it was taken";
-  QThread::msleep(200);
-  Pump();
+  Settle();
   EXPECT_TRUE(agree()) << r.top << " on the server " << ServerPlace(form).y();
   // the caption where it shows drags the form back up
   p = caption();
@@ -1447,8 +1460,7 @@ TEST_F(QtBackEndOnX, TheLayersPointerIsTheDesktopsWhenAMinimizedFormComesBack) {
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   RECT r{};
   GetWindowRect(form, &r);
   const POINT over{r.left + 150, r.top + 100}, away{r.right + 100, r.bottom + 100};
@@ -1526,8 +1538,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
-    QThread::msleep(200);
-    Pump();
+    Settle();
     for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
     if (c.ClickBack) {
       ASSERT_TRUE(PumpUntil([&] { return InputFocus() != XWindow(form); }));
@@ -1538,8 +1549,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     }
     ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form) && GetActiveWindow() == form; }))
         << InputFocus() << " " << GetActiveWindow();
-    QThread::msleep(100);
-    Pump();
+    Settle();
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
     EXPECT_GE(GetKeyState(VK_MENU), 0);
     EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, c.CtrlHeldBack);
@@ -1591,16 +1601,14 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
                               40, 200, 22, dialog, nullptr, nullptr, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
   SetFocus(field);
-  QThread::msleep(200);
-  Pump();
+  Settle();
   ASSERT_TRUE(Drive({"type", "ab"}));
   ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 2; }));
   ASSERT_TRUE(Drive({"key", "alt+space", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != dialog; })) << "the menu takes the keyboard";
   ASSERT_TRUE(Drive({"key", "Escape", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
-  QThread::msleep(100);
-  Pump();
+  Settle();
   EXPECT_EQ(GetFocus(), field);
   ASSERT_TRUE(Drive({"type", "cd"}));
   EXPECT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 4; }));
@@ -1724,8 +1732,7 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
     EXPECT_TRUE(PumpUntil([&] { return state(dialog) == 1 && state(form) == 1; }))
         << state(dialog) << " " << state(form);
     // and they stay so
-    QThread::msleep(300);
-    Pump();
+    Settle();
     EXPECT_EQ(state(dialog), 1u);
     EXPECT_EQ(state(form), 1u);
     EXPECT_EQ(GetActiveWindow(), dialog);
@@ -1739,8 +1746,7 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
     ShowWindow(dialog, SW_HIDE);
     EnableWindow(form, TRUE);
     // the user opens it again a moment later
-    QThread::msleep(300);
-    Pump();
+    Settle();
   }
   DestroyWindow(dialog);
   DestroyWindow(form);
@@ -1749,36 +1755,43 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
 
 // A form the window manager iconifies and brings back (its task bar) before the program reads the
 // news, as on a loaded machine: both changes read "normal" by then, and the form comes back all
-// the same instead of being iconified again.
+// the same instead of being iconified again. Also when the form is minimized before the program
+// read that the window manager took it: that older news asks nothing again.
 TEST_F(QtBackEndOnX, AFormIconifiedAndBroughtBackBeforeTheProgramLooksComesBack) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
   WaitForWindowManager();
-  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
-                             nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1 && Native(form)->isActive(); }));
-  ShowWindow(form, SW_MINIMIZE);
-  xcb_flush(C);
-  ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
-  xcb_client_message_event_t m{};
-  m.response_type = XCB_CLIENT_MESSAGE;
-  m.format = 32;
-  m.window = XWindow(form);
-  m.type = Atom("_NET_ACTIVE_WINDOW");
-  m.data.data32[0] = 2;  // a pager's request
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-  xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&m));
-  xcb_flush(C);
-  ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
-  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
-  // the window manager has handled whatever the program asked meanwhile: a window of a client of
-  // its own is managed only after that
-  WindowManagerTakes();
-  Pump();
-  EXPECT_EQ(WmState(form), 1u);
-  EXPECT_FALSE(IsIconic(form));
-  DestroyWindow(form);
-  Pump();
+  for (bool read : {true, false}) {
+    SCOPED_TRACE(read ? "the form shown a while" : "the form just shown");
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    if (read) {
+      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1 && Native(form)->isActive(); }));
+    } else {
+      xcb_flush(C);
+      ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
+    }
+    ShowWindow(form, SW_MINIMIZE);
+    xcb_flush(C);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = XWindow(form);
+    m.type = Atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // a pager's request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+    // and it stays so once the window manager has handled whatever the program asked meanwhile
+    Settle();
+    EXPECT_EQ(WmState(form), 1u);
+    EXPECT_FALSE(IsIconic(form));
+    DestroyWindow(form);
+    Pump();
+  }
 }
 
 // A drop-down of the program that closes on hearing that the user went to another program (a
@@ -1807,11 +1820,8 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
   Got.clear();
   ASSERT_TRUE(Drive({"mousemove", "500", "360", "click", "1", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(drop); }));
-  // time for a focus asked back to arrive
-  for (int i = 0; i < 10; ++i) {
-    Pump();
-    QThread::msleep(30);
-  }
+  // a focus asked back has arrived by then
+  Settle();
   // (the window manager may keep the focus on its frame of the other program's window)
   EXPECT_NE(InputFocus(), XWindow(form));
   EXPECT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
@@ -1848,8 +1858,7 @@ TEST_F(QtBackEndOnX, AFormBroughtBackWithoutAWindowManagerStaysInSightOfTheNextO
         << WmState(form);
     EXPECT_EQ(InitialState(form), 1u);
     ASSERT_TRUE(StartWindowManager(wm));
-    QThread::msleep(300);
-    Pump();
+    Settle();
     EXPECT_TRUE(Viewable(form));
     EXPECT_EQ(WmState(form), 1u);
     EXPECT_FALSE(IsIconic(form));
@@ -1907,8 +1916,7 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 80, 80, 240, 160, form,
                                  nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return WmState(dialog) == 1 && InputFocus() == XWindow(dialog); }));
-    QThread::msleep(200);
-    Pump();
+    Settle();
     // the button, where the window manager placed the dialog
     RECT r{};
     GetWindowRect(dialog, &r);
@@ -1922,10 +1930,7 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
     EXPECT_TRUE(PumpUntil([&] { return WmState(dialog) == 3 && IsIconic(dialog); }))
         << WmState(dialog) << " " << IsIconic(dialog);
     // and it stays so
-    for (int i = 0; i < 10; ++i) {
-      Pump();
-      QThread::msleep(50);
-    }
+    Settle();
     EXPECT_EQ(WmState(dialog), 3u);
     EXPECT_TRUE(IsIconic(dialog));
     // the window manager brings it back (its window list, a task bar)
@@ -1971,8 +1976,7 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
     if (c.Maximized) {
       EXPECT_TRUE(PumpUntil([&] { return size().width() > normal.width() && ServerRect(h).size() == size(); }));
     } else {
-      QThread::msleep(200);
-      Pump();
+      Settle();
       EXPECT_EQ(size(), normal);
       EXPECT_EQ(ServerRect(h).size(), normal);
       // closed and opened again
@@ -1980,8 +1984,7 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
       ASSERT_TRUE(PumpUntil([&] { return !Viewable(h); }));
       ShowWindow(h, SW_SHOW);
       ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && WmState(h) == 1; }));
-      QThread::msleep(200);
-      Pump();
+      Settle();
       EXPECT_EQ(size(), normal);
       EXPECT_EQ(ServerRect(h).size(), normal);
     }
@@ -1999,8 +2002,7 @@ TEST_F(QtBackEndOnX, ThePointerLeavingAWindowInOneJumpEndsItsLeaveTracking) {
   HWND h = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                           nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && Native(h)->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   RECT r{};
   GetWindowRect(h, &r);
   const POINT away{r.right + 100, r.bottom + 100};
