@@ -441,6 +441,13 @@ public:
   // The record the layer last kept for the window without a window manager (1 mapped, 0 not, -1
   // none kept since a window manager ran).
   int Recorded = -1;
+  // Asks the desktop to activate the window. Qt holds the request of a window the server has not
+  // shown yet until it shows, and sends it then even if the window was minimized meanwhile: the
+  // window manager would bring the iconified window straight back. The layer holds it itself.
+  void Activate() {
+    ActivateWhenShown = !Exposed;
+    if (!ActivateWhenShown) requestActivate();
+  }
   void Request(const QSize& s) { Remember(Requested, s); }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
@@ -508,6 +515,10 @@ protected:
     if (Exposed && !was) {
       const QPoint p = QCursor::pos();
       InjectMouseMove(p.x(), p.y());
+      if (ActivateWhenShown && IsWindow(FHwnd) && GetActiveWindow() == FHwnd && IsWindowVisible(FHwnd) &&
+          !IsIconic(FHwnd) && QGuiApplication::focusWindow() != this)
+        requestActivate();
+      ActivateWhenShown = false;
     }
     QRasterWindow::exposeEvent(e);
   }
@@ -612,7 +623,7 @@ private:
       InjectText(text);
   }
   HWND FHwnd;
-  bool Exposed = false;
+  bool Exposed = false, ActivateWhenShown = false;
 };
 
 }  // namespace qt_display
@@ -742,7 +753,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         if (HWND a = GetActiveWindow(); a && a != h && !IsIconic(a))
           if (TNativeWindow* n = impl->Find(a); n && n->isVisible() && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
             impl->Requested = a;
-            n->requestActivate();
+            n->Activate();
           }
         return;
       }
@@ -1014,7 +1025,9 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   if (iconify) {
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
     if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) {
-      w->IconifyAsked = x && w->isVisible() && w->handle() && Framed(x, static_cast<xcb_window_t>(w->winId()));
+      // (a window manager still taking the window over writes its state after the request)
+      const xcb_window_t xw = w->handle() ? static_cast<xcb_window_t>(w->winId()) : 0;
+      w->IconifyAsked = x && w->isVisible() && xw && Framed(x, xw) && WmState(xw) == kNormalState;
       w->showMinimized();
       // a request after Qt's: the server's reports that name it or a later one came after the request
       if (w->IconifyAsked) w->IconifySequence = uint16_t(xcb_no_operation(x).sequence);
@@ -1034,7 +1047,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) &&
       QGuiApplication::focusWindow() != w) {
     FImpl->Requested = hwnd;
-    w->requestActivate();
+    w->Activate();
   }
   if (visible) w->raise();
 }

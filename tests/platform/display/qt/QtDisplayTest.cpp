@@ -1794,6 +1794,26 @@ TEST_F(QtBackEndOnX, AFormIconifiedAndBroughtBackBeforeTheProgramLooksComesBack)
   }
 }
 
+// A form minimized as soon as the window manager shows it, before the program read that news,
+// stays iconified: the activation it was shown with does not bring it back.
+TEST_F(QtBackEndOnX, AFormMinimizedAsSoonAsItShowsStaysIconified) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), form);
+  xcb_flush(C);
+  ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
+  ShowWindow(form, SW_MINIMIZE);
+  xcb_flush(C);
+  EXPECT_TRUE(PumpUntil([&] { return WmState(form) == 3 && IsIconic(form); })) << WmState(form);
+  Settle();
+  EXPECT_EQ(WmState(form), 3u);
+  EXPECT_TRUE(IsIconic(form));
+  DestroyWindow(form);
+  Pump();
+}
+
 // A drop-down of the program that closes on hearing that the user went to another program (a
 // click on that program's window) leaves the keyboard there: its form is not activated on the way,
 // which would have asked the window manager for the focus back.
