@@ -164,8 +164,13 @@ public:
       FRuns = !e && CheckWindow(c, FCheck) == FCheck;
       free(e);
     }
+    // a request after the last record the layer kept itself: a state reported with its sequence
+    // number or a later one is the window manager's
+    if (FRuns) FSince = uint16_t(xcb_no_operation(c).sequence);
     return FRuns;
   }
+  // Whether the server reported an event (its sequence number) after the window manager was known.
+  bool Since(uint16_t sequence) const { return FRuns && int16_t(uint16_t(sequence - FSince)) >= 0; }
   ~TWindowManagerWatch() override {
     if (FWatching && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
   }
@@ -207,6 +212,7 @@ private:
   bool FKnown = false, FRuns = false, FWatching = false;
   xcb_atom_t FAtom = XCB_ATOM_NONE, FState = XCB_ATOM_NONE;
   xcb_window_t FCheck = XCB_WINDOW_NONE;
+  uint16_t FSince = 0;
 };
 
 // The window manager's state of a window (WM_STATE): normal, iconic, or 0 when it has none.
@@ -239,14 +245,6 @@ void Iconify(xcb_window_t w) {
   xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&m));
   xcb_flush(c);
-}
-
-// Whether a window manager has taken the window into a frame of its own.
-bool Framed(xcb_connection_t* c, xcb_window_t w) {
-  xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-  const bool framed = t && t->parent != t->root;
-  free(t);
-  return framed;
 }
 
 // The window types the window manager names as supported on the root window (_NET_SUPPORTED).
@@ -428,7 +426,10 @@ public:
   // window shown normal again mean the user brought it back; a change on its way from before the
   // window manager iconified it would take the minimized window back out of its hands.
   bool Iconified = false;
-  // The layer asked the window manager that has the window in its frame to iconify it: it does.
+  // The window manager running has given the window a state of its own: it takes it in hand. The
+  // state on the server is the window manager's too unless the layer kept the record itself.
+  bool Held = false, OwnRecord = false;
+  // The layer asked the window manager that holds the window to iconify it: it does.
   // Its answer may be read only once the user brought the window back (the state reads normal for
   // both changes then), which is the window coming back, no request passed over. A change the
   // server reported before it had the request (its sequence number before `IconifySequence`) is
@@ -667,6 +668,7 @@ void KeepRecord(TQtDisplay::TImpl* impl, TNativeWindow* w, bool mapped) {
   }
   if (w->Recorded == int(mapped)) return;
   w->Recorded = mapped;
+  w->OwnRecord = true;
   // what a window manager had iconified is in nobody's hands any more
   w->Iconified = false;
   KeepRecordWithoutWm(x, w, mapped);
@@ -692,6 +694,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
       std::vector<HWND> minimized;
       for (auto& [h, w] : impl->Windows) {
         w->Recorded = -1;
+        w->Held = false;
         if (IsWindow(h) && IsIconic(h) && IsWindowVisible(h))
           minimized.push_back(h);
         else
@@ -704,6 +707,8 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
     for (auto& [h, w] : impl->Windows) {
       if (!w->handle() || static_cast<xcb_window_t>(w->winId()) != x) continue;
       const uint32_t state = WmState(x);
+      w->Held = state && impl->Wm->Since(sequence);
+      if (w->Held) w->OwnRecord = false;
       if (state == kNormalState)
         if (xcb_connection_t* c = X11Connection()) AskToMapAs(c, w.get(), false);
       if (state == kIconicState) {
@@ -1026,8 +1031,8 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
     if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) {
       // (a window manager still taking the window over writes its state after the request)
-      const xcb_window_t xw = w->handle() ? static_cast<xcb_window_t>(w->winId()) : 0;
-      w->IconifyAsked = x && w->isVisible() && xw && Framed(x, xw) && WmState(xw) == kNormalState;
+      w->IconifyAsked = x && w->isVisible() && w->handle() &&
+                        (w->Held || (!w->OwnRecord && WmState(static_cast<xcb_window_t>(w->winId())) == kNormalState));
       w->showMinimized();
       // a request after Qt's: the server's reports that name it or a later one came after the request
       if (w->IconifyAsked) w->IconifySequence = uint16_t(xcb_no_operation(x).sequence);
