@@ -1377,6 +1377,8 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
       if (QPoint p = ServerPlace(form); p != start) want = p;
     };
     for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step, watch));
+    // the window manager, late on a loaded machine, has handled all the input by then
+    ASSERT_TRUE(WindowManagerCaughtUp());
     watch();
     ASSERT_NE(want, start) << "the window manager did not move the window";
     RECT r{};
