@@ -1049,8 +1049,10 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->hide();
   }
   KeepRecord(FImpl.get(), w, visible);
+  // Qt's focus window may be old news while the desktop's focus goes to another window the layer
+  // asked for: the window active now asks for it all the same.
   if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) &&
-      QGuiApplication::focusWindow() != w) {
+      (QGuiApplication::focusWindow() != w || (FImpl->Requested && FImpl->Requested != hwnd))) {
     FImpl->Requested = hwnd;
     w->Activate();
   }

@@ -1298,25 +1298,42 @@ TEST_F(QtBackEndOnX, AModalWindowIsMarkedModalAboveTheWindowItBlocks) {
 }
 
 // Hiding the active dialog hands the keyboard back to its owner on the server too, with or without
-// a window manager, never to the root window.
+// a window manager, never to the root window; also when the dialog is hidden before the program
+// read that the server gave it the keyboard.
 TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
   WaitForWindowManager();
-  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
-                             nullptr, nullptr, nullptr, nullptr);
-  Pump();
-  ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
-  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150, form, nullptr,
-                               nullptr, nullptr);
-  ASSERT_EQ(GetActiveWindow(), dialog);
-  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog); }));
-  ShowWindow(dialog, SW_HIDE);
-  ASSERT_EQ(GetActiveWindow(), form);
-  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); })) << InputFocus();
-  // and it still does after a short while
-  Settle();
-  EXPECT_EQ(InputFocus(), XWindow(form));
-  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+  for (bool read : {true, false}) {
+    SCOPED_TRACE(read ? "the dialog's keyboard read" : "the dialog's keyboard not read yet");
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    Pump();
+    ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form) && Native(form)->isActive(); }));
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150, form, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    if (read) {
+      EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && Native(dialog)->isActive(); }));
+    } else {
+      // Qt's events one pass at a time: the dialog asks for the keyboard as it shows
+      const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!Native(dialog)->isExposed() && std::chrono::steady_clock::now() < due) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+      }
+      ASSERT_TRUE(Native(dialog)->isExposed());
+      xcb_flush(C);
+      ASSERT_TRUE(ServerUntil([&] { return InputFocus() == XWindow(dialog); }));
+    }
+    ShowWindow(dialog, SW_HIDE);
+    ASSERT_EQ(GetActiveWindow(), form);
+    EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); })) << InputFocus();
+    // and it still does once all is settled
+    Settle();
+    EXPECT_EQ(InputFocus(), XWindow(form));
+    for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+    Pump();
+  }
 }
 
 // The window manager sizing a form on request of another client: the layer window takes the size.
