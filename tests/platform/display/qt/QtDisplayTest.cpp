@@ -1525,6 +1525,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
     return !state.empty() && state[0] == 1;
   };
+  ASSERT_TRUE(PumpUntil(managed));
   using TSteps = std::vector<std::vector<std::string>>;
   const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
   // Alt+Tab with no other window to go to lands back where it began; quick, the focus never seems
