@@ -20,6 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-dbus.supp"
 # Far above what a loaded machine takes to start a server or a window manager.
 ready_within=60
+# what one case may take at most, far above its need on a loaded machine
+case_within=${VC_ON_X_CASE_SECONDS:-120}
 
 # Runs one case on a server of its own; its output goes to $2. Exit 77: no server could be started.
 run_case() {
@@ -52,9 +54,12 @@ run_case() {
     echo "openbox did not start on :$n" >"$log"
     rc=1
   else
-    # the test waits for the window manager it is told of
-    DISPLAY=":$n" VC_QT_ON_X=$mode QT_QPA_PLATFORM=xcb "$program" --gtest_filter="$name" >"$log" 2>&1
+    # the test waits for the window manager it is told of; a case stuck past its time is ended
+    # with its output so far, which shows where it stood
+    DISPLAY=":$n" VC_QT_ON_X=$mode QT_QPA_PLATFORM=xcb timeout -k 5 "$case_within" "$program" \
+      --gtest_filter="$name" >"$log" 2>&1
     rc=$?
+    [ "$rc" = 124 ] && echo "on_x: $name still ran after $case_within s" >>"$log"
   fi
   [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
   kill "$xvfb" 2>/dev/null
