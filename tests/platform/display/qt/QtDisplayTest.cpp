@@ -2014,7 +2014,9 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
       return QSize(r.right - r.left, r.bottom - r.top);
     };
     if (c.Maximized) {
-      EXPECT_TRUE(PumpUntil([&] { return size().width() > normal.width() && ServerRect(h).size() == size(); }));
+      EXPECT_TRUE(PumpUntil([&] { return size().width() > normal.width() && ServerRect(h).size() == size(); }))
+          << size().width() << "x" << size().height() << ", on the server " << ServerRect(h).width() << "x"
+          << ServerRect(h).height() << " " << (Has(NetStates(h), "_NET_WM_STATE_MAXIMIZED_HORZ") ? "maximized" : "");
     } else {
       Settle();
       EXPECT_EQ(size(), normal);
