@@ -20,6 +20,9 @@ public:
     SetDisplay(&FDisplay);
     InitializeForms();
     InitializeExtCtrls();
+    // The pointer waits in the screen's far corner: a list or menu opening under it would take it
+    // for the user's and light the item there, or not, as the machine's load orders the events.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   }
   ~TSampleDesktop() {
     FinalizeForms();

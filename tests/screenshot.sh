@@ -13,37 +13,36 @@ for tool in Xvfb import convert; do
     exit 77
   fi
 done
-# The server picks a free display itself and names it when it is ready, so screenshots running
-# side by side never share a display.
-shown=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${SCREENSHOT_SIZE:-640x480}x24" -nolisten tcp 3>"$shown" >/dev/null 2>&1 &
+# The server picks a free display itself and names it when it is ready, through a pipe read as it
+# writes, so screenshots running side by side never share a display.
+dir=$(mktemp -d)
+mkfifo "$dir/server"
+exec {server_fd}<>"$dir/server"
+Xvfb -displayfd 3 -screen 0 "${SCREENSHOT_SIZE:-640x480}x24" -nolisten tcp 3>"$dir/server" >/dev/null 2>&1 &
 xvfb=$!
-points=$(mktemp)
+points=$dir/points
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
-  rm -f "$points" "$shown"
+  rm -rf "$dir"
 }
 trap cleanup EXIT
+# far above what a loaded machine takes to start a server
 n=
-for _ in $(seq 100); do
-  # A whole line: the number is written at once, with its newline.
-  [ "$(wc -l <"$shown")" -ge 1 ] && n=$(tr -dc 0-9 <"$shown") && [ -n "$n" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
+read -r -t 60 -u "$server_fd" n
 if [ -z "$n" ]; then
   echo "screenshot skipped: Xvfb did not start"
   exit 77
 fi
-DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$program" --seconds 30 >"$points" &
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$program" --seconds 50 >"$points" &
 app=$!
 pixel() { convert "$out" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:; }
 ok=0
-# up to 20 s for the window to show: a loaded machine may take that long to start it
-for _ in $(seq 80); do
-  sleep 0.25
+# Until the window shows as expected, while the program runs: a loaded machine may take long to
+# start it. It runs 50 s, within the test's time limit, so a window that never shows is reported.
+while kill -0 "$app" 2>/dev/null; do
+  sleep 0.1
   [ "$(grep -c '^pixel' "$points")" -ge 1 ] || continue
   import -display ":$n" -window root "$out" 2>/dev/null || continue
   ok=1

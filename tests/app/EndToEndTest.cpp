@@ -208,7 +208,7 @@ TEST_P(EndToEndProfileTest, AddChooseEditBrowseConvertAndAnswer) {
     aspectChoice = VideoList->GetVideoInfo(0)->TaskInfo->AspectChoice;
     Click(f->Convert);
   });
-  s.WaitFor("the final box", [] { return FindBox("Information", "All conversion tasks have been finished!"); }, 15000);
+  s.WaitFor("the final box", [] { return FindBox("Information", "All conversion tasks have been finished!"); });
   s.Do("answer it", [&] { EXPECT_TRUE(AnswerBox("Information", "OK")); });
   s.WaitFor("Close", [] { return FormProgress->btnCancel->Caption() == "Close"; });
   s.Do("close the converter", [&] { Click(FormProgress->btnCancel); });

@@ -144,7 +144,7 @@ TEST_F(MainEditTest, AnUnfinishedEndTimeAndApplyShowOneBoxAndTheEditorStillAnswe
     EXPECT_EQ(FormVideoEdit->edtEnd->Text(), "00:00:20.000");
     Click(FormVideoEdit->ButtonCancel);
   });
-  s.WaitFor("the editor closed", [] { return !FormVideoEdit->Visible(); }, 3000);
+  s.WaitFor("the editor closed", [] { return !FormVideoEdit->Visible(); });
   EXPECT_TRUE(s.Run([&] { FormMain->ShowTrimEdit(nullptr); }));
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(text, "Invalid input value.  Use escape key to abandon changes");

@@ -255,7 +255,7 @@ TEST_F(ProgressEngineTest, CancelWhilePausedStopsAtOnceWithoutOutput) {
     *asked = std::chrono::steady_clock::now();
     Click(FForm->btnCancel);
   });
-  s.WaitFor("the window closes", [&] { return !FForm->Visible(); }, 5000);
+  s.WaitFor("the window closes", [&] { return !FForm->Visible(); });
   Convert();
   EXPECT_LT(std::chrono::steady_clock::now() - *asked, std::chrono::seconds(3)) << "not the wait's bound";
   EXPECT_TRUE(OutFiles().empty());

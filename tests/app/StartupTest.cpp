@@ -273,7 +273,7 @@ TEST_F(StartupTest, ATMPDIRThatNamesNoFolderGivesWayToTheSystemsFolder) {
   SetSystemTempDir(system);
   setenv("TMPDIR", (Folder() / "missing").c_str(), 1);
   TScenario& s = Display();
-  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; }, 5000);
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
   s.Do("close it", [&] { PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0); });
   int result = -1;
   const bool ran = s.Run([&] { result = RunApplication(); });

@@ -359,7 +359,7 @@ TEST_F(VideoEditTest, ApplySeeksTheRangeAndThePositionTimerLoopsIt) {
   EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(20000000,25000000)"}));
   // The timer itself runs it every 100 ms.
   Engines->Calls.clear();
-  Display().WaitFor("the loop seeks", [&] { return !Seeks().empty(); }, 3000);
+  Display().WaitFor("the loop seeks", [&] { return !Seeks().empty(); });
   EXPECT_TRUE(Display().Run());
 }
 

@@ -132,7 +132,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 // root window's name changes or the check window goes.
 class TWindowManagerWatch : public QAbstractNativeEventFilter {
 public:
-  TWindowManagerWatch(std::function<void()> changed, std::function<void(xcb_window_t)> stateChanged)
+  TWindowManagerWatch(std::function<void()> changed, std::function<void(xcb_window_t, uint16_t)> stateChanged)
       : FChanged(std::move(changed)), FStateChanged(std::move(stateChanged)) {}
   bool Runs() {
     if (FKnown) return FRuns;
@@ -165,8 +165,13 @@ public:
       FRuns = !e && CheckWindow(c, FCheck) == FCheck;
       free(e);
     }
+    // a request after the last record the layer kept itself: a state reported with its sequence
+    // number or a later one is the window manager's
+    if (FRuns) FSince = uint16_t(xcb_no_operation(c).sequence);
     return FRuns;
   }
+  // Whether the server reported an event (its sequence number) after the window manager was known.
+  bool Since(uint16_t sequence) const { return FRuns && int16_t(uint16_t(sequence - FSince)) >= 0; }
   ~TWindowManagerWatch() override {
     if (FWatching && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
   }
@@ -178,7 +183,7 @@ public:
     if (kind == XCB_PROPERTY_NOTIFY) {
       auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
       again = p->atom == FAtom;
-      if (p->atom == FState && FStateChanged) FStateChanged(p->window);
+      if (p->atom == FState && FStateChanged) FStateChanged(p->window, p->sequence);
     }
     else if (kind == XCB_DESTROY_NOTIFY)
       again = FCheck != XCB_WINDOW_NONE && reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == FCheck;
@@ -204,10 +209,11 @@ private:
     return named;
   }
   std::function<void()> FChanged;
-  std::function<void(xcb_window_t)> FStateChanged;
+  std::function<void(xcb_window_t, uint16_t)> FStateChanged;
   bool FKnown = false, FRuns = false, FWatching = false;
   xcb_atom_t FAtom = XCB_ATOM_NONE, FState = XCB_ATOM_NONE;
   xcb_window_t FCheck = XCB_WINDOW_NONE;
+  uint16_t FSince = 0;
 };
 
 // The window manager's state of a window (WM_STATE): normal, iconic, or 0 when it has none.
@@ -426,9 +432,29 @@ public:
   bool Iconified = false;
   // The layer sizes the window itself and the window manager is told its size is fixed.
   bool Fixed = false;
+  // The window manager running has given the window a state of its own: it takes it in hand. The
+  // state on the server is the window manager's too unless the layer kept the record itself.
+  bool Held = false, OwnRecord = false;
+  // The layer asked the window manager that holds the window to iconify it: it does.
+  // Its answer may be read only once the user brought the window back (the state reads normal for
+  // both changes then), which is the window coming back, no request passed over. A change the
+  // server reported before it had the request (its sequence number before `IconifySequence`) is
+  // older news.
+  bool IconifyAsked = false;
+  uint16_t IconifySequence = 0;
+  // The window comes back in the layer once the events read so far are handled: the state read
+  // normal meanwhile is that change, not a window manager passing over the request to iconify.
+  bool Returning = false;
   // The record the layer last kept for the window without a window manager (1 mapped, 0 not, -1
   // none kept since a window manager ran).
   int Recorded = -1;
+  // Asks the desktop to activate the window. Qt holds the request of a window the server has not
+  // shown yet until it shows, and sends it then even if the window was minimized meanwhile: the
+  // window manager would bring the iconified window straight back. The layer holds it itself.
+  void Activate() {
+    ActivateWhenShown = !Exposed;
+    if (!ActivateWhenShown) requestActivate();
+  }
   void Request(const QSize& s) { Remember(Requested, s); }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
@@ -509,6 +535,10 @@ protected:
     if (Exposed && !was) {
       const QPoint p = QCursor::pos();
       InjectMouseMove(p.x(), p.y());
+      if (ActivateWhenShown && IsWindow(FHwnd) && GetActiveWindow() == FHwnd && IsWindowVisible(FHwnd) &&
+          !IsIconic(FHwnd) && QGuiApplication::focusWindow() != this)
+        requestActivate();
+      ActivateWhenShown = false;
     }
     QRasterWindow::exposeEvent(e);
   }
@@ -631,7 +661,7 @@ private:
       InjectText(text);
   }
   HWND FHwnd;
-  bool Exposed = false;
+  bool Exposed = false, ActivateWhenShown = false;
 };
 
 }  // namespace qt_display
@@ -689,6 +719,7 @@ void KeepRecord(TQtDisplay::TImpl* impl, TNativeWindow* w, bool mapped) {
   }
   if (w->Recorded == int(mapped)) return;
   w->Recorded = mapped;
+  w->OwnRecord = true;
   // what a window manager had iconified is in nobody's hands any more
   w->Iconified = false;
   KeepRecordWithoutWm(x, w, mapped);
@@ -732,6 +763,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
       std::vector<HWND> minimized;
       for (auto& [h, w] : impl->Windows) {
         w->Recorded = -1;
+        w->Held = false;
         if (IsWindow(h) && IsIconic(h) && IsWindowVisible(h))
           minimized.push_back(h);
         else
@@ -739,22 +771,31 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
       }
       for (HWND h : minimized) WindowChanged(h);
     });
-  }, [impl](xcb_window_t x) {
+  }, [impl](xcb_window_t x, uint16_t sequence) {
     // a window the desktop brings back from being iconified is restored in the layer as well
     for (auto& [h, w] : impl->Windows) {
       if (!w->handle() || static_cast<xcb_window_t>(w->winId()) != x) continue;
       const uint32_t state = WmState(x);
+      w->Held = state && impl->Wm->Since(sequence);
+      if (w->Held) w->OwnRecord = false;
       if (state == kNormalState)
         if (xcb_connection_t* c = X11Connection()) AskToMapAs(c, w.get(), false);
       if (state == kIconicState) {
         w->Iconified = true;
-      } else if (w->Iconified) {
+        w->IconifyAsked = false;
+      } else if (w->Iconified || (state == kNormalState && w->IconifyAsked &&
+                                  int16_t(uint16_t(sequence - w->IconifySequence)) >= 0)) {
         w->Iconified = false;
-        if (state == kNormalState)
-          QTimer::singleShot(0, &impl->Context, [hwnd = h] {
+        w->IconifyAsked = false;
+        if (state == kNormalState) {
+          w->Returning = true;
+          QTimer::singleShot(0, &impl->Context, [impl, hwnd = h] {
+            if (TNativeWindow* n = impl->Find(hwnd)) n->Returning = false;
             if (IsWindow(hwnd) && IsIconic(hwnd) && IsWindowVisible(hwnd)) NotifyNativeActivate(hwnd, true);
           });
-      } else if (state == kNormalState && IsWindow(h) && IsIconic(h) && IsWindowVisible(h) && impl->Wm->Runs()) {
+        }
+      } else if (state == kNormalState && !w->Returning && !w->IconifyAsked && IsWindow(h) && IsIconic(h) &&
+                 IsWindowVisible(h) && impl->Wm->Runs()) {
         // A window manager starting takes a caption bar as a normal window, and one busy starting
         // may pass over the request to iconify it: it is asked again.
         Iconify(x);
@@ -786,7 +827,7 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         if (HWND a = GetActiveWindow(); a && a != h && !IsIconic(a))
           if (TNativeWindow* n = impl->Find(a); n && n->isVisible() && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
             impl->Requested = a;
-            n->requestActivate();
+            n->Activate();
           }
         return;
       }
@@ -1100,23 +1141,32 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
       }
     }
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
-    if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) w->showMinimized();
+    if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) {
+      // (a window manager still taking the window over writes its state after the request)
+      w->IconifyAsked = x && w->isVisible() && w->handle() &&
+                        (w->Held || (!w->OwnRecord && WmState(static_cast<xcb_window_t>(w->winId())) == kNormalState));
+      w->showMinimized();
+      // a request after Qt's: the server's reports that name it or a later one came after the request
+      if (w->IconifyAsked) w->IconifySequence = uint16_t(xcb_no_operation(x).sequence);
+    }
     return;
   }
   if (visible && (!w->isVisible() || (w->windowStates() & Qt::WindowMinimized))) {
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, false);
-    w->Iconified = false;
+    w->Iconified = w->IconifyAsked = false;
     w->showNormal();
   } else if (!visible && w->isVisible()) {
     // the window manager lets go of a window hidden while iconified: no news of the user's
-    w->Iconified = false;
+    w->Iconified = w->IconifyAsked = false;
     w->hide();
   }
   KeepRecord(FImpl.get(), w, visible);
+  // Qt's focus window may be old news while the desktop's focus goes to another window the layer
+  // asked for: the window active now asks for it all the same.
   if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) &&
-      QGuiApplication::focusWindow() != w) {
+      (QGuiApplication::focusWindow() != w || (FImpl->Requested && FImpl->Requested != hwnd))) {
     FImpl->Requested = hwnd;
-    w->requestActivate();
+    w->Activate();
   }
   if (visible) w->raise();
 }

@@ -28,7 +28,8 @@ public:
   TScenario& Do(const std::string& Name, TAction Action);
   // A step that waits until Check answers true, for at most DeadlineMs (0: the default deadline).
   TScenario& WaitFor(const std::string& Name, TCheck Check, int DeadlineMs = 0);
-  // The deadline of waiting steps, in real milliseconds (10 s at first).
+  // The deadline of waiting steps, in real milliseconds (30 s at first: far above what a loaded
+  // machine or the sanitizers take, so only a fault reaches it).
   void SetDeadline(int Ms) { FDeadlineMs = Ms; }
   // With the layer's driven clock, how far each idle pass of a waiting step moves it (10 ms at
   // first), so that timers fire while the step waits.
@@ -62,7 +63,7 @@ private:
   void Unwind();
 
   std::deque<TStep> FSteps;
-  int FDeadlineMs = 10000;
+  int FDeadlineMs = 30000;
   DWORD FClockStep = 10;
   bool FDriven = false;
   bool FRunning = false;

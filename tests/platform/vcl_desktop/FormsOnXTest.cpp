@@ -18,7 +18,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,15 +54,57 @@ protected:
       Application->ProcessMessages();
     }
   }
-  // Pumps until the condition holds, at most about `tries` times 20 milliseconds.
+  // Pumps until the condition holds, for at most 30 seconds: far above what a loaded machine
+  // takes, and only a fault reaches it.
   template <class F>
-  static bool PumpUntil(F done, int tries = 250) {
-    for (int i = 0; i < tries; ++i) {
+  static bool PumpUntil(F done) {
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < due) {
       Pump();
       if (done()) return true;
-      QThread::msleep(20);
+      QThread::msleep(10);
     }
     return done();
+  }
+  // The window manager, where one runs, has handled all it was sent until now, and the program
+  // all the server reported by then: a window manager answers a request for the room its frame
+  // would take around a window never shown after those.
+  bool Settle() {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    bool answered = true;
+    if (std::string(getenv("VC_QT_ON_X")) == "wm") {
+      const xcb_window_t w = xcb_generate_id(C);
+      xcb_create_window(C, XCB_COPY_FROM_PARENT, w, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        screen->root_visual, 0, nullptr);
+      const xcb_atom_t request = Atom("_NET_REQUEST_FRAME_EXTENTS"), extents = Atom("_NET_FRAME_EXTENTS");
+      xcb_client_message_event_t m{};
+      m.response_type = XCB_CLIENT_MESSAGE;
+      m.format = 32;
+      m.window = w;
+      m.type = request;
+      xcb_send_event(C, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&m));
+      xcb_flush(C);
+      const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      for (answered = false; !answered && std::chrono::steady_clock::now() < due;) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(C, xcb_get_property(C, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        answered = p && xcb_get_property_value_length(p) > 0;
+        free(p);
+        if (!answered) QThread::msleep(5);
+      }
+      xcb_destroy_window(C, w);
+    }
+    // a round trip: what the server sent before its answer has arrived
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    Pump();
+    return answered;
+  }
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
   }
   // Runs a program (the first word) with the rest as its arguments, pumping meanwhile.
   static bool Run(std::vector<std::string> words) {
@@ -212,22 +256,16 @@ TEST_F(FormsOnX, ADialogCentredOnTheMainFormOpensOnTheMainFormsMonitor) {
     auto* n = static_cast<QWindow*>(Display->NativeWindow(f->Handle()));
     return n && n->isExposed();
   };
-  ASSERT_TRUE(PumpUntil([&] { return exposed(main) && exposed(elsewhere); }, 750));
-  // What a window manager taking the windows over still reports on the way comes in first, late
-  // on a busy machine: the main form is put back where the test wants it until it stays there, on
-  // the server too, and the other form is the active one.
+  ASSERT_TRUE(PumpUntil([&] { return exposed(main) && exposed(elsewhere); }));
+  // What a window manager taking the windows over reports on the way has come in once it caught
+  // up: the main form is put where the test wants it then, and stays there, on the server too.
+  ASSERT_TRUE(Settle());
   const QPoint wanted(half - 30, 60);
-  bool placed = false;
-  for (int attempt = 0; attempt < 25 && !placed; ++attempt) {
-    main->SetBounds(wanted.x(), wanted.y(), 200, 150);
-    PumpUntil([&] { return ServerPlace(main) == wanted; }, 400);
-    for (int i = 0; i < 10; ++i) {
-      Pump();
-      QThread::msleep(20);
-    }
-    placed = main->Left() == wanted.x() && main->Top() == wanted.y() && ServerPlace(main) == wanted;
-  }
-  ASSERT_TRUE(placed) << main->Left() << "," << main->Top();
+  main->SetBounds(wanted.x(), wanted.y(), 200, 150);
+  ASSERT_TRUE(PumpUntil([&] { return ServerPlace(main) == wanted; })) << ServerPlace(main).x() << "," << ServerPlace(main).y();
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(ServerPlace(main), wanted);
+  ASSERT_EQ(QPoint(main->Left(), main->Top()), wanted);
   SetActiveWindow(elsewhere->Handle());
   Pump();
   ASSERT_EQ(Screen->ActiveForm(), elsewhere);

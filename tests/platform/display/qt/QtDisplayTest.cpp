@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -905,8 +906,7 @@ protected:
     if (std::string(getenv("VC_QT_ON_X")) == "wm") WindowManagerTakes();
   }
   bool WindowManagerTakes() {
-    for (int i = 0; i < 100 && !WindowManagerRuns(); ++i) QThread::msleep(100);
-    if (!WindowManagerRuns()) return false;
+    if (!ServerUntil([&] { return WindowManagerRuns(); })) return false;
     xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(probe)) {
       xcb_disconnect(probe);
@@ -917,30 +917,71 @@ protected:
     xcb_create_window(probe, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
     // (mapped again now and then: one starting may pass over a window mapped meanwhile)
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool managed = false;
-    for (int i = 0; i < 300 && !managed; ++i) {
-      if (i % 20 == 0) {
+    for (int i = 0; !managed && std::chrono::steady_clock::now() < due; ++i) {
+      if (i % 200 == 0) {
         xcb_unmap_window(probe, w);
         xcb_map_window(probe, w);
         xcb_flush(probe);
       }
       const std::vector<uint32_t> state = Property(w, "WM_STATE", Atom("WM_STATE"));
       managed = !state.empty() && state[0] == 1;
-      if (!managed) QThread::msleep(50);
+      if (!managed) QThread::msleep(5);
     }
     xcb_destroy_window(probe, w);
     xcb_disconnect(probe);
     return managed;
   }
-  // Pumps until the condition holds, at most about five seconds.
+  // Pumps until the condition holds, for at most 30 seconds: far above what a loaded machine
+  // takes, and only a fault reaches it.
   template <class F>
   bool PumpUntil(F done) {
-    for (int i = 0; i < 250; ++i) {
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < due) {
       Pump();
       if (done()) return true;
-      QThread::msleep(20);
+      QThread::msleep(10);
     }
     return done();
+  }
+  // Waits until the condition holds on the server, the program reading none of its events.
+  template <class F>
+  bool ServerUntil(F done) {
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > due) return false;
+      QThread::msleep(10);
+    }
+    return true;
+  }
+  // Whether the window manager has handled all it was sent until now: it answers a request for
+  // the room its frame would take around a window never shown after those.
+  bool WindowManagerCaughtUp() {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    const xcb_window_t w = xcb_generate_id(C);
+    xcb_create_window(C, XCB_COPY_FROM_PARENT, w, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(C, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
+    const bool answered = ServerUntil([&] { return !Property(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).empty(); });
+    xcb_destroy_window(C, w);
+    xcb_flush(C);
+    return answered;
+  }
+  // The window manager has handled all it was sent until now, and the program all the server
+  // reported by then.
+  void Settle() {
+    if (WindowManagerRuns()) EXPECT_TRUE(WindowManagerCaughtUp());
+    // a round trip: what the server sent before its answer has arrived
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    Pump();
   }
   xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
   // The window manager's state of a window: 1 normal, 3 iconic, 0 none.
@@ -1034,7 +1075,7 @@ protected:
 
 TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindowManagerBy) {
   const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
-  for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  if (wm) ServerUntil([&] { return WindowManagerRuns(); });
   ASSERT_EQ(WindowManagerRuns(), wm);
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
   const std::vector<uint32_t> supported = Property(root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
@@ -1106,8 +1147,7 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   ASSERT_NE(native, nullptr);
   PumpUntil([&] { return native->isExposed(); });
   // the window manager's own placement settles first
-  QThread::msleep(200);
-  Pump();
+  Settle();
   const uint32_t place[] = {150, 120};
   xcb_configure_window(C, XWindow(form), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
   xcb_flush(C);
@@ -1121,8 +1161,7 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   SetWindowText(form, "Converter 2");
   SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   Pump();
-  QThread::msleep(100);
-  Pump();
+  Settle();
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(form)), nullptr);
   ASSERT_NE(g, nullptr);
   xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
@@ -1231,8 +1270,7 @@ TEST_F(QtBackEndOnX, AWindowComesBackOntoAWorkAreaThatShrinks) {
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   xcb_connection_t* other = nullptr;
   if (wm) {
     // a panel of another program along the right half, keeping windows off it
@@ -1441,8 +1479,7 @@ TEST_F(QtBackEndOnX, AModalWindowIsMarkedModalAboveTheWindowItBlocks) {
       ASSERT_EQ(owner.size(), 1u);
       EXPECT_EQ(owner[0], XWindow(form));
     } else {
-      QThread::msleep(100);
-      Pump();
+      Settle();
       EXPECT_FALSE(modal());
     }
     DestroyWindow(dialog);
@@ -1451,52 +1488,63 @@ TEST_F(QtBackEndOnX, AModalWindowIsMarkedModalAboveTheWindowItBlocks) {
 }
 
 // Hiding the active dialog hands the keyboard back to its owner on the server too, with or without
-// a window manager, never to the root window.
+// a window manager, never to the root window; also when the dialog is hidden before the program
+// read that the server gave it the keyboard.
 TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
   WaitForWindowManager();
-  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
-                             nullptr, nullptr, nullptr, nullptr);
-  Pump();
-  ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
-  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150, form, nullptr,
-                               nullptr, nullptr);
-  ASSERT_EQ(GetActiveWindow(), dialog);
-  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog); }));
-  ShowWindow(dialog, SW_HIDE);
-  ASSERT_EQ(GetActiveWindow(), form);
-  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); })) << InputFocus();
-  // and it still does after a short while
-  QThread::msleep(200);
-  Pump();
-  EXPECT_EQ(InputFocus(), XWindow(form));
-  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+  for (bool read : {true, false}) {
+    SCOPED_TRACE(read ? "the dialog's keyboard read" : "the dialog's keyboard not read yet");
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    Pump();
+    ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form) && Native(form)->isActive(); }));
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150, form, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    if (read) {
+      EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && Native(dialog)->isActive(); }));
+    } else {
+      // Qt's events one pass at a time: the dialog asks for the keyboard as it shows
+      const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!Native(dialog)->isExposed() && std::chrono::steady_clock::now() < due) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+      }
+      ASSERT_TRUE(Native(dialog)->isExposed());
+      xcb_flush(C);
+      ASSERT_TRUE(ServerUntil([&] { return InputFocus() == XWindow(dialog); }));
+    }
+    ShowWindow(dialog, SW_HIDE);
+    ASSERT_EQ(GetActiveWindow(), form);
+    EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); })) << InputFocus();
+    // and it still does once all is settled
+    Settle();
+    EXPECT_EQ(InputFocus(), XWindow(form));
+    for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+    Pump();
+  }
 }
 
 // The window manager sizing a form on request of another client: the layer window takes the size.
 TEST_F(QtBackEndOnX, AFormSizedOnTheServerTakesTheSize) {
   const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
-  for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  if (wm) ServerUntil([&] { return WindowManagerRuns(); });
   HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
                              nullptr, nullptr, nullptr, nullptr);
   Pump();
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
-  for (int i = 0; i < 50 && !native->isExposed(); ++i) {
-    Pump();
-    QThread::msleep(20);
-  }
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
   const uint32_t size[] = {360, 230};
   xcb_configure_window(C, static_cast<xcb_window_t>(native->winId()),
                        XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
   xcb_flush(C);
   RECT r{};
-  for (int i = 0; i < 100; ++i) {
-    Pump();
+  PumpUntil([&] {
     GetWindowRect(form, &r);
-    if (r.right - r.left == 360 && r.bottom - r.top == 230) break;
-    QThread::msleep(20);
-  }
+    return r.right - r.left == 360 && r.bottom - r.top == 230;
+  });
   EXPECT_EQ(r.right - r.left, 360);
   EXPECT_EQ(r.bottom - r.top, 230);
   DestroyWindow(form);
@@ -1528,8 +1576,7 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
     QWindow* native = Native(form);
     ASSERT_NE(native, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-    QThread::msleep(200);
-    Pump();
+    Settle();
     // where the window manager put the window, as the server showed it last before any undoing
     const QPoint start = ServerPlace(form);
     QPoint want = start;
@@ -1537,6 +1584,8 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
       if (QPoint p = ServerPlace(form); p != start) want = p;
     };
     for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step, watch));
+    // the window manager, late on a loaded machine, has handled all the input by then
+    ASSERT_TRUE(WindowManagerCaughtUp());
     watch();
     ASSERT_NE(want, start) << "the window manager did not move the window";
     RECT r{};
@@ -1547,10 +1596,8 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
     // the layer touching it again, a while later, leaves it there
     SetWindowText(form, "Converter 2");
     SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    for (int i = 0; i < 10; ++i) {
-      Pump();
-      QThread::msleep(30);
-    }
+    Pump();
+    Settle();
     EXPECT_EQ(ServerPlace(form), want);
     GetWindowRect(form, &r);
     EXPECT_EQ(QPoint(r.left, r.top), want);
@@ -1575,8 +1622,7 @@ TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowMa
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   RECT r{};
   auto agree = [&] {
     GetWindowRect(form, &r);
@@ -1597,8 +1643,7 @@ TEST_F(QtBackEndOnX, AFormDraggedByItsCaptionPastTheEdgeTakesThePlaceTheWindowMa
                      s(bottom), "sleep", "0.2", "mouseup", "1", "sleep", "0.3"}));
   EXPECT_TRUE(PumpUntil(agree)) << r.top << " on the server " << ServerPlace(form).y();
   ASSERT_LT(ServerPlace(form).y(), bottom - grip) << "the window manager let the form go where it was taken";
-  QThread::msleep(200);
-  Pump();
+  Settle();
   EXPECT_TRUE(agree()) << r.top << " on the server " << ServerPlace(form).y();
   // the caption where it shows drags the form back up
   p = caption();
@@ -1624,8 +1669,7 @@ TEST_F(QtBackEndOnX, TheLayersPointerIsTheDesktopsWhenAMinimizedFormComesBack) {
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   RECT r{};
   GetWindowRect(form, &r);
   const POINT over{r.left + 150, r.top + 100}, away{r.right + 100, r.bottom + 100};
@@ -1671,6 +1715,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
     return !state.empty() && state[0] == 1;
   };
+  ASSERT_TRUE(PumpUntil(managed));
   using TSteps = std::vector<std::vector<std::string>>;
   const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
   // Alt+Tab with no other window to go to lands back where it began; quick, the focus never seems
@@ -1703,8 +1748,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
-    QThread::msleep(200);
-    Pump();
+    Settle();
     for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
     if (c.ClickBack) {
       ASSERT_TRUE(PumpUntil([&] { return InputFocus() != XWindow(form); }));
@@ -1715,8 +1759,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     }
     ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form) && GetActiveWindow() == form; }))
         << InputFocus() << " " << GetActiveWindow();
-    QThread::msleep(100);
-    Pump();
+    Settle();
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
     EXPECT_GE(GetKeyState(VK_MENU), 0);
     EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, c.CtrlHeldBack);
@@ -1768,16 +1811,14 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
                               40, 200, 22, dialog, nullptr, nullptr, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
   SetFocus(field);
-  QThread::msleep(200);
-  Pump();
+  Settle();
   ASSERT_TRUE(Drive({"type", "ab"}));
   ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 2; }));
   ASSERT_TRUE(Drive({"key", "alt+space", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != dialog; })) << "the menu takes the keyboard";
   ASSERT_TRUE(Drive({"key", "Escape", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
-  QThread::msleep(100);
-  Pump();
+  Settle();
   EXPECT_EQ(GetFocus(), field);
   ASSERT_TRUE(Drive({"type", "cd"}));
   EXPECT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 4; }));
@@ -1911,8 +1952,7 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
     EXPECT_TRUE(PumpUntil([&] { return state(dialog) == 1 && state(form) == 1; }))
         << state(dialog) << " " << state(form);
     // and they stay so
-    QThread::msleep(300);
-    Pump();
+    Settle();
     EXPECT_EQ(state(dialog), 1u);
     EXPECT_EQ(state(form), 1u);
     EXPECT_EQ(GetActiveWindow(), dialog);
@@ -1926,10 +1966,70 @@ TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
     ShowWindow(dialog, SW_HIDE);
     EnableWindow(form, TRUE);
     // the user opens it again a moment later
-    QThread::msleep(300);
-    Pump();
+    Settle();
   }
   DestroyWindow(dialog);
+  DestroyWindow(form);
+  Pump();
+}
+
+// A form the window manager iconifies and brings back (its task bar) before the program reads the
+// news, as on a loaded machine: both changes read "normal" by then, and the form comes back all
+// the same instead of being iconified again. Also when the form is minimized before the program
+// read that the window manager took it: that older news asks nothing again.
+TEST_F(QtBackEndOnX, AFormIconifiedAndBroughtBackBeforeTheProgramLooksComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
+  WaitForWindowManager();
+  for (bool read : {true, false}) {
+    SCOPED_TRACE(read ? "the form shown a while" : "the form just shown");
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    if (read) {
+      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 1 && Native(form)->isActive(); }));
+    } else {
+      xcb_flush(C);
+      ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
+    }
+    ShowWindow(form, SW_MINIMIZE);
+    xcb_flush(C);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = XWindow(form);
+    m.type = Atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // a pager's request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+    // and it stays so once the window manager has handled whatever the program asked meanwhile
+    Settle();
+    EXPECT_EQ(WmState(form), 1u);
+    EXPECT_FALSE(IsIconic(form));
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A form minimized as soon as the window manager shows it, before the program read that news,
+// stays iconified: the activation it was shown with does not bring it back.
+TEST_F(QtBackEndOnX, AFormMinimizedAsSoonAsItShowsStaysIconified) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), form);
+  xcb_flush(C);
+  ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
+  ShowWindow(form, SW_MINIMIZE);
+  xcb_flush(C);
+  EXPECT_TRUE(PumpUntil([&] { return WmState(form) == 3 && IsIconic(form); })) << WmState(form);
+  Settle();
+  EXPECT_EQ(WmState(form), 3u);
+  EXPECT_TRUE(IsIconic(form));
   DestroyWindow(form);
   Pump();
 }
@@ -1960,11 +2060,8 @@ TEST_F(QtBackEndOnX, ADropDownClosingAsTheUserGoesToAnotherProgramLeavesTheKeybo
   Got.clear();
   ASSERT_TRUE(Drive({"mousemove", "500", "360", "click", "1", "sleep", "0.3"}));
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(drop); }));
-  // time for a focus asked back to arrive
-  for (int i = 0; i < 10; ++i) {
-    Pump();
-    QThread::msleep(30);
-  }
+  // a focus asked back has arrived by then
+  Settle();
   // (the window manager may keep the focus on its frame of the other program's window)
   EXPECT_NE(InputFocus(), XWindow(form));
   EXPECT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
@@ -2001,8 +2098,7 @@ TEST_F(QtBackEndOnX, AFormBroughtBackWithoutAWindowManagerStaysInSightOfTheNextO
         << WmState(form);
     EXPECT_EQ(InitialState(form), 1u);
     ASSERT_TRUE(StartWindowManager(wm));
-    QThread::msleep(300);
-    Pump();
+    Settle();
     EXPECT_TRUE(Viewable(form));
     EXPECT_EQ(WmState(form), 1u);
     EXPECT_FALSE(IsIconic(form));
@@ -2060,8 +2156,7 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 80, 80, 240, 160, form,
                                  nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return WmState(dialog) == 1 && InputFocus() == XWindow(dialog); }));
-    QThread::msleep(200);
-    Pump();
+    Settle();
     // the button, where the window manager placed the dialog
     RECT r{};
     GetWindowRect(dialog, &r);
@@ -2075,10 +2170,7 @@ TEST_F(QtBackEndOnX, AModalDialogsMinimizeButtonIconifiesItUnderEachWindowManage
     EXPECT_TRUE(PumpUntil([&] { return WmState(dialog) == 3 && IsIconic(dialog); }))
         << WmState(dialog) << " " << IsIconic(dialog);
     // and it stays so
-    for (int i = 0; i < 10; ++i) {
-      Pump();
-      QThread::msleep(50);
-    }
+    Settle();
     EXPECT_EQ(WmState(dialog), 3u);
     EXPECT_TRUE(IsIconic(dialog));
     // the window manager brings it back (its window list, a task bar)
@@ -2191,10 +2283,11 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
       return QSize(r.right - r.left, r.bottom - r.top);
     };
     if (c.Maximized) {
-      EXPECT_TRUE(PumpUntil([&] { return size().width() > normal.width() && ServerRect(h).size() == size(); }));
+      EXPECT_TRUE(PumpUntil([&] { return size().width() > normal.width() && ServerRect(h).size() == size(); }))
+          << size().width() << "x" << size().height() << ", on the server " << ServerRect(h).width() << "x"
+          << ServerRect(h).height() << " " << (Has(NetStates(h), "_NET_WM_STATE_MAXIMIZED_HORZ") ? "maximized" : "");
     } else {
-      QThread::msleep(200);
-      Pump();
+      Settle();
       EXPECT_EQ(size(), normal);
       EXPECT_EQ(ServerRect(h).size(), normal);
       // closed and opened again
@@ -2202,8 +2295,7 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
       ASSERT_TRUE(PumpUntil([&] { return !Viewable(h); }));
       ShowWindow(h, SW_SHOW);
       ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && WmState(h) == 1; }));
-      QThread::msleep(200);
-      Pump();
+      Settle();
       EXPECT_EQ(size(), normal);
       EXPECT_EQ(ServerRect(h).size(), normal);
     }
@@ -2276,8 +2368,7 @@ TEST_F(QtBackEndOnX, ThePointerLeavingAWindowInOneJumpEndsItsLeaveTracking) {
   HWND h = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                           nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Viewable(h) && Native(h)->isExposed(); }));
-  QThread::msleep(200);
-  Pump();
+  Settle();
   RECT r{};
   GetWindowRect(h, &r);
   const POINT away{r.right + 100, r.bottom + 100};
