@@ -23,19 +23,28 @@ protected:
 // icewm's Alt+F11 (its full-screen chord) takes the F11 for itself: the Alt let go after it was no
 // Alt alone, and no key tips come up. Alt alone still brings them.
 TEST_F(AppOnIcewm, TheWindowManagersAltF11LeavesNoKeyTips) {
-  int width = 0, height = 0;
   size_t tipsAfterChord = 99;
+  // The chord's key the program cannot see reaches it as an unassigned key once icewm took the
+  // keyboard; whether the window then takes the screen or refuses it is no matter here.
+  static bool standInLetGo;
+  standInLetGo = false;
+  constexpr WPARAM kStandIn = 0xE8;
+  HHOOK hook = SetWindowsHookEx(
+      WH_KEYBOARD,
+      [](int code, WPARAM key, LPARAM info) -> LRESULT {
+        if (code >= 0 && key == kStandIn && (info & (LPARAM(1) << 31))) standInLetGo = true;
+        return CallNextHookEx(nullptr, code, key, info);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
   TSteps steps;
   // Alt held, F11 and Alt let go, each read by the program before the next
   steps.Add("the list with the keyboard", [] { return true; }, [&] {
     FormMain->FrameFileList->FileList->SetFocus();
-    width = FormMain->Width();
-    height = FormMain->Height();
     steps.Drive({"keydown", "alt"});
   });
   steps.Add("Alt held", [] { return GetKeyState(VK_MENU) < 0; }, [&] { steps.Drive({"key", "F11"}); });
-  steps.Add("the window manager's answer", [&] { return FormMain->Width() != width || FormMain->Height() != height; },
-            [&] { steps.Drive({"keyup", "alt"}); });
+  steps.Add("the window manager's chord", [] { return standInLetGo; }, [&] { steps.Drive({"keyup", "alt"}); });
   steps.Add("Alt let go", [] { return GetKeyState(VK_MENU) >= 0; }, [&] {
     tipsAfterChord = KeyTipsShown();
     steps.Drive({"key", "alt"});
@@ -43,6 +52,7 @@ TEST_F(AppOnIcewm, TheWindowManagersAltF11LeavesNoKeyTips) {
   steps.Add("the key tips of Alt alone", [&] { return KeyTipsShown() > 0; }, [&] { steps.Drive({"key", "Escape"}); });
   steps.Add("the key tips gone", [&] { return KeyTipsShown() == 0; }, [] {});
   EXPECT_TRUE(steps.Run()) << steps.Trouble();
+  UnhookWindowsHookEx(hook);
   EXPECT_EQ(tipsAfterChord, 0u);
 }
 

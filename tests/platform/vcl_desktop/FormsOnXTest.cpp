@@ -198,25 +198,22 @@ protected:
     main->SetCaption("Converter");
     main->SetBounds(Half - 30, 60, 200, 150);
     main->Show();
-    if (!PumpUntil([&] { return Exposed(main); }, 750)) {
+    if (!PumpUntil([&] { return Exposed(main); })) {
       ADD_FAILURE() << "the main form is not shown";
       return nullptr;
     }
-    // What a window manager taking the windows over still reports on the way comes in first, late
-    // on a busy machine: the main form is put back where the test wants it until it stays there, on
-    // the server too.
-    const QPoint wanted(Half - 30, 60);
-    bool placed = false;
-    for (int attempt = 0; attempt < 5 && !placed; ++attempt) {
-      main->SetBounds(wanted.x(), wanted.y(), 200, 150);
-      PumpUntil([&] { return ServerPlace(main) == wanted; }, 100);
-      for (int i = 0; i < 10; ++i) {
-        Pump();
-        QThread::msleep(20);
-      }
-      placed = main->Left() == wanted.x() && main->Top() == wanted.y() && ServerPlace(main) == wanted;
+    // What a window manager taking the window over reports on the way has come in once it caught
+    // up: the main form is put where the test wants it then, and stays there, on the server too.
+    if (!Settle()) {
+      ADD_FAILURE() << "the window manager did not catch up";
+      return nullptr;
     }
-    PumpUntil([&] { return ServerPlace(main) == QPoint(main->Left(), main->Top()); });
+    const QPoint wanted(Half - 30, 60);
+    main->SetBounds(wanted.x(), wanted.y(), 200, 150);
+    if (!PumpUntil([&] { return ServerPlace(main) == wanted; }) || !Settle()) {
+      ADD_FAILURE() << "the main form is at " << ServerPlace(main).x() << "," << ServerPlace(main).y();
+      return nullptr;
+    }
     return main;
   }
   bool Exposed(TCustomForm* f) {
