@@ -491,7 +491,11 @@ public:
     if constexpr (!std::is_abstract_v<T>) {
       if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>) {
         info.NewComponent = [](TComponent* owner) -> TComponent* {
-          T* c = new T(owner);
+          T* c = nullptr;
+          {
+            TClassBeingMadeScope made(T::StaticClass());
+            c = new T(owner);
+          }
           try {
             c->AfterConstruction();
           } catch (...) {

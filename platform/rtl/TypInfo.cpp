@@ -128,6 +128,16 @@ const TMethodInfo* TClassInfo::FindMethodOf(const TPropInfo& prop, TObject* inst
   return nullptr;
 }
 
+namespace {
+thread_local TClass GClassBeingMade = nullptr;
+}  // namespace
+
+TClass ClassBeingMade() { return GClassBeingMade; }
+
+TClassBeingMadeScope::TClassBeingMadeScope(TClass AClass) : FSaved(GClassBeingMade) { GClassBeingMade = AClass; }
+
+TClassBeingMadeScope::~TClassBeingMadeScope() { GClassBeingMade = FSaved; }
+
 TClass ClassTypeOf(const TObject* instance) {
   auto* p = dynamic_cast<const TPersistent*>(instance);
   return p ? p->ClassType() : nullptr;

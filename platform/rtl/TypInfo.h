@@ -183,6 +183,21 @@ bool IsPublishedProp(TClass cls, const String& name);
 bool IsStoredProp(TObject* instance, PPropInfo prop);
 TClass ClassTypeOf(const TObject* instance);  // null for objects without a table
 
+// The class the class library's table is making while the C++ constructors of that object run;
+// null for an object made with a plain new. An ancestor's constructor cannot tell on its own which
+// class is being made.
+TClass ClassBeingMade();
+class TClassBeingMadeScope {
+public:
+  explicit TClassBeingMadeScope(TClass AClass);
+  ~TClassBeingMadeScope();
+  TClassBeingMadeScope(const TClassBeingMadeScope&) = delete;
+  TClassBeingMadeScope& operator=(const TClassBeingMadeScope&) = delete;
+
+private:
+  TClass FSaved;
+};
+
 Int64 GetOrdProp(TObject* instance, const String& name);
 void SetOrdProp(TObject* instance, const String& name, Int64 value);
 String GetEnumProp(TObject* instance, const String& name);

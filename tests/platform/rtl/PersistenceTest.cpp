@@ -64,6 +64,22 @@ private:
 };
 VC_IMPLEMENT_CLASS(TFailingComponent) {}
 
+// Records the class its constructor is told is being made.
+class TMadeSeer : public TComponent {
+  VC_DECLARE_CLASS(TMadeSeer, TComponent)
+public:
+  explicit TMadeSeer(TComponent* AOwner) : TComponent(AOwner), Seen(ClassBeingMade()) {}
+  TClass Seen;
+};
+VC_IMPLEMENT_CLASS(TMadeSeer) {}
+
+class TMadeSeerDescendant : public TMadeSeer {
+  VC_DECLARE_CLASS(TMadeSeerDescendant, TMadeSeer)
+public:
+  using TMadeSeer::TMadeSeer;
+};
+VC_IMPLEMENT_CLASS(TMadeSeerDescendant) {}
+
 class TNamedItem : public TCollectionItem {
   VC_DECLARE_CLASS(TNamedItem, TCollectionItem)
 public:
@@ -263,6 +279,16 @@ TEST(ComponentTest, AThrowingConstructorRunsTheDestructorAndLeavesTheOwner) {
   EXPECT_EQ(owner.ComponentCount(), 1);
   delete ok;
   EXPECT_EQ(TFailingComponent::Released, 2);
+}
+
+TEST(ComponentTest, TheConstructorsOfAClassMadeThroughItsTableKnowTheClassAPlainNewDoesNot) {
+  TComponent owner(nullptr);
+  for (TClass c : {TMadeSeer::StaticClass(), TMadeSeerDescendant::StaticClass()}) {
+    auto* made = static_cast<TMadeSeer*>(c->NewComponent(&owner));
+    EXPECT_EQ(c, made->Seen) << c->ClassName;
+    EXPECT_EQ(nullptr, ClassBeingMade()) << "once it is made";
+  }
+  EXPECT_EQ(nullptr, (new TMadeSeerDescendant(&owner))->Seen);
 }
 
 TEST(PersistentTest, AssignWithoutAConversionRaisesTheAssignError) {
