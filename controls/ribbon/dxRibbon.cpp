@@ -137,15 +137,6 @@ void SelectFirstInHelper(TdxBarAccessibilityHelper* AHelper) {
   if (first) nav->ChangeSelectedObject(true, first);
 }
 
-TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName) {
-  if (!AManager || AName.empty()) return nullptr;
-  for (Integer i = 0; i < AManager->Bars()->Count(); ++i) {
-    TdxBar* bar = AManager->Bars()->GetBar(i);
-    if (SameText(bar->Name(), AName)) return bar;
-  }
-  return nullptr;
-}
-
 void MoveBarToDockControl(TdxBar* ABar, TdxDockControl* ADockControl) {
   if (!ABar || ABar->DockControl() == ADockControl) return;
   const bool loading = ABar->ComponentState().Contains(csLoading);

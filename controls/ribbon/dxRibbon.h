@@ -1093,8 +1093,6 @@ void FillRectAndExclude(HDC DC, const TRect& R, TColor AColor, bool AExclude);
 void MonitorWorkAreaAt(HWND AWnd, TRect& R);
 // The helper's first selectable descendant becomes the keyboard selection.
 void SelectFirstInHelper(TdxBarAccessibilityHelper* AHelper);
-// The toolbar of that name among the manager's bars; nil when none.
-TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName);
 
 // The thread mouse hook of the ribbons: a wheel goes to an open bar menu, else to the ribbon under
 // the cursor (eaten there); everything else passes on. The first ribbon window installs it.

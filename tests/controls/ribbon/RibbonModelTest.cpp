@@ -763,6 +763,9 @@ const char* StreamedRibbon =
     "        item\n"
     "          CanCollapse = False\n"
     "          ToolbarName = 'HelpBar'\n"
+    "        end\n"
+    "        item\n"
+    "          ToolbarName = 'filebar'\n"
     "        end>\n"
     "    end\n"
     "  end\n"
@@ -778,6 +781,7 @@ const char* StreamedRibbon =
     "  end\n"
     "end\n";
 
+// Names are compared exactly: 'filebar' is no toolbar's name.
 TEST_F(RibbonModelTest, StreamedGroupsBindTheirToolbarsByNameAndAnUnknownNameLeavesAnEmptyGroup) {
   delete Form;
   Form = static_cast<TForm*>(ReadComponentFromText(StreamedRibbon, nullptr));
@@ -790,10 +794,11 @@ TEST_F(RibbonModelTest, StreamedGroupsBindTheirToolbarsByNameAndAnUnknownNameLea
   ASSERT_EQ(1, r->Tabs()->Count());
   TdxRibbonTab* tab = r->Tabs()->Items(0);
   EXPECT_EQ(tab, r->ActiveTab());
-  ASSERT_EQ(3, tab->Groups()->Count());
+  ASSERT_EQ(4, tab->Groups()->Count());
   EXPECT_EQ(Form->FindComponent("FileBar"), tab->Groups()->Items(0)->ToolBar());
   EXPECT_EQ(nullptr, tab->Groups()->Items(1)->ToolBar());
   EXPECT_EQ(Form->FindComponent("HelpBar"), tab->Groups()->Items(2)->ToolBar());
+  EXPECT_EQ(nullptr, tab->Groups()->Items(3)->ToolBar());
   EXPECT_FALSE(tab->Groups()->Items(2)->CanCollapse());
 
   // Written back, the bound groups name their toolbars; read again, the same ribbon.
