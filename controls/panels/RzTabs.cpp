@@ -982,9 +982,8 @@ void TRzCustomTabControl::Loaded() {
   FSavedHint = Hint();
   SetLayoutDirty(true);
   if (FTextOrientation == orVertical && !FontIsTrueType(Font())) Font()->SetName("Verdana");
-  Integer i = FTabIndex;
-  FTabIndex = -1;
-  SetTabIndex(i);
+  // The stored selection is the current one: applying it again changes nothing.
+  SetTabIndex(FTabIndex);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1070,8 +1070,9 @@ class TPagesForm : public TForm {
   VC_DECLARE_CLASS(TPagesForm, TForm)
 public:
   explicit TPagesForm(TComponent* AOwner) : TForm(AOwner) {}
-  int Changing = 0;
+  int Changing = 0, Changed = 0;
   void PagesChanging(TObject*, Integer, bool&) { ++Changing; }
+  void PagesChange(TObject*) { ++Changed; }
   std::vector<std::string> Heard;
   void PagesDockDrop(TObject*, TDragDockObject*, Integer, Integer) { Heard.push_back("drop"); }
   void PagesDockOver(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&) { Heard.push_back("over"); }
@@ -1086,6 +1087,7 @@ public:
 
 VC_IMPLEMENT_CLASS(TPagesForm) {
   c.Method("PagesChanging", &TPagesForm::PagesChanging);
+  c.Method("PagesChange", &TPagesForm::PagesChange);
   c.Method("PagesDockDrop", &TPagesForm::PagesDockDrop);
   c.Method("PagesDockOver", &TPagesForm::PagesDockOver);
   c.Method("PagesEndDock", &TPagesForm::PagesEndDock);
@@ -1171,6 +1173,64 @@ end
   EXPECT_EQ(pages->ActivePage()->Caption(), "Trim");
   EXPECT_TRUE(pages->ActivePage()->Visible());
   EXPECT_EQ(f->Changing, 0);
+  delete f;
+}
+
+// A tab control whose tabs its class makes, so a layout can select one.
+class TThreeTabs : public TRzTabControl {
+  VC_DECLARE_CLASS(TThreeTabs, TRzTabControl)
+public:
+  explicit TThreeTabs(TComponent* AOwner) : TRzTabControl(AOwner) {
+    for (const char* c : {"A", "B", "C"}) Tabs()->Add()->Caption = c;
+  }
+};
+VC_IMPLEMENT_CLASS(TThreeTabs) {}
+
+// The stored selection is the selection a control comes back with: nothing changes, so neither
+// the tab control nor the page control asks or tells anyone.
+TEST_F(PageTest, AStreamedSelectionIsNoChange) {
+  InitializeRzTabs();
+  RegisterClass(TThreeTabs::StaticClass());
+  TLayoutObject layout = ParseLayoutText(R"(object PagesForm: TPagesForm
+  Width = 300
+  Height = 400
+  object Tabs: TThreeTabs
+    Width = 280
+    Height = 100
+    TabIndex = 1
+    OnChanging = PagesChanging
+    OnChange = PagesChange
+  end
+  object Pages: TRzPageControl
+    Top = 120
+    Width = 280
+    Height = 180
+    ActivePage = Crop
+    OnChanging = PagesChanging
+    OnChange = PagesChange
+    object Effect: TRzTabSheet
+      Caption = 'Effect'
+    end
+    object Crop: TRzTabSheet
+      Caption = 'Crop'
+    end
+  end
+end
+)");
+  auto* f = new TPagesForm(Application);
+  TReader reader;
+  reader.ReadRootComponent(layout, f);
+  auto* tabs = dynamic_cast<TThreeTabs*>(f->FindComponent("Tabs"));
+  auto* pages = dynamic_cast<TRzPageControl*>(f->FindComponent("Pages"));
+  ASSERT_TRUE(tabs && pages);
+  EXPECT_EQ(tabs->TabIndex(), 1);
+  EXPECT_EQ(pages->TabIndex(), 1);
+  EXPECT_EQ(f->Changing, 0);
+  EXPECT_EQ(f->Changed, 0);
+  // A change after loading is told as ever.
+  tabs->SetTabIndex(2);
+  EXPECT_EQ(f->Changing, 1);
+  EXPECT_EQ(f->Changed, 1);
   delete f;
 }
 
