@@ -1,6 +1,7 @@
 // The tab control's model, layout, shapes, painting and input, and the page control.
 #include "PanelsFixture.h"
 #include "ImgList.h"
+#include "RzCommon.h"
 #include "RzTabs.h"
 #include "Streaming.h"
 
@@ -391,6 +392,47 @@ TEST_F(TabPaintTest, HotTabsShowABarOrColourTheirText) {
   AdvanceClock(60);
   Pump();
   EXPECT_EQ(t->HotTab(), -1);
+}
+
+// A hover repaints the tabs alone; when more of the control was exposed before that paint came,
+// the paint covers the card's shadow too and draws it.
+TEST_F(TabPaintTest, TheShadowStaysWhenTheWholeControlIsExposedDuringAHover) {
+  auto* t = Shown({"One", "Two", "Three"});
+  FForm->SetColor(clWhite);
+  t->SetTabIndex(0);
+  t->Update();
+  const int W = t->Width(), H = t->Height();
+  const TRect card = t->RowCardRect(0);
+  const COLORREF inner = Rgb(MixColors(clBlack, clWhite, 30)), outer = Rgb(MixColors(clBlack, clWhite, 15));
+  const TPoint band[] = {{W - 2, card.top + 10}, {50, H - 1}};
+  const COLORREF shade[] = {inner, outer};
+  auto shadowShown = [&](const char* When) {
+    for (size_t i = 0; i < std::size(band); ++i)
+      EXPECT_EQ(ScreenAt(t, band[i].x, band[i].y), shade[i]) << When << " at " << band[i].x << "," << band[i].y;
+  };
+  shadowShown("before any hover");
+  MoveTo(t, Centre(t, 1).x, Centre(t, 1).y);
+  t->Update();
+  ASSERT_EQ(t->HotTab(), 1);
+  shadowShown("hovering");
+  // The pointer moves on; before the hover's paint the whole window is exposed.
+  const TPoint p = t->ClientToScreen(Centre(t, 2));
+  FDisplay.MoveMouse(p.x, p.y);
+  MSG m;
+  for (int i = 0; i < 50 && (PeekMessage(&m, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
+                              PeekMessage(&m, nullptr, WM_PAINT + 1, 0xFFFFFFFF, PM_REMOVE));
+       ++i) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  ASSERT_EQ(t->HotTab(), 2);
+  InvalidateRect(t->Handle(), nullptr, FALSE);
+  t->Update();
+  shadowShown("exposed during a hover");
+  // A hover alone still repaints just the tabs, and the shadow left from before stays.
+  MoveTo(t, Centre(t, 1).x, Centre(t, 1).y);
+  t->Update();
+  shadowShown("hovering again");
 }
 
 TEST_F(TabPaintTest, PageControlsOnEverySide) {
