@@ -561,6 +561,9 @@ public:
     FInfo.Fields.push_back(std::move(f));
   }
 
+  // Withdraws a property its ancestors publish: layouts and lookups by name no longer see it.
+  void Unpublish(const char* name) { FInfo.Unpublished.push_back(name); }
+
   // Declares an interface the class implements, so that it can be asked of the class itself.
   template <class I>
   void Implements() {

@@ -117,6 +117,8 @@ public:
   TClass Parent = nullptr;
   const std::type_info* Type = nullptr;
   std::vector<TPropInfo> Props;  // declared by this class only
+  // Names its ancestors publish that this class does not (a descendant may publish them again).
+  std::vector<String> Unpublished;
   std::vector<TMethodInfo> Methods;
   std::vector<TFieldInfo> Fields;
   std::vector<const std::type_info*> Interfaces;  // declared by this class only
