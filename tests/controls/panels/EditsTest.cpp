@@ -59,6 +59,9 @@ TEST_F(EditsTest, StateColoursComeAndGo) {
 // The read-only colour follows the state whichever way a program sets it.
 TEST_F(EditsTest, TheReadOnlyColourComesThroughTheBaseClassAndByName) {
   FEdit->SetColor(clYellow);
+  FOther->SetFocus();
+  Pump();
+  ASSERT_FALSE(FEdit->Focused());
   const struct {
     const char* Way;
     std::function<void(bool)> Set;
