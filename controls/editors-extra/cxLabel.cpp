@@ -430,6 +430,9 @@ VC_IMPLEMENT_CLASS(TcxLabel) {
   c.Property("Caption", &TControl::Caption, &TControl::SetCaption);
   c.Property("FocusControl", &T::FocusControl, &T::SetFocusControl);
   c.Property("Properties", &T::Properties, &T::SetProperties);
+  // A label offers a layout no editing events, repository item or tab stop.
+  for (const char* name : {"OnEditing", "OnFocusChanged", "PropertiesEvents", "RepositoryItem", "TabStop"})
+    c.Unpublish(name);
 }
 
 TcxCustomLabel::~TcxCustomLabel() { SetFocusControl(nullptr); }

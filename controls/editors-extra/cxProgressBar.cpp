@@ -886,6 +886,10 @@ VC_IMPLEMENT_CLASS(TcxProgressBar) {
   using T = TcxProgressBar;
   c.Property("Properties", &T::Properties, &T::SetProperties);
   c.Property("Position", &T::Position, &T::SetPosition).Stored([](const T& b) { return b.Position() != 0; });
+  // A bar takes no clicks, is never edited and shows its text through its properties.
+  for (const char* name : {"Caption", "OnClick", "OnDblClick", "OnEditing", "OnFocusChanged", "PropertiesEvents",
+                           "RepositoryItem"})
+    c.Unpublish(name);
 }
 
 void TcxCustomProgressBar::AfterConstruction() {

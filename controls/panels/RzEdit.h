@@ -57,7 +57,7 @@ public:
   TColor FlatButtonColor() const { return FFlatButtonColor; }
   void SetFlatButtonColor(TColor Value) { FFlatButtonColor = Value; }
   // Read-only edits show ReadOnlyColor.
-  void SetReadOnly(bool Value);
+  void SetReadOnly(bool Value) override;
   const TRzValidateErrorEvent& OnValidateError() const { return FOnValidateError; }
   void SetOnValidateError(const TRzValidateErrorEvent& Value) { FOnValidateError = Value; }
   // The colour shown when neither focused, disabled nor read-only.

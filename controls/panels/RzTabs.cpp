@@ -982,9 +982,8 @@ void TRzCustomTabControl::Loaded() {
   FSavedHint = Hint();
   SetLayoutDirty(true);
   if (FTextOrientation == orVertical && !FontIsTrueType(Font())) Font()->SetName("Verdana");
-  Integer i = FTabIndex;
-  FTabIndex = -1;
-  SetTabIndex(i);
+  // The stored selection is the current one: applying it again changes nothing.
+  SetTabIndex(FTabIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1271,6 +1270,16 @@ void TRzCustomTabControl::Paint() {
   FPaintedOnce = true;
   RecalculateLayout();
   Integer W = Width(), H = Height();
+  if (FHotTrackOnly) {
+    // Something else was exposed since the hover asked for the tabs alone: the shadow goes
+    // into this paint too.
+    TRect hot = TabAreaRect(), box{};
+    hot.right += 1;
+    hot.bottom += 1;
+    if (GetClipBox(Canvas()->Handle(), &box) >= SIMPLEREGION &&
+        (box.left < hot.left || box.top < hot.top || box.right > hot.right || box.bottom > hot.bottom))
+      FHotTrackOnly = false;
+  }
   if (FBuffer->Width() != W || FBuffer->Height() != H) FBuffer->SetSize(W, H);
   TCanvas* c = FBuffer->Canvas();
   c->Brush()->SetColor(clBlack);

@@ -62,11 +62,13 @@ VC_IMPLEMENT_CLASS(TdxRibbon) {
 // ---------------------------------------------------------------------------------------------
 // Routines
 
-void CheckRibbonCreation(TComponent*& AOwner, TClass AClass) {
+void CheckRibbonCreation(TComponent*& AOwner, TClass AClass, bool ACountInstances) {
   const String name = AClass->ClassName;
   if (!GdiPlusLoaded()) throw Exception(Format("%s requires the Microsoft GDI+ library to be installed", {name}));
   if (!AOwner && Application) AOwner = Application->MainForm();
   if (!dynamic_cast<TCustomForm*>(AOwner)) throw Exception(Format("%s should have TCustomForm as its Owner", {name}));
+  if (ACountInstances && OwnsComponentOfClass(AOwner, AClass))
+    throw Exception(Format("There should be only one %s instance on the form", {name}));
 }
 
 namespace {
@@ -135,15 +137,6 @@ void SelectFirstInHelper(TdxBarAccessibilityHelper* AHelper) {
   if (first) nav->ChangeSelectedObject(true, first);
 }
 
-TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName) {
-  if (!AManager || AName.empty()) return nullptr;
-  for (Integer i = 0; i < AManager->Bars()->Count(); ++i) {
-    TdxBar* bar = AManager->Bars()->GetBar(i);
-    if (SameText(bar->Name(), AName)) return bar;
-  }
-  return nullptr;
-}
-
 void MoveBarToDockControl(TdxBar* ABar, TdxDockControl* ADockControl) {
   if (!ABar || ABar->DockControl() == ADockControl) return;
   const bool loading = ABar->ComponentState().Contains(csLoading);
@@ -207,13 +200,22 @@ TdxBarAccessibilityHelper* RibbonAccessibilityHelperForWindow(HWND AWnd) {
 // Construction
 
 namespace {
-TComponent* CheckedRibbonOwner(TComponent* AOwner) {
-  CheckRibbonCreation(AOwner, TdxRibbon::StaticClass());
+// AClass is what the constructor knows of the class being made (null: nothing); the class
+// library's table, when it makes the ribbon, knows the class itself.
+TComponent* CheckedRibbonOwner(TComponent* AOwner, TClass AClass) {
+  TClass made = ClassBeingMade();
+  const TClass base = AClass ? AClass : TdxCustomRibbon::StaticClass();
+  if (made && made->InheritsFrom(base))
+    CheckRibbonCreation(AOwner, made);
+  else
+    CheckRibbonCreation(AOwner, AClass ? AClass : TdxRibbon::StaticClass(), AClass != nullptr);
   return AOwner;
 }
 }  // namespace
 
-TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonOwner(AOwner)) {
+TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TdxCustomRibbon(AOwner, nullptr) {}
+
+TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner, TClass AClass) : TcxControl(CheckedRibbonOwner(AOwner, AClass)) {
   SetDoubleBuffered(true);
   // The ribbon never takes the focus; a layout that names no tab stop gets none.
   SetTabStop(false);

@@ -758,6 +758,7 @@ class TdxCustomRibbon : public TcxControl, public IdxSkin, public IdxBarApplicat
   VC_DECLARE_CLASS(TdxCustomRibbon, TcxControl)
 public:
   // Raises when the owner is no form (a nil owner means the main form) or already owns a ribbon.
+  // A class unknown here is counted on its form once the ribbon is whole.
   explicit TdxCustomRibbon(TComponent* AOwner);
   ~TdxCustomRibbon() override;
 
@@ -953,6 +954,10 @@ public:
   bool CanFocusOnClick() override { return false; }
 
 protected:
+  // The checks run before anything is made, for AClass or for the class the class library is
+  // making: a descendant made with new names its own class here.
+  TdxCustomRibbon(TComponent* AOwner, TClass AClass);
+
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -1039,7 +1044,10 @@ private:
 class TdxRibbon : public TdxCustomRibbon {
   VC_DECLARE_CLASS(TdxRibbon, TdxCustomRibbon)
 public:
-  explicit TdxRibbon(TComponent* AOwner) : TdxCustomRibbon(AOwner) {}
+  explicit TdxRibbon(TComponent* AOwner) : TdxCustomRibbon(AOwner, StaticClass()) {}
+
+protected:
+  TdxRibbon(TComponent* AOwner, TClass AClass) : TdxCustomRibbon(AOwner, AClass) {}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1071,8 +1079,9 @@ void RedrawControl(TWinControl* AControl, bool AAllChildren, bool ANow);
 TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch);
 // Where the keyboard starts on a form: its ribbon's helper while that ribbon is visible, else none.
 TdxBarAccessibilityHelper* RibbonAccessibilityHelperForWindow(HWND AWnd);
-// The checks before a ribbon is made; a nil owner becomes the main form.
-void CheckRibbonCreation(TComponent*& AOwner, TClass AClass);
+// The checks before a ribbon of AClass is made; a nil owner becomes the main form. Without
+// ACountInstances the owner's other ribbons are left for CheckOnlyRibbonOnForm.
+void CheckRibbonCreation(TComponent*& AOwner, TClass AClass, bool ACountInstances = true);
 // The check once the ribbon is whole: its owner holds no other component of its class.
 void CheckOnlyRibbonOnForm(const TComponent* ARibbon);
 // Whether the component owns a component of that class (or of a descendant).
@@ -1084,8 +1093,6 @@ void FillRectAndExclude(HDC DC, const TRect& R, TColor AColor, bool AExclude);
 void MonitorWorkAreaAt(HWND AWnd, TRect& R);
 // The helper's first selectable descendant becomes the keyboard selection.
 void SelectFirstInHelper(TdxBarAccessibilityHelper* AHelper);
-// The toolbar of that name among the manager's bars; nil when none.
-TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName);
 
 // The thread mouse hook of the ribbons: a wheel goes to an open bar menu, else to the ribbon under
 // the cursor (eaten there); everything else passes on. The first ribbon window installs it.

@@ -138,7 +138,8 @@ void TdxRibbonTabGroup::ResolveLoadedToolbar() {
   FLoadedToolbarName.clear();
   TdxCustomRibbon* ribbon = Ribbon();
   // A name no toolbar has leaves the group empty.
-  if (TdxBar* bar = ribbon ? FindBarByName(ribbon->BarManager(), name) : nullptr) SetToolBar(bar);
+  TdxBarManager* manager = ribbon ? ribbon->BarManager() : nullptr;
+  if (TdxBar* bar = manager ? manager->FindBarByName(name) : nullptr) SetToolBar(bar);
 }
 
 void TdxRibbonTabGroup::DefineProperties(TFiler& Filer) {

@@ -491,7 +491,11 @@ public:
     if constexpr (!std::is_abstract_v<T>) {
       if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>) {
         info.NewComponent = [](TComponent* owner) -> TComponent* {
-          T* c = new T(owner);
+          T* c = nullptr;
+          {
+            TClassBeingMadeScope made(T::StaticClass());
+            c = new T(owner);
+          }
           try {
             c->AfterConstruction();
           } catch (...) {
@@ -556,6 +560,9 @@ public:
     };
     FInfo.Fields.push_back(std::move(f));
   }
+
+  // Withdraws a property its ancestors publish: layouts and lookups by name no longer see it.
+  void Unpublish(const char* name) { FInfo.Unpublished.push_back(name); }
 
   // Declares an interface the class implements, so that it can be asked of the class itself.
   template <class I>

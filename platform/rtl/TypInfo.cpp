@@ -85,7 +85,9 @@ std::vector<PPropInfo> TClassInfo::AllProps() const {
   std::vector<TClass> chain;
   for (TClass c = this; c; c = c->Parent) chain.push_back(c);
   std::vector<PPropInfo> result;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const String& name : (*it)->Unpublished)
+      std::erase_if(result, [&](PPropInfo q) { return SameName(q->Name, name); });
     for (const TPropInfo& p : (*it)->Props) {
       // A descendant that redeclares a property replaces the ancestor's in place.
       bool replaced = false;
@@ -96,13 +98,17 @@ std::vector<PPropInfo> TClassInfo::AllProps() const {
         }
       if (!replaced) result.push_back(&p);
     }
+  }
   return result;
 }
 
 PPropInfo TClassInfo::FindProp(const String& name) const {
-  for (TClass c = this; c; c = c->Parent)
+  for (TClass c = this; c; c = c->Parent) {
     for (const TPropInfo& p : c->Props)
       if (SameName(p.Name, name)) return &p;
+    for (const String& n : c->Unpublished)
+      if (SameName(n, name)) return nullptr;
+  }
   return nullptr;
 }
 
@@ -127,6 +133,16 @@ const TMethodInfo* TClassInfo::FindMethodOf(const TPropInfo& prop, TObject* inst
       if (prop.IsMethod(instance, target, m)) return &m;
   return nullptr;
 }
+
+namespace {
+thread_local TClass GClassBeingMade = nullptr;
+}  // namespace
+
+TClass ClassBeingMade() { return GClassBeingMade; }
+
+TClassBeingMadeScope::TClassBeingMadeScope(TClass AClass) : FSaved(GClassBeingMade) { GClassBeingMade = AClass; }
+
+TClassBeingMadeScope::~TClassBeingMadeScope() { GClassBeingMade = FSaved; }
 
 TClass ClassTypeOf(const TObject* instance) {
   auto* p = dynamic_cast<const TPersistent*>(instance);

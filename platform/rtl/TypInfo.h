@@ -117,6 +117,8 @@ public:
   TClass Parent = nullptr;
   const std::type_info* Type = nullptr;
   std::vector<TPropInfo> Props;  // declared by this class only
+  // Names its ancestors publish that this class does not (a descendant may publish them again).
+  std::vector<String> Unpublished;
   std::vector<TMethodInfo> Methods;
   std::vector<TFieldInfo> Fields;
   std::vector<const std::type_info*> Interfaces;  // declared by this class only
@@ -182,6 +184,21 @@ bool IsPublishedProp(const TObject* instance, const String& name);
 bool IsPublishedProp(TClass cls, const String& name);
 bool IsStoredProp(TObject* instance, PPropInfo prop);
 TClass ClassTypeOf(const TObject* instance);  // null for objects without a table
+
+// The class the class library's table is making while the C++ constructors of that object run;
+// null for an object made with a plain new. An ancestor's constructor cannot tell on its own which
+// class is being made.
+TClass ClassBeingMade();
+class TClassBeingMadeScope {
+public:
+  explicit TClassBeingMadeScope(TClass AClass);
+  ~TClassBeingMadeScope();
+  TClassBeingMadeScope(const TClassBeingMadeScope&) = delete;
+  TClassBeingMadeScope& operator=(const TClassBeingMadeScope&) = delete;
+
+private:
+  TClass FSaved;
+};
 
 Int64 GetOrdProp(TObject* instance, const String& name);
 void SetOrdProp(TObject* instance, const String& name, Int64 value);

@@ -79,7 +79,9 @@ public:
   char PasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(char Value);
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
+  // A descendant that reacts to the change overrides this, so that it hears of it whichever way
+  // it is set.
+  virtual void SetReadOnly(bool Value);
   bool NumbersOnly() const { return FNumbersOnly; }
   void SetNumbersOnly(bool Value);
   TAlignment Alignment() const { return FAlignment; }

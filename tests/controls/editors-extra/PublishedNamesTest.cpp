@@ -365,16 +365,42 @@ TEST_F(PublishedNamesTest, AClockLayoutKeepsTheDialColourAndTheTimeOfDay) {
   EXPECT_DOUBLE_EQ(Copy->Time(), 0.5);
 }
 
+// Names the edit framework publishes that the label and the progress bar do not offer a layout.
+TEST_F(PublishedNamesTest, TheLabelAndTheProgressBarWithholdWhatTheyDoNotOffer) {
+  const struct {
+    TClass Editor;
+    const char* Names;
+  } cases[] = {
+      {TcxLabel::StaticClass(), "OnEditing OnFocusChanged PropertiesEvents RepositoryItem TabStop"},
+      {TcxProgressBar::StaticClass(),
+       "Caption OnClick OnDblClick OnEditing OnFocusChanged PropertiesEvents RepositoryItem"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Editor->ClassName);
+    for (const String& Name : Words(c.Names)) {
+      EXPECT_FALSE(IsPublishedProp(c.Editor, Name)) << Name;
+      const String Layout = "object Published: " + c.Editor->ClassName + "\n  " + Name + " = nil\nend\n";
+      String Text = "<read>";
+      try {
+        ReadComponentFromText(Layout, c.Editor->NewComponent(Form));
+      } catch (const Exception& E) {
+        Text = E.Message();
+      }
+      EXPECT_NE(Text.find("Property " + Name + " does not exist"), String::npos) << Text;
+    }
+  }
+}
+
 // A layout keeps an editor's TabStop turned from the value a new one starts with: the published
-// default is that value, so the turned one is written.
+// default is that value, so the turned one is written. A label offers no TabStop.
 TEST_F(PublishedNamesTest, ALayoutKeepsATurnedTabStop) {
   const TClass Classes[] = {
       TcxTextEdit::StaticClass(),       TcxMaskEdit::StaticClass(),      TcxMemo::StaticClass(),
       TcxComboBox::StaticClass(),       TcxPopupEdit::StaticClass(),     TcxCheckBox::StaticClass(),
       TcxButtonEdit::StaticClass(),     TcxSpinEdit::StaticClass(),      TcxTimeEdit::StaticClass(),
       TcxCurrencyEdit::StaticClass(),   TcxCalcEdit::StaticClass(),      TcxImageComboBox::StaticClass(),
-      TcxDateEdit::StaticClass(),       TcxHyperLinkEdit::StaticClass(), TcxLabel::StaticClass(),
-      TcxProgressBar::StaticClass(),    TcxRadioGroup::StaticClass(),    TcxImage::StaticClass(),
+      TcxDateEdit::StaticClass(),       TcxHyperLinkEdit::StaticClass(), TcxProgressBar::StaticClass(),
+      TcxRadioGroup::StaticClass(),     TcxImage::StaticClass(),
       TcxBlobEdit::StaticClass(),       TcxMRUEdit::StaticClass(),       TcxListView::StaticClass(),
       TcxCustomGroupBox::StaticClass(), TcxContainer::StaticClass(),
   };

@@ -56,6 +56,29 @@ TEST_F(EditsTest, StateColoursComeAndGo) {
   EXPECT_EQ(FEdit->Color(), clYellow);
 }
 
+// The read-only colour follows the state whichever way a program sets it.
+TEST_F(EditsTest, TheReadOnlyColourComesThroughTheBaseClassAndByName) {
+  FEdit->SetColor(clYellow);
+  FOther->SetFocus();
+  Pump();
+  ASSERT_FALSE(FEdit->Focused());
+  const struct {
+    const char* Way;
+    std::function<void(bool)> Set;
+  } ways[] = {
+      {"through the base class", [this](bool v) { static_cast<TCustomEdit*>(FEdit)->SetReadOnly(v); }},
+      {"by the property's name", [this](bool v) { SetOrdProp(FEdit, "ReadOnly", v); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.Way);
+    w.Set(true);
+    EXPECT_TRUE(FEdit->ReadOnly());
+    EXPECT_EQ(FEdit->Color(), clInfoBk);
+    w.Set(false);
+    EXPECT_EQ(FEdit->Color(), clYellow);
+  }
+}
+
 TEST_F(EditsTest, TheOwnFrameIsDrawnOnlyWhenVisible) {
   FEdit->SetFrameColor(clRed);
   FEdit->Update();

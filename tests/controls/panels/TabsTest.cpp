@@ -1,6 +1,7 @@
 // The tab control's model, layout, shapes, painting and input, and the page control.
 #include "PanelsFixture.h"
 #include "ImgList.h"
+#include "RzCommon.h"
 #include "RzTabs.h"
 #include "Streaming.h"
 
@@ -391,6 +392,47 @@ TEST_F(TabPaintTest, HotTabsShowABarOrColourTheirText) {
   AdvanceClock(60);
   Pump();
   EXPECT_EQ(t->HotTab(), -1);
+}
+
+// A hover repaints the tabs alone; when more of the control was exposed before that paint came,
+// the paint covers the card's shadow too and draws it.
+TEST_F(TabPaintTest, TheShadowStaysWhenTheWholeControlIsExposedDuringAHover) {
+  auto* t = Shown({"One", "Two", "Three"});
+  FForm->SetColor(clWhite);
+  t->SetTabIndex(0);
+  t->Update();
+  const int W = t->Width(), H = t->Height();
+  const TRect card = t->RowCardRect(0);
+  const COLORREF inner = Rgb(MixColors(clBlack, clWhite, 30)), outer = Rgb(MixColors(clBlack, clWhite, 15));
+  const TPoint band[] = {{W - 2, card.top + 10}, {50, H - 1}};
+  const COLORREF shade[] = {inner, outer};
+  auto shadowShown = [&](const char* When) {
+    for (size_t i = 0; i < std::size(band); ++i)
+      EXPECT_EQ(ScreenAt(t, band[i].x, band[i].y), shade[i]) << When << " at " << band[i].x << "," << band[i].y;
+  };
+  shadowShown("before any hover");
+  MoveTo(t, Centre(t, 1).x, Centre(t, 1).y);
+  t->Update();
+  ASSERT_EQ(t->HotTab(), 1);
+  shadowShown("hovering");
+  // The pointer moves on; before the hover's paint the whole window is exposed.
+  const TPoint p = t->ClientToScreen(Centre(t, 2));
+  FDisplay.MoveMouse(p.x, p.y);
+  MSG m;
+  for (int i = 0; i < 50 && (PeekMessage(&m, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
+                              PeekMessage(&m, nullptr, WM_PAINT + 1, 0xFFFFFFFF, PM_REMOVE));
+       ++i) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  ASSERT_EQ(t->HotTab(), 2);
+  InvalidateRect(t->Handle(), nullptr, FALSE);
+  t->Update();
+  shadowShown("exposed during a hover");
+  // A hover alone still repaints just the tabs, and the shadow left from before stays.
+  MoveTo(t, Centre(t, 1).x, Centre(t, 1).y);
+  t->Update();
+  shadowShown("hovering again");
 }
 
 TEST_F(TabPaintTest, PageControlsOnEverySide) {
@@ -1070,8 +1112,9 @@ class TPagesForm : public TForm {
   VC_DECLARE_CLASS(TPagesForm, TForm)
 public:
   explicit TPagesForm(TComponent* AOwner) : TForm(AOwner) {}
-  int Changing = 0;
+  int Changing = 0, Changed = 0;
   void PagesChanging(TObject*, Integer, bool&) { ++Changing; }
+  void PagesChange(TObject*) { ++Changed; }
   std::vector<std::string> Heard;
   void PagesDockDrop(TObject*, TDragDockObject*, Integer, Integer) { Heard.push_back("drop"); }
   void PagesDockOver(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&) { Heard.push_back("over"); }
@@ -1086,6 +1129,7 @@ public:
 
 VC_IMPLEMENT_CLASS(TPagesForm) {
   c.Method("PagesChanging", &TPagesForm::PagesChanging);
+  c.Method("PagesChange", &TPagesForm::PagesChange);
   c.Method("PagesDockDrop", &TPagesForm::PagesDockDrop);
   c.Method("PagesDockOver", &TPagesForm::PagesDockOver);
   c.Method("PagesEndDock", &TPagesForm::PagesEndDock);
@@ -1171,6 +1215,64 @@ end
   EXPECT_EQ(pages->ActivePage()->Caption(), "Trim");
   EXPECT_TRUE(pages->ActivePage()->Visible());
   EXPECT_EQ(f->Changing, 0);
+  delete f;
+}
+
+// A tab control whose tabs its class makes, so a layout can select one.
+class TThreeTabs : public TRzTabControl {
+  VC_DECLARE_CLASS(TThreeTabs, TRzTabControl)
+public:
+  explicit TThreeTabs(TComponent* AOwner) : TRzTabControl(AOwner) {
+    for (const char* c : {"A", "B", "C"}) Tabs()->Add()->Caption = c;
+  }
+};
+VC_IMPLEMENT_CLASS(TThreeTabs) {}
+
+// The stored selection is the selection a control comes back with: nothing changes, so neither
+// the tab control nor the page control asks or tells anyone.
+TEST_F(PageTest, AStreamedSelectionIsNoChange) {
+  InitializeRzTabs();
+  RegisterClass(TThreeTabs::StaticClass());
+  TLayoutObject layout = ParseLayoutText(R"(object PagesForm: TPagesForm
+  Width = 300
+  Height = 400
+  object Tabs: TThreeTabs
+    Width = 280
+    Height = 100
+    TabIndex = 1
+    OnChanging = PagesChanging
+    OnChange = PagesChange
+  end
+  object Pages: TRzPageControl
+    Top = 120
+    Width = 280
+    Height = 180
+    ActivePage = Crop
+    OnChanging = PagesChanging
+    OnChange = PagesChange
+    object Effect: TRzTabSheet
+      Caption = 'Effect'
+    end
+    object Crop: TRzTabSheet
+      Caption = 'Crop'
+    end
+  end
+end
+)");
+  auto* f = new TPagesForm(Application);
+  TReader reader;
+  reader.ReadRootComponent(layout, f);
+  auto* tabs = dynamic_cast<TThreeTabs*>(f->FindComponent("Tabs"));
+  auto* pages = dynamic_cast<TRzPageControl*>(f->FindComponent("Pages"));
+  ASSERT_TRUE(tabs && pages);
+  EXPECT_EQ(tabs->TabIndex(), 1);
+  EXPECT_EQ(pages->TabIndex(), 1);
+  EXPECT_EQ(f->Changing, 0);
+  EXPECT_EQ(f->Changed, 0);
+  // A change after loading is told as ever.
+  tabs->SetTabIndex(2);
+  EXPECT_EQ(f->Changing, 1);
+  EXPECT_EQ(f->Changed, 1);
   delete f;
 }
 

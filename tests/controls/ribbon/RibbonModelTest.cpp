@@ -26,12 +26,6 @@ std::string RaisedText(const std::function<void()>& Action) {
   return "<nothing raised>";
 }
 
-TEST_F(RibbonModelTest, TheOwnerMustBeAForm) {
-  auto* panel = new TPanel(Form);
-  EXPECT_EQ("TdxRibbon should have TCustomForm as its Owner", RaisedText([&] { new TdxRibbon(panel); }));
-  EXPECT_EQ(0, panel->ComponentCount());
-}
-
 TEST_F(RibbonModelTest, NilOwnerMeansTheMainFormAndAPanelParentMeansItsForm) {
   TForm* main = nullptr;
   Application->CreateForm(main);
@@ -89,7 +83,7 @@ public:
 class TOwnPartsRibbon : public TdxRibbon {
   VC_DECLARE_CLASS(TOwnPartsRibbon, TdxRibbon)
 public:
-  explicit TOwnPartsRibbon(TComponent* AOwner) : TdxRibbon(AOwner) {}
+  explicit TOwnPartsRibbon(TComponent* AOwner) : TdxRibbon(AOwner, StaticClass()) {}
   static inline bool OwnClasses = true;
   std::map<std::string, std::vector<const void*>> Made;
 
@@ -206,17 +200,53 @@ public:
   explicit TBareRibbon(TComponent* AOwner) : TdxCustomRibbon(AOwner) {}
 };
 
+// A descendant that takes the ribbon's constructors as they are.
+class TInheritingRibbon : public TdxRibbon {
+  VC_DECLARE_CLASS(TInheritingRibbon, TdxRibbon)
+public:
+  using TdxRibbon::TdxRibbon;
+};
+VC_IMPLEMENT_CLASS(TInheritingRibbon) {}
+
+// The owner is checked before anything is made, and the text names the class being made.
+TEST_F(RibbonModelTest, TheOwnerMustBeAFormNamedByTheClassBeingMade) {
+  auto* panel = new TPanel(Form);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Make;
+    const char* Text;
+  } cases[] = {
+      {"ribbon with new", [&] { new TdxRibbon(panel); }, "TdxRibbon should have TCustomForm as its Owner"},
+      {"ribbon through its class", [&] { TdxRibbon::StaticClass()->NewComponent(panel); },
+       "TdxRibbon should have TCustomForm as its Owner"},
+      {"descendant with new", [&] { new TOwnPartsRibbon(panel); }, "TOwnPartsRibbon should have TCustomForm as its Owner"},
+      {"descendant through its class", [&] { TOwnPartsRibbon::StaticClass()->NewComponent(panel); },
+       "TOwnPartsRibbon should have TCustomForm as its Owner"},
+      {"inheriting descendant through its class", [&] { TInheritingRibbon::StaticClass()->NewComponent(panel); },
+       "TInheritingRibbon should have TCustomForm as its Owner"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Text, RaisedText(c.Make));
+    EXPECT_EQ(0, panel->ComponentCount());
+  }
+}
+
 // A second ribbon of a class on a form is refused, named by its own class; a descendant counts as
-// one of its ancestor's class. Refused through its class it is freed again; made with new, it is
-// refused its parent and the program frees it.
+// one of its ancestor's class. Refused through its class it is freed again; made with new, its
+// constructor refuses it, or, for a class the class library does not know, it is refused its
+// parent and the program frees it.
 TEST_F(RibbonModelTest, OnlyOneRibbonOfAClassPerFormNamedByItsClass) {
   using TMake = std::function<TdxCustomRibbon*()>;
+  String refusedAt;
   auto throughClass = [this](TClass C) -> TMake {
     return [this, C] { return static_cast<TdxCustomRibbon*>(C->NewComponent(Form)); };
   };
-  auto withNew = [this](auto Make) -> TMake {
-    return [this, Make]() -> TdxCustomRibbon* {
+  auto withNew = [this, &refusedAt](auto Make) -> TMake {
+    return [this, Make, &refusedAt]() -> TdxCustomRibbon* {
+      refusedAt = "new";
       TdxCustomRibbon* r = Make(Form);
+      refusedAt = "parent";
       try {
         r->SetParent(Form);
       } catch (...) {
@@ -234,18 +264,25 @@ TEST_F(RibbonModelTest, OnlyOneRibbonOfAClassPerFormNamedByItsClass) {
     const char* Name;
     TMake First, Second;
     const char* Text;
+    const char* RefusedAt;  // for a ribbon made with new
   } cases[] = {
       {"ribbon through its class", throughClass(TdxRibbon::StaticClass()), throughClass(TdxRibbon::StaticClass()),
-       "There should be only one TdxRibbon instance on the form"},
-      {"ribbon with new", withNew(newRibbon), withNew(newRibbon), "There should be only one TdxRibbon instance on the form"},
+       "There should be only one TdxRibbon instance on the form", ""},
+      {"ribbon with new", withNew(newRibbon), withNew(newRibbon), "There should be only one TdxRibbon instance on the form",
+       "new"},
       {"descendant through its class", throughClass(TOwnPartsRibbon::StaticClass()),
-       throughClass(TOwnPartsRibbon::StaticClass()), "There should be only one TOwnPartsRibbon instance on the form"},
+       throughClass(TOwnPartsRibbon::StaticClass()), "There should be only one TOwnPartsRibbon instance on the form", ""},
+      {"inheriting descendant through its class", throughClass(TInheritingRibbon::StaticClass()),
+       throughClass(TInheritingRibbon::StaticClass()), "There should be only one TInheritingRibbon instance on the form",
+       ""},
       {"descendant with new", withNew(newOwnParts), withNew(newOwnParts),
-       "There should be only one TOwnPartsRibbon instance on the form"},
+       "There should be only one TOwnPartsRibbon instance on the form", "new"},
       {"descendant of the base with new", withNew(newBare), withNew(newBare),
-       "There should be only one TBareRibbon instance on the form"},
+       "There should be only one TBareRibbon instance on the form", "parent"},
       {"ribbon after a descendant", withNew(newOwnParts), withNew(newRibbon),
-       "There should be only one TdxRibbon instance on the form"},
+       "There should be only one TdxRibbon instance on the form", "new"},
+      {"descendant after a ribbon through its class", withNew(newRibbon), throughClass(TOwnPartsRibbon::StaticClass()),
+       "<nothing raised>", ""},
   };
   auto ribbons = [this] {
     Integer n = 0;
@@ -256,8 +293,12 @@ TEST_F(RibbonModelTest, OnlyOneRibbonOfAClassPerFormNamedByItsClass) {
     SCOPED_TRACE(c.Name);
     TdxCustomRibbon* first = c.First();
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ(c.Text, RaisedText([&] { c.Second(); }));
-    EXPECT_EQ(1, ribbons());
+    refusedAt.clear();
+    TdxCustomRibbon* second = nullptr;
+    EXPECT_EQ(c.Text, RaisedText([&] { second = c.Second(); }));
+    EXPECT_EQ(c.RefusedAt, refusedAt);
+    EXPECT_EQ(second ? 2 : 1, ribbons());
+    delete second;
     delete first;
     ASSERT_EQ(0, ribbons());
   }
@@ -722,6 +763,9 @@ const char* StreamedRibbon =
     "        item\n"
     "          CanCollapse = False\n"
     "          ToolbarName = 'HelpBar'\n"
+    "        end\n"
+    "        item\n"
+    "          ToolbarName = 'filebar'\n"
     "        end>\n"
     "    end\n"
     "  end\n"
@@ -737,6 +781,7 @@ const char* StreamedRibbon =
     "  end\n"
     "end\n";
 
+// Names are compared exactly: 'filebar' is no toolbar's name.
 TEST_F(RibbonModelTest, StreamedGroupsBindTheirToolbarsByNameAndAnUnknownNameLeavesAnEmptyGroup) {
   delete Form;
   Form = static_cast<TForm*>(ReadComponentFromText(StreamedRibbon, nullptr));
@@ -749,10 +794,11 @@ TEST_F(RibbonModelTest, StreamedGroupsBindTheirToolbarsByNameAndAnUnknownNameLea
   ASSERT_EQ(1, r->Tabs()->Count());
   TdxRibbonTab* tab = r->Tabs()->Items(0);
   EXPECT_EQ(tab, r->ActiveTab());
-  ASSERT_EQ(3, tab->Groups()->Count());
+  ASSERT_EQ(4, tab->Groups()->Count());
   EXPECT_EQ(Form->FindComponent("FileBar"), tab->Groups()->Items(0)->ToolBar());
   EXPECT_EQ(nullptr, tab->Groups()->Items(1)->ToolBar());
   EXPECT_EQ(Form->FindComponent("HelpBar"), tab->Groups()->Items(2)->ToolBar());
+  EXPECT_EQ(nullptr, tab->Groups()->Items(3)->ToolBar());
   EXPECT_FALSE(tab->Groups()->Items(2)->CanCollapse());
 
   // Written back, the bound groups name their toolbars; read again, the same ribbon.

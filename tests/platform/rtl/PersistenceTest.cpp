@@ -64,6 +64,49 @@ private:
 };
 VC_IMPLEMENT_CLASS(TFailingComponent) {}
 
+// Records the class its constructor is told is being made.
+class TMadeSeer : public TComponent {
+  VC_DECLARE_CLASS(TMadeSeer, TComponent)
+public:
+  explicit TMadeSeer(TComponent* AOwner) : TComponent(AOwner), Seen(ClassBeingMade()) {}
+  TClass Seen;
+};
+VC_IMPLEMENT_CLASS(TMadeSeer) {}
+
+class TMadeSeerDescendant : public TMadeSeer {
+  VC_DECLARE_CLASS(TMadeSeerDescendant, TMadeSeer)
+public:
+  using TMadeSeer::TMadeSeer;
+};
+VC_IMPLEMENT_CLASS(TMadeSeerDescendant) {}
+
+// A class that withdraws one of the properties its ancestor publishes, and a descendant that
+// publishes it again.
+class TTwoProps : public TComponent {
+  VC_DECLARE_CLASS(TTwoProps, TComponent)
+public:
+  using TComponent::TComponent;
+  Integer Alpha = 0, Beta = 0;
+};
+VC_IMPLEMENT_CLASS(TTwoProps) {
+  c.Property("Alpha", &TTwoProps::Alpha, &TTwoProps::Alpha);
+  c.Property("Beta", &TTwoProps::Beta, &TTwoProps::Beta);
+}
+
+class TWithoutAlpha : public TTwoProps {
+  VC_DECLARE_CLASS(TWithoutAlpha, TTwoProps)
+public:
+  using TTwoProps::TTwoProps;
+};
+VC_IMPLEMENT_CLASS(TWithoutAlpha) { c.Unpublish("alpha"); }
+
+class TAlphaAgain : public TWithoutAlpha {
+  VC_DECLARE_CLASS(TAlphaAgain, TWithoutAlpha)
+public:
+  using TWithoutAlpha::TWithoutAlpha;
+};
+VC_IMPLEMENT_CLASS(TAlphaAgain) { c.Property("Alpha", &TAlphaAgain::Alpha, &TAlphaAgain::Alpha); }
+
 class TNamedItem : public TCollectionItem {
   VC_DECLARE_CLASS(TNamedItem, TCollectionItem)
 public:
@@ -263,6 +306,38 @@ TEST(ComponentTest, AThrowingConstructorRunsTheDestructorAndLeavesTheOwner) {
   EXPECT_EQ(owner.ComponentCount(), 1);
   delete ok;
   EXPECT_EQ(TFailingComponent::Released, 2);
+}
+
+TEST(ComponentTest, TheConstructorsOfAClassMadeThroughItsTableKnowTheClassAPlainNewDoesNot) {
+  TComponent owner(nullptr);
+  for (TClass c : {TMadeSeer::StaticClass(), TMadeSeerDescendant::StaticClass()}) {
+    auto* made = static_cast<TMadeSeer*>(c->NewComponent(&owner));
+    EXPECT_EQ(c, made->Seen) << c->ClassName;
+    EXPECT_EQ(nullptr, ClassBeingMade()) << "once it is made";
+  }
+  EXPECT_EQ(nullptr, (new TMadeSeerDescendant(&owner))->Seen);
+}
+
+TEST(ClassTableTest, AWithdrawnPropertyIsPublishedNoMoreUntilADescendantPublishesItAgain) {
+  const struct {
+    TClass Class;
+    const char* Names;  // of the whole chain, in order
+    bool HasAlpha;
+  } cases[] = {
+      {TTwoProps::StaticClass(), "Alpha Beta", true},
+      {TWithoutAlpha::StaticClass(), "Beta", false},
+      {TAlphaAgain::StaticClass(), "Beta Alpha", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class->ClassName);
+    String names;
+    for (PPropInfo p : c.Class->AllProps())
+      if (p->Name == "Alpha" || p->Name == "Beta") names += (names.empty() ? "" : " ") + p->Name;
+    EXPECT_EQ(names, c.Names);
+    EXPECT_EQ(IsPublishedProp(c.Class, "ALPHA"), c.HasAlpha);
+    EXPECT_TRUE(IsPublishedProp(c.Class, "Beta"));
+    EXPECT_TRUE(IsPublishedProp(c.Class, "Name")) << "the rest of the chain is still there";
+  }
 }
 
 TEST(PersistentTest, AssignWithoutAConversionRaisesTheAssignError) {

@@ -316,6 +316,42 @@ TEST_F(ControlsTest, ADragCancelledWhileItStartsNeverBegins) {
 
 // An action's hint handler sees the hint a control is about to show: it may change it or refuse
 // it; without a handler every hint shows as it is.
+// An edit that hears of every change of its read-only state.
+class TReadOnlyWatchEdit : public TEdit {
+public:
+  using TEdit::TEdit;
+  void SetReadOnly(bool Value) override {
+    TEdit::SetReadOnly(Value);
+    Heard.push_back(Value);
+  }
+  std::vector<bool> Heard;
+};
+
+TEST_F(ControlsTest, AnEditHearsOfItsReadOnlyStateWhicheverWayItIsSet) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* e = new TReadOnlyWatchEdit(f);
+  e->SetParent(f);
+  e->SetBounds(10, 10, 100, 21);
+  const struct {
+    const char* Way;
+    std::function<void(bool)> Set;
+  } ways[] = {
+      {"through the edit", [e](bool v) { e->SetReadOnly(v); }},
+      {"through the base class", [e](bool v) { static_cast<TCustomEdit*>(e)->SetReadOnly(v); }},
+      {"by the property's name", [e](bool v) { SetOrdProp(e, "ReadOnly", v); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.Way);
+    e->Heard.clear();
+    w.Set(true);
+    EXPECT_TRUE(e->ReadOnly());
+    EXPECT_TRUE(GetWindowLongPtr(e->Handle(), GWL_STYLE) & ES_READONLY);
+    w.Set(false);
+    EXPECT_FALSE(e->ReadOnly());
+    EXPECT_EQ(e->Heard, (std::vector<bool>{true, false}));
+  }
+}
+
 TEST(ActionHints, TheHandlerMayChangeOrRefuseTheHint) {
   struct TCase {
     const char* Name;
