@@ -480,7 +480,7 @@ TcxCustomButton::~TcxCustomButton() {
   FDestroying = true;
   // The link goes while the glyph it would clear still exists.
   SetAction(nullptr);
-  UntrackMouseLeave(&FTracker);
+  UntrackMouseLeave(this);
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
 }
 
@@ -834,12 +834,12 @@ bool TcxCustomButton::CanHotTrack() {
 
 void TcxCustomButton::MouseEnter() {
   if (FHot || !CanHotTrack() || GetCapture()) return;
-  TrackMouseLeave(this, TRect{0, 0, Width(), Height()}, &FTracker);
+  TrackMouseLeave(this, TRect{0, 0, Width(), Height()}, this);
   FHot = true;
   Invalidate();
 }
 
-void TcxCustomButton::TrackedMouseLeft() {
+void TcxCustomButton::MouseLeave() {
   if (HandleAllocated()) Perform(CM_MOUSELEAVE, 0, 0);
 }
 
@@ -970,13 +970,18 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       MouseEnter();
       break;
     case CM_MOUSELEAVE:
-      UntrackMouseLeave(&FTracker);
+      UntrackMouseLeave(this);
       FMouseDown = FMenuDropped;
       if (FHot) {
         FHot = false;
         Invalidate();
       }
-      break;
+      // The parent and OnMouseLeave hear of it here: MouseLeave is the tracking's word and would
+      // perform this message again.
+      if (Parent())
+        Parent()->Perform(CM_MOUSELEAVE, 0, Message.LParam ? Message.LParam : reinterpret_cast<LPARAM>(this));
+      if (Message.LParam == 0 && OnMouseLeave().Assigned()) OnMouseLeave()(this);
+      return;
     case WM_CAPTURECHANGED: {
       POINT P{};
       GetCursorPos(&P);

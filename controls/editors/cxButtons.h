@@ -180,7 +180,10 @@ using TcxButtonDropDownMenuPopupEvent = Event<void(TObject* Sender, TPopupMenu*&
 using TcxButtonGetDrawParamsEvent =
     Event<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
 
-class TcxCustomButton : public TButton, public IcxSkinSupport {
+class TcxCustomButton : public TButton,
+                        public IcxLookAndFeelHost,
+                        public IcxMouseTrackingCaller,
+                        public IcxSkinSupport {
   VC_DECLARE_CLASS(TcxCustomButton, TButton)
 public:
   explicit TcxCustomButton(TComponent* AOwner);
@@ -196,7 +199,7 @@ public:
   TcxButtonState ButtonState();
   TcxButtonColors* Colors() const { return FColors.get(); }
   void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
-  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  TcxLookAndFeel* LookAndFeel() const override { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   TcxButtonGlyph* ButtonGlyph() const { return FGlyph.get(); }
   TBitmap* Glyph() const { return FGlyph->Glyph(); }
@@ -255,8 +258,9 @@ public:
   void SyncActionImage();
   bool IsBeingDestroyed() const { return FDestroying; }
 
-  // Told by the mouse tracking that the mouse left the button.
-  void TrackedMouseLeft();
+  // The mouse tracking's word that the mouse left the button (the control's leave notice and its
+  // OnMouseLeave event come from the CM_MOUSELEAVE this performs).
+  void MouseLeave() override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -315,19 +319,6 @@ private:
   TcxButtonDropDownMenuPopupEvent FOnDropDownMenuPopup;
   TcxButtonGetDrawParamsEvent FOnGetDrawParams;
   bool FDestroying = false;
-
-  // The button's side of the mouse tracking (the control's own MouseLeave is its event).
-  class TTracker : public IcxMouseTrackingCaller {
-  public:
-    explicit TTracker(TcxCustomButton* AButton) : FButton(AButton) {}
-    void MouseLeave() override { FButton->TrackedMouseLeft(); }
-    Integer _AddRef() override { return -1; }
-    Integer _Release() override { return -1; }
-
-  private:
-    TcxCustomButton* FButton;
-  };
-  TTracker FTracker{this};
 };
 
 class TcxButton : public TcxCustomButton {

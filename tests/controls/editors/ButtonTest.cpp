@@ -119,6 +119,34 @@ TEST_F(ButtonTest, StatesFollowEnabledPressedHotAndFocus) {
   EXPECT_FALSE(B->IsHot());
 }
 
+// Other units reach the button through its interfaces: the host of its look and feel, and the
+// caller its mouse tracking reports to, so that a leave ends its hot look.
+TEST_F(ButtonTest, TheButtonAnswersItsLookAndFeelAndHearsItsOwnMouseTracking) {
+  TForm* F = NewForm();
+  TcxButton* B = NewButton(F, 10, 10, "Convert");
+  B->LookAndFeel()->SetKind(lfUltraFlat);  // hot-tracked buttons
+  int Left = 0;
+  B->SetOnMouseLeave([&](TObject*) { ++Left; });
+  auto* Host = dynamic_cast<IcxLookAndFeelHost*>(static_cast<TObject*>(B));
+  ASSERT_NE(Host, nullptr);
+  EXPECT_EQ(Host->LookAndFeel(), B->LookAndFeel());
+  auto* Caller = dynamic_cast<IcxMouseTrackingCaller*>(static_cast<TObject*>(B));
+  ASSERT_NE(Caller, nullptr);
+  Pump();
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    MoveTo(B, 20, 10);
+    ASSERT_TRUE(B->IsHot());
+    EXPECT_TRUE(IsMouseLeaveTracked(Caller));
+    MoveTo(F, 300, 200);
+    AdvanceClock(50);
+    Pump();
+    EXPECT_FALSE(B->IsHot());
+    EXPECT_FALSE(IsMouseLeaveTracked(Caller));
+    EXPECT_EQ(Left, Round + 1);
+  }
+}
+
 TEST_F(ButtonTest, AGroupOfToggleButtonsKeepsOneDown) {
   struct Case {
     bool AllowAllUp;
