@@ -188,8 +188,6 @@ class TcxCustomButton : public TButton,
 public:
   explicit TcxCustomButton(TComponent* AOwner);
   ~TcxCustomButton() override;
-  void AfterConstruction() override;
-  void SetParent(TWinControl* AParent) override;
 
   bool CanFocus() override;
   // Shown and enabled up to its form, whether or not it takes the focus.
@@ -201,11 +199,12 @@ public:
   void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
   TcxLookAndFeel* LookAndFeel() const override { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
-  TcxButtonGlyph* ButtonGlyph() const { return FGlyph.get(); }
-  TBitmap* Glyph() const { return FGlyph->Glyph(); }
-  void SetGlyph(TBitmap* Value) { FGlyph->SetGlyph(Value); }
-  Integer NumGlyphs() const { return FGlyph->NumGlyphs(); }
-  void SetNumGlyphs(Integer Value) { FGlyph->SetNumGlyphs(Value); }
+  // Made on first use, of the kind GlyphClass answers, once the whole button exists.
+  TcxButtonGlyph* ButtonGlyph() const;
+  TBitmap* Glyph() const { return ButtonGlyph()->Glyph(); }
+  void SetGlyph(TBitmap* Value) { ButtonGlyph()->SetGlyph(Value); }
+  Integer NumGlyphs() const { return ButtonGlyph()->NumGlyphs(); }
+  void SetNumGlyphs(Integer Value) { ButtonGlyph()->SetNumGlyphs(Value); }
   TcxButtonKind Kind() const { return FKind; }
   void SetKind(TcxButtonKind Value);
   TButtonLayout Layout() const { return FLayout; }
@@ -288,7 +287,6 @@ protected:
 private:
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged);
   void GlyphChanged(TObject* Sender);
-  void TakeGlyphClass();
   void ClickStep();
   void MouseEnter() override;
   void CloseUpMenu();
@@ -308,8 +306,7 @@ private:
   TPopupAlignment FPopupAlignment = paLeft;
   TComponent* FPopupMenu = nullptr;
   bool FUseSystemPaint = false;
-  std::unique_ptr<TcxButtonGlyph> FGlyph;
-  bool FGlyphClassTaken = false;
+  mutable std::unique_ptr<TcxButtonGlyph> FGlyph;
   TButtonLayout FLayout = blGlyphLeft;
   Integer FMargin = -1;
   bool FMenuDropped = false;
