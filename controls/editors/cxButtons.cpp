@@ -1052,11 +1052,10 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
           const TRect R = ClientRect();
           if (!PtInRect(&R, C)) break;
         }
-        // A button without a menu of its own shows the menu of its parents, as any control does.
-        if (!FPopupMenu) break;
+        // The button answers the message itself, menu or not: its parents' menu does not open over it.
         bool Handled = false;
         DoContextPopup(Keyboard ? TPoint{-1, -1} : ScreenToClient(P), Handled);
-        if (!Handled) {
+        if (!Handled && FPopupMenu) {
           const TPoint At = Keyboard ? ClientToScreen(TPoint{0, 0}) : P;
           Handled = ShowPopupMenuAt(FPopupMenu, At.x, At.y);
         }

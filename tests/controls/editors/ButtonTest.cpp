@@ -560,7 +560,7 @@ public:
 };
 
 // The button's own menu opens on a right click and from the keyboard, also on a form that has a
-// menu of its own; a button without one leaves the click to the form's menu.
+// menu of its own; over a button without one the form's menu does not open either.
 TEST_F(ButtonTest, TheContextMenuOfTheButtonOpensBeforeTheFormsMenu) {
   TForm* F = NewForm();
   auto* FormMenu = new TRecordingMenu(F);
@@ -591,12 +591,27 @@ TEST_F(ButtonTest, TheContextMenuOfTheButtonOpensBeforeTheFormsMenu) {
   Pump();
   EXPECT_EQ(Own->Popups.size(), 2u);
   EXPECT_TRUE(FormMenu->Points.empty());
-  // Without a menu of its own the form's opens.
+  // Without a menu of its own the button still answers, by mouse and by keyboard: its context-popup
+  // event runs and the form's menu stays shut.
+  std::vector<TPoint> Asked;
+  Plain->SetOnContextPopup(TContextPopupEvent([&](TObject*, TPoint P, bool&) { Asked.push_back(P); }));
   const TPoint PlainAt = Plain->ClientToScreen(TPoint{20, 10});
   FDisplay.Click(PlainAt.x, PlainAt.y, VK_RBUTTON);
   Pump();
+  Plain->SetFocus();
+  Pump();
+  FDisplay.Key(VK_APPS);
+  Pump();
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Asked[0], (TPoint{20, 10}));
+  EXPECT_EQ(Asked[1], (TPoint{-1, -1}));
+  EXPECT_TRUE(FormMenu->Points.empty());
+  // Beside the buttons the form's menu opens as before.
+  const TPoint FormAt = F->ClientToScreen(TPoint{250, 200});
+  FDisplay.Click(FormAt.x, FormAt.y, VK_RBUTTON);
+  Pump();
   ASSERT_EQ(FormMenu->Points.size(), 1u);
-  EXPECT_EQ(FormMenu->Points[0], PlainAt);
+  EXPECT_EQ(FormMenu->Points[0], FormAt);
 }
 
 }  // namespace
