@@ -1011,9 +1011,10 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       Invalidate();
       TPoint At;
       DropDownMenuPoint(Menu, At);
-      const TPoint Origin = ClientToScreen(TPoint{0, 0});
+      // The menu's side is decided in the work area its point lies in, the one its room below was
+      // measured in (before a too tall menu moved the point above the button).
       TRect Work;
-      GetWorkAreaOfOwner(TRect{Origin.x, Origin.y, Origin.x + Width(), Origin.y + Height()}, Work);
+      GetWorkAreaAtPoint(TPoint{At.x, ClientToScreen(TPoint{0, Height()}).y}, Work);
       const TPopupAlignment Saved = Menu->Alignment();
       Menu->SetAlignment(At.x <= Work.left ? paRight : At.x >= Work.right ? paLeft : FPopupAlignment);
       Menu->SetPopupComponent(this);

@@ -460,6 +460,44 @@ TEST_F(ButtonTest, TheRoomForTheMenuIsThatOfTheScreenItOpensOn) {
   }
 }
 
+// Across two screens the side the menu opens to is decided by the screen of the menu's point, not
+// by the one holding most of the button: at the far edge of the desktop it turns back.
+TEST_F(ButtonTest, TheSideOfTheMenuIsDecidedOnTheScreenOfItsPoint) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 728});
+  struct Case {
+    const char* Name;
+    Integer Left;  // the button's left edge on the screen; it is 90 wide
+    TPopupAlignment Alignment;
+    Integer X;
+    TPopupAlignment Seen;
+  } Cases[] = {
+      {"point on the second screen, button mostly on the first", 960, paRight, 1050, paRight},
+      {"point on the first screen, button mostly on the second", 1000, paLeft, 1000, paLeft},
+      {"point at the right edge of the desktop", 1958, paRight, 2048, paLeft},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = NewForm(300, 110);
+    auto* Menu = new TRecordingMenu(F);
+    auto* Item = new TMenuItem(Menu);
+    Item->SetCaption("Profile");
+    Menu->Items()->Add(Item);
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    B->SetKind(cxbkDropDown);
+    B->SetPopupAlignment(C.Alignment);
+    B->SetDropDownMenu(Menu);
+    const TPoint Was = B->ClientToScreen(TPoint{0, 0});
+    F->SetBounds(F->Left() + C.Left - Was.x, F->Top() + 300 - Was.y, 300, 110);
+    Pump();
+    ASSERT_EQ(B->ClientToScreen(TPoint{0, 0}), (TPoint{C.Left, 300}));
+    B->Perform(CM_DROPDOWNPOPUPMENU, 0, 0);
+    ASSERT_EQ(Menu->Points.size(), 1u);
+    EXPECT_EQ(Menu->Points[0], (TPoint{C.X, 325}));
+    EXPECT_EQ(Menu->AlignmentSeen, C.Seen);
+    EXPECT_EQ(Menu->Alignment(), paLeft) << "the menu's own alignment comes back";
+  }
+}
+
 TEST_F(ButtonTest, PreferredSizeFollowsTheCaption) {
   TForm* F = NewForm();
   TcxButton* B = NewButton(F, 10, 10, "&Convert");
