@@ -461,9 +461,6 @@ VC_IMPLEMENT_CLASS(TcxCustomButton) {
 VC_IMPLEMENT_CLASS(TcxButton) { c.Property("Action", &TControl::Action, &TControl::SetAction); }
 
 TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
-  // The base's glyph until the whole button gives its own kind.
-  FGlyph.reset(TcxCustomButton::GlyphClass()());
-  FGlyph->SetOnChange(TNotifyEvent(this, &TcxCustomButton::GlyphChanged));
   FColors = std::make_unique<TcxButtonColors>(this);
   FControlCanvas = std::make_unique<TCanvas>();
   FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());
@@ -480,7 +477,7 @@ TcxCustomButton::~TcxCustomButton() {
   FDestroying = true;
   // The link goes while the glyph it would clear still exists.
   SetAction(nullptr);
-  UntrackMouseLeave(&FTracker);
+  UntrackMouseLeave(this);
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
 }
 
@@ -488,29 +485,16 @@ TcxButtonGlyphClass TcxCustomButton::GlyphClass() const {
   return [] { return new TcxButtonGlyph; };
 }
 
-void TcxCustomButton::AfterConstruction() {
-  TButton::AfterConstruction();
-  TakeGlyphClass();
-}
-
-void TcxCustomButton::SetParent(TWinControl* AParent) {
-  if (AParent) TakeGlyphClass();
-  TButton::SetParent(AParent);
-}
-
-// Runs once; the picture set so far moves to the new glyph.
-void TcxCustomButton::TakeGlyphClass() {
-  if (FGlyphClassTaken || FDestroying || ComponentState().Contains(csDestroying)) return;
-  FGlyphClassTaken = true;
-  std::unique_ptr<TcxButtonGlyph> glyph(GlyphClass()());
-  if (!glyph) return;
-  glyph->SetGlyph(FGlyph->Glyph());
-  glyph->SetNumGlyphs(FGlyph->NumGlyphs());
-  glyph->SetImages(FGlyph->Images());
-  glyph->SetImageIndex(FGlyph->ImageIndex());
-  glyph->SetOnChange(TNotifyEvent(this, &TcxCustomButton::GlyphChanged));
-  FGlyph = std::move(glyph);
-  Invalidate();
+// The constructor cannot ask a descendant for its glyph kind, so the glyph waits for its first use:
+// one glyph for the button's life, whoever holds a pointer to it.
+TcxButtonGlyph* TcxCustomButton::ButtonGlyph() const {
+  if (!FGlyph) {
+    const TcxButtonGlyphClass Make = GlyphClass();
+    FGlyph.reset(Make ? Make() : nullptr);
+    if (!FGlyph) FGlyph = std::make_unique<TcxButtonGlyph>();
+    FGlyph->SetOnChange(TNotifyEvent(const_cast<TcxCustomButton*>(this), &TcxCustomButton::GlyphChanged));
+  }
+  return FGlyph.get();
 }
 
 void TcxCustomButton::CreateParams(TCreateParams& Params) {
@@ -523,7 +507,7 @@ void TcxCustomButton::CreateWnd() {
   TButton::CreateWnd();
   FIsDefault = Default();
   // The image of the first state is ready before the first paint.
-  if (FGlyph->IsImageAssigned()) FGlyph->ImageIndexFor(Enabled() ? cxbsNormal : cxbsDisabled);
+  if (ButtonGlyph()->IsImageAssigned()) ButtonGlyph()->ImageIndexFor(Enabled() ? cxbsNormal : cxbsDisabled);
 }
 
 void TcxCustomButton::DestroyWnd() {
@@ -691,8 +675,8 @@ void TcxCustomButton::SyncActionImage() {
   TBasicAction* B = Action();
   if (!B) return;
   auto* A = dynamic_cast<TCustomAction*>(B);
-  FGlyph->SetImages(A && A->ActionList() ? A->ActionList()->Images() : nullptr);
-  FGlyph->SetImageIndex(A ? A->ImageIndex() : -1);
+  ButtonGlyph()->SetImages(A && A->ActionList() ? A->ActionList()->Images() : nullptr);
+  ButtonGlyph()->SetImageIndex(A ? A->ImageIndex() : -1);
 }
 
 // The button's link to its action: the action's image goes to the glyph, and leaves it with the link.
@@ -752,8 +736,8 @@ void TcxCustomButton::PaintButton() {
   FCanvas->ClipToRect(ContentRectFor(S));
   SyncActionImage();
   FControlCanvas->SetFont(FCanvas->Font());
-  FGlyph->Draw(FControlCanvas.get(), ContentRectFor(cxbsDefault), O, Caption(), FLayout, FMargin, FSpacing, S,
-               DrawTextBiDiModeFlags(0), false, WordWrap());
+  ButtonGlyph()->Draw(FControlCanvas.get(), ContentRectFor(cxbsDefault), O, Caption(), FLayout, FMargin, FSpacing,
+                      S, DrawTextBiDiModeFlags(0), false, WordWrap());
   FCanvas->PopClipRegion();
   if (FKind == cxbkDropDownButton) {
     TcxButtonState AS;
@@ -834,12 +818,12 @@ bool TcxCustomButton::CanHotTrack() {
 
 void TcxCustomButton::MouseEnter() {
   if (FHot || !CanHotTrack() || GetCapture()) return;
-  TrackMouseLeave(this, TRect{0, 0, Width(), Height()}, &FTracker);
+  TrackMouseLeave(this, TRect{0, 0, Width(), Height()}, this);
   FHot = true;
   Invalidate();
 }
 
-void TcxCustomButton::TrackedMouseLeft() {
+void TcxCustomButton::MouseLeave() {
   if (HandleAllocated()) Perform(CM_MOUSELEAVE, 0, 0);
 }
 
@@ -970,13 +954,18 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       MouseEnter();
       break;
     case CM_MOUSELEAVE:
-      UntrackMouseLeave(&FTracker);
+      UntrackMouseLeave(this);
       FMouseDown = FMenuDropped;
       if (FHot) {
         FHot = false;
         Invalidate();
       }
-      break;
+      // The parent and OnMouseLeave hear of it here: MouseLeave is the tracking's word and would
+      // perform this message again.
+      if (Parent())
+        Parent()->Perform(CM_MOUSELEAVE, 0, Message.LParam ? Message.LParam : reinterpret_cast<LPARAM>(this));
+      if (Message.LParam == 0 && OnMouseLeave().Assigned()) OnMouseLeave()(this);
+      return;
     case WM_CAPTURECHANGED: {
       POINT P{};
       GetCursorPos(&P);
@@ -1022,9 +1011,10 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       Invalidate();
       TPoint At;
       DropDownMenuPoint(Menu, At);
-      const TPoint Origin = ClientToScreen(TPoint{0, 0});
+      // The menu's side is decided in the work area its point lies in, the one its room below was
+      // measured in (before a too tall menu moved the point above the button).
       TRect Work;
-      GetWorkAreaOfOwner(TRect{Origin.x, Origin.y, Origin.x + Width(), Origin.y + Height()}, Work);
+      GetWorkAreaAtPoint(TPoint{At.x, ClientToScreen(TPoint{0, Height()}).y}, Work);
       const TPopupAlignment Saved = Menu->Alignment();
       Menu->SetAlignment(At.x <= Work.left ? paRight : At.x >= Work.right ? paLeft : FPopupAlignment);
       Menu->SetPopupComponent(this);
@@ -1063,11 +1053,10 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
           const TRect R = ClientRect();
           if (!PtInRect(&R, C)) break;
         }
-        // A button without a menu of its own shows the menu of its parents, as any control does.
-        if (!FPopupMenu) break;
+        // The button answers the message itself, menu or not: its parents' menu does not open over it.
         bool Handled = false;
         DoContextPopup(Keyboard ? TPoint{-1, -1} : ScreenToClient(P), Handled);
-        if (!Handled) {
+        if (!Handled && FPopupMenu) {
           const TPoint At = Keyboard ? ClientToScreen(TPoint{0, 0}) : P;
           Handled = ShowPopupMenuAt(FPopupMenu, At.x, At.y);
         }

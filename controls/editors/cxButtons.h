@@ -180,13 +180,14 @@ using TcxButtonDropDownMenuPopupEvent = Event<void(TObject* Sender, TPopupMenu*&
 using TcxButtonGetDrawParamsEvent =
     Event<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
 
-class TcxCustomButton : public TButton, public IcxSkinSupport {
+class TcxCustomButton : public TButton,
+                        public IcxLookAndFeelHost,
+                        public IcxMouseTrackingCaller,
+                        public IcxSkinSupport {
   VC_DECLARE_CLASS(TcxCustomButton, TButton)
 public:
   explicit TcxCustomButton(TComponent* AOwner);
   ~TcxCustomButton() override;
-  void AfterConstruction() override;
-  void SetParent(TWinControl* AParent) override;
 
   bool CanFocus() override;
   // Shown and enabled up to its form, whether or not it takes the focus.
@@ -196,13 +197,14 @@ public:
   TcxButtonState ButtonState();
   TcxButtonColors* Colors() const { return FColors.get(); }
   void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
-  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  TcxLookAndFeel* LookAndFeel() const override { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
-  TcxButtonGlyph* ButtonGlyph() const { return FGlyph.get(); }
-  TBitmap* Glyph() const { return FGlyph->Glyph(); }
-  void SetGlyph(TBitmap* Value) { FGlyph->SetGlyph(Value); }
-  Integer NumGlyphs() const { return FGlyph->NumGlyphs(); }
-  void SetNumGlyphs(Integer Value) { FGlyph->SetNumGlyphs(Value); }
+  // Made on first use, of the kind GlyphClass answers, once the whole button exists.
+  TcxButtonGlyph* ButtonGlyph() const;
+  TBitmap* Glyph() const { return ButtonGlyph()->Glyph(); }
+  void SetGlyph(TBitmap* Value) { ButtonGlyph()->SetGlyph(Value); }
+  Integer NumGlyphs() const { return ButtonGlyph()->NumGlyphs(); }
+  void SetNumGlyphs(Integer Value) { ButtonGlyph()->SetNumGlyphs(Value); }
   TcxButtonKind Kind() const { return FKind; }
   void SetKind(TcxButtonKind Value);
   TButtonLayout Layout() const { return FLayout; }
@@ -255,8 +257,9 @@ public:
   void SyncActionImage();
   bool IsBeingDestroyed() const { return FDestroying; }
 
-  // Told by the mouse tracking that the mouse left the button.
-  void TrackedMouseLeft();
+  // The mouse tracking's word that the mouse left the button (the control's leave notice and its
+  // OnMouseLeave event come from the CM_MOUSELEAVE this performs).
+  void MouseLeave() override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -284,7 +287,6 @@ protected:
 private:
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged);
   void GlyphChanged(TObject* Sender);
-  void TakeGlyphClass();
   void ClickStep();
   void MouseEnter() override;
   void CloseUpMenu();
@@ -304,8 +306,7 @@ private:
   TPopupAlignment FPopupAlignment = paLeft;
   TComponent* FPopupMenu = nullptr;
   bool FUseSystemPaint = false;
-  std::unique_ptr<TcxButtonGlyph> FGlyph;
-  bool FGlyphClassTaken = false;
+  mutable std::unique_ptr<TcxButtonGlyph> FGlyph;
   TButtonLayout FLayout = blGlyphLeft;
   Integer FMargin = -1;
   bool FMenuDropped = false;
@@ -315,19 +316,6 @@ private:
   TcxButtonDropDownMenuPopupEvent FOnDropDownMenuPopup;
   TcxButtonGetDrawParamsEvent FOnGetDrawParams;
   bool FDestroying = false;
-
-  // The button's side of the mouse tracking (the control's own MouseLeave is its event).
-  class TTracker : public IcxMouseTrackingCaller {
-  public:
-    explicit TTracker(TcxCustomButton* AButton) : FButton(AButton) {}
-    void MouseLeave() override { FButton->TrackedMouseLeft(); }
-    Integer _AddRef() override { return -1; }
-    Integer _Release() override { return -1; }
-
-  private:
-    TcxCustomButton* FButton;
-  };
-  TTracker FTracker{this};
 };
 
 class TcxButton : public TcxCustomButton {

@@ -262,4 +262,23 @@ TEST_F(ButtonGlyphTest, AButtonOfAUsersKindGetsItsOwnGlyphKindKeepingThePictureS
   }
 }
 
+// The glyph is of the user's kind from the start and stays the same object whatever happens to the
+// button afterwards: a pointer taken before the button gets its parent or its layout still holds.
+TEST_F(ButtonGlyphTest, AButtonOfAUsersKindMakesOneGlyphOfThatKind) {
+  TForm* form = NewForm(200, 100);
+  auto* b = new TMarkedGlyphButton(form);
+  TcxButtonGlyph* first = b->ButtonGlyph();
+  EXPECT_NE(dynamic_cast<TMarkedGlyph*>(first), nullptr);
+  b->SetParent(form);
+  b->AfterConstruction();
+  b->SetBounds(10, 10, 60, 30);
+  ASSERT_EQ(b->ButtonGlyph(), first);
+  first->SetGlyph(Strip(32, 16).get());
+  first->SetNumGlyphs(2);
+  EXPECT_EQ(b->Glyph()->Width(), 32);
+  EXPECT_EQ(b->NumGlyphs(), 2);
+  b->Update();
+  EXPECT_EQ(b->ButtonGlyph(), first);
+}
+
 }  // namespace

@@ -119,6 +119,34 @@ TEST_F(ButtonTest, StatesFollowEnabledPressedHotAndFocus) {
   EXPECT_FALSE(B->IsHot());
 }
 
+// Other units reach the button through its interfaces: the host of its look and feel, and the
+// caller its mouse tracking reports to, so that a leave ends its hot look.
+TEST_F(ButtonTest, TheButtonAnswersItsLookAndFeelAndHearsItsOwnMouseTracking) {
+  TForm* F = NewForm();
+  TcxButton* B = NewButton(F, 10, 10, "Convert");
+  B->LookAndFeel()->SetKind(lfUltraFlat);  // hot-tracked buttons
+  int Left = 0;
+  B->SetOnMouseLeave([&](TObject*) { ++Left; });
+  auto* Host = dynamic_cast<IcxLookAndFeelHost*>(static_cast<TObject*>(B));
+  ASSERT_NE(Host, nullptr);
+  EXPECT_EQ(Host->LookAndFeel(), B->LookAndFeel());
+  auto* Caller = dynamic_cast<IcxMouseTrackingCaller*>(static_cast<TObject*>(B));
+  ASSERT_NE(Caller, nullptr);
+  Pump();
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    MoveTo(B, 20, 10);
+    ASSERT_TRUE(B->IsHot());
+    EXPECT_TRUE(IsMouseLeaveTracked(Caller));
+    MoveTo(F, 300, 200);
+    AdvanceClock(50);
+    Pump();
+    EXPECT_FALSE(B->IsHot());
+    EXPECT_FALSE(IsMouseLeaveTracked(Caller));
+    EXPECT_EQ(Left, Round + 1);
+  }
+}
+
 TEST_F(ButtonTest, AGroupOfToggleButtonsKeepsOneDown) {
   struct Case {
     bool AllowAllUp;
@@ -432,6 +460,44 @@ TEST_F(ButtonTest, TheRoomForTheMenuIsThatOfTheScreenItOpensOn) {
   }
 }
 
+// Across two screens the side the menu opens to is decided by the screen of the menu's point, not
+// by the one holding most of the button: at the far edge of the desktop it turns back.
+TEST_F(ButtonTest, TheSideOfTheMenuIsDecidedOnTheScreenOfItsPoint) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 768}, RECT{1024, 0, 2048, 728});
+  struct Case {
+    const char* Name;
+    Integer Left;  // the button's left edge on the screen; it is 90 wide
+    TPopupAlignment Alignment;
+    Integer X;
+    TPopupAlignment Seen;
+  } Cases[] = {
+      {"point on the second screen, button mostly on the first", 960, paRight, 1050, paRight},
+      {"point on the first screen, button mostly on the second", 1000, paLeft, 1000, paLeft},
+      {"point at the right edge of the desktop", 1958, paRight, 2048, paLeft},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = NewForm(300, 110);
+    auto* Menu = new TRecordingMenu(F);
+    auto* Item = new TMenuItem(Menu);
+    Item->SetCaption("Profile");
+    Menu->Items()->Add(Item);
+    TcxButton* B = NewButton(F, 10, 10, "Convert", 90, 25);
+    B->SetKind(cxbkDropDown);
+    B->SetPopupAlignment(C.Alignment);
+    B->SetDropDownMenu(Menu);
+    const TPoint Was = B->ClientToScreen(TPoint{0, 0});
+    F->SetBounds(F->Left() + C.Left - Was.x, F->Top() + 300 - Was.y, 300, 110);
+    Pump();
+    ASSERT_EQ(B->ClientToScreen(TPoint{0, 0}), (TPoint{C.Left, 300}));
+    B->Perform(CM_DROPDOWNPOPUPMENU, 0, 0);
+    ASSERT_EQ(Menu->Points.size(), 1u);
+    EXPECT_EQ(Menu->Points[0], (TPoint{C.X, 325}));
+    EXPECT_EQ(Menu->AlignmentSeen, C.Seen);
+    EXPECT_EQ(Menu->Alignment(), paLeft) << "the menu's own alignment comes back";
+  }
+}
+
 TEST_F(ButtonTest, PreferredSizeFollowsTheCaption) {
   TForm* F = NewForm();
   TcxButton* B = NewButton(F, 10, 10, "&Convert");
@@ -532,7 +598,7 @@ public:
 };
 
 // The button's own menu opens on a right click and from the keyboard, also on a form that has a
-// menu of its own; a button without one leaves the click to the form's menu.
+// menu of its own; over a button without one the form's menu does not open either.
 TEST_F(ButtonTest, TheContextMenuOfTheButtonOpensBeforeTheFormsMenu) {
   TForm* F = NewForm();
   auto* FormMenu = new TRecordingMenu(F);
@@ -563,12 +629,27 @@ TEST_F(ButtonTest, TheContextMenuOfTheButtonOpensBeforeTheFormsMenu) {
   Pump();
   EXPECT_EQ(Own->Popups.size(), 2u);
   EXPECT_TRUE(FormMenu->Points.empty());
-  // Without a menu of its own the form's opens.
+  // Without a menu of its own the button still answers, by mouse and by keyboard: its context-popup
+  // event runs and the form's menu stays shut.
+  std::vector<TPoint> Asked;
+  Plain->SetOnContextPopup(TContextPopupEvent([&](TObject*, TPoint P, bool&) { Asked.push_back(P); }));
   const TPoint PlainAt = Plain->ClientToScreen(TPoint{20, 10});
   FDisplay.Click(PlainAt.x, PlainAt.y, VK_RBUTTON);
   Pump();
+  Plain->SetFocus();
+  Pump();
+  FDisplay.Key(VK_APPS);
+  Pump();
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Asked[0], (TPoint{20, 10}));
+  EXPECT_EQ(Asked[1], (TPoint{-1, -1}));
+  EXPECT_TRUE(FormMenu->Points.empty());
+  // Beside the buttons the form's menu opens as before.
+  const TPoint FormAt = F->ClientToScreen(TPoint{250, 200});
+  FDisplay.Click(FormAt.x, FormAt.y, VK_RBUTTON);
+  Pump();
   ASSERT_EQ(FormMenu->Points.size(), 1u);
-  EXPECT_EQ(FormMenu->Points[0], PlainAt);
+  EXPECT_EQ(FormMenu->Points[0], FormAt);
 }
 
 }  // namespace
