@@ -552,7 +552,7 @@ void TdxSkinPersistent::PropertyChanged(TObject*) { MarkChanged(); }
 // TdxSkin
 
 TdxSkin::TdxSkin(const String& AName, HINSTANCE AModule, bool ALoadFromResource)
-    : TdxSkinPersistent(nullptr, AName), FName(AName), FReadPending(ALoadFromResource), FReadModule(AModule) {}
+    : TdxSkinPersistent(nullptr, AName), FReadPending(ALoadFromResource), FReadModule(AModule), FName(AName) {}
 
 void TdxSkin::AfterConstruction() {
   if (!FReadPending) return;
