@@ -100,10 +100,10 @@ TdxSkinController::TdxSkinController(TComponent* AOwner) : TcxLookAndFeelControl
 }
 
 TdxSkinController::~TdxSkinController() {
-  auto& List = FormUnit().SkinControllers;
-  // Decided without this controller: it leaves the list first.
-  List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  // The forms are decided once more with this controller still heard, then it leaves.
   RefreshWinControllers();
+  auto& List = FormUnit().SkinControllers;
+  List.erase(std::remove(List.begin(), List.end(), this), List.end());
 }
 
 bool TdxSkinController::UseSkins() const { return FormUnit().UseSkins; }

@@ -138,6 +138,27 @@ TEST_F(TSkinFormTest, WithTwoControllersTheOldestHasTheLastWord) {
   EXPECT_EQ(PainterName(FormController(F)), "Silver");
 }
 
+// The last word of a controller being destroyed is still heard: with it the only one, the forms
+// keep the skin it gives them.
+TEST_F(TSkinFormTest, ADyingControllerIsAskedOnceMoreWhileStillListed) {
+  TdxSkinController* Dying = MakeController();
+  TForm* F = NewForm(20, 20, 200, 150);
+  ShowAndPaint(F);
+  ASSERT_TRUE(FormController(F)->IsSkinActive());
+  int Asked = 0, Listed = 0;
+  Dying->SetOnSkinForm([&](TObject*, TCustomForm* AForm, String& AName, bool&) {
+    ++Asked;
+    Listed += static_cast<int>(std::count(SkinControllers().begin(), SkinControllers().end(), Dying));
+    if (AForm == F) AName = "Caramel";
+  });
+  delete Dying;
+  FController = nullptr;
+  EXPECT_GE(Asked, 1);
+  EXPECT_EQ(Listed, Asked);
+  EXPECT_TRUE(SkinControllers().empty());
+  EXPECT_EQ(PainterName(FormController(F)), "Caramel");
+}
+
 TEST_F(TSkinFormTest, ARecreatedWindowGetsAControllerThatGoesWithIt) {
   MakeController();
   TForm* F = NewForm(20, 20, 200, 150);
