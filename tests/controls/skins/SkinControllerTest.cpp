@@ -195,6 +195,32 @@ TEST_F(TSkinFormTest, AWindowGoneBeforeItsPostedCreationGetsNoController) {
   EXPECT_EQ(FindWinControllerByControl(F), nullptr);
 }
 
+// A window made before the unit started is taken when its creation is posted to the unit, once;
+// a posted handle of a window already gone is ignored.
+TEST_F(TSkinFormTest, APostedWindowTheHookDidNotSeeMadeGetsItsController) {
+  FinalizedxSkinsForm();
+  TForm* Older = NewForm(20, 20, 200, 150);
+  Older->HandleNeeded();
+  TForm* Gone = NewForm(240, 20, 200, 150);
+  Gone->HandleNeeded();
+  HWND GoneHandle = Gone->Handle();
+  Gone->DestroyHandle();
+  InitializedxSkinsForm();
+  MakeController();
+  Pump();
+  ASSERT_EQ(FindWinController(Older->Handle()), nullptr);
+  int Count = WinControllerCount();
+  for (HWND Window : {Older->Handle(), GoneHandle, Older->Handle(), HWND(nullptr)})
+    PostMessage(SkinControllerMessageWindow(), WM_POSTCREATE(), 0, reinterpret_cast<LPARAM>(Window));
+  Pump();
+  TdxSkinFormController* Controller = FormController(Older);
+  ASSERT_NE(Controller, nullptr);
+  EXPECT_TRUE(Controller->IsSkinActive());
+  EXPECT_EQ(WinControllerCount(), Count + 1);
+  EXPECT_EQ(FindWinController(GoneHandle), nullptr);
+  EXPECT_EQ(FindWinControllerByControl(Gone), nullptr);
+}
+
 namespace {
 
 // A controller as a designer holds it on the form being designed.
