@@ -51,11 +51,11 @@ VC_IMPLEMENT_CLASS(TdxBarItem) {
   c.Property("KeyTip", &TdxBarItem::KeyTip, &TdxBarItem::SetKeyTip);
   c.Property("MergeKind", &TdxBarItem::MergeKind, &TdxBarItem::SetMergeKind).Default(mkAdd);
   c.Property("MergeOrder", &TdxBarItem::MergeOrder, &TdxBarItem::SetMergeOrder).Default(0);
+  c.Property("Style", &TdxBarItem::Style, &TdxBarItem::SetStyle);
+  c.Property("ScreenTip", &TdxBarItem::ScreenTip, &TdxBarItem::SetScreenTip);
   c.Property("Visible", &TdxBarItem::Visible, &TdxBarItem::SetVisible)
       .NoDefault()
       .Stored(&TdxBarItem::IsVisibleStored);
-  c.Property("Style", &TdxBarItem::Style, &TdxBarItem::SetStyle);
-  c.Property("ScreenTip", &TdxBarItem::ScreenTip, &TdxBarItem::SetScreenTip);
   c.Property("OnDestroy", &TdxBarItem::OnDestroy, &TdxBarItem::SetOnDestroy);
   // Published here for every kind; the kinds without pictures keep them at their defaults.
   c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxBarItem::IsOnClickStored);
