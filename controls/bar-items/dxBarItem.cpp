@@ -57,8 +57,6 @@ VC_IMPLEMENT_CLASS(TdxBarItem) {
       .NoDefault()
       .Stored(&TdxBarItem::IsVisibleStored);
   c.Property("OnDestroy", &TdxBarItem::OnDestroy, &TdxBarItem::SetOnDestroy);
-  // Published here for every kind; the kinds without pictures keep them at their defaults.
-  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxBarItem::IsOnClickStored);
 }
 
 TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
@@ -710,6 +708,7 @@ VC_IMPLEMENT_CLASS(TdxBarButton) {
       .Default(0)
       .Stored([](const TdxBarButton& b) { return !b.ActionLink() || !b.ActionLink()->IsShortCutLinked(); });
   c.Property("UnclickAfterDoing", &TdxBarItem::UnclickAfterDoing, &TdxBarItem::SetUnclickAfterDoing).Default(true);
+  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxBarButton::IsOnClickStored);
 }
 
 TdxBarButton::TdxBarButton(TComponent* AOwner) : TdxBarItem(AOwner) { SetUnclickAfterDoing(true); }

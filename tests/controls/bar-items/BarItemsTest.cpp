@@ -819,6 +819,22 @@ TEST_F(BarItemsTest, AWrittenItemListsItsPropertiesInTheirPublishedOrder) {
   }
 }
 
+// OnClick is streamed only with the kinds a click is meant for.
+TEST_F(BarItemsTest, OnlyTheClickableKindsPublishOnClick) {
+  struct Case {
+    TClass Kind;
+    bool Publishes;
+  } cases[] = {{TdxBarButton::StaticClass(), true},          {TdxBarLargeButton::StaticClass(), true},
+               {TdxBarStatic::StaticClass(), true},          {TdxBarEdit::StaticClass(), true},
+               {TdxBarCombo::StaticClass(), true},           {TdxBarSubItem::StaticClass(), true},
+               {TdxBarListItem::StaticClass(), true},        {TdxBarLabel::StaticClass(), false},
+               {TdxBarSeparator::StaticClass(), false},      {TdxBarWindowItem::StaticClass(), false},
+               {TdxBarControlContainerItem::StaticClass(), false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.Kind->FindProp("OnClick") != nullptr, c.Publishes) << c.Kind->ClassName;
+  EXPECT_EQ(TdxBarItem::StaticClass()->FindProp("OnClick"), nullptr);
+}
+
 // An item's own visibility, stored beside the action it follows, comes back as it was written.
 TEST_F(BarItemsTest, AnItemsOwnVisibilityBesideItsActionIsReadBack) {
   RegisterClasses({TActionList::StaticClass(), TAction::StaticClass()});
