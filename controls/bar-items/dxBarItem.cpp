@@ -786,6 +786,33 @@ TdxBarSubMenuControl* TdxBarButton::DropDownSubMenuControl() const {
   return menu ? menu->SubMenuControl() : nullptr;
 }
 
+void TdxBarButton::DropDown(TdxBarItemControl* ItemControl, Integer X, bool ByMouse, Integer Y) {
+  auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FDropDownMenu);
+  if (!menu || !ItemControl) return;
+  TCustomdxBarControl* bar = ItemControl->Parent();
+  TRect owner = bar ? bar->GetItemScreenRect(ItemControl) : ItemControl->Bounds();
+  bool beside = bar && (bar->BarControlKind() == 2 || bar->IsVertical());
+  // The button's span lets the menu flip to the other side of it when the screen ends; in the
+  // flat looks the menu joins the button, whose screen bounds it takes.
+  Integer spanX = beside ? owner.right - owner.left : 0, spanY = beside ? 0 : owner.bottom - owner.top;
+  bool flat = bar && ItemControl->UsesFlatSeparators();
+  // An OnPopup handler may free the menu; the menu's window, once shown, is found again.
+  TcxObjectLink* alive = CreateObjectLink(menu);
+  TdxBarFinally release{[alive] { ReleaseObjectLink(alive); }};
+  menu->SetOwnerItemControl(ItemControl);
+  {
+    TdxBarFinally clear{[alive, menu] {
+      if (alive->Ref) menu->SetOwnerItemControl(nullptr);
+    }};
+    auto* like = dynamic_cast<TdxBarButtonLikeControl*>(ItemControl);
+    const bool animate = like && like->MenuAnimation();
+    if (like) like->SetMenuAnimation(false);
+    menu->PopupForOwner(X, Y, spanX, spanY, animate, flat ? &owner : nullptr, false, bar);
+  }
+  if (!ByMouse && alive->Ref)
+    if (TdxBarSubMenuControl* w = menu->SubMenuControl()) w->SelectFirstItem();
+}
+
 bool TdxBarButton::DropDownMenuAccepts(TdxBarItem* AItem, String& ErrorText) const {
   auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FDropDownMenu);
   return menu && menu->CanContainItem(AItem, ErrorText);
