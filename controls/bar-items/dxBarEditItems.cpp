@@ -34,6 +34,7 @@ VC_IMPLEMENT_CLASS(TdxCustomBarEdit) {
   c.Property("ImageIndex", &TdxBarItem::ImageIndex, &TdxBarItem::SetImageIndex).Default(-1);
   c.Property("ShowCaption", &TdxBarItem::ShowCaption, &TdxBarItem::SetShowCaption).Default(false);
   c.Property("Width", &TdxBarItem::Width, &TdxBarItem::SetWidth).Default(100);
+  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxCustomBarEdit::IsOnClickStored);
 }
 
 TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) { TdxBarItem::SetWidth(100); }

@@ -22,6 +22,7 @@ VC_IMPLEMENT_CLASS(TdxBarStatic) {
   c.Property("RightIndent", &TdxBarStatic::RightIndent, &TdxBarStatic::SetRightIndent).Default(0);
   c.Property("ShowCaption", &TdxBarItem::ShowCaption, &TdxBarItem::SetShowCaption).Default(true);
   c.Property("Width", &TdxBarStatic::StaticWidth, &TdxBarStatic::SetStaticWidth).Default(0);
+  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxBarStatic::IsOnClickStored);
 }
 
 TdxBarStatic::TdxBarStatic(TComponent* AOwner) : TdxBarItem(AOwner) { FShowCaption = true; }

@@ -51,14 +51,12 @@ VC_IMPLEMENT_CLASS(TdxBarItem) {
   c.Property("KeyTip", &TdxBarItem::KeyTip, &TdxBarItem::SetKeyTip);
   c.Property("MergeKind", &TdxBarItem::MergeKind, &TdxBarItem::SetMergeKind).Default(mkAdd);
   c.Property("MergeOrder", &TdxBarItem::MergeOrder, &TdxBarItem::SetMergeOrder).Default(0);
+  c.Property("Style", &TdxBarItem::Style, &TdxBarItem::SetStyle);
+  c.Property("ScreenTip", &TdxBarItem::ScreenTip, &TdxBarItem::SetScreenTip);
   c.Property("Visible", &TdxBarItem::Visible, &TdxBarItem::SetVisible)
       .NoDefault()
       .Stored(&TdxBarItem::IsVisibleStored);
-  c.Property("Style", &TdxBarItem::Style, &TdxBarItem::SetStyle);
-  c.Property("ScreenTip", &TdxBarItem::ScreenTip, &TdxBarItem::SetScreenTip);
   c.Property("OnDestroy", &TdxBarItem::OnDestroy, &TdxBarItem::SetOnDestroy);
-  // Published here for every kind; the kinds without pictures keep them at their defaults.
-  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxBarItem::IsOnClickStored);
 }
 
 TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
@@ -710,6 +708,7 @@ VC_IMPLEMENT_CLASS(TdxBarButton) {
       .Default(0)
       .Stored([](const TdxBarButton& b) { return !b.ActionLink() || !b.ActionLink()->IsShortCutLinked(); });
   c.Property("UnclickAfterDoing", &TdxBarItem::UnclickAfterDoing, &TdxBarItem::SetUnclickAfterDoing).Default(true);
+  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxBarButton::IsOnClickStored);
 }
 
 TdxBarButton::TdxBarButton(TComponent* AOwner) : TdxBarItem(AOwner) { SetUnclickAfterDoing(true); }
@@ -785,6 +784,33 @@ void TdxBarButton::SetLowered(bool Value) {
 TdxBarSubMenuControl* TdxBarButton::DropDownSubMenuControl() const {
   auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FDropDownMenu);
   return menu ? menu->SubMenuControl() : nullptr;
+}
+
+void TdxBarButton::DropDown(TdxBarItemControl* ItemControl, Integer X, bool ByMouse, Integer Y) {
+  auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(FDropDownMenu);
+  if (!menu || !ItemControl) return;
+  TCustomdxBarControl* bar = ItemControl->Parent();
+  TRect owner = bar ? bar->GetItemScreenRect(ItemControl) : ItemControl->Bounds();
+  bool beside = bar && (bar->BarControlKind() == 2 || bar->IsVertical());
+  // The button's span lets the menu flip to the other side of it when the screen ends; in the
+  // flat looks the menu joins the button, whose screen bounds it takes.
+  Integer spanX = beside ? owner.right - owner.left : 0, spanY = beside ? 0 : owner.bottom - owner.top;
+  bool flat = bar && ItemControl->UsesFlatSeparators();
+  // An OnPopup handler may free the menu; the menu's window, once shown, is found again.
+  TcxObjectLink* alive = CreateObjectLink(menu);
+  TdxBarFinally release{[alive] { ReleaseObjectLink(alive); }};
+  menu->SetOwnerItemControl(ItemControl);
+  {
+    TdxBarFinally clear{[alive, menu] {
+      if (alive->Ref) menu->SetOwnerItemControl(nullptr);
+    }};
+    auto* like = dynamic_cast<TdxBarButtonLikeControl*>(ItemControl);
+    const bool animate = like && like->MenuAnimation();
+    if (like) like->SetMenuAnimation(false);
+    menu->PopupForOwner(X, Y, spanX, spanY, animate, flat ? &owner : nullptr, false, bar);
+  }
+  if (!ByMouse && alive->Ref)
+    if (TdxBarSubMenuControl* w = menu->SubMenuControl()) w->SelectFirstItem();
 }
 
 bool TdxBarButton::DropDownMenuAccepts(TdxBarItem* AItem, String& ErrorText) const {

@@ -370,6 +370,9 @@ public:
   void SetLowered(bool Value);
   bool IsCheckable() const { return FButtonStyle == bsChecked || FButtonStyle == bsCheckedDropDown; }
   bool IsDropDown() const { return FButtonStyle == bsDropDown || FButtonStyle == bsCheckedDropDown; }
+  // Pops the drop-down menu up for ItemControl at the screen point (X, Y); the button's control
+  // runs it when its drop-down part is activated.
+  virtual void DropDown(TdxBarItemControl* ItemControl, Integer X, bool ByMouse, Integer Y);
 
   bool HasPaintStyles() const override { return true; }
   bool IsEnabledFor(TdxBarItemLink* ALink) const override;

@@ -1219,8 +1219,7 @@ void TdxBarButtonControl::DropDownClosed(bool Flag) {
 void TdxBarButtonControl::DoDropDown(bool ByMouse) {
   TdxBarButton* b = Button();
   if (IsDroppedDown() || !b || !IsItemEnabled() || !b->DropDownEnabled() || !b->DropDownMenu()) return;
-  auto* menu = dynamic_cast<TdxBarCustomPopupMenu*>(b->DropDownMenu());
-  if (!menu) return;
+  if (!dynamic_cast<TdxBarCustomPopupMenu*>(b->DropDownMenu())) return;
   SetDroppedDown(true);
   TCustomdxBarControl* bar = Parent();
   if (bar) bar->ItemControlSelected(this);
@@ -1230,29 +1229,10 @@ void TdxBarButtonControl::DoDropDown(bool ByMouse) {
   // Beside a menu entry the menu is raised by the menu's frame, so its first entry meets this one.
   TPoint p = beside ? TPoint{owner.right, owner.top - (bar->BarControlKind() == 2 ? bar->MenuArrowIndent() : 0)}
                     : TPoint{owner.left, owner.bottom};
-  // The button's span lets the menu flip to the other side of it when the screen ends; in the
-  // flat looks the menu joins the button, whose screen bounds it takes.
-  Integer spanX = beside ? owner.right - owner.left : 0, spanY = beside ? 0 : owner.bottom - owner.top;
-  bool flat = bar && UsesFlatSeparators();
-  // An OnPopup handler may free the menu; the menu's window, once shown, is found again.
-  TcxObjectLink* alive = CreateObjectLink(menu);
-  TcxObjectLink* self = CreateObjectLink(this);
-  TdxBarFinally release{[alive, self] {
-    ReleaseObjectLink(alive);
-    ReleaseObjectLink(self);
-  }};
-  menu->SetOwnerItemControl(this);
-  {
-    TdxBarFinally clear{[alive, menu] {
-      if (alive->Ref) menu->SetOwnerItemControl(nullptr);
-    }};
-    const bool animate = MenuAnimation();
-    SetMenuAnimation(false);
-    menu->PopupForOwner(p.x, p.y, spanX, spanY, animate, flat ? &owner : nullptr, false, bar);
-  }
-  if (self->Ref && Painter()->RepaintsItemAfterDropDown()) RepaintControl();
-  if (!ByMouse && alive->Ref)
-    if (TdxBarSubMenuControl* w = menu->SubMenuControl()) w->SelectFirstItem();
+  // The menu's handlers may free this control.
+  TObjectLinkGuard self(this);
+  b->DropDown(this, p.x, ByMouse, p.y);
+  if (self.Alive() && Painter()->RepaintsItemAfterDropDown()) RepaintControl();
 }
 
 bool TdxBarButtonControl::IsDownNow() const { return Button() && Button()->Down(); }

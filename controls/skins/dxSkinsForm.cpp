@@ -100,10 +100,10 @@ TdxSkinController::TdxSkinController(TComponent* AOwner) : TcxLookAndFeelControl
 }
 
 TdxSkinController::~TdxSkinController() {
-  auto& List = FormUnit().SkinControllers;
-  // Decided without this controller: it leaves the list first.
-  List.erase(std::remove(List.begin(), List.end(), this), List.end());
+  // The forms are decided once more with this controller still heard, then it leaves.
   RefreshWinControllers();
+  auto& List = FormUnit().SkinControllers;
+  List.erase(std::remove(List.begin(), List.end(), this), List.end());
 }
 
 bool TdxSkinController::UseSkins() const { return FormUnit().UseSkins; }
@@ -395,12 +395,24 @@ void KeepClientSize(HWND Window, const RECT& Before) {
 
 void AttachPending(HWND Window) {
   TUnitState& State = FormUnit();
+  if (!Window || !IsWindow(Window)) {
+    if (Window) State.Pending.erase(Window);
+    return;
+  }
   auto Pending = State.Pending.find(Window);
-  if (Pending == State.Pending.end()) return;
-  TWinControl* Control = Pending->second.Control;
-  State.Pending.erase(Pending);
-  // A window gone before its post, or now behind another control, gets no controller.
-  if (!Window || !IsWindow(Window) || FindControl(Window) != Control) return;
+  if (Pending != State.Pending.end()) {
+    TWinControl* Control = Pending->second.Control;
+    State.Pending.erase(Pending);
+    // A window now behind another control than the one it was made for gets no controller.
+    if (FindControl(Window) != Control) return;
+  } else {
+    // A window this hook did not see made (one older than the unit) is taken when posted, but
+    // only once, and only a window of this process.
+    if (FindWinController(Window)) return;
+    DWORD Process = 0;
+    GetWindowThreadProcessId(Window, &Process);
+    if (Process != GetCurrentProcessId()) return;
+  }
   TdxSkinWinControllerClass Class = dxSkinControllerClassChooser(Window);
   if (!Class) return;
   GetSystemMenu(Window, TRUE);

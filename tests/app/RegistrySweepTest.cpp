@@ -895,13 +895,15 @@ struct TFiring {
   const char* Class;
   const char* Event;
   std::function<void(TComponent*)> Fire;
+  // Only the kinds that publish the event stream it (bar labels and separators have no OnClick).
+  bool OnlyWherePublished = false;
 };
 
 TEST_F(TAppTest, AnEventReadFromALayoutFiresIntoTheNewForm) {
   const std::vector<TFiring> firings = {
       {"TBasicAction", "OnExecute", [](TComponent* c) { static_cast<TBasicAction*>(c)->Execute(); }},
       {"TButton", "OnClick", [](TComponent* c) { static_cast<TButton*>(c)->Click(); }},
-      {"TdxBarItem", "OnClick", [](TComponent* c) { static_cast<TdxBarItem*>(c)->DirectClick(); }},
+      {"TdxBarItem", "OnClick", [](TComponent* c) { static_cast<TdxBarItem*>(c)->DirectClick(); }, true},
   };
   TClass formClass = TEventSweepForm::StaticClass();
   int fired = 0;
@@ -909,6 +911,7 @@ TEST_F(TAppTest, AnEventReadFromALayoutFiresIntoTheNewForm) {
     if (!cls->NewComponent || IsProgramWindow(cls)) continue;
     for (const TFiring& f : firings) {
       if (!cls->InheritsFrom(FindClass(f.Class))) continue;
+      if (f.OnlyWherePublished && !cls->FindProp(f.Event)) continue;
       for (int variant : {0, 1}) {
         TEventSweepForm form(nullptr);
         form.SetName("SweepForm");

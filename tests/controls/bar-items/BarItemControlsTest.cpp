@@ -24,6 +24,24 @@ public:
   TdxBarItemViewLevels GetPossibleViewLevels() const override { return TdxBarItemViewLevels(); }
 };
 
+// A button kind that drops its menu a little to the right of where its control asks.
+class TShiftedDropDownButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TShiftedDropDownButton, TdxBarButton)
+public:
+  explicit TShiftedDropDownButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
+  struct TCall {
+    TdxBarItemControl* Control;
+    Integer X, Y;
+    bool ByMouse;
+  };
+  std::vector<TCall> Calls;
+  void DropDown(TdxBarItemControl* ItemControl, Integer X, bool ByMouse, Integer Y) override {
+    Calls.push_back({ItemControl, X, Y, ByMouse});
+    TdxBarButton::DropDown(ItemControl, X + 10, ByMouse, Y);
+  }
+};
+VC_IMPLEMENT_CLASS(TShiftedDropDownButton) {}
+
 namespace {
 
 class BarItemControlsTest : public TBarsTest {
@@ -602,6 +620,45 @@ TEST_F(BarItemControlsTest, ADropDownMenuTakesTheLookOfItsToolbar) {
   menu->ClosePopup();
   EXPECT_FALSE(ctl->IsDroppedDown());
   EXPECT_EQ(toolbar->ChildBar(), nullptr);
+}
+
+// The control asks its button to drop the menu, below the button on a toolbar, so a button kind
+// of its own decides where and how it opens; opened by the keyboard the menu selects its first entry.
+TEST_F(BarItemControlsTest, AButtonKindDropsItsMenuWhereItChooses) {
+  RegisterBarItemClass(TShiftedDropDownButton::StaticClass(), &TdxBarButtonControlClass, false);
+  TdxBarFinally unregister{[] { UnregisterBarItemClass(TShiftedDropDownButton::StaticClass()); }};
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  auto* b = Add<TShiftedDropDownButton>("More", 0);
+  b->SetButtonStyle(bsDropDown);
+  b->SetDropDownMenu(menu);
+  auto* ctl = Show<TdxBarButtonControl>(b);
+  ASSERT_NE(ctl, nullptr);
+  TdxBarControl* bar = Bar->GetBarControl();
+  bar->HandleNeeded();
+  Pump();
+  for (bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "by mouse" : "by key");
+    b->Calls.clear();
+    ctl->DoDropDown(byMouse);
+    ASSERT_EQ(b->Calls.size(), 1u);
+    ASSERT_TRUE(menu->IsShown());
+    TRect r = ctl->Bounds();
+    POINT below{r.left, r.bottom};
+    ClientToScreen(bar->Handle(), &below);
+    EXPECT_EQ(b->Calls[0].Control, ctl);
+    EXPECT_EQ(b->Calls[0].X, below.x);
+    EXPECT_EQ(b->Calls[0].Y, below.y);
+    EXPECT_EQ(b->Calls[0].ByMouse, byMouse);
+    RECT m{};
+    GetWindowRect(menu->SubMenuControl()->Handle(), &m);
+    EXPECT_EQ(m.left, below.x + 10);
+    EXPECT_EQ(m.top, below.y);
+    EXPECT_TRUE(ctl->IsDroppedDown());
+    EXPECT_EQ(menu->SubMenuControl()->SelectedControl() != nullptr, !byMouse);
+    menu->ClosePopup();
+    EXPECT_FALSE(ctl->IsDroppedDown());
+  }
 }
 
 // A drop-down menu opens below its button (beside it on a vertical bar) and flips to the other

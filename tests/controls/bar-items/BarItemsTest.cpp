@@ -4,6 +4,7 @@
 #include "dxBarDesignController.h"
 #include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
+#include "dxBarHints.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
@@ -781,6 +782,57 @@ TEST_F(BarItemsTest, AnItemsActionAndStyleAreWrittenAndReadBack) {
   ASSERT_NE(read, nullptr) << text;
   EXPECT_EQ(read->Action(), copy->FindComponent("OpenAction")) << text;
   EXPECT_EQ(read->Style(), copy->FindComponent("Bold")) << text;
+}
+
+// A written item lists its properties in the order they are published, so layouts read the same
+// as those written before.
+TEST_F(BarItemsTest, AWrittenItemListsItsPropertiesInTheirPublishedOrder) {
+  RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass(),
+                   TdxBarScreenTipRepository::StaticClass(), TdxBarScreenTip::StaticClass()});
+  Form->SetName("OrderForm");
+  Manager->SetName("Bars");
+  auto* styles = new TcxStyleRepository(Form);
+  styles->SetName("Styles");
+  auto* bold = static_cast<TcxStyle*>(styles->NewStyle(TcxStyle::StaticClass()));
+  bold->SetName("Bold");
+  auto* tips = new TdxBarScreenTipRepository(Form);
+  tips->SetName("Tips");
+  TdxBarScreenTip* tip = tips->Items()->Add();
+  TdxBarButton* b = AddToForm("Ordered");
+  b->SetName("OrderedButton");
+  b->SetKeyTip("O");
+  b->SetMergeKind(mkNone);
+  b->SetMergeOrder(2);
+  b->SetStyle(bold);
+  b->SetScreenTip(tip);
+  b->SetVisible(ivInCustomizing);
+  String text = WriteComponentToText(Form);
+  size_t from = text.find("object OrderedButton");
+  ASSERT_NE(from, String::npos) << text;
+  String item = text.substr(from, text.find("\n    end", from) - from);
+  size_t last = 0;
+  for (const char* name : {"Caption", "KeyTip", "MergeKind", "MergeOrder", "Style", "ScreenTip", "Visible"}) {
+    size_t at = item.find(String("\n      ") + name + " = ");
+    ASSERT_NE(at, String::npos) << name << "\n" << item;
+    EXPECT_GT(at, last) << name << " out of order\n" << item;
+    last = at;
+  }
+}
+
+// OnClick is streamed only with the kinds a click is meant for.
+TEST_F(BarItemsTest, OnlyTheClickableKindsPublishOnClick) {
+  struct Case {
+    TClass Kind;
+    bool Publishes;
+  } cases[] = {{TdxBarButton::StaticClass(), true},          {TdxBarLargeButton::StaticClass(), true},
+               {TdxBarStatic::StaticClass(), true},          {TdxBarEdit::StaticClass(), true},
+               {TdxBarCombo::StaticClass(), true},           {TdxBarSubItem::StaticClass(), true},
+               {TdxBarListItem::StaticClass(), true},        {TdxBarLabel::StaticClass(), false},
+               {TdxBarSeparator::StaticClass(), false},      {TdxBarWindowItem::StaticClass(), false},
+               {TdxBarControlContainerItem::StaticClass(), false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.Kind->FindProp("OnClick") != nullptr, c.Publishes) << c.Kind->ClassName;
+  EXPECT_EQ(TdxBarItem::StaticClass()->FindProp("OnClick"), nullptr);
 }
 
 // An item's own visibility, stored beside the action it follows, comes back as it was written.

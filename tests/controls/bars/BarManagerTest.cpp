@@ -14,11 +14,12 @@
 
 namespace {
 
-// Two item kinds for the tests: one registered, one derived from it and left unregistered.
-class TTestBarButton : public TdxBarItem {
-  VC_DECLARE_CLASS(TTestBarButton, TdxBarItem)
+// Two item kinds for the tests: one registered, one derived from it and left unregistered. The
+// first is a button, so a layout may give it a click handler.
+class TTestBarButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TTestBarButton, TdxBarButton)
 public:
-  explicit TTestBarButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+  explicit TTestBarButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
 };
 VC_IMPLEMENT_CLASS(TTestBarButton) {}
 

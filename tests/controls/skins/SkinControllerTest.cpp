@@ -138,6 +138,27 @@ TEST_F(TSkinFormTest, WithTwoControllersTheOldestHasTheLastWord) {
   EXPECT_EQ(PainterName(FormController(F)), "Silver");
 }
 
+// The last word of a controller being destroyed is still heard: with it the only one, the forms
+// keep the skin it gives them.
+TEST_F(TSkinFormTest, ADyingControllerIsAskedOnceMoreWhileStillListed) {
+  TdxSkinController* Dying = MakeController();
+  TForm* F = NewForm(20, 20, 200, 150);
+  ShowAndPaint(F);
+  ASSERT_TRUE(FormController(F)->IsSkinActive());
+  int Asked = 0, Listed = 0;
+  Dying->SetOnSkinForm([&](TObject*, TCustomForm* AForm, String& AName, bool&) {
+    ++Asked;
+    Listed += static_cast<int>(std::count(SkinControllers().begin(), SkinControllers().end(), Dying));
+    if (AForm == F) AName = "Caramel";
+  });
+  delete Dying;
+  FController = nullptr;
+  EXPECT_GE(Asked, 1);
+  EXPECT_EQ(Listed, Asked);
+  EXPECT_TRUE(SkinControllers().empty());
+  EXPECT_EQ(PainterName(FormController(F)), "Caramel");
+}
+
 TEST_F(TSkinFormTest, ARecreatedWindowGetsAControllerThatGoesWithIt) {
   MakeController();
   TForm* F = NewForm(20, 20, 200, 150);
@@ -172,6 +193,32 @@ TEST_F(TSkinFormTest, AWindowGoneBeforeItsPostedCreationGetsNoController) {
   Pump();
   EXPECT_EQ(WinControllerCount(), Count);
   EXPECT_EQ(FindWinControllerByControl(F), nullptr);
+}
+
+// A window made before the unit started is taken when its creation is posted to the unit, once;
+// a posted handle of a window already gone is ignored.
+TEST_F(TSkinFormTest, APostedWindowTheHookDidNotSeeMadeGetsItsController) {
+  FinalizedxSkinsForm();
+  TForm* Older = NewForm(20, 20, 200, 150);
+  Older->HandleNeeded();
+  TForm* Gone = NewForm(240, 20, 200, 150);
+  Gone->HandleNeeded();
+  HWND GoneHandle = Gone->Handle();
+  Gone->DestroyHandle();
+  InitializedxSkinsForm();
+  MakeController();
+  Pump();
+  ASSERT_EQ(FindWinController(Older->Handle()), nullptr);
+  int Count = WinControllerCount();
+  for (HWND Window : {Older->Handle(), GoneHandle, Older->Handle(), HWND(nullptr)})
+    PostMessage(SkinControllerMessageWindow(), WM_POSTCREATE(), 0, reinterpret_cast<LPARAM>(Window));
+  Pump();
+  TdxSkinFormController* Controller = FormController(Older);
+  ASSERT_NE(Controller, nullptr);
+  EXPECT_TRUE(Controller->IsSkinActive());
+  EXPECT_EQ(WinControllerCount(), Count + 1);
+  EXPECT_EQ(FindWinController(GoneHandle), nullptr);
+  EXPECT_EQ(FindWinControllerByControl(Gone), nullptr);
 }
 
 namespace {
