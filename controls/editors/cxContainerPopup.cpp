@@ -679,6 +679,13 @@ void TcxCustomPopupWindow::Deactivated() {
   if (RanToEnd && !PopupList().empty()) ClosePopup();
 }
 
+void TcxCustomPopupWindow::DoClose(TCloseAction& Action) {
+  TcxPopupWindow::DoClose(Action);
+  // Closing the form of an open popup closes the popup: it leaves the open list, so the hooks
+  // stop acting for it and it can be shown again.
+  if (Action != caNone && IsOpen()) ClosePopup();
+}
+
 void TcxCustomPopupWindow::DoVisibilityChanged() {
   if (Visible() || !FTakesFocus || !FOwnerControl) return;
   TCustomForm* Form = ::GetParentForm(FOwnerControl);

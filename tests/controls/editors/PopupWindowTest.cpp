@@ -340,6 +340,55 @@ TEST_F(PopupWindowTest, AltLetterIsSwallowedWhilePopupKeysPass) {
   EXPECT_NE(std::find(Seen.begin(), Seen.end(), Word('A')), Seen.end());
 }
 
+// The form's own close of an open popup, asked directly or by destroying its window, closes it
+// as a popup: it leaves the open list, Alt+letter reaches the owner form again and it opens again.
+TEST_F(PopupWindowTest, TheFormsCloseAndADestroyedWindowCloseAnOpenPopup) {
+  struct TCase {
+    const char* Name;
+    bool TakesFocus;
+    bool Destroy;
+  };
+  for (const TCase& C : {TCase{"close, no focus", false, false}, TCase{"destroy, no focus", false, true},
+                         TCase{"close, focus", true, false}, TCase{"destroy, focus", true, true}}) {
+    SCOPED_TRACE(C.Name);
+    TTestPopup* P = NewPopup(Owner, C.TakesFocus);
+    Owner->SetFocus();
+    Open(P);
+    ASSERT_TRUE(P->IsOpen());
+    int Closing = 0, Closed = 0;
+    P->SetOnClosing([&](TObject*) { ++Closing; });
+    P->SetOnClosed([&](TObject*) { ++Closed; });
+    if (C.Destroy)
+      DestroyWindow(P->Handle());
+    else
+      P->Close();
+    Pump();
+    EXPECT_FALSE(P->IsOpen());
+    EXPECT_TRUE(OpenPopups().empty());
+    EXPECT_FALSE(P->Visible());
+    EXPECT_EQ(Closing, 1);
+    EXPECT_EQ(Closed, 1);
+    Owner->SetFocus();
+    Pump();
+    std::vector<Word> Seen;
+    Owner->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
+      Seen.push_back(Key);
+      Key = 0;
+    });
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('A');
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    Owner->SetOnKeyDown(TKeyEvent());
+    EXPECT_NE(std::find(Seen.begin(), Seen.end(), Word('A')), Seen.end());
+    Open(P);
+    EXPECT_TRUE(P->IsOpen());
+    EXPECT_TRUE(P->HandleAllocated() && IsWindowVisible(P->Handle()));
+    P->ClosePopup();
+    Pump();
+  }
+}
+
 TEST_F(PopupWindowTest, HidingOrMovingTheOwnerClosesTheChain) {
   for (bool Hide : {true, false}) {
     SCOPED_TRACE(Hide ? "hidden" : "moved out of view");
