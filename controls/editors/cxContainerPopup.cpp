@@ -523,10 +523,9 @@ void TcxCustomPopupWindow::OwnerBoundsOnScreen(TPoint& ATopLeft, TPoint& ABottom
 void TcxCustomPopupWindow::AdjustToWorkArea(TPoint& P) {
   if (!ClipsToWorkArea()) return;
   Integer W = Width(), H = Height();
-  TPoint tl, br;
-  OwnerBoundsOnScreen(tl, br);
+  // The screen the popup starts on, widened over the seams the popup crosses.
   TRect A;
-  GetWorkAreaOfOwner(TRect{tl.x, tl.y, br.x, br.y}, A);
+  GetWorkAreaAtPoint(P, A);
   A = WorkAreaAcrossSeams(A, TRect{P.x, P.y, P.x + W, P.y + H});
   if (P.x < A.left) {
     W -= A.left - P.x;

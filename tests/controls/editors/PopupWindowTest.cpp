@@ -436,6 +436,38 @@ TEST_F(PopupWindowTest, AdjustToWorkAreaShortensAPopupBelowAControlNearTheBottom
   }
 }
 
+// With a shorter second screen right of the first, the room is the one of the screen the popup
+// starts on, whatever screen its owner is on, and a popup lying over the seam keeps its width.
+TEST_F(PopupWindowTest, AdjustToWorkAreaTakesTheScreenWhereThePopupStarts) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 500}, RECT{1024, 0, 2048, 480});
+  struct TCase {
+    const char* Name;
+    TPoint At;
+    int Height;
+    TPoint WantAt;
+    int WantWidth, WantHeight;
+  };
+  const TCase Cases[] = {
+      {"on the second screen", {1100, 400}, 200, {1100, 400}, 150, 80},
+      {"over the seam", {950, 100}, 90, {950, 100}, 150, 90},
+      {"at the second screen's right edge", {1950, 100}, 90, {1950, 100}, 98, 90},
+      {"on the first screen, below the second's bottom", {100, 600}, 90, {100, 600}, 150, 90},
+  };
+  ASSERT_LT(Owner->ClientToScreen(TPoint{0, 0}).x, 1024);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTestPopup* P = NewPopup(Owner);
+    P->Clips = true;
+    P->SetBounds(0, 0, 150, C.Height);
+    TPoint At = C.At;
+    P->AdjustToWorkArea(At);
+    EXPECT_EQ(At.x, C.WantAt.x);
+    EXPECT_EQ(At.y, C.WantAt.y);
+    EXPECT_EQ(P->Width(), C.WantWidth);
+    EXPECT_EQ(P->Height(), C.WantHeight);
+  }
+}
+
 TEST_F(PopupWindowTest, ModalResultClosesOnlyWithTheCloseQueryConsent) {
   TTestPopup* P = NewPopup(Owner);
   P->SetRunsOwnLoop(true);
