@@ -690,6 +690,7 @@ protected:
   void Resize() override;
   void Paint() override;
   void DoVisibilityChanged() override;
+  void DoClose(TCloseAction& Action) override;
   void Deactivated();
   // Re-shows an open popup after a window parameter changed.
   void ReopenAfterChange();

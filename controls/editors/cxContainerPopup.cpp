@@ -523,10 +523,9 @@ void TcxCustomPopupWindow::OwnerBoundsOnScreen(TPoint& ATopLeft, TPoint& ABottom
 void TcxCustomPopupWindow::AdjustToWorkArea(TPoint& P) {
   if (!ClipsToWorkArea()) return;
   Integer W = Width(), H = Height();
-  TPoint tl, br;
-  OwnerBoundsOnScreen(tl, br);
+  // The screen the popup starts on, widened over the seams the popup crosses.
   TRect A;
-  GetWorkAreaOfOwner(TRect{tl.x, tl.y, br.x, br.y}, A);
+  GetWorkAreaAtPoint(P, A);
   A = WorkAreaAcrossSeams(A, TRect{P.x, P.y, P.x + W, P.y + H});
   if (P.x < A.left) {
     W -= A.left - P.x;
@@ -677,6 +676,13 @@ void TcxCustomPopupWindow::Deactivated() {
     if (W->HandleAllocated() && IsWindowEnabled(W->Handle()) && !W->IsClosingLocked()) W->ClosePopup();
   }
   if (RanToEnd && !PopupList().empty()) ClosePopup();
+}
+
+void TcxCustomPopupWindow::DoClose(TCloseAction& Action) {
+  TcxPopupWindow::DoClose(Action);
+  // Closing the form of an open popup closes the popup: it leaves the open list, so the hooks
+  // stop acting for it and it can be shown again.
+  if (Action != caNone && IsOpen()) ClosePopup();
 }
 
 void TcxCustomPopupWindow::DoVisibilityChanged() {

@@ -239,7 +239,11 @@ void TNxCustomEdit::Dispatch(TMessage& Message) {
     case WM_MOUSEWHEEL:
       // One line of text: the multi-line window only serves the edit rectangle and would swallow
       // the wheel, so a wheel the control leaves goes on to its parent (an inspector scrolls).
-      WMMouseWheel(Message);
+      if (DoMouseWheel(KeysToShiftState(LOWORD(Message.WParam)), GET_WHEEL_DELTA_WPARAM(Message.WParam),
+                       TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}))
+        Message.Result = 1;
+      else if (Parent())
+        Message.Result = Parent()->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam);
       return;
   }
   TCustomEdit::Dispatch(Message);

@@ -833,7 +833,10 @@ void TControl::WMMouseWheel(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  if (FParent) {
+  // A window's own procedure uses the notch (a native list scrolls) or hands it to the parent
+  // window; only a control without a window passes it on itself.
+  auto* win = dynamic_cast<TWinControl*>(this);
+  if (FParent && !(win && win->HandleAllocated())) {
     Message.Result = FParent->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam);
     return;
   }

@@ -370,14 +370,6 @@ void TCustomEdit::Dispatch(TMessage& Message) {
         SendMessage(FHandle, EM_SETMARGINS, EC_USEFONTINFO, 0);
       }
       return;
-    case WM_MOUSEWHEEL:
-      // the edit scrolls itself; its default procedure hands on what it does not use
-      if (DoMouseWheel(KeysToShiftState(LOWORD(Message.WParam)), GET_WHEEL_DELTA_WPARAM(Message.WParam),
-                       TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}))
-        Message.Result = 1;
-      else
-        DefaultHandler(Message);
-      return;
     case CM_ENTER:
       // selects all on entry by keyboard, not when a click brought the focus
       if (FAutoSelect && !FControlState.Contains(csLButtonDown) && GetKeyState(VK_LBUTTON) >= 0) SelectAll();

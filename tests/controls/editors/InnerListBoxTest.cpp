@@ -197,17 +197,22 @@ TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
   FDisplay.Key(VK_END);
   Pump();
   EXPECT_EQ(L->ItemIndex(), 1);
-  int Wheels = 0;
-  C->SetOnMouseWheel([&](TObject*, TShiftState, Integer, TPoint, bool& Handled) {
-    ++Wheels;
-    Handled = true;
-  });
-  const Integer Top = L->TopIndex();
-  MoveTo(L, 20, 20);
-  FDisplay.Wheel(-120);
-  Pump();
-  EXPECT_EQ(Wheels, 1);
-  EXPECT_EQ(L->TopIndex(), Top);
+  // The container hears each notch once; the list scrolls only by what the container leaves.
+  for (const bool Takes : {true, false}) {
+    SCOPED_TRACE(Takes ? "the container takes the wheel" : "the container leaves the wheel");
+    int Wheels = 0;
+    C->SetOnMouseWheel([&](TObject*, TShiftState, Integer, TPoint, bool& Handled) {
+      ++Wheels;
+      Handled = Takes;
+    });
+    L->SetTopIndex(0);
+    MoveTo(L, 20, 20);
+    FDisplay.Wheel(-120);
+    Pump();
+    EXPECT_EQ(Wheels, 1);
+    EXPECT_EQ(L->TopIndex(), Takes ? 0 : 3);
+    EXPECT_EQ(L->VScrollBar()->Position(), L->TopIndex());
+  }
 }
 
 // A typed letter reaches the list's key-press handler before the list searches with it: the

@@ -340,6 +340,55 @@ TEST_F(PopupWindowTest, AltLetterIsSwallowedWhilePopupKeysPass) {
   EXPECT_NE(std::find(Seen.begin(), Seen.end(), Word('A')), Seen.end());
 }
 
+// The form's own close of an open popup, asked directly or by destroying its window, closes it
+// as a popup: it leaves the open list, Alt+letter reaches the owner form again and it opens again.
+TEST_F(PopupWindowTest, TheFormsCloseAndADestroyedWindowCloseAnOpenPopup) {
+  struct TCase {
+    const char* Name;
+    bool TakesFocus;
+    bool Destroy;
+  };
+  for (const TCase& C : {TCase{"close, no focus", false, false}, TCase{"destroy, no focus", false, true},
+                         TCase{"close, focus", true, false}, TCase{"destroy, focus", true, true}}) {
+    SCOPED_TRACE(C.Name);
+    TTestPopup* P = NewPopup(Owner, C.TakesFocus);
+    Owner->SetFocus();
+    Open(P);
+    ASSERT_TRUE(P->IsOpen());
+    int Closing = 0, Closed = 0;
+    P->SetOnClosing([&](TObject*) { ++Closing; });
+    P->SetOnClosed([&](TObject*) { ++Closed; });
+    if (C.Destroy)
+      DestroyWindow(P->Handle());
+    else
+      P->Close();
+    Pump();
+    EXPECT_FALSE(P->IsOpen());
+    EXPECT_TRUE(OpenPopups().empty());
+    EXPECT_FALSE(P->Visible());
+    EXPECT_EQ(Closing, 1);
+    EXPECT_EQ(Closed, 1);
+    Owner->SetFocus();
+    Pump();
+    std::vector<Word> Seen;
+    Owner->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
+      Seen.push_back(Key);
+      Key = 0;
+    });
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('A');
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    Owner->SetOnKeyDown(TKeyEvent());
+    EXPECT_NE(std::find(Seen.begin(), Seen.end(), Word('A')), Seen.end());
+    Open(P);
+    EXPECT_TRUE(P->IsOpen());
+    EXPECT_TRUE(P->HandleAllocated() && IsWindowVisible(P->Handle()));
+    P->ClosePopup();
+    Pump();
+  }
+}
+
 TEST_F(PopupWindowTest, HidingOrMovingTheOwnerClosesTheChain) {
   for (bool Hide : {true, false}) {
     SCOPED_TRACE(Hide ? "hidden" : "moved out of view");
@@ -384,6 +433,38 @@ TEST_F(PopupWindowTest, AdjustToWorkAreaShortensAPopupBelowAControlNearTheBottom
     EXPECT_EQ(At.y, C.WantAt.y);
     EXPECT_EQ(P->Height(), C.WantHeight);
     EXPECT_EQ(P->Width(), C.WantWidth);
+  }
+}
+
+// With a shorter second screen right of the first, the room is the one of the screen the popup
+// starts on, whatever screen its owner is on, and a popup lying over the seam keeps its width.
+TEST_F(PopupWindowTest, AdjustToWorkAreaTakesTheScreenWhereThePopupStarts) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 500}, RECT{1024, 0, 2048, 480});
+  struct TCase {
+    const char* Name;
+    TPoint At;
+    int Height;
+    TPoint WantAt;
+    int WantWidth, WantHeight;
+  };
+  const TCase Cases[] = {
+      {"on the second screen", {1100, 400}, 200, {1100, 400}, 150, 80},
+      {"over the seam", {950, 100}, 90, {950, 100}, 150, 90},
+      {"at the second screen's right edge", {1950, 100}, 90, {1950, 100}, 98, 90},
+      {"on the first screen, below the second's bottom", {100, 600}, 90, {100, 600}, 150, 90},
+  };
+  ASSERT_LT(Owner->ClientToScreen(TPoint{0, 0}).x, 1024);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTestPopup* P = NewPopup(Owner);
+    P->Clips = true;
+    P->SetBounds(0, 0, 150, C.Height);
+    TPoint At = C.At;
+    P->AdjustToWorkArea(At);
+    EXPECT_EQ(At.x, C.WantAt.x);
+    EXPECT_EQ(At.y, C.WantAt.y);
+    EXPECT_EQ(P->Width(), C.WantWidth);
+    EXPECT_EQ(P->Height(), C.WantHeight);
   }
 }
 

@@ -234,6 +234,39 @@ TEST_F(ButtonsTest, AListBoxsItemObjectsGoThroughItsItemData) {
   EXPECT_EQ(none->writes, 2);
 }
 
+// The wheel over the focused control: a list box scrolls by what its own handler leaves and keeps
+// the notch; a control that does not scroll hands it to the form, once.
+TEST_F(ButtonsTest, TheWheelScrollsAListBoxOrReachesTheFormOnce) {
+  TForm* f = NewForm();
+  auto* l = Add<TListBox>(f, 10, 10, 150, 100);
+  for (int i = 0; i < 40; ++i) l->Items()->Add("entry " + std::to_string(i));
+  auto* b = Add<TButton>(f, 200, 10, 80, 25, "Button");
+  int formWheels = 0;
+  f->SetOnMouseWheel([&](TObject*, TShiftState, Integer, TPoint, bool&) { ++formWheels; });
+  f->Show();
+  Pump();
+  struct Case {
+    const char* name;
+    TWinControl* focus;
+    bool ownHandlerTakes;
+    Integer top;
+    int formWheels;
+  };
+  for (const Case c : {Case{"list box", l, false, 3, 0}, Case{"list box that takes it", l, true, 0, 0},
+                       Case{"button", b, false, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    l->SetTopIndex(0);
+    l->SetOnMouseWheel([&](TObject*, TShiftState, Integer, TPoint, bool& handled) { handled = c.ownHandlerTakes; });
+    formWheels = 0;
+    c.focus->SetFocus();
+    MoveTo(c.focus, 20, 10);
+    FDisplay.Wheel(-WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(l->TopIndex(), c.top);
+    EXPECT_EQ(formWheels, c.formWheels);
+  }
+}
+
 TEST_F(ButtonsTest, MultiSelectListBox) {
   TForm* f = NewForm();
   auto* l = new TListBox(f);
