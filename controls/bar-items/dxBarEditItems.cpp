@@ -363,7 +363,8 @@ void TdxBarCustomCombo::SetItemIndex(Integer Value) {
   FItemIndex = Value;
   String t = Value >= 0 ? FItems->Strings(Value) : String();
   if (t != Text()) {
-    TdxBarWindowItem::SetText(t);
+    // Through the virtual setter: a descendant watching its text sees the change.
+    SetText(t);
     return;
   }
   // The same text again: the controls repaint and the change fires all the same.

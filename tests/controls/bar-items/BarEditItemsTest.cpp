@@ -848,6 +848,31 @@ TEST_F(BarEditItemsTest, ComboIndexRules) {
   EXPECT_EQ(Combo->ItemIndex(), -1);
 }
 
+// A new index, a shrunk list and sorting reach the text through the combo's own text setter, so a
+// descendant that overrides it sees every change of its text.
+class TWatchedCombo : public TdxBarCombo {
+public:
+  using TdxBarCombo::TdxBarCombo;
+  void SetText(const String& Value) override {
+    Seen.push_back(Value);
+    TdxBarCombo::SetText(Value);
+  }
+  std::vector<String> Seen;
+};
+
+TEST_F(BarEditItemsTest, AnIndexChangeSetsTheTextThroughTheOverriddenSetter) {
+  auto* w = new TWatchedCombo(Form);
+  for (const char* s : {"One", "Two", "Three"}) w->Items()->Add(s);
+  w->SetItemIndex(1);
+  EXPECT_EQ(w->Text(), "Two");
+  EXPECT_EQ(w->Seen, (std::vector<String>{"Two"}));
+  w->Seen.clear();
+  w->SetItemIndex(2);
+  w->Items()->Delete(2);
+  EXPECT_EQ(w->ItemIndex(), -1);
+  EXPECT_EQ(w->Seen, (std::vector<String>{"Three", ""}));
+}
+
 // A sorted combo keeps its strings in order, also those added afterwards, and its index follows
 // the text to its new place.
 TEST_F(BarEditItemsTest, ASortedComboKeepsItsStringsInOrder) {
