@@ -11,6 +11,7 @@
 #include "dxUxTheme.h"
 
 #include <algorithm>
+#include <exception>
 
 const TResStringRec cxSRadioGroupDefaultCaption{"cxSRadioGroupDefaultCaption", ""};
 
@@ -147,14 +148,16 @@ void TcxRadioButton::DoEnter() {
   TRadioButton::DoEnter();
   if (Checked() || ClicksDisabled()) return;
   SetClicksDisabled(true);
+  // The entry clicks even when checking fails; the failure is raised after the click.
+  std::exception_ptr failure;
   try {
     SetChecked(true);
   } catch (...) {
-    SetClicksDisabled(false);
-    throw;
+    failure = std::current_exception();
   }
   SetClicksDisabled(false);
   if (!IsLoading(this)) Click();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TcxRadioButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -447,6 +447,45 @@ TEST_F(RadioGroupTest, RadioButtonFocusChecksAndClicksOnce) {
   EXPECT_EQ(b->PopupMenu(), nullptr) << "a freed menu is forgotten";
 }
 
+// A button whose checking is refused still clicks once when focus enters it, reports the refusal
+// to the application, and takes clicks again afterwards.
+class TRefusingRadioButton : public TcxRadioButton {
+public:
+  using TcxRadioButton::TcxRadioButton;
+  void SetChecked(bool Value) override {
+    if (Refuse && Value) throw Exception("refused");
+    TcxRadioButton::SetChecked(Value);
+  }
+  bool Refuse = false;
+};
+
+TEST_F(RadioGroupTest, EnteringAButtonThatRefusesTheCheckStillClicks) {
+  auto* a = Add<TcxRadioButton>(Form, 10, 200, 120, 20, "first");
+  auto* b = Add<TRefusingRadioButton>(Form, 10, 230, 120, 20, "second");
+  a->AfterConstruction();
+  b->AfterConstruction();
+  int clicks = 0, errors = 0;
+  b->SetOnClick([&](TObject*) { ++clicks; });
+  a->SetChecked(true);
+  a->SetFocus();
+  Pump();
+  Application->SetOnException([&](TObject*, Exception&) { ++errors; });
+  b->Refuse = true;
+  try {
+    b->SetFocus();
+  } catch (const Exception&) {
+    ++errors;
+  }
+  Pump();
+  Application->SetOnException(TExceptionEvent());
+  EXPECT_FALSE(b->Checked());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(errors, 1) << "the refusal is not swallowed";
+  b->Refuse = false;
+  b->SetChecked(true);
+  EXPECT_EQ(clicks, 2) << "clicks are enabled again";
+}
+
 // A transparent radio button shows its parent under its caption; an opaque one its own colour.
 TEST_F(RadioGroupTest, TransparentRadioButtonShowsItsParent) {
   auto* host = new TPanel(Form);
