@@ -88,6 +88,7 @@ VC_IMPLEMENT_CLASS(TcxRadioButton) {
 
 TcxRadioButton::TcxRadioButton(TComponent* AOwner) : TRadioButton(AOwner) {
   FControlStyle.Include(csDoubleClicks);
+  SetParentBackground(true);
   FControlCanvas = std::make_unique<TCanvas>();
   FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -123,7 +124,7 @@ void TcxRadioButton::SetTransparent(bool Value) {
 }
 
 bool TcxRadioButton::DrawsNativeParentBackground() {
-  return IsNativeStyle() && FParentBackground && !HostedInPlace() && !FTransparent;
+  return IsNativeStyle() && ParentBackground() && !HostedInPlace() && !FTransparent;
 }
 
 bool TcxRadioButton::IsNativeStyle() { return ThemedButtons(FLookAndFeel->NativeStyle()); }

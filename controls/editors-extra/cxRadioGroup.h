@@ -28,8 +28,6 @@ public:
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* Value);
-  bool ParentBackground() const { return FParentBackground; }
-  void SetParentBackground(bool Value) override { FParentBackground = Value; }
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
   TcxCanvas* Canvas() const { return FCanvas.get(); }
@@ -85,7 +83,6 @@ private:
   TComponent* FPopupMenu = nullptr;
   Byte FButtonState = 2;
   bool FTransparent = false;
-  bool FParentBackground = true;
 };
 
 // ---- radio group items and properties -------------------------------------------------------------

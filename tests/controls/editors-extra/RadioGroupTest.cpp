@@ -486,6 +486,35 @@ TEST_F(RadioGroupTest, EnteringAButtonThatRefusesTheCheckStillClicks) {
   EXPECT_EQ(clicks, 2) << "clicks are enabled again";
 }
 
+// A natively drawn button shows its parent's background until that is turned off, and then at
+// once its own colour; the control answers the same whichever class it is asked through.
+class TNativeRadioButton : public TcxRadioButton {
+public:
+  using TcxRadioButton::TcxRadioButton;
+  bool IsNativeStyle() override { return true; }
+};
+
+TEST_F(RadioGroupTest, TurningTheParentBackgroundOffRepaintsInTheButtonsColour) {
+  auto* r = Add<TNativeRadioButton>(Form, 20, 20, 150, 34, "Native");
+  r->AfterConstruction();
+  r->SetParentColor(false);
+  r->SetColor(RGB(250, 240, 120));
+  Pump();
+  Form->Update();
+  Pump();
+  TWinControl* platform = r;
+  EXPECT_TRUE(platform->ParentBackground());
+  EXPECT_TRUE(r->ParentBackground());
+  EXPECT_EQ(ScreenAt(r, r->Width() - 2, 2), RGB(255, 255, 255));
+  r->SetParentBackground(false);
+  Pump();
+  Form->Update();
+  Pump();
+  EXPECT_FALSE(platform->ParentBackground());
+  EXPECT_FALSE(r->ParentBackground());
+  EXPECT_EQ(ScreenAt(r, r->Width() - 2, 2), RGB(250, 240, 120));
+}
+
 // A transparent radio button shows its parent under its caption; an opaque one its own colour.
 TEST_F(RadioGroupTest, TransparentRadioButtonShowsItsParent) {
   auto* host = new TPanel(Form);
