@@ -1060,18 +1060,21 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // the screen, kept as its own also when it is shown again.
   static const QSize kNoSizeLimit((1 << 24) - 1, (1 << 24) - 1);  // a QWindow's own default
   const bool fixed = (style & WS_SYSMENU) && !tool && (!(style & WS_THICKFRAME) || !(style & WS_MAXIMIZEBOX));
-  // While the layer keeps the place and size it last gave or learnt, another one on the native
-  // window is the desktop's (a window manager's move ending) with its report still on the way:
-  // it is learnt when the report comes, never undone.
-  if (!iconify && w->geometry() != g && (g != w->Given || !w->isVisible())) {
+  // The native window is put at a place and size of the layer's: the limits are opened first, and
+  // what the window manager is asked for is noted, so its answer is not taken for its own move.
+  auto place = [&](const QRect& to) {
     if (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit) {
       w->setMinimumSize(QSize(0, 0));
       w->setMaximumSize(kNoSizeLimit);
     }
-    if (w->geometry().size() != g.size()) w->Request(g.size());
-    if (w->geometry().topLeft() != g.topLeft()) w->RequestAt(g.topLeft());
-    w->setGeometry(g);
-  }
+    if (w->geometry().size() != to.size()) w->Request(to.size());
+    if (w->geometry().topLeft() != to.topLeft()) w->RequestAt(to.topLeft());
+    w->setGeometry(to);
+  };
+  // While the layer keeps the place and size it last gave or learnt, another one on the native
+  // window is the desktop's (a window manager's move ending) with its report still on the way:
+  // it is learnt when the report comes, never undone.
+  if (!iconify && w->geometry() != g && (g != w->Given || !w->isVisible())) place(g);
   if (!iconify) w->Given = g;
   w->Fixed = fixed;
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {
@@ -1130,13 +1133,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
       const RECT& n = wp.rcNormalPosition;
       const QRect normal(n.left, n.top, std::max<int>(1, n.right - n.left), std::max<int>(1, n.bottom - n.top));
       if (w->geometry() != normal) {
-        if (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit) {
-          w->setMinimumSize(QSize(0, 0));
-          w->setMaximumSize(kNoSizeLimit);
-        }
-        if (w->geometry().size() != normal.size()) w->Request(normal.size());
-        if (w->geometry().topLeft() != normal.topLeft()) w->RequestAt(normal.topLeft());
-        w->setGeometry(normal);
+        place(normal);
         w->Given = normal;
       }
     }
