@@ -2304,6 +2304,40 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
   }
 }
 
+// A window the window manager maximized while the program was busy: the program then reads the new
+// size, the new place and the maximized state all at once, and taking them in keeps the window
+// maximized (handing a half-learnt place back to the native window takes the state away).
+TEST_F(QtBackEndOnX, AWindowMaximizedWhileTheProgramWasBusyStaysMaximized) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager maximizes windows";
+  WaitForWindowManager();
+  const QSize normal(280, 300);
+  HWND h = CreateWindowEx(0, "QtTestWindow", "Settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, normal.width(),
+                          normal.height(), nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return WmState(h) == 1 && Native(h)->isExposed(); }));
+  Settle();
+  AskForStates(h, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+  AskForStates(h, true, "_NET_WM_STATE_ABOVE");
+  // the program reads nothing meanwhile
+  ASSERT_TRUE(ServerUntil([&] {
+    return Has(NetStates(h), "_NET_WM_STATE_ABOVE") && ServerRect(h).width() > normal.width();
+  }));
+  RECT r{};
+  auto size = [&] {
+    GetWindowRect(h, &r);
+    return QSize(r.right - r.left, r.bottom - r.top);
+  };
+  EXPECT_TRUE(PumpUntil([&] { return ServerRect(h).size() == size() && ServerRect(h).topLeft() == QPoint(r.left, r.top); }));
+  // what the program asked meanwhile has reached the window manager, and its answer the program
+  Settle();
+  Settle();
+  EXPECT_TRUE(Has(NetStates(h), "_NET_WM_STATE_MAXIMIZED_HORZ") && Has(NetStates(h), "_NET_WM_STATE_MAXIMIZED_VERT"));
+  EXPECT_GT(size().width(), normal.width());
+  EXPECT_EQ(ServerRect(h).size(), size());
+  EXPECT_EQ(ServerRect(h).topLeft(), QPoint(r.left, r.top));
+  DestroyWindow(h);
+  Pump();
+}
+
 // A window of fixed size asked into full screen (a window manager's chord, a pager, wmctrl) keeps
 // its own size, under each window manager: while asked, once full screen ends, and shown again.
 TEST_F(QtBackEndOnX, AWindowOfFixedSizeKeepsItsSizeThroughFullScreen) {
