@@ -1559,15 +1559,20 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
   const struct {
     const char* Name;
     std::vector<std::vector<std::string>> Steps;
+    // The last step waits until the server shows the window manager moving the window: a button
+    // let go before a late window manager took the drag over leaves it no drag to follow.
+    bool HeldTillMoving;
   } cases[] = {
       {"Alt with a drag",
        {{"mousemove", "100", "100", "keydown", "alt", "sleep", "0.1", "mousedown", "1", "sleep", "0.1"},
         {"mousemove", "130", "120"}, {"mousemove", "160", "140"}, {"mousemove", "180", "150", "sleep", "0.1"},
-        {"mouseup", "1", "keyup", "alt"}}},
+        {"mouseup", "1", "keyup", "alt"}},
+       true},
       // the window manager's window menu, its Move, and the arrow keys
       {"the keyboard",
        {{"mousemove", "100", "100", "key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"},
-        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}}},
+        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1583,7 +1588,14 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
     auto watch = [&] {
       if (QPoint p = ServerPlace(form); p != start) want = p;
     };
-    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step, watch));
+    for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+      if (c.HeldTillMoving && i + 1 == c.Steps.size())
+        ASSERT_TRUE(PumpUntil([&] {
+          watch();
+          return want != start;
+        })) << "the window manager did not take the drag";
+      ASSERT_TRUE(Drive(c.Steps[i], watch));
+    }
     // the window manager, late on a loaded machine, has handled all the input by then
     ASSERT_TRUE(WindowManagerCaughtUp());
     watch();
