@@ -432,6 +432,8 @@ public:
   bool Iconified = false;
   // The layer sizes the window itself and the window manager is told its size is fixed.
   bool Fixed = false;
+  // The layer is taking a place or size the native window reported.
+  bool Learning = false;
   // The window manager running has given the window a state of its own: it takes it in hand. The
   // state on the server is the window manager's too unless the layer kept the record itself.
   bool Held = false, OwnRecord = false;
@@ -634,7 +636,9 @@ private:
     if (((keep & SWP_NOMOVE) || (r.left == x && r.top == y)) &&
         ((keep & SWP_NOSIZE) || (r.right - r.left == cx && r.bottom - r.top == cy)))
       return;
+    Learning = true;
     SetWindowPos(FHwnd, nullptr, x, y, cx, cy, keep | SWP_NOZORDER | SWP_NOACTIVATE);
+    Learning = false;
     if (IsWindow(FHwnd) && GetWindowRect(FHwnd, &r))
       Given = QRect(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
   }
@@ -1074,7 +1078,10 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // While the layer keeps the place and size it last gave or learnt, another one on the native
   // window is the desktop's (a window manager's move ending) with its report still on the way:
   // it is learnt when the report comes, never undone.
-  if (!iconify && w->geometry() != g && (g != w->Given || !w->isVisible())) place(g);
+  // A window the window manager holds maximized or full screen learns its size and its place one
+  // report at a time: handing the half-learnt geometry back would make Qt take the state away.
+  const bool held = w->Learning && (w->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (!iconify && !held && w->geometry() != g && (g != w->Given || !w->isVisible())) place(g);
   if (!iconify) w->Given = g;
   w->Fixed = fixed;
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {

@@ -1559,15 +1559,20 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
   const struct {
     const char* Name;
     std::vector<std::vector<std::string>> Steps;
+    // The last step waits until the server shows the window manager moving the window: a button
+    // let go before a late window manager took the drag over leaves it no drag to follow.
+    bool HeldTillMoving;
   } cases[] = {
       {"Alt with a drag",
        {{"mousemove", "100", "100", "keydown", "alt", "sleep", "0.1", "mousedown", "1", "sleep", "0.1"},
         {"mousemove", "130", "120"}, {"mousemove", "160", "140"}, {"mousemove", "180", "150", "sleep", "0.1"},
-        {"mouseup", "1", "keyup", "alt"}}},
+        {"mouseup", "1", "keyup", "alt"}},
+       true},
       // the window manager's window menu, its Move, and the arrow keys
       {"the keyboard",
        {{"mousemove", "100", "100", "key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"},
-        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}}},
+        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1583,7 +1588,14 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
     auto watch = [&] {
       if (QPoint p = ServerPlace(form); p != start) want = p;
     };
-    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step, watch));
+    for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+      if (c.HeldTillMoving && i + 1 == c.Steps.size())
+        ASSERT_TRUE(PumpUntil([&] {
+          watch();
+          return want != start;
+        })) << "the window manager did not take the drag";
+      ASSERT_TRUE(Drive(c.Steps[i], watch));
+    }
     // the window manager, late on a loaded machine, has handled all the input by then
     ASSERT_TRUE(WindowManagerCaughtUp());
     watch();
@@ -2302,6 +2314,40 @@ TEST_F(QtBackEndOnX, OnlyAWindowWithTheMaximizeBoxIsMaximizedByTheWindowManager)
     DestroyWindow(h);
     Pump();
   }
+}
+
+// A window the window manager maximized while the program was busy: the program then reads the new
+// size, the new place and the maximized state all at once, and taking them in keeps the window
+// maximized (handing a half-learnt place back to the native window takes the state away).
+TEST_F(QtBackEndOnX, AWindowMaximizedWhileTheProgramWasBusyStaysMaximized) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager maximizes windows";
+  WaitForWindowManager();
+  const QSize normal(280, 300);
+  HWND h = CreateWindowEx(0, "QtTestWindow", "Settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, normal.width(),
+                          normal.height(), nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return WmState(h) == 1 && Native(h)->isExposed(); }));
+  Settle();
+  AskForStates(h, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+  AskForStates(h, true, "_NET_WM_STATE_ABOVE");
+  // the program reads nothing meanwhile
+  ASSERT_TRUE(ServerUntil([&] {
+    return Has(NetStates(h), "_NET_WM_STATE_ABOVE") && ServerRect(h).width() > normal.width();
+  }));
+  RECT r{};
+  auto size = [&] {
+    GetWindowRect(h, &r);
+    return QSize(r.right - r.left, r.bottom - r.top);
+  };
+  EXPECT_TRUE(PumpUntil([&] { return ServerRect(h).size() == size() && ServerRect(h).topLeft() == QPoint(r.left, r.top); }));
+  // what the program asked meanwhile has reached the window manager, and its answer the program
+  Settle();
+  Settle();
+  EXPECT_TRUE(Has(NetStates(h), "_NET_WM_STATE_MAXIMIZED_HORZ") && Has(NetStates(h), "_NET_WM_STATE_MAXIMIZED_VERT"));
+  EXPECT_GT(size().width(), normal.width());
+  EXPECT_EQ(ServerRect(h).size(), size());
+  EXPECT_EQ(ServerRect(h).topLeft(), QPoint(r.left, r.top));
+  DestroyWindow(h);
+  Pump();
 }
 
 // A window of fixed size asked into full screen (a window manager's chord, a pager, wmctrl) keeps
