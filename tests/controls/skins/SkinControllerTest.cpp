@@ -90,7 +90,8 @@ TEST_F(TSkinFormTest, OnSkinFormRefusesOrRenamesPerForm) {
   TForm* Refused = NewForm(20, 20, 200, 150, "Refused");
   TForm* Renamed = NewForm(240, 20, 200, 150, "Renamed");
   TForm* Plain = NewForm(460, 20, 200, 150, "Plain");
-  Controller->SetOnSkinForm([&](TObject*, TCustomForm* AForm, String& AName, bool& AUse) {
+  // by value: a controller is asked once more as it is destroyed, after this body ended
+  Controller->SetOnSkinForm([=](TObject*, TCustomForm* AForm, String& AName, bool& AUse) {
     if (AForm == Refused) AUse = false;
     if (AForm == Renamed) AName = "Black";
   });
