@@ -110,6 +110,9 @@ bool TdxRibbonQuickAccessGroupButton::CanPlaceOn(bool InSubMenu, TComponent* Tar
 void TdxRibbonQuickAccessGroupButton::Notification(TComponent* AComponent, TOperation Operation) {
   TdxBarItem::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FToolbar) {
+    // A popup shows the going toolbar's group: it goes first.
+    for (Integer i = 0; i < LinkCount(); ++i)
+      if (auto* c = dynamic_cast<TdxRibbonQuickAccessGroupButtonControl*>(Links(i)->Control())) c->ClosePopup();
     FToolbar = nullptr;
     RepaintLinkControls();
   }
@@ -243,7 +246,14 @@ void TdxRibbonQuickAccessGroupButtonControl::DropDownClosed(bool Flag) {
 void TdxRibbonQuickAccessGroupButtonControl::PopupClosed() {
   SetDroppedDown(false);
   if (TCustomdxBarControl* bar = Parent(); bar && IsBarControlAlive(bar)) bar->SetDowned(false);
+  FreePopup();
   RepaintControl();
+}
+
+void TdxRibbonQuickAccessGroupButtonControl::ClosePopup() {
+  TObjectLinkGuard self(this);
+  if (TdxRibbonQuickAccessGroupButtonPopupBarControl* open = Popup()) open->CloseBar();
+  if (self.Alive()) FreePopup();
 }
 
 // ---------------------------------------------------------------------------------------------

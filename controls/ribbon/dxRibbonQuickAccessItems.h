@@ -50,8 +50,10 @@ public:
   void DropDownClosed(bool Flag) override;
   // A press opens the popup, or closes it when it is open.
   void ControlEnter(bool ByMouse, Word Key) override;
-  // The popup closed itself (a click in it, Escape, a press elsewhere).
+  // The popup closed itself (a click in it, Escape, a press elsewhere): it is freed.
   void PopupClosed();
+  // Closes and frees the popup, open or not.
+  void ClosePopup();
   TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   void CalcDrawParams(bool Full = true) override;
   bool CanOpenDropDown() const override;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace ribbon_quick_access_bar_test {
 
@@ -556,6 +557,69 @@ TEST_F(RibbonQuickAccessGroupButton, APressDropsTheGroupDownUnderTheButtonAndASe
   ClickAt(Form, 300, 300);
   EXPECT_EQ(nullptr, Control()->Popup());
 }
+
+// However it closes, the popup and its window are gone afterwards and the button shows closed.
+TEST_F(RibbonQuickAccessGroupButton, EveryWayOfClosingFreesThePopup) {
+  struct TCase {
+    const char* Way;
+    std::function<void()> Close;
+  } cases[] = {
+      {"Escape", [&] { FDisplay.Key(VK_ESCAPE); }},
+      {"a second press", [&] { PressButton(); }},
+      {"a press on the form", [&] {
+         AdvanceClock(1000);
+         ClickAt(Form, 300, 300);
+       }},
+      {"a click on an entry", [&] {
+         TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+         const TRect entry = popup->ItemLinks()->GetLink(1)->ItemRect();
+         AdvanceClock(1000);
+         ClickAt(popup, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    PressButton();
+    TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+    ASSERT_NE(nullptr, popup);
+    const HWND window = popup->Handle();
+    TObjectLinkGuard alive(popup);
+    c.Close();
+    Pump();
+    EXPECT_FALSE(Control()->IsDroppedDown());
+    EXPECT_FALSE(alive.Alive()) << "the closed popup is kept";
+    EXPECT_FALSE(IsWindow(window));
+    Control()->CalcDrawParams(true);
+    EXPECT_FALSE(Control()->DrawParams()->DroppedDown);
+  }
+}
+
+// The group's toolbar may go after its popup was used, or while it is open: the popup goes with it,
+// the button stands for no group, and the form goes cleanly afterwards.
+class RibbonQuickAccessGroupButtonToolbarFreed : public RibbonQuickAccessGroupButton,
+                                                 public testing::WithParamInterface<bool> {};
+
+TEST_P(RibbonQuickAccessGroupButtonToolbarFreed, ThePopupGoesWithIt) {
+  const bool open = GetParam();
+  PressButton();
+  ASSERT_NE(nullptr, Control()->Popup());
+  TObjectLinkGuard alive(Control()->Popup());
+  if (!open) {
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+  }
+  delete Clipboard;
+  Clipboard = nullptr;
+  Pump();
+  EXPECT_EQ(nullptr, Button->Toolbar());
+  EXPECT_FALSE(alive.Alive()) << "the popup outlives its group's toolbar";
+  EXPECT_FALSE(Control()->IsDroppedDown());
+  PressButton();
+  EXPECT_EQ(nullptr, Control()->Popup()) << "a button without a group opens nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterUseOrWhileOpen, RibbonQuickAccessGroupButtonToolbarFreed, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& I) { return I.param ? "WhileOpen" : "AfterUse"; });
 
 TEST_F(RibbonQuickAccessGroupButton, AClickOnAnEntryRunsItAndClosesThePopup) {
   Integer clicks = 0;
