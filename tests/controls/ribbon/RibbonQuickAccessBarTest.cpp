@@ -499,6 +499,41 @@ TEST_F(RibbonQuickAccessBar, TheCustomizeMenuMovesTheToolbarAndMinimizesTheRibbo
   }
 }
 
+// The toolbar's dock is a ribbon dock as a tab's groups dock is: a double click on either starts no
+// customizing and a right click lists no toolbars, since the ribbon's bars are not the user's to
+// hide.
+TEST_F(RibbonQuickAccessBar, TheToolbarsDockTakesNoCustomizingClicksAsTheGroupsDock) {
+  ShowQuick(2);
+  struct TCounter : TObject {
+    Integer Lists = 0;
+    void Listed(TObject*, TdxBarItemLinks*) { ++Lists; }
+  } counter;
+  Manager->OnShowToolbarsPopup = TdxBarShowPopupEvent(&counter, &TCounter::Listed);
+  ASSERT_TRUE(Manager->CanCustomize());
+  struct TCase {
+    const char* Dock;
+    TdxBarDockControl* Control;
+  } cases[] = {
+      {"quick access", Ribbon->QuickAccessToolbar()->DockControl()},
+      {"groups", Ribbon->Tabs()->Items(0)->DockControl()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dock);
+    TdxBarDockControl* dock = c.Control;
+    EXPECT_NE(nullptr, dynamic_cast<TdxCustomRibbonDockControl*>(dock));
+    ASSERT_TRUE(dock->HandleAllocated());
+    SendMessage(dock->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+    Pump();
+    EXPECT_FALSE(Manager->IsCustomizing());
+    Manager->SwitchCustomizing(false);
+    SendMessage(dock->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+    SendMessage(dock->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(2, 2));
+    Pump();
+    EXPECT_EQ(0, counter.Lists);
+    counter.Lists = 0;
+  }
+}
+
 // The quick access toolbar with a group button for the Clipboard group after two commands.
 class RibbonQuickAccessGroupButton : public RibbonQuickAccessBar {
 public:
