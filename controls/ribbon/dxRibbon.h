@@ -325,6 +325,10 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Option objects
 
+// Makes the application button's part in keyboard navigation.
+using TdxRibbonApplicationButtonAccessibilityHelperClass =
+    std::function<TdxBarAccessibilityHelper*(TdxRibbonApplicationButton* AButton)>;
+
 class TdxRibbonApplicationButton : public TPersistent {
   VC_DECLARE_CLASS(TdxRibbonApplicationButton, TPersistent)
 public:
@@ -347,7 +351,9 @@ public:
   void SetVisible(bool Value);
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void Changed();
+  // Made on first use through AccessibilityHelperClass.
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  virtual TdxRibbonApplicationButtonAccessibilityHelperClass AccessibilityHelperClass() const;
   // The button is the keyboard's selection.
   bool IsKeyboardSelected() const;
 
