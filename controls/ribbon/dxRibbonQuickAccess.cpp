@@ -456,6 +456,10 @@ TdxRibbonQuickAccessPopupBarControl::~TdxRibbonQuickAccessPopupBarControl() {
   SetParentBar(nullptr);
 }
 
+TdxBarPainter* TdxRibbonQuickAccessPopupBarControl::ActivePainter() const {
+  return FPainter ? FPainter.get() : TdxRibbonQuickAccessBarControl::ActivePainter();
+}
+
 TdxCustomRibbon* TdxRibbonQuickAccessPopupBarControl::Ribbon() const { return FParentToolbar->Ribbon(); }
 
 bool TdxRibbonQuickAccessPopupBarControl::IsOwnerWindow(HWND Wnd) const {

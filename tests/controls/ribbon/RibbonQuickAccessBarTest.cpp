@@ -264,6 +264,13 @@ TEST_F(RibbonQuickAccessBar, LinksThatDoNotFitShowInAPopupWithAShadow) {
   EXPECT_TRUE(Ribbon->QuickAccessToolbar()->ContainsLink(popup->ItemLinks()->GetLink(0)));
   ASSERT_NE(nullptr, popup->Shadow());
   EXPECT_TRUE(popup->Shadow()->Visible());
+  // It draws and measures with its own painter, which has no mark; the toolbar keeps its own.
+  ASSERT_NE(nullptr, popup->QuickAccessPainter());
+  EXPECT_EQ(static_cast<TdxBarPainter*>(popup->QuickAccessPainter()), popup->Painter());
+  auto* painter = dynamic_cast<TdxRibbonQuickAccessPainter*>(popup->Painter());
+  ASSERT_NE(nullptr, painter);
+  EXPECT_EQ(0, painter->QuickAccessMarkSize());
+  EXPECT_EQ(static_cast<TdxBarPainter*>(bar->QuickAccessPainter()), bar->Painter());
   RECT r{};
   GetWindowRect(popup->Handle(), &r);
   const TPoint markBottom = bar->ClientToScreen(TPoint{bar->MarkRect().left, bar->MarkRect().bottom});
