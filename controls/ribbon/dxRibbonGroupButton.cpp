@@ -201,6 +201,11 @@ void TdxRibbonQuickAccessGroupButtonControl::FreePopup() {
 void TdxRibbonQuickAccessGroupButtonControl::OpenDropDown(bool ByMouse) {
   // The click opens it (the base would drop it down first, and the click close it again).
   if (Parent()) Parent()->SetDowned(true);
+  TObjectLinkGuard self(this);
+  FOpeningByClick = true;
+  TdxBarFinally done{[this, &self] {
+    if (self.Alive()) FOpeningByClick = false;
+  }};
   PerformClick(ByMouse, 0);
 }
 
@@ -210,6 +215,8 @@ void TdxRibbonQuickAccessGroupButtonControl::ControlEnter(bool ByMouse, Word Key
     ControlInactivate(true);
     return;
   }
+  // A press opens it as the keys do: with one click of the button.
+  if (ByMouse && !FOpeningByClick) return OpenDropDown(true);
   TObjectLinkGuard self(this);
   TdxBarButtonLikeControl::ControlEnter(ByMouse, Key);
   if (!self.Alive() || !Parent() || !CanOpenDropDown()) return;

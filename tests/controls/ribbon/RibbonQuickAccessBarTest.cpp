@@ -663,6 +663,50 @@ TEST_P(RibbonQuickAccessGroupButtonToolbarFreed, ThePopupGoesWithIt) {
 INSTANTIATE_TEST_SUITE_P(AfterUseOrWhileOpen, RibbonQuickAccessGroupButtonToolbarFreed, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& I) { return I.param ? "WhileOpen" : "AfterUse"; });
 
+// Each way of dropping the group down is one click of the button: its OnClick runs once.
+TEST_F(RibbonQuickAccessGroupButton, EveryWayOfOpeningClicksTheButtonOnce) {
+  struct TCounter : TObject {
+    Integer Clicks = 0;
+    void Clicked(TObject*) { ++Clicks; }
+  } counter;
+  Button->SetOnClick(TNotifyEvent(&counter, &TCounter::Clicked));
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  struct TCase {
+    const char* Way;
+    std::function<void()> Open;
+  } cases[] = {
+      {"a press", [&] { PressButton(); }},
+      {"Enter on the selected button", [&] {
+         nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+         nav->ChangeSelectedObject(true, Control()->AccessibilityHelper());
+         FDisplay.Key(VK_RETURN);
+       }},
+      {"the drop-down key", [&] {
+         nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+         nav->ChangeSelectedObject(true, Control()->AccessibilityHelper());
+         FDisplay.Key(VK_DOWN);
+       }},
+      {"its key tip", [&] {
+         nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+         Control()->AccessibilityHelper()->KeyTipAction();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    counter.Clicks = 0;
+    c.Open();
+    Pump();
+    ASSERT_NE(nullptr, Control()->Popup());
+    EXPECT_EQ(1, counter.Clicks);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(nullptr, Control()->Popup());
+    EXPECT_EQ(1, counter.Clicks) << "closing is no click";
+    nav->LeaveKeyboardNavigation();
+    Pump();
+  }
+}
+
 TEST_F(RibbonQuickAccessGroupButton, AClickOnAnEntryRunsItAndClosesThePopup) {
   Integer clicks = 0;
   struct THandler : TObject {
