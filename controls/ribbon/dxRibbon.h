@@ -325,6 +325,10 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Option objects
 
+// Makes the application button's part in keyboard navigation.
+using TdxRibbonApplicationButtonAccessibilityHelperClass =
+    std::function<TdxBarAccessibilityHelper*(TdxRibbonApplicationButton* AButton)>;
+
 class TdxRibbonApplicationButton : public TPersistent {
   VC_DECLARE_CLASS(TdxRibbonApplicationButton, TPersistent)
 public:
@@ -347,7 +351,9 @@ public:
   void SetVisible(bool Value);
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void Changed();
+  // Made on first use through AccessibilityHelperClass.
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  virtual TdxRibbonApplicationButtonAccessibilityHelperClass AccessibilityHelperClass() const;
   // The button is the keyboard's selection.
   bool IsKeyboardSelected() const;
 
@@ -409,10 +415,37 @@ private:
   TdxQuickAccessToolbarPosition FPosition = qtpAboveRibbon;
 };
 
+// A dock control inside the ribbon (a tab's groups, the quick access toolbar): it never takes bars
+// dragged to it, keeps its bars when a stored layout is read and leaves its background to the
+// ribbon.
+class TdxCustomRibbonDockControl : public TdxBarDockControl {
+  VC_DECLARE_CLASS(TdxCustomRibbonDockControl, TdxBarDockControl)
+public:
+  explicit TdxCustomRibbonDockControl(TComponent* AOwner);
+  bool IsPaintingCopy() const { return FPaintingCopy; }
+  virtual void VisibilityChanged() {}
+  // Refreshes the docked windows and repaints.
+  void RefreshBars();
+  bool UsesBarRows() const override { return false; }
+  // The ribbon paints the area under the dock whole; the dock needs no picture of its own.
+  bool NeedsDoubleBuffering() const override { return false; }
+  // A stored bar layout never takes the ribbon's bars out: the ribbon docks them itself.
+  bool CanUndockOnRestore() const override { return false; }
+  // No frame: the ribbon's area continues under the bars, which stand at the area's own margins.
+  bool EffectiveSunkenBorder() const override { return false; }
+  // The ribbon's bars are no toolbars a user may list or hide.
+  void ShowToolbarsPopup() override {}
+
+protected:
+  void Dispatch(TMessage& Message) override;
+  void FitToRows() override {}
+  bool FPaintingCopy = false;
+};
+
 // The dock control the quick access toolbar is docked in: hidden until a shown toolbar needs it,
 // placed by the ribbon's view info; its changes make the ribbon lay out again.
-class TdxRibbonQuickAccessDockControl : public TdxBarDockControl {
-  VC_DECLARE_CLASS(TdxRibbonQuickAccessDockControl, TdxBarDockControl)
+class TdxRibbonQuickAccessDockControl : public TdxCustomRibbonDockControl {
+  VC_DECLARE_CLASS(TdxRibbonQuickAccessDockControl, TdxCustomRibbonDockControl)
 public:
   explicit TdxRibbonQuickAccessDockControl(TdxCustomRibbon* ARibbon);
   ~TdxRibbonQuickAccessDockControl() override;
@@ -422,14 +455,7 @@ public:
   // Its own quick access painter, made for the ribbon on first use.
   TdxBarPainter* Painter() const override;
   TdxBarControlClass BarControlClass() const override;
-  // The quick access toolbar stays here when a stored bar layout is read.
-  bool CanUndockOnRestore() const override { return false; }
-  // No frame: the toolbar fills the band the ribbon's view info gave it.
-  bool EffectiveSunkenBorder() const override { return false; }
-  virtual void VisibilityChanged();
-
-protected:
-  void Dispatch(TMessage& Message) override;
+  void VisibilityChanged() override;
 
 private:
   TdxCustomRibbon* FRibbon;

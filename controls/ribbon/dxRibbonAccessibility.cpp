@@ -73,9 +73,15 @@ TdxBarAccessibilityHelper* TdxRibbonTab::AccessibilityHelper() {
   return FAccessibilityHelper;
 }
 
+TdxRibbonApplicationButtonAccessibilityHelperClass TdxRibbonApplicationButton::AccessibilityHelperClass() const {
+  return [](TdxRibbonApplicationButton* AButton) -> TdxBarAccessibilityHelper* {
+    return new TdxRibbonApplicationButtonAccessibilityHelper(AButton);
+  };
+}
+
 TdxBarAccessibilityHelper* TdxRibbonApplicationButton::AccessibilityHelper() {
   if (!FAccessibilityHelper) {
-    FAccessibilityHelper = new TdxRibbonApplicationButtonAccessibilityHelper(this);
+    FAccessibilityHelper = AccessibilityHelperClass()(this);
     FAccessibilityHelper->_AddRef();
   }
   return FAccessibilityHelper;

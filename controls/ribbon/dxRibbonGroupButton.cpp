@@ -110,6 +110,9 @@ bool TdxRibbonQuickAccessGroupButton::CanPlaceOn(bool InSubMenu, TComponent* Tar
 void TdxRibbonQuickAccessGroupButton::Notification(TComponent* AComponent, TOperation Operation) {
   TdxBarItem::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FToolbar) {
+    // A popup shows the going toolbar's group: it goes first.
+    for (Integer i = 0; i < LinkCount(); ++i)
+      if (auto* c = dynamic_cast<TdxRibbonQuickAccessGroupButtonControl*>(Links(i)->Control())) c->ClosePopup();
     FToolbar = nullptr;
     RepaintLinkControls();
   }
@@ -198,6 +201,11 @@ void TdxRibbonQuickAccessGroupButtonControl::FreePopup() {
 void TdxRibbonQuickAccessGroupButtonControl::OpenDropDown(bool ByMouse) {
   // The click opens it (the base would drop it down first, and the click close it again).
   if (Parent()) Parent()->SetDowned(true);
+  TObjectLinkGuard self(this);
+  FOpeningByClick = true;
+  TdxBarFinally done{[this, &self] {
+    if (self.Alive()) FOpeningByClick = false;
+  }};
   PerformClick(ByMouse, 0);
 }
 
@@ -207,6 +215,8 @@ void TdxRibbonQuickAccessGroupButtonControl::ControlEnter(bool ByMouse, Word Key
     ControlInactivate(true);
     return;
   }
+  // A press opens it as the keys do: with one click of the button.
+  if (ByMouse && !FOpeningByClick) return OpenDropDown(true);
   TObjectLinkGuard self(this);
   TdxBarButtonLikeControl::ControlEnter(ByMouse, Key);
   if (!self.Alive() || !Parent() || !CanOpenDropDown()) return;
@@ -243,7 +253,14 @@ void TdxRibbonQuickAccessGroupButtonControl::DropDownClosed(bool Flag) {
 void TdxRibbonQuickAccessGroupButtonControl::PopupClosed() {
   SetDroppedDown(false);
   if (TCustomdxBarControl* bar = Parent(); bar && IsBarControlAlive(bar)) bar->SetDowned(false);
+  FreePopup();
   RepaintControl();
+}
+
+void TdxRibbonQuickAccessGroupButtonControl::ClosePopup() {
+  TObjectLinkGuard self(this);
+  if (TdxRibbonQuickAccessGroupButtonPopupBarControl* open = Popup()) open->CloseBar();
+  if (self.Alive()) FreePopup();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -253,32 +253,6 @@ extern const TdxBarControlClassRec TdxRibbonGroupBarControlClassOf;
 // ---------------------------------------------------------------------------------------------
 // Groups dock control
 
-// A dock control inside the ribbon: it never takes bars dragged to it and keeps its bars when a
-// stored layout is read.
-class TdxCustomRibbonDockControl : public TdxBarDockControl {
-  VC_DECLARE_CLASS(TdxCustomRibbonDockControl, TdxBarDockControl)
-public:
-  explicit TdxCustomRibbonDockControl(TComponent* AOwner);
-  bool IsPaintingCopy() const { return FPaintingCopy; }
-  virtual void VisibilityChanged() {}
-  // Refreshes the docked windows and repaints.
-  void RefreshBars();
-  bool UsesBarRows() const override { return false; }
-  // The ribbon paints its groups area whole; the site needs no picture of its own.
-  bool NeedsDoubleBuffering() const override { return false; }
-  // A stored bar layout never takes the ribbon's bars out: the ribbon docks them itself.
-  bool CanUndockOnRestore() const override { return false; }
-  // No frame: the groups area continues under the groups, which stand at the area's own margins.
-  bool EffectiveSunkenBorder() const override { return false; }
-  // The ribbon's groups are no toolbars a user may list or hide.
-  void ShowToolbarsPopup() override {}
-
-protected:
-  void Dispatch(TMessage& Message) override;
-  void FitToRows() override {}
-  bool FPaintingCopy = false;
-};
-
 class TdxRibbonGroupsDockControlViewInfo : public TObject {
 public:
   enum TScrollButton { sbLeft, sbRight };

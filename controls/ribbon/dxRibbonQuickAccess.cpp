@@ -23,8 +23,7 @@ const char* const sdxRibbonQuickAccessCustomizeMenuCaption = "Customize Quick Ac
 VC_IMPLEMENT_CLASS(TdxRibbonQuickAccessDockControl) {}
 
 TdxRibbonQuickAccessDockControl::TdxRibbonQuickAccessDockControl(TdxCustomRibbon* ARibbon)
-    : TdxBarDockControl(ARibbon), FRibbon(ARibbon) {
-  SetAllowDocking(false);
+    : TdxCustomRibbonDockControl(ARibbon), FRibbon(ARibbon) {
   SetDockAlign(dalNone);
   SetVisible(false);
   SetParent(ARibbon);
@@ -34,7 +33,7 @@ TdxRibbonQuickAccessDockControl::~TdxRibbonQuickAccessDockControl() = default;
 
 void TdxRibbonQuickAccessDockControl::ArrangeRows() {
   FRibbon->Changed();
-  TdxBarDockControl::ArrangeRows();
+  TdxCustomRibbonDockControl::ArrangeRows();
 }
 
 void TdxRibbonQuickAccessDockControl::ArrangeRow(Integer RowIndex, Integer) {
@@ -46,7 +45,7 @@ void TdxRibbonQuickAccessDockControl::ArrangeRow(Integer RowIndex, Integer) {
 }
 
 TdxBarPainter* TdxRibbonQuickAccessDockControl::Painter() const {
-  if (!FRibbon->BarPainter()) return TdxBarDockControl::Painter();
+  if (!FRibbon->BarPainter()) return TdxCustomRibbonDockControl::Painter();
   if (!FPainter) FPainter = std::make_unique<TdxRibbonQuickAccessPainter>(FRibbon);
   return FPainter.get();
 }
@@ -57,15 +56,6 @@ TdxBarControlClass TdxRibbonQuickAccessDockControl::BarControlClass() const {
 
 void TdxRibbonQuickAccessDockControl::VisibilityChanged() {
   if (!FRibbon->IsDestroying() && FRibbon->HasBarManager()) FRibbon->Changed();
-}
-
-void TdxRibbonQuickAccessDockControl::Dispatch(TMessage& Message) {
-  if (Message.Msg == CM_VISIBLECHANGED) {
-    // Hidden at once, so no stale toolbar stays on the screen until the next paint.
-    if (HandleAllocated() && !Visible()) ShowWindow(Handle(), SW_HIDE);
-    VisibilityChanged();
-  }
-  TdxBarDockControl::Dispatch(Message);
 }
 
 TdxBarDockControl* TdxRibbonQuickAccessToolbar::CreateDockControl() { return new TdxRibbonQuickAccessDockControl(FRibbon); }
@@ -464,6 +454,10 @@ TdxRibbonQuickAccessPopupBarControl::~TdxRibbonQuickAccessPopupBarControl() {
   MenuItems()->Clear();
   FPopupLinks.reset();
   SetParentBar(nullptr);
+}
+
+TdxBarPainter* TdxRibbonQuickAccessPopupBarControl::ActivePainter() const {
+  return FPainter ? FPainter.get() : TdxRibbonQuickAccessBarControl::ActivePainter();
 }
 
 TdxCustomRibbon* TdxRibbonQuickAccessPopupBarControl::Ribbon() const { return FParentToolbar->Ribbon(); }

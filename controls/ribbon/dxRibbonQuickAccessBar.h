@@ -138,6 +138,8 @@ public:
 
   TdxCustomRibbon* Ribbon() const override;
   TdxRibbonQuickAccessPainter* QuickAccessPainter() const override { return FPainter.get(); }
+  // Its own popup painter, not the toolbar's it hangs from.
+  TdxBarPainter* ActivePainter() const override;
   TdxRibbonQuickAccessBarControl* ParentToolbar() const { return FParentToolbar; }
   bool ShowsMark() const override { return false; }
   TRect GetMargins() const override { return TRect{3, 3, 3, 3}; }

@@ -48,10 +48,12 @@ public:
   void OpenDropDown(bool ByMouse) override;
   void DoDropDown(bool ByMouse) override;
   void DropDownClosed(bool Flag) override;
-  // A press opens the popup, or closes it when it is open.
+  // A press opens the popup through OpenDropDown (one click), or closes it when it is open.
   void ControlEnter(bool ByMouse, Word Key) override;
-  // The popup closed itself (a click in it, Escape, a press elsewhere).
+  // The popup closed itself (a click in it, Escape, a press elsewhere): it is freed.
   void PopupClosed();
+  // Closes and frees the popup, open or not.
+  void ClosePopup();
   TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   void CalcDrawParams(bool Full = true) override;
   bool CanOpenDropDown() const override;
@@ -66,6 +68,8 @@ public:
 private:
   void FreePopup();
   TdxRibbonQuickAccessGroupButtonPopupBarControl* FPopup = nullptr;
+  // Set while OpenDropDown's click enters the control.
+  bool FOpeningByClick = false;
 };
 
 // The group button's drop-down: its toolbar's links at full size under the button.

@@ -55,9 +55,19 @@ class TOwnBarPainter : public TdxRibbonBarPainter {
 public:
   using TdxRibbonBarPainter::TdxRibbonBarPainter;
 };
+// The application button's own part in keyboard navigation.
+class TOwnApplicationButtonHelper : public TdxRibbonApplicationButtonAccessibilityHelper {
+public:
+  using TdxRibbonApplicationButtonAccessibilityHelper::TdxRibbonApplicationButtonAccessibilityHelper;
+};
 class TOwnApplicationButton : public TdxRibbonApplicationButton {
 public:
   using TdxRibbonApplicationButton::TdxRibbonApplicationButton;
+  TdxRibbonApplicationButtonAccessibilityHelperClass AccessibilityHelperClass() const override {
+    return [](TdxRibbonApplicationButton* AButton) -> TdxBarAccessibilityHelper* {
+      return new TOwnApplicationButtonHelper(AButton);
+    };
+  }
 };
 class TOwnQuickAccessDock : public TdxRibbonQuickAccessDockControl {
 public:
@@ -1032,6 +1042,37 @@ TEST_F(RibbonModelTest, ATabsOwnHelperClassMakesItsPartInKeyboardNavigation) {
   TdxBarAccessibilityHelper* row = r->Tabs()->AccessibilityHelper();
   ASSERT_EQ(1, row->ChildObjectCount());
   EXPECT_EQ(static_cast<TcxAccessibilityHelper*>(helper), row->ChildAccessibility(0));
+}
+
+// A descendant's application button makes its own helper, and the ribbon's navigation goes through
+// it; the ribbon's own button makes the library's.
+TEST_F(RibbonModelTest, AnApplicationButtonsHelperClassMakesItsPartInKeyboardNavigation) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own button" : "the ribbon's button");
+    TOwnPartsRibbon::OwnClasses = own;
+    auto* r = new TOwnPartsRibbon(Form);
+    r->SetParent(Form);
+    r->SetBarManager(Manager);
+    // The button shows with the quick access toolbar on a plain form.
+    TdxBar* quick = Toolbar("Quick");
+    quick->ItemLinks()->AddItemLink(Manager->AddItem(TdxBarButton::StaticClass()));
+    quick->SetVisible(true);
+    r->QuickAccessToolbar()->SetToolbar(quick);
+    Form->Show();
+    Pump();
+    TdxBarAccessibilityHelper* helper = r->ApplicationButton()->AccessibilityHelper();
+    EXPECT_EQ(own, dynamic_cast<TOwnApplicationButtonHelper*>(helper) != nullptr);
+    EXPECT_NE(nullptr, dynamic_cast<TdxRibbonApplicationButtonAccessibilityHelper*>(helper));
+    EXPECT_EQ(helper, r->ApplicationButton()->AccessibilityHelper()) << "made once";
+    TdxBarAccessibilityHelper* root = r->AccessibilityHelper();
+    ASSERT_EQ(3, root->ChildObjectCount());
+    EXPECT_EQ(static_cast<TcxAccessibilityHelper*>(helper), root->ChildAccessibility(2));
+    Form->Hide();
+    delete r;
+    delete quick;
+    Pump();
+  }
+  TOwnPartsRibbon::OwnClasses = true;
 }
 
 // VisibleIndex is published read-only: found by name, never written to a layout.

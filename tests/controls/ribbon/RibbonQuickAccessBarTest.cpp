@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace ribbon_quick_access_bar_test {
 
@@ -263,6 +264,13 @@ TEST_F(RibbonQuickAccessBar, LinksThatDoNotFitShowInAPopupWithAShadow) {
   EXPECT_TRUE(Ribbon->QuickAccessToolbar()->ContainsLink(popup->ItemLinks()->GetLink(0)));
   ASSERT_NE(nullptr, popup->Shadow());
   EXPECT_TRUE(popup->Shadow()->Visible());
+  // It draws and measures with its own painter, which has no mark; the toolbar keeps its own.
+  ASSERT_NE(nullptr, popup->QuickAccessPainter());
+  EXPECT_EQ(static_cast<TdxBarPainter*>(popup->QuickAccessPainter()), popup->Painter());
+  auto* painter = dynamic_cast<TdxRibbonQuickAccessPainter*>(popup->Painter());
+  ASSERT_NE(nullptr, painter);
+  EXPECT_EQ(0, painter->QuickAccessMarkSize());
+  EXPECT_EQ(static_cast<TdxBarPainter*>(bar->QuickAccessPainter()), bar->Painter());
   RECT r{};
   GetWindowRect(popup->Handle(), &r);
   const TPoint markBottom = bar->ClientToScreen(TPoint{bar->MarkRect().left, bar->MarkRect().bottom});
@@ -498,6 +506,41 @@ TEST_F(RibbonQuickAccessBar, TheCustomizeMenuMovesTheToolbarAndMinimizesTheRibbo
   }
 }
 
+// The toolbar's dock is a ribbon dock as a tab's groups dock is: a double click on either starts no
+// customizing and a right click lists no toolbars, since the ribbon's bars are not the user's to
+// hide.
+TEST_F(RibbonQuickAccessBar, TheToolbarsDockTakesNoCustomizingClicksAsTheGroupsDock) {
+  ShowQuick(2);
+  struct TCounter : TObject {
+    Integer Lists = 0;
+    void Listed(TObject*, TdxBarItemLinks*) { ++Lists; }
+  } counter;
+  Manager->OnShowToolbarsPopup = TdxBarShowPopupEvent(&counter, &TCounter::Listed);
+  ASSERT_TRUE(Manager->CanCustomize());
+  struct TCase {
+    const char* Dock;
+    TdxBarDockControl* Control;
+  } cases[] = {
+      {"quick access", Ribbon->QuickAccessToolbar()->DockControl()},
+      {"groups", Ribbon->Tabs()->Items(0)->DockControl()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dock);
+    TdxBarDockControl* dock = c.Control;
+    EXPECT_NE(nullptr, dynamic_cast<TdxCustomRibbonDockControl*>(dock));
+    ASSERT_TRUE(dock->HandleAllocated());
+    SendMessage(dock->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+    Pump();
+    EXPECT_FALSE(Manager->IsCustomizing());
+    Manager->SwitchCustomizing(false);
+    SendMessage(dock->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+    SendMessage(dock->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(2, 2));
+    Pump();
+    EXPECT_EQ(0, counter.Lists);
+    counter.Lists = 0;
+  }
+}
+
 // The quick access toolbar with a group button for the Clipboard group after two commands.
 class RibbonQuickAccessGroupButton : public RibbonQuickAccessBar {
 public:
@@ -555,6 +598,113 @@ TEST_F(RibbonQuickAccessGroupButton, APressDropsTheGroupDownUnderTheButtonAndASe
   AdvanceClock(1000);
   ClickAt(Form, 300, 300);
   EXPECT_EQ(nullptr, Control()->Popup());
+}
+
+// However it closes, the popup and its window are gone afterwards and the button shows closed.
+TEST_F(RibbonQuickAccessGroupButton, EveryWayOfClosingFreesThePopup) {
+  struct TCase {
+    const char* Way;
+    std::function<void()> Close;
+  } cases[] = {
+      {"Escape", [&] { FDisplay.Key(VK_ESCAPE); }},
+      {"a second press", [&] { PressButton(); }},
+      {"a press on the form", [&] {
+         AdvanceClock(1000);
+         ClickAt(Form, 300, 300);
+       }},
+      {"a click on an entry", [&] {
+         TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+         const TRect entry = popup->ItemLinks()->GetLink(1)->ItemRect();
+         AdvanceClock(1000);
+         ClickAt(popup, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    PressButton();
+    TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+    ASSERT_NE(nullptr, popup);
+    const HWND window = popup->Handle();
+    TObjectLinkGuard alive(popup);
+    c.Close();
+    Pump();
+    EXPECT_FALSE(Control()->IsDroppedDown());
+    EXPECT_FALSE(alive.Alive()) << "the closed popup is kept";
+    EXPECT_FALSE(IsWindow(window));
+    Control()->CalcDrawParams(true);
+    EXPECT_FALSE(Control()->DrawParams()->DroppedDown);
+  }
+}
+
+// The group's toolbar may go after its popup was used, or while it is open: the popup goes with it,
+// the button stands for no group, and the form goes cleanly afterwards.
+class RibbonQuickAccessGroupButtonToolbarFreed : public RibbonQuickAccessGroupButton,
+                                                 public testing::WithParamInterface<bool> {};
+
+TEST_P(RibbonQuickAccessGroupButtonToolbarFreed, ThePopupGoesWithIt) {
+  const bool open = GetParam();
+  PressButton();
+  ASSERT_NE(nullptr, Control()->Popup());
+  TObjectLinkGuard alive(Control()->Popup());
+  if (!open) {
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+  }
+  delete Clipboard;
+  Clipboard = nullptr;
+  Pump();
+  EXPECT_EQ(nullptr, Button->Toolbar());
+  EXPECT_FALSE(alive.Alive()) << "the popup outlives its group's toolbar";
+  EXPECT_FALSE(Control()->IsDroppedDown());
+  PressButton();
+  EXPECT_EQ(nullptr, Control()->Popup()) << "a button without a group opens nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterUseOrWhileOpen, RibbonQuickAccessGroupButtonToolbarFreed, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& I) { return I.param ? "WhileOpen" : "AfterUse"; });
+
+// Each way of dropping the group down is one click of the button: its OnClick runs once.
+TEST_F(RibbonQuickAccessGroupButton, EveryWayOfOpeningClicksTheButtonOnce) {
+  struct TCounter : TObject {
+    Integer Clicks = 0;
+    void Clicked(TObject*) { ++Clicks; }
+  } counter;
+  Button->SetOnClick(TNotifyEvent(&counter, &TCounter::Clicked));
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  struct TCase {
+    const char* Way;
+    std::function<void()> Open;
+  } cases[] = {
+      {"a press", [&] { PressButton(); }},
+      {"Enter on the selected button", [&] {
+         nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+         nav->ChangeSelectedObject(true, Control()->AccessibilityHelper());
+         FDisplay.Key(VK_RETURN);
+       }},
+      {"the drop-down key", [&] {
+         nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+         nav->ChangeSelectedObject(true, Control()->AccessibilityHelper());
+         FDisplay.Key(VK_DOWN);
+       }},
+      {"its key tip", [&] {
+         nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+         Control()->AccessibilityHelper()->KeyTipAction();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    counter.Clicks = 0;
+    c.Open();
+    Pump();
+    ASSERT_NE(nullptr, Control()->Popup());
+    EXPECT_EQ(1, counter.Clicks);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(nullptr, Control()->Popup());
+    EXPECT_EQ(1, counter.Clicks) << "closing is no click";
+    nav->LeaveKeyboardNavigation();
+    Pump();
+  }
 }
 
 TEST_F(RibbonQuickAccessGroupButton, AClickOnAnEntryRunsItAndClosesThePopup) {
