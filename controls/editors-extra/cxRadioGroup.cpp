@@ -441,7 +441,6 @@ VC_IMPLEMENT_CLASS(TcxCustomRadioGroupProperties) {}
 
 TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner)
     : TcxCustomButtonGroupProperties(AOwner) {
-  ReplaceItems(new TcxRadioGroupItems(this));
   FDefaultCaption = ResolveResString(cxSRadioGroupDefaultCaption);
 }
 

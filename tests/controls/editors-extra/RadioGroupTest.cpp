@@ -94,6 +94,76 @@ TEST_F(RadioGroupTest, ARadioButtonTakesSkinsAndAnswersItsLookAndFeel) {
   EXPECT_EQ(host->LookAndFeel(), b->LookAndFeel());
 }
 
+// Collections and settings of a program's own kinds, which note what they make.
+class TNotedButtonItems : public TcxButtonGroupItems {
+public:
+  explicit TNotedButtonItems(TPersistent* AOwner) : TcxButtonGroupItems(AOwner, TcxButtonGroupItem::StaticClass()) {}
+};
+class TNotedRadioItems : public TcxRadioGroupItems {
+public:
+  using TcxRadioGroupItems::TcxRadioGroupItems;
+};
+class TNotedButtonGroupProperties : public TcxCustomButtonGroupProperties {
+public:
+  using TcxCustomButtonGroupProperties::TcxCustomButtonGroupProperties;
+  TcxButtonGroupItems* CreateItems() override {
+    ++Made;
+    return new TNotedButtonItems(this);
+  }
+  int Made = 0;
+};
+class TNotedRadioGroupProperties : public TcxRadioGroupProperties {
+public:
+  using TcxRadioGroupProperties::TcxRadioGroupProperties;
+  TcxButtonGroupItems* CreateItems() override {
+    ++Made;
+    return new TNotedRadioItems(this);
+  }
+  int Made = 0;
+};
+class TNotedRadioGroup : public TcxRadioGroup {
+public:
+  using TcxRadioGroup::TcxRadioGroup;
+  TcxCustomEditProperties* CreateProperties() override { return new TNotedRadioGroupProperties(this); }
+};
+
+// The settings' item slot decides the collection: a kind of the program's own has its own
+// collection, made once, and a group showing such settings makes a button for each of its items.
+TEST_F(RadioGroupTest, TheSettingsItemSlotDecidesTheCollection) {
+  TNotedButtonGroupProperties plain(nullptr);
+  TNotedRadioGroupProperties radio(nullptr);
+  const struct {
+    const char* Name;
+    TcxCustomButtonGroupProperties* Properties;
+    const int* Made;
+    bool (*OwnKind)(TcxButtonGroupItems*);
+  } cases[] = {
+      {"button group", &plain, &plain.Made,
+       [](TcxButtonGroupItems* i) { return dynamic_cast<TNotedButtonItems*>(i) != nullptr; }},
+      {"radio group", &radio, &radio.Made,
+       [](TcxButtonGroupItems* i) { return dynamic_cast<TNotedRadioItems*>(i) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(c.OwnKind(c.Properties->Items()));
+    c.Properties->Items()->Add();
+    c.Properties->SetColumns(2);
+    EXPECT_EQ(c.Properties->Items()->Count(), 1);
+    EXPECT_EQ(*c.Made, 1);
+  }
+  auto* g = new TNotedRadioGroup(Form);
+  g->AfterConstruction();
+  g->SetParent(Form);
+  g->SetBounds(10, 10, 185, 105);
+  for (const char* caption : {"one", "two"}) g->Properties()->Items()->Add()->SetCaption(caption);
+  Pump();
+  auto* p = dynamic_cast<TNotedRadioGroupProperties*>(g->Properties());
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(dynamic_cast<TNotedRadioItems*>(p->Items()), nullptr);
+  EXPECT_EQ(p->Made, 1);
+  EXPECT_EQ(g->Buttons().size(), 2u);
+}
+
 TEST_F(RadioGroupTest, ColumnsAndRows) {
   TcxRadioGroup* g = Group({});
   TcxCustomRadioGroupProperties* p = g->Properties();
