@@ -474,6 +474,44 @@ end
   EXPECT_EQ(text.find("TcxCustomRadioGroupButton"), String::npos) << text;
 }
 
+// The item values and the default value are published variants: a layout holds each with its
+// kind, only where it is not Null, and reads it back of the same kind.
+TEST_F(RadioGroupTest, ValuesAndTheDefaultValueAreStreamedWithTheirKinds) {
+  for (const auto& [cls, name] : {std::pair{TcxRadioGroupItem::StaticClass(), "Value"},
+                                  std::pair{TcxRadioGroupProperties::StaticClass(), "DefaultValue"}}) {
+    PPropInfo p = GetPropInfo(cls, name);
+    ASSERT_NE(p, nullptr) << name;
+    EXPECT_EQ(p->Kind, tkVariant) << name;
+  }
+  std::vector<String> order;
+  for (PPropInfo p : TcxRadioGroupItem::StaticClass()->AllProps()) order.push_back(p->Name);
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[1], "Value") << "the value follows the caption";
+  TcxRadioGroup* g = Group({"None", "Half", "Name", "Yes"});
+  g->SetName("Choice");
+  TcxRadioGroupItems* items = g->Properties()->Items();
+  items->Items(1)->SetValue(Variant(0.5));
+  items->Items(2)->SetValue(Variant("named"));
+  items->Items(3)->SetValue(Variant(true));
+  g->Properties()->SetDefaultValue(Variant(-1));
+  const String text = WriteComponentToText(g);
+  EXPECT_NE(text.find("Properties.DefaultValue = -1\n"), String::npos) << text;
+  for (const char* line : {"Value = 0.5\n", "Value = 'named'\n", "Value = True\n"})
+    EXPECT_NE(text.find(line), String::npos) << line << text;
+  EXPECT_EQ(text.find("Value = Null"), String::npos) << text;
+  auto* back = new TcxRadioGroup(Form);
+  back->AfterConstruction();
+  ReadComponentFromText(text, back);
+  TcxRadioGroupItems* read = back->Properties()->Items();
+  ASSERT_EQ(read->Count(), 4);
+  EXPECT_TRUE(VarIsNull(read->Items(0)->Value()));
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(SameVariantTypeAndValue(read->Items(i)->Value(), items->Items(i)->Value())) << i;
+  EXPECT_TRUE(SameVariantTypeAndValue(back->Properties()->DefaultValue(), Variant(-1)));
+  // A layout may say Null itself.
+  ReadComponentFromText("object Choice: TcxRadioGroup\n  Properties.DefaultValue = Null\nend\n", back);
+  EXPECT_TRUE(VarIsNull(back->Properties()->DefaultValue()));
+}
+
 TEST_F(RadioGroupTest, EqualValuesMoveTheFocusToTheFirstItem) {
   TcxRadioGroup* g = Group({"A", "B"});
   g->Properties()->Items()->Items(0)->SetValue(Variant(5));
