@@ -18,7 +18,10 @@ TdxBarItemControl::~TdxBarItemControl() {
   DetachBarAccessibilityHelper(helper);
   // A running fade would draw into a freed control.
   if (TdxFader* f = Fader()) f->EndFadeOf(this, true);
-  if (FItemLink && FItemLink->FControl == this) FItemLink->FControl = nullptr;
+  if (FItemLink && FItemLink->FControl == this) {
+    FItemLink->FControl = nullptr;
+    if (TCustomdxBarControl* bar = Parent(); bar && IsBarControlAlive(bar)) bar->SelectedControlDestroyed(FItemLink);
+  }
   if (FBackgroundBrush) DeleteObject(FBackgroundBrush);
   InvalidateObjectLinks(this);
 }

@@ -410,6 +410,25 @@ void TCustomdxBarControl::ItemControlDestroying(TdxBarItemControl* AControl) {
   if (FClickedControl == AControl) FClickedControl = nullptr;
 }
 
+void TCustomdxBarControl::SelectedControlDestroyed(TdxBarItemLink* ALink) {
+  if (!ALink || ALink != FSelectedLink || ALink->Control() || FCreatingControls || FDestroyingControls ||
+      !HandleAllocated() || ComponentState().Contains(csDestroying))
+    return;
+  TdxBarManager* m = BarManager();
+  if (!m || m->IsDestroying() || m->IsCustomizingOrDesigning()) return;
+  if (!FItemLinks || FItemLinks->GetShownIndex(ALink) < 0) {
+    FSelectedLink = nullptr;
+    return;
+  }
+  // The keyboard's bar keeps its choice, as it does against the pointer.
+  if (BehaviorOptions() & (1 << 6))
+    if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->IsKeyboardNavigationBar(this))
+      return;
+  RECT r = ALink->ItemRect();
+  ChangeSelectedControl(nullptr);
+  if (HandleAllocated() && !IsRectEmpty(&r)) InvalidateRect(Handle(), &r, FALSE);
+}
+
 void TCustomdxBarControl::LinkRemoved(TdxBarItemLink* ALink) {
   if (FSelectedLink == ALink) FSelectedLink = nullptr;
   if (FTrackedLink == ALink) FTrackedLink = nullptr;
@@ -785,7 +804,8 @@ void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
 
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   TdxBarItemControl* old = SelectedControl();
-  if (old == AControl) return;
+  // A selected link whose control is gone is let go of too.
+  if (old == AControl && (AControl || !FSelectedLink)) return;
   // The selection moving into another bar window closes an open quick popup that is not active.
   if (TdxBarDesignController* d = AControl ? GetBarDesignController() : nullptr)
     if (TdxBarQuickControl* q = d->QuickControl(); q && q != this && !q->Active()) q->StartCloseTimer();

@@ -353,6 +353,10 @@ public:
   void LinkRemoved(TdxBarItemLink* ALink);
   // An item control of the window goes: its view info and separators are forgotten.
   void ItemControlDestroying(TdxBarItemControl* AControl);
+  // The control of the selected link is gone (the link stays): the window selects nothing, as
+  // the pointer leaving it would, unless the window itself makes its controls anew (a rebuild
+  // keeps the link chosen) or the manager is customizing.
+  void SelectedControlDestroyed(TdxBarItemLink* ALink);
 
   // Item controls
   void CreateItemControls();

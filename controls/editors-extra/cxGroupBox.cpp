@@ -833,9 +833,7 @@ void TcxButtonGroupItems::NotifyItem(Integer AIndex, TcxButtonGroupNotifyAction 
 VC_IMPLEMENT_CLASS(TcxCustomButtonGroupProperties) {}
 
 TcxCustomButtonGroupProperties::TcxCustomButtonGroupProperties(TPersistent* AOwner)
-    : TcxCustomGroupBoxProperties(AOwner) {
-  FItems.reset(TcxCustomButtonGroupProperties::CreateItems());
-}
+    : TcxCustomGroupBoxProperties(AOwner) {}
 
 TcxCustomButtonGroupProperties::~TcxCustomButtonGroupProperties() {
   BeginUpdate();
@@ -890,7 +888,7 @@ void TcxCustomButtonGroupProperties::SetColumns(Integer Value) {
 void TcxCustomButtonGroupProperties::SetWordWrap(bool Value) { SetAndChange(FWordWrap, Value); }
 
 Integer TcxCustomButtonGroupProperties::ColumnCount() {
-  const Integer n = FItems->Count();
+  const Integer n = Items()->Count();
   Integer c = std::min(FColumns, n);
   if (n <= 0) return c;
   if (c == 0) c = 1;
@@ -900,7 +898,7 @@ Integer TcxCustomButtonGroupProperties::ColumnCount() {
 
 Integer TcxCustomButtonGroupProperties::RowsNeeded() {
   const Integer c = std::max<Integer>(1, ColumnCount());
-  return (FItems->Count() + c - 1) / c;
+  return (Items()->Count() + c - 1) / c;
 }
 
 // ---- button group view info ---------------------------------------------------------------------

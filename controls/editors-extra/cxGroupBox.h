@@ -243,8 +243,10 @@ public:
   TcxCustomEditViewInfo* CreateViewInfo() override;
   TcxCustomEditProperties* CreateOfSameClass() override;
   Byte SpecialFeatures() override { return static_cast<Byte>(TcxCustomGroupBoxProperties::SpecialFeatures() | 2); }
-  Integer SupportedOperations() override { return FItems->Count() > 0 ? 0x05AF : 0x058F; }
+  Integer SupportedOperations() override { return Items()->Count() > 0 ? 0x05AF : 0x058F; }
 
+  // The collection of the properties' kind; asked once the object is whole (on the first use of
+  // the items), so a descendant's own collection is the one made.
   virtual TcxButtonGroupItems* CreateItems();
   // The columns in use: empty columns are dropped, so 4 items in 3 columns give 2 of 2.
   virtual Integer ColumnCount();
@@ -253,16 +255,16 @@ public:
 
   Integer Columns() const { return FColumns; }
   void SetColumns(Integer Value);
-  TcxButtonGroupItems* Items() const { return FItems.get(); }
-  void SetItems(TcxButtonGroupItems* Value) { FItems->Assign(Value); }
+  TcxButtonGroupItems* Items() const {
+    if (!FItems) const_cast<TcxCustomButtonGroupProperties*>(this)->MakeItems();
+    return FItems.get();
+  }
+  void SetItems(TcxButtonGroupItems* Value) { Items()->Assign(Value); }
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
 
-protected:
-  // A descendant's constructor puts its own collection in place.
-  void ReplaceItems(TcxButtonGroupItems* AItems) { FItems.reset(AItems); }
-
 private:
+  void MakeItems() { FItems.reset(CreateItems()); }
   Integer FColumns = 1;
   std::unique_ptr<TcxButtonGroupItems> FItems;
   bool FWordWrap = false;

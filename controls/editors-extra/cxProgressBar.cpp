@@ -446,7 +446,7 @@ Integer TcxCustomProgressBarViewInfo::LEDSize() const {
 }
 
 void TcxCustomProgressBarViewInfo::Translate(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::Translate(DX, DY);
+  TcxCustomTextEditViewInfo::Translate(DX, DY);
   for (TRect* r : {&ContentRect, &BarRect, &OverloadRect, &PeakRect}) Offset(*r, DX, DY);
 }
 
@@ -573,6 +573,10 @@ void TcxCustomProgressBarViewInfo::DrawContent(TcxCanvas* ACanvas) {
   }
   if (!(IsInplace && Transparent)) TcxCustomEditViewInfo::DrawContent(ACanvas);
   PaintOffscreen(ACanvas);
+}
+
+void TcxCustomProgressBarViewInfo::DrawTextContent(TcxCanvas* ACanvas) {
+  DrawCaption(ACanvas, FCaptionArea, FCaptionMargin);
 }
 
 void TcxCustomProgressBarViewInfo::PaintBevel(TcxCanvas* C, const TRect& R) {
@@ -824,7 +828,9 @@ void TcxCustomProgressBarViewInfo::PaintOffscreen(TcxCanvas* ACanvas) {
   }
   C->PopClipRegion();
   if (!IsAnimationStyle(BarStyle) && PeakVisible) C->FillRectWithColor(peak, PeakColor);
-  DrawCaption(C, area, IsInplace ? 0 : M);
+  FCaptionArea = area;
+  FCaptionMargin = IsInplace ? 0 : M;
+  DrawTextContent(C);
   C->Font()->Assign(&saved);
   BitBlt(ACanvas->Handle(), ContentRect.left, ContentRect.top, ClampedRectWidth(ContentRect),
          ClampedRectHeight(ContentRect), C->Handle(), IsInplace ? 0 : M, IsInplace ? 0 : M, SRCCOPY);
@@ -874,7 +880,9 @@ void TcxCustomProgressBarViewInfo::PaintSkin(TcxCanvas* ACanvas) {
     if (beyond.right > beyond.left && beyond.bottom > beyond.top) C->InvertRect(beyond);
   }
   C->PopClipRegion();
-  DrawCaption(C, frame, 0);
+  FCaptionArea = frame;
+  FCaptionMargin = 0;
+  DrawTextContent(C);
   BitBlt(ACanvas->Handle(), Bounds.left, Bounds.top, w, h, C->Handle(), 0, 0, SRCCOPY);
 }
 

@@ -166,12 +166,19 @@ public:
 
 // ---- layout and painting ------------------------------------------------------------------------
 
-class TcxCustomProgressBarViewInfo : public TcxCustomEditViewInfo {
+class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
 public:
   TcxCustomProgressBarViewInfo();
   ~TcxCustomProgressBarViewInfo() override;
   void DrawContent(TcxCanvas* ACanvas) override;
   void Translate(Integer DX, Integer DY) override;
+  // The caption, centred on the area the painting in progress gives it.
+  void DrawTextContent(TcxCanvas* ACanvas) override;
+  // The bar shows no hint.
+  bool QueryHintText(const TPoint&, String& AText) override {
+    AText.clear();
+    return false;
+  }
 
   virtual Integer AnimationWidth() { return 50; }
   virtual Integer AnimationUnitStep() { return 1; }
@@ -234,6 +241,9 @@ private:
   void PaintBevel(TcxCanvas* C, const TRect& R);
   void CutLEDGaps(TcxCanvas* C, const TRect& Fill);
   void DrawCaption(TcxCanvas* C, const TRect& Area, Integer M);
+  // Where the caption goes in the bitmap being painted, and its margin there.
+  TRect FCaptionArea{};
+  Integer FCaptionMargin = 0;
   void PaintSkin(TcxCanvas* ACanvas);
 };
 

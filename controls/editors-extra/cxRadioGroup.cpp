@@ -415,7 +415,15 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
 // =============================================================================================
 // Items and properties
 
-VC_IMPLEMENT_CLASS(TcxRadioGroupItem) {}
+VC_IMPLEMENT_CLASS(TcxRadioGroupItem) {
+  using T = TcxRadioGroupItem;
+  // The value follows the caption; the item's other names come after it.
+  c.Unpublish("Enabled");
+  c.Unpublish("Tag");
+  c.Property("Value", &T::Value, &T::SetValue).Stored([](const T& i) { return !VarIsNull(i.Value()); });
+  c.Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true);
+  c.Property("Tag", &T::Tag, &T::SetTag).Default(0);
+}
 
 void TcxRadioGroupItem::SetValue(const Variant& AValue) {
   if (SameVariantTypeAndValue(FValue, AValue)) return;
@@ -428,20 +436,12 @@ void TcxRadioGroupItem::Assign(TPersistent* Source) {
   TcxButtonGroupItem::Assign(Source);
 }
 
-void TcxRadioGroupItem::DefineProperties(TFiler& Filer) {
-  TcxButtonGroupItem::DefineProperties(Filer);
-  Filer.DefineProperty(
-      "Value", [this](TReader& R) { SetValue(ReadStreamedVariant(R)); },
-      [this](TWriter& W) { WriteStreamedVariant(W, FValue); }, !VarIsNull(FValue));
-}
-
 VC_IMPLEMENT_CLASS(TcxRadioGroupItems) {}
 
 VC_IMPLEMENT_CLASS(TcxCustomRadioGroupProperties) {}
 
 TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner)
     : TcxCustomButtonGroupProperties(AOwner) {
-  ReplaceItems(new TcxRadioGroupItems(this));
   FDefaultCaption = ResolveResString(cxSRadioGroupDefaultCaption);
 }
 
@@ -461,12 +461,6 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
-void TcxCustomRadioGroupProperties::DefineProperties(TFiler& Filer) {
-  TcxCustomButtonGroupProperties::DefineProperties(Filer);
-  Filer.DefineProperty(
-      "DefaultValue", [this](TReader& R) { SetDefaultValue(ReadStreamedVariant(R)); },
-      [this](TWriter& W) { WriteStreamedVariant(W, FDefaultValue); }, !VarIsNull(FDefaultValue));
-}
 
 void TcxCustomRadioGroupProperties::SetDefaultValue(const Variant& Value) {
   if (SameVariantTypeAndValue(FDefaultValue, Value)) return;
@@ -527,6 +521,8 @@ VC_IMPLEMENT_CLASS(TcxRadioGroupProperties) {
   c.Property("Columns", &T::Columns, &T::SetColumns).Default(1);
   c.Property("DefaultCaption", &T::DefaultCaption, &T::SetDefaultCaption)
       .Stored([](const T& p) { return p.DefaultCaption() != ResolveResString(cxSRadioGroupDefaultCaption); });
+  c.Property("DefaultValue", &T::DefaultValue, &T::SetDefaultValue)
+      .Stored([](const T& p) { return !VarIsNull(p.DefaultValue()); });
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
   c.Property("Items", &T::Items, &T::SetItems);
   c.Property("ReadOnly", [](const T& p) { return const_cast<T&>(p).ReadOnly(); }, &T::SetReadOnly)

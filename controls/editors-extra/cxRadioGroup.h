@@ -95,9 +95,6 @@ public:
   const Variant& Value() const { return FValue; }
   void SetValue(const Variant& AValue);
 
-protected:
-  void DefineProperties(TFiler& Filer) override;
-
 private:
   Variant FValue = Null();
 };
@@ -139,9 +136,6 @@ public:
   void SetDefaultCaption(const String& Value) { FDefaultCaption = Value; }
   const Variant& DefaultValue() const { return FDefaultValue; }
   void SetDefaultValue(const Variant& Value);
-
-protected:
-  void DefineProperties(TFiler& Filer) override;
 
 private:
   String FDefaultCaption;

@@ -228,7 +228,7 @@ TNxToolbarItem::TNxToolbarItem(TComponent* AOwner)
 
 void TNxToolbarItem::AfterConstruction() {
   TNxPropertyItem::AfterConstruction();
-  EnsureButtonsInitialized();
+  FinishConstruction();
 }
 
 void TNxToolbarItem::EnsureButtonsInitialized() const {
@@ -240,22 +240,22 @@ void TNxToolbarItem::EnsureButtonsInitialized() const {
 TNxToolbarItem::~TNxToolbarItem() { FButtons->Clear(); }
 
 void TNxToolbarItem::SetShowText(bool Value) {
-  FShowText = Value;
+  Whole()->FShowText = Value;
   NotifyChange(ickShowText);
 }
 
 void TNxToolbarItem::SetAlignment(TButtonsAlignment Value) {
-  FAlignment = Value;
+  Whole()->FAlignment = Value;
   NotifyChange(ickValueColumn);
 }
 
 void TNxToolbarItem::SetButtonWidth(Integer Value) {
-  FButtonWidth = Value;
+  Whole()->FButtonWidth = Value;
   NotifyChange(ickValueColumn);
 }
 
 void TNxToolbarItem::SetDrawBackground(bool Value) {
-  FDrawBackground = Value;
+  Whole()->FDrawBackground = Value;
   NotifyChange(ickValueColumn);
 }
 
@@ -267,7 +267,7 @@ void TNxToolbarItem::SetButtonChecked(Integer Index, bool Checked) {
 
 void TNxToolbarItem::ButtonClick(Integer Index) {
   NotifyChange(ickButtonClick, Index);
-  if (FOnToolButtonClick.Assigned()) FOnToolButtonClick(this, Index);
+  if (OnToolButtonClick().Assigned()) OnToolButtonClick()(this, Index);
 }
 
 String TNxToolbarItem::GetAsString() {

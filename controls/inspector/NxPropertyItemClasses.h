@@ -152,30 +152,29 @@ class TNxToolbarItem : public TNxPropertyItem {
 public:
   explicit TNxToolbarItem(TComponent* AOwner);
   ~TNxToolbarItem() override;
-  bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
-  TNxToolbarItemButtons* Buttons() const {
-    EnsureButtonsInitialized();
-    return FButtons.get();
-  }
+  // Every member finishes the strip first: one made with plain new is, to the program, the strip
+  // its class makes, whose own first buttons come before anything the program sets.
+  bool AllowAllUp() const { return Whole()->FAllowAllUp; }
+  void SetAllowAllUp(bool Value) { Whole()->FAllowAllUp = Value; }
+  TNxToolbarItemButtons* Buttons() const { return Whole()->FButtons.get(); }
   void SetButtons(TNxToolbarItemButtons* Value) { Buttons()->Assign(Value); }
-  bool Grouped() const { return FGrouped; }
-  void SetGrouped(bool Value) { FGrouped = Value; }
-  bool ShowText() const { return FShowText; }
+  bool Grouped() const { return Whole()->FGrouped; }
+  void SetGrouped(bool Value) { Whole()->FGrouped = Value; }
+  bool ShowText() const { return Whole()->FShowText; }
   void SetShowText(bool Value);
-  TButtonsAlignment Alignment() const { return FAlignment; }
+  TButtonsAlignment Alignment() const { return Whole()->FAlignment; }
   void SetAlignment(TButtonsAlignment Value);
-  Integer ButtonWidth() const { return FButtonWidth; }
+  Integer ButtonWidth() const { return Whole()->FButtonWidth; }
   void SetButtonWidth(Integer Value);
-  bool DrawBackground() const { return FDrawBackground; }
+  bool DrawBackground() const { return Whole()->FDrawBackground; }
   void SetDrawBackground(bool Value);
-  const TNxToolButtonClickEvent& OnToolButtonClick() const { return FOnToolButtonClick; }
-  void SetOnToolButtonClick(const TNxToolButtonClickEvent& Value) { FOnToolButtonClick = Value; }
+  const TNxToolButtonClickEvent& OnToolButtonClick() const { return Whole()->FOnToolButtonClick; }
+  void SetOnToolButtonClick(const TNxToolButtonClickEvent& Value) { Whole()->FOnToolButtonClick = Value; }
   Integer ButtonCount() const { return Buttons()->Count(); }
 
   void AfterConstruction() override;
-  // A descendant's first buttons: run once the item is whole (made through its class), or on the
-  // first use of its buttons when it was made directly.
+  // A descendant's first buttons: run once the item is whole (made through its class), or, for
+  // one made with plain new, before the program's first use of the strip or its joining a list.
   virtual void InitializeButtons() {}
   virtual void SetButtonChecked(Integer Index, bool Checked);
   String GetAsString() override;
@@ -184,8 +183,15 @@ public:
   void ButtonClick(Integer Index);
   void InvalidateButton(Integer Index) { NotifyChange(ickButton, Index); }
 
+protected:
+  void FinishConstruction() override { EnsureButtonsInitialized(); }
+
 private:
   void EnsureButtonsInitialized() const;
+  TNxToolbarItem* Whole() const {
+    EnsureButtonsInitialized();
+    return const_cast<TNxToolbarItem*>(this);
+  }
 
   bool FAllowAllUp = false;
   std::unique_ptr<TNxToolbarItemButtons> FButtons;

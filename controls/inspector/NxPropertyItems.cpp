@@ -454,6 +454,7 @@ Integer TNxPropertyItems::DescendantCount(const std::vector<TNxPropertyItem*>& L
 }
 
 void TNxPropertyItems::AddItem(TNxPropertyItem* Parent, TNxPropertyItem* Item) {
+  Item->FinishConstruction();
   Item->FOwnerItems = this;
   if (Parent) {
     Item->FParentItem = Parent;

@@ -196,6 +196,9 @@ public:
 
 protected:
   friend class TNxPropertyItems;
+  // What a kind finishes once the whole object exists: its AfterConstruction runs it for an item
+  // made through its class; joining a list runs it for one made with plain new.
+  virtual void FinishConstruction() {}
   void DefineProperties(TFiler& Filer) override;
   // The editor was made: kinds hook its events here.
   virtual void EditorCreated(TWinControl*) {}

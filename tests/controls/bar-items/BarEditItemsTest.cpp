@@ -1135,4 +1135,62 @@ TEST_F(BarEditItemsTest, AUserKindOfEditControlHooksItsEditWindowItsOwnWayOnceMa
   }
 }
 
+// A new edit font changes the combo's size on the bar whatever the combo is doing: resting,
+// being typed into or with its list open. Its control is made anew, which ends the typing and
+// closes the list; the bar lays the new control out as a fresh layout would, and its button
+// opens the list again.
+TEST_F(BarEditItemsTest, ANewEditFontLaysTheComboOutAgainWhateverItIsDoing) {
+  enum TState { Resting, Typing, ListOpen };
+  const struct {
+    const char* Name;
+    TState State;
+    bool FontFirst;  // the style has its font before the combo takes it
+  } cases[] = {{"resting, style given", Resting, true},  {"resting, font changed", Resting, false},
+               {"typing, style given", Typing, true},    {"typing, font changed", Typing, false},
+               {"list open, style given", ListOpen, true}, {"list open, font changed", ListOpen, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* style = new TcxStyle(Form);
+    const TRect before = ControlOf(Combo)->Bounds();
+    if (c.State != Resting) {
+      ClickValue(Combo, 40);
+      ASSERT_TRUE(ComboControl()->Editing());
+    }
+    if (c.State == ListOpen) {
+      FDisplay.Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(ListShown());
+    }
+    if (c.FontFirst) style->Font()->SetHeight(-30);
+    Combo->SetStyleEdit(style);
+    if (!c.FontFirst) style->Font()->SetHeight(-30);
+    Pump();
+    ASSERT_NE(ComboControl(), nullptr);
+    EXPECT_FALSE(ComboControl()->Editing());
+    EXPECT_FALSE(ListShown());
+    const TRect after = ControlOf(Combo)->Bounds();
+    EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+    // What a fresh layout gives.
+    Window()->RebuildBar();
+    const TRect fresh = ControlOf(Combo)->Bounds();
+    EXPECT_EQ(after, fresh);
+    // The button at the combo's right end answers.
+    Box->SetFocus();
+    Pump();
+    TPoint b = Window()->ClientToScreen(TPoint{fresh.right - 4, (fresh.top + fresh.bottom) / 2});
+    FDisplay.Click(b.x, b.y);
+    Pump();
+    EXPECT_TRUE(ListShown());
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    Box->SetFocus();
+    Combo->SetStyleEdit(nullptr);
+    delete style;
+    Pump();
+    ASSERT_EQ(ControlOf(Combo)->Bounds(), before);
+  }
+}
+
 }  // namespace

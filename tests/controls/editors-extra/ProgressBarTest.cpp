@@ -543,6 +543,53 @@ TEST_F(ProgressBarTest, BarStylesInEveryLook) {
   }
 }
 
+// A bar kind of the program's own whose view info draws the caption its own way, as any text
+// editor's view info may.
+class TOwnCaptionViewInfo : public TcxCustomProgressBarViewInfo {
+public:
+  void DrawTextContent(TcxCanvas* ACanvas) override {
+    ++Captions;
+    TcxCustomProgressBarViewInfo::DrawTextContent(ACanvas);
+  }
+  int Captions = 0;
+};
+class TOwnCaptionProperties : public TcxProgressBarProperties {
+public:
+  using TcxProgressBarProperties::TcxProgressBarProperties;
+  TcxCustomEditViewInfo* CreateViewInfo() override { return new TOwnCaptionViewInfo; }
+};
+class TOwnCaptionBar : public TcxProgressBar {
+public:
+  using TcxProgressBar::TcxProgressBar;
+  TcxCustomEditProperties* CreateProperties() override { return new TOwnCaptionProperties(this); }
+};
+
+// The caption is the view info's text step: a kind's own step draws it, in a built-in look and
+// in a skin alike.
+TEST_F(ProgressBarTest, TheCaptionIsTheViewInfosTextStep) {
+  for (const char* skin : {"", "Office2007Blue"}) {
+    SCOPED_TRACE(*skin ? skin : "standard");
+    auto* b = new TOwnCaptionBar(Form);
+    b->AfterConstruction();
+    b->SetParent(Form);
+    b->SetAutoSize(false);
+    b->SetBounds(10, 40, 200, 21);
+    if (*skin) b->Style()->LookAndFeel()->SetSkinName(skin);
+    b->SetPosition(30);
+    Pump();
+    auto* info = dynamic_cast<TOwnCaptionViewInfo*>(b->ViewInfo());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->SkinPainter != nullptr, *skin != 0);
+    const int before = info->Captions;
+    EXPECT_GT(before, 0);
+    b->SetPosition(60);
+    b->Repaint();
+    Pump();
+    EXPECT_GT(info->Captions, before);
+    delete b;
+  }
+}
+
 TEST_F(ProgressBarTest, GoldenHalfBar) {
   TTestProgressBar* b = Bar(10, 10, 120, 21);
   b->Style()->LookAndFeel()->SetKind(lfStandard);

@@ -71,6 +71,10 @@ String LayoutLine(TPersistent* Owner, const String& Path, PPropInfo Prop) {
     case tkSet: return Path + " = " + SetToString(Prop, Prop->GetOrd(Owner));
     case tkFloat: return Path + " = " + FloatToStr(double(Prop->GetFloat(Owner)));
     case tkString: return Path + " = " + QuotedStr(Prop->GetStr(Owner));
+    case tkVariant: {
+      const Variant V = Prop->GetVar(Owner);
+      return Path + " = " + (VarIsNull(V) ? String("Null") : QuotedStr(VarToStr(V)));
+    }
     case tkMethod: return Path + " = nil";
     case tkClass: {
       TObject* Obj = Prop->GetObj ? Prop->GetObj(Owner) : nullptr;
@@ -243,7 +247,7 @@ std::vector<TPublishedCase> PublishedCases() {
        " OnContextPopup OnDragDrop OnDragOver OnEditing OnEndDock OnEndDrag OnEnter OnExit OnStartDock OnStartDrag"
        " Height Width PropertiesEvents RepositoryItem OnFocusChanged"},
       {TcxRadioGroup::StaticClass(), "Properties",
-       "AssignedValues ClearKey Columns DefaultCaption DefaultValue=1 ImmediatePost Items ReadOnly WordWrap OnChange"
+       "AssignedValues ClearKey Columns DefaultCaption DefaultValue ImmediatePost Items ReadOnly WordWrap OnChange"
        " OnEditValueChanged"},
       {TcxRadioButton::StaticClass(), "", "LookAndFeel PopupMenu ParentBackground Transparent"},
       {TcxImage::StaticClass(), "",

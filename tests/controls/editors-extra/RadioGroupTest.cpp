@@ -94,6 +94,76 @@ TEST_F(RadioGroupTest, ARadioButtonTakesSkinsAndAnswersItsLookAndFeel) {
   EXPECT_EQ(host->LookAndFeel(), b->LookAndFeel());
 }
 
+// Collections and settings of a program's own kinds, which note what they make.
+class TNotedButtonItems : public TcxButtonGroupItems {
+public:
+  explicit TNotedButtonItems(TPersistent* AOwner) : TcxButtonGroupItems(AOwner, TcxButtonGroupItem::StaticClass()) {}
+};
+class TNotedRadioItems : public TcxRadioGroupItems {
+public:
+  using TcxRadioGroupItems::TcxRadioGroupItems;
+};
+class TNotedButtonGroupProperties : public TcxCustomButtonGroupProperties {
+public:
+  using TcxCustomButtonGroupProperties::TcxCustomButtonGroupProperties;
+  TcxButtonGroupItems* CreateItems() override {
+    ++Made;
+    return new TNotedButtonItems(this);
+  }
+  int Made = 0;
+};
+class TNotedRadioGroupProperties : public TcxRadioGroupProperties {
+public:
+  using TcxRadioGroupProperties::TcxRadioGroupProperties;
+  TcxButtonGroupItems* CreateItems() override {
+    ++Made;
+    return new TNotedRadioItems(this);
+  }
+  int Made = 0;
+};
+class TNotedRadioGroup : public TcxRadioGroup {
+public:
+  using TcxRadioGroup::TcxRadioGroup;
+  TcxCustomEditProperties* CreateProperties() override { return new TNotedRadioGroupProperties(this); }
+};
+
+// The settings' item slot decides the collection: a kind of the program's own has its own
+// collection, made once, and a group showing such settings makes a button for each of its items.
+TEST_F(RadioGroupTest, TheSettingsItemSlotDecidesTheCollection) {
+  TNotedButtonGroupProperties plain(nullptr);
+  TNotedRadioGroupProperties radio(nullptr);
+  const struct {
+    const char* Name;
+    TcxCustomButtonGroupProperties* Properties;
+    const int* Made;
+    bool (*OwnKind)(TcxButtonGroupItems*);
+  } cases[] = {
+      {"button group", &plain, &plain.Made,
+       [](TcxButtonGroupItems* i) { return dynamic_cast<TNotedButtonItems*>(i) != nullptr; }},
+      {"radio group", &radio, &radio.Made,
+       [](TcxButtonGroupItems* i) { return dynamic_cast<TNotedRadioItems*>(i) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(c.OwnKind(c.Properties->Items()));
+    c.Properties->Items()->Add();
+    c.Properties->SetColumns(2);
+    EXPECT_EQ(c.Properties->Items()->Count(), 1);
+    EXPECT_EQ(*c.Made, 1);
+  }
+  auto* g = new TNotedRadioGroup(Form);
+  g->AfterConstruction();
+  g->SetParent(Form);
+  g->SetBounds(10, 10, 185, 105);
+  for (const char* caption : {"one", "two"}) g->Properties()->Items()->Add()->SetCaption(caption);
+  Pump();
+  auto* p = dynamic_cast<TNotedRadioGroupProperties*>(g->Properties());
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(dynamic_cast<TNotedRadioItems*>(p->Items()), nullptr);
+  EXPECT_EQ(p->Made, 1);
+  EXPECT_EQ(g->Buttons().size(), 2u);
+}
+
 TEST_F(RadioGroupTest, ColumnsAndRows) {
   TcxRadioGroup* g = Group({});
   TcxCustomRadioGroupProperties* p = g->Properties();
@@ -402,6 +472,44 @@ end
   EXPECT_NE(text.find("ItemIndex = 1"), String::npos) << text;
   EXPECT_NE(text.find("Value = 7"), String::npos) << text;
   EXPECT_EQ(text.find("TcxCustomRadioGroupButton"), String::npos) << text;
+}
+
+// The item values and the default value are published variants: a layout holds each with its
+// kind, only where it is not Null, and reads it back of the same kind.
+TEST_F(RadioGroupTest, ValuesAndTheDefaultValueAreStreamedWithTheirKinds) {
+  for (const auto& [cls, name] : {std::pair{TcxRadioGroupItem::StaticClass(), "Value"},
+                                  std::pair{TcxRadioGroupProperties::StaticClass(), "DefaultValue"}}) {
+    PPropInfo p = GetPropInfo(cls, name);
+    ASSERT_NE(p, nullptr) << name;
+    EXPECT_EQ(p->Kind, tkVariant) << name;
+  }
+  std::vector<String> order;
+  for (PPropInfo p : TcxRadioGroupItem::StaticClass()->AllProps()) order.push_back(p->Name);
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[1], "Value") << "the value follows the caption";
+  TcxRadioGroup* g = Group({"None", "Half", "Name", "Yes"});
+  g->SetName("Choice");
+  TcxRadioGroupItems* items = g->Properties()->Items();
+  items->Items(1)->SetValue(Variant(0.5));
+  items->Items(2)->SetValue(Variant("named"));
+  items->Items(3)->SetValue(Variant(true));
+  g->Properties()->SetDefaultValue(Variant(-1));
+  const String text = WriteComponentToText(g);
+  EXPECT_NE(text.find("Properties.DefaultValue = -1\n"), String::npos) << text;
+  for (const char* line : {"Value = 0.5\n", "Value = 'named'\n", "Value = True\n"})
+    EXPECT_NE(text.find(line), String::npos) << line << text;
+  EXPECT_EQ(text.find("Value = Null"), String::npos) << text;
+  auto* back = new TcxRadioGroup(Form);
+  back->AfterConstruction();
+  ReadComponentFromText(text, back);
+  TcxRadioGroupItems* read = back->Properties()->Items();
+  ASSERT_EQ(read->Count(), 4);
+  EXPECT_TRUE(VarIsNull(read->Items(0)->Value()));
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(SameVariantTypeAndValue(read->Items(i)->Value(), items->Items(i)->Value())) << i;
+  EXPECT_TRUE(SameVariantTypeAndValue(back->Properties()->DefaultValue(), Variant(-1)));
+  // A layout may say Null itself.
+  ReadComponentFromText("object Choice: TcxRadioGroup\n  Properties.DefaultValue = Null\nend\n", back);
+  EXPECT_TRUE(VarIsNull(back->Properties()->DefaultValue()));
 }
 
 TEST_F(RadioGroupTest, EqualValuesMoveTheFocusToTheFirstItem) {

@@ -422,6 +422,74 @@ TEST_F(InspectorItems, AToolbarDescendantFillsItsOwnButtonsOnce) {
   delete direct;
 }
 
+namespace {
+// A strip whose first buttons come down and show their texts, as a program's kind may start.
+class TStyleStrip : public TNxToolbarItem {
+  VC_DECLARE_CLASS(TStyleStrip, TNxToolbarItem)
+public:
+  using TNxToolbarItem::TNxToolbarItem;
+  void InitializeButtons() override {
+    for (const char* s : {"B", "I", "U"}) Buttons()->Add()->SetText(s);
+    Buttons()->Buttons(0)->SetChecked(true);
+    Buttons()->Buttons(1)->SetChecked(true);
+    SetShowText(true);
+  }
+};
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TStyleStrip) {}
+
+// A strip made with new is the strip its class makes before the program touches it: what the
+// program sets afterwards (the check rule, the text flag, the click handler) comes after the
+// kind's own start, never before it.
+TEST_F(InspectorItems, AToolbarDescendantMadeWithNewStartsAsOneMadeThroughItsClass) {
+  struct TResult {
+    String Value;
+    bool ShowText = false;
+    int Clicks = 0;
+    Integer Count = 0;
+    bool operator==(const TResult&) const = default;
+  };
+  using TStep = std::function<void(TNxToolbarItem*, int&)>;
+  const struct {
+    const char* Name;
+    TStep Step;
+  } cases[] = {
+      {"a handler given", [](TNxToolbarItem* t, int& n) { t->SetOnToolButtonClick([&n](TObject*, Integer) { ++n; }); }},
+      {"grouped", [](TNxToolbarItem* t, int&) { t->SetGrouped(true); }},
+      {"text flag cleared", [](TNxToolbarItem* t, int&) { t->SetShowText(false); }},
+      {"text flag read", [](TNxToolbarItem* t, int& n) { n = t->ShowText() ? 100 : -100; }},
+      // the inspector hears no clicks of the strip's start, which came before it joined
+      {"joined an inspector",
+       [this](TNxToolbarItem* t, int& n) {
+         Notices.clear();
+         Insp->Items()->AddItem(nullptr, t);
+         t->ButtonCount();
+         n = static_cast<int>(std::count_if(Notices.begin(), Notices.end(),
+                                            [](const auto& x) { return x.Kind == ickButtonClick; }));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto run = [&](TNxToolbarItem* t) {
+      TResult r;
+      c.Step(t, r.Clicks);
+      r.Count = t->ButtonCount();
+      r.Value = t->GetAsString();
+      r.ShowText = t->ShowText();
+      delete t;
+      return r;
+    };
+    const TResult made = run(static_cast<TNxToolbarItem*>(TStyleStrip::StaticClass()->NewComponent(Application)));
+    const TResult direct = run(new TStyleStrip(Application));
+    EXPECT_EQ(made.Count, 3);
+    EXPECT_EQ(direct.Value, made.Value);
+    EXPECT_EQ(direct.ShowText, made.ShowText);
+    EXPECT_EQ(direct.Clicks, made.Clicks);
+    EXPECT_EQ(direct.Count, made.Count);
+  }
+}
+
 TEST_F(InspectorItems, RemovingASubtreeLeavesNoReferenceBehind) {
   auto* f = NewForm(300, 300);
   Insp->SetParent(f);
