@@ -2,10 +2,12 @@
 #include "StdCtl.h"
 #include "StdCtrls.h"
 #include "TextEditTestUtil.h"
+#include "cxButtons.h"
 #include "cxMemo.h"
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -246,6 +248,74 @@ TEST_F(MemoTest, EnterGoesToTheDefaultButtonUnlessTheMemoWantsReturns) {
     EXPECT_EQ(clicks, c.Clicks);
   }
   delete ok;
+}
+
+// On a dialog, Enter and Escape in a text editor or a memo are the OK and Cancel buttons' keys:
+// OK takes the typed text through validation as the dialog closes, Cancel leaves the value.
+TEST_F(MemoTest, OnADialogEnterAndEscapeCloseItAndOnlyOkTakesTheTypedText) {
+  struct Case {
+    const char* Name;
+    bool Memo;
+    UINT Key;
+    TModalResult Result;
+    int Validations;
+    const char* Value;
+  } cases[] = {{"text editor, Enter", false, VK_RETURN, mrOk, 1, "typed"},
+               {"text editor, Escape", false, VK_ESCAPE, mrCancel, 0, "old"},
+               {"memo, Escape", true, VK_ESCAPE, mrCancel, 0, "old"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TForm> dialog(new TForm(nullptr));
+    dialog->AfterConstruction();
+    dialog->SetBounds(40, 40, 300, 200);
+    TcxCustomTextEdit* e;
+    if (c.Memo) {
+      e = new TcxMemo(dialog.get());
+      e->AfterConstruction();
+    } else {
+      auto* t = new TcxTextEdit(dialog.get());
+      t->AfterConstruction();
+      t->Properties()->SetValidateOnEnter(true);
+      e = t;
+    }
+    e->SetParent(dialog.get());
+    e->SetBounds(10, 10, 200, 60);
+    e->SetEditValue(Variant(String("old")));
+    int validations = 0;
+    e->Properties()->OnValidate = [&](TObject*, Variant&, String&, bool&) { ++validations; };
+    auto button = [&](const char* caption, int x) {
+      auto* b = new TcxButton(dialog.get());
+      b->AfterConstruction();
+      b->SetParent(dialog.get());
+      b->SetBounds(x, 120, 75, 25);
+      b->SetCaption(caption);
+      return b;
+    };
+    TcxButton* ok = button("OK", 110);
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    TcxButton* cancel = button("Cancel", 200);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    bool started = false;
+    Application->SetOnIdle([&](TObject*, bool& done) {
+      done = false;
+      if (started) return;
+      started = true;
+      e->SetFocus();
+      Pump();
+      e->SelectAll();
+      Type("typed");
+      FDisplay.Key(c.Key);
+      Pump();
+      if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrAbort);  // the key closed nothing
+    });
+    const TModalResult result = dialog->ShowModal();
+    Application->SetOnIdle(nullptr);
+    EXPECT_EQ(result, c.Result);
+    EXPECT_EQ(validations, c.Validations);
+    EXPECT_EQ(VarToStr(e->EditValue()), c.Value);
+  }
 }
 
 TEST_F(MemoTest, LineBreaksOfReplacedText) {
