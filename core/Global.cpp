@@ -130,6 +130,8 @@ TInitGlobal::TInitGlobal() {
     engines.LogSetLevel(2);
     engines.CodecMgrInit((ExtractFilePath(ParamStr(0)) + "Codec").c_str());
   } catch (...) {
+    // A start that fails is over: nothing is left of it, as of a run that ends.
+    ReleaseLog();
     throw FinalException("Failed to initialize convert library!" + (why.empty() ? String() : "\r\n" + why));
   }
   try {
@@ -144,6 +146,7 @@ TInitGlobal::TInitGlobal() {
     globaldetail::FreeQuietly(MediaInfo);
     globaldetail::FreeQuietly(MediaPlayer);
     globaldetail::FreeQuietly(MediaConverter);
+    ReleaseLog();
     throw;
   }
   // A run that was killed left its hidden partial files in the output folder; they are of no
@@ -193,8 +196,15 @@ TInitGlobal::~TInitGlobal() {
       ShowError(first + "\r\n" + second);
   }
   // A run that ends normally leaves no log behind.
+  ReleaseLog();
+}
+
+void TInitGlobal::ReleaseLog() noexcept {
   if (!FLogFileName.empty()) {
-    if (auto close = EngineLibrary().LogClose) close();
+    try {
+      if (auto close = EngineLibrary().LogClose) close();
+    } catch (...) {
+    }
     unlink(FLogFileName.c_str());
   }
   if (!FLogRecordLine.empty()) {
@@ -204,6 +214,7 @@ TInitGlobal::~TInitGlobal() {
     }
   }
   if (FLogLock >= 0) ::close(FLogLock);
+  FLogLock = -1;
 }
 
 void TInitGlobal::HandleException(TObject*, Exception* e) {

@@ -52,6 +52,8 @@ public:
 
 private:
   void ShowLog();
+  // Closes and removes the log and drops it from the record.
+  void ReleaseLog() noexcept;
   bool FUnattended = false;
   String FLogFileName;
   int FLogLock = -1;  // held while the program runs: its log is not one to remove

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -66,7 +67,18 @@ TEST_F(GlobalTest, StartUpBindsTheLogAndCodecsThenCreatesTheObjects) {
   EXPECT_LT(ini.find("[Formats]"), ini.find("[Files]")) << "the catalog is freed before the task list";
 }
 
+// A start that fails leaves no log behind, as a run that ends does.
 TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
+  const String dir = tmp / "temp/";
+  ForceDirectories(dir);
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  setenv("TMPDIR", dir.c_str(), 1);
+  auto leftInTemp = [&] {
+    String names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names += e.path().filename().string() + " ";
+    return names;
+  };
   for (const char* failing : {"LogSetFileByName", "LogSetLevel", "CodecMgrInit"}) {
     Fake().Throws = failing;
     try {
@@ -76,7 +88,17 @@ TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
       EXPECT_EQ(e.Message(), "Failed to initialize convert library!");
     }
     EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
+    EXPECT_EQ(leftInTemp(), "") << failing;
   }
+  // the catalog keeps no profile
+  Fake().Throws.clear();
+  FormatFilter = "no such profile";
+  EXPECT_THROW(TInitGlobal(), EListError);
+  FormatFilter.clear();
+  EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
+  EXPECT_EQ(leftInTemp(), "");
+  EXPECT_EQ(ReadFileText(RunLogsFileName()), "");
+  if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 // A $TMPDIR that cannot be used (no such folder, a file) leaves the log to the system's
