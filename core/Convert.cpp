@@ -2,12 +2,9 @@
 
 #include "EngineLibrary.h"
 #include "FormatsIni.h"
+#include "GlobalFun.h"
 
-#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace convertdetail {
 
@@ -46,65 +43,14 @@ void LogCoreMessage(const String& text) {
   }
 }
 
-namespace convertdetail {
-
-// The record, opened and locked; -1 when it cannot be.
-int OpenPartialRecord(bool create) {
-  int fd = open(PartialFoldersFileName().c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
-    close(fd);
-    fd = -1;
-  }
-  return fd;
-}
-
-std::vector<String> ReadFolders(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  std::vector<String> folders;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    if (end > at) folders.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return folders;
-}
-
-void WriteFolders(int fd, const std::vector<String>& folders) {
-  std::string text;
-  for (const String& f : folders) text += f + "\n";
-  if (ftruncate(fd, 0) != 0) return;
-  if (pwrite(fd, text.data(), text.size(), 0) != ssize_t(text.size())) LogCoreMessage("The record of partial files could not be written");
-}
-
-}  // namespace convertdetail
-
 String PartialFoldersFileName() { return ExtractFilePath(ConfigFileName()) + "partials.lst"; }
 
 void RecordPartialFolder(const String& folder) {
-  if (folder.empty() || folder.find('\n') != String::npos) return;
-  int fd = OpenPartialRecord(true);
-  if (fd < 0) return;
-  std::vector<String> folders = ReadFolders(fd);
-  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-    folders.push_back(folder);
-    WriteFolders(fd, folders);
-  }
-  close(fd);
+  if (!AddRecordLine(PartialFoldersFileName(), folder)) LogCoreMessage("The record of partial files could not be written");
 }
 
 void SweepPartialFolders(const std::function<bool(const String& folder)>& keep) {
-  int fd = OpenPartialRecord(false);  // no run wrote anywhere yet
-  if (fd < 0) return;
-  std::vector<String> folders = ReadFolders(fd), kept;
-  for (const String& f : folders)
-    if (keep(f)) kept.push_back(f);
-  if (kept != folders) WriteFolders(fd, kept);
-  close(fd);
+  if (!SweepRecord(PartialFoldersFileName(), keep)) LogCoreMessage("The record of partial files could not be written");
 }
 
 Int64 TTaskInfo::GetTrimLength() const { return TrimEnd > TrimStart ? TrimEnd - TrimStart : 0; }

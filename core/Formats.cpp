@@ -79,11 +79,8 @@ void TFormats::RestoreOptions() {
       {FIni->ReadSampleRate(), audio.SampleRate().Count(), FSelection.SampleRate},
       {FIni->ReadChannels(), audio.Channels().Count(), FSelection.Channels},
   };
-  for (Option& o : options) {
+  for (Option& o : options)
     if (o.stored >= 0 && o.stored < o.count) o.target = o.stored;
-    // a default the catalog gives past its own list is not one either
-    if (o.count > 0) o.target = std::clamp(o.target, 0, o.count - 1);
-  }
 }
 
 void TFormats::SetSelection(const FormatSelection& selection) {
@@ -95,14 +92,16 @@ void TFormats::LoadDefaults() {
   IXMLFormatType profile = FCatalog.Format(FSelection.Format);
   IXMLVideoType video = profile.Video();
   IXMLAudioType audio = profile.Audio();
+  // A default the catalog gives past its own list is not one either: the nearest entry is.
+  auto inList = [](Integer index, Integer count) { return count > 0 ? std::clamp(index, 0, count - 1) : index; };
   FSelection.VCodec = 0;
-  FSelection.Size = video.DefSize();
-  FSelection.VBitrate = video.DefBitRate();
-  FSelection.Fps = video.DefFps();
-  FSelection.Aspect = video.DefAspect();
-  FSelection.ABitrate = audio.DefBitRate();
-  FSelection.SampleRate = audio.DefSampleRate();
-  FSelection.Channels = audio.DefChannels();
+  FSelection.Size = inList(video.DefSize(), video.Size().Count());
+  FSelection.VBitrate = inList(video.DefBitRate(), video.BitRate().Count());
+  FSelection.Fps = inList(video.DefFps(), video.Fps().Count());
+  FSelection.Aspect = inList(video.DefAspect(), video.Aspect().Count());
+  FSelection.ABitrate = inList(audio.DefBitRate(), audio.BitRate().Count());
+  FSelection.SampleRate = inList(audio.DefSampleRate(), audio.SampleRate().Count());
+  FSelection.Channels = inList(audio.DefChannels(), audio.Channels().Count());
   Notify();
 }
 

@@ -54,7 +54,8 @@ public:
   FormatSelection GetSelection() const { return FSelection; }
   // Takes all nine indexes as they are and notifies.
   void SetSelection(const FormatSelection& selection);
-  // The selected profile's defaults for the eight option indexes; notifies.
+  // The selected profile's defaults for the eight option indexes, each brought into its list;
+  // notifies.
   void LoadDefaults();
   // EListError when an index lies outside its list.
   FormatDetail GetDetail(const FormatSelection& selection) const;

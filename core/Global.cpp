@@ -2,11 +2,12 @@
 
 #include "EngineLibrary.h"
 #include "Exception.h"
+#include "FormatsIni.h"
 #include "GlobalFun.h"
 #include "Mask.h"
 
-#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,34 +40,51 @@ void FreeQuietly(T*& object) noexcept {
 }  // namespace globaldetail
 
 namespace globaldetail {
-// "logXXXX.tmp": the names GetTempFileNameByPrefix gives the engine log.
-bool LogFileName(const String& name) {
-  if (name.size() < 8 || name.size() > 11 || name.compare(0, 3, "log") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0)
-    return false;
-  for (size_t i = 3; i < name.size() - 4; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  return true;
+// A line of the record of logs: the file's device and inode, then its path. A file that has
+// since been put at the same path by anyone else is another file.
+String LogRecordLine(const struct stat& sb, const String& path) {
+  return std::to_string(sb.st_dev) + " " + std::to_string(sb.st_ino) + " " + path;
+}
+
+bool ParseLogRecordLine(const String& line, unsigned long long& dev, unsigned long long& ino, String& path) {
+  const char* at = line.data();
+  const char* end = at + line.size();
+  auto [afterDev, e1] = std::from_chars(at, end, dev);
+  if (e1 != std::errc() || afterDev == end || *afterDev != ' ') return false;
+  auto [afterIno, e2] = std::from_chars(afterDev + 1, end, ino);
+  if (e2 != std::errc() || afterIno == end || *afterIno != ' ') return false;
+  path.assign(afterIno + 1, end);
+  return !path.empty();
+}
+
+bool SameFile(const struct stat& sb, unsigned long long dev, unsigned long long ino) {
+  return static_cast<unsigned long long>(sb.st_dev) == dev && static_cast<unsigned long long>(sb.st_ino) == ino;
 }
 }  // namespace globaldetail
 
+String RunLogsFileName() { return ExtractFilePath(ConfigFileName()) + "logs.lst"; }
+
 void RemoveEndedRunLogs() {
-  // A running program holds a lock on its log; a log nobody holds is of a run that ended
-  // without removing it (a crash), and has been looked at or never will be.
-  const String dir = GetTempDir();
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* e = readdir(d)) {
-    const String name = e->d_name;
-    if (!globaldetail::LogFileName(name)) continue;
-    const String path = dir + name;
+  // Only logs the program's runs recorded are looked at: files of other programs may carry the
+  // same names. A running program holds a lock on its log; a log nobody holds is of a run that
+  // ended without removing it (a crash), and has been looked at or never will be.
+  SweepRecord(RunLogsFileName(), [](const String& line) {
+    unsigned long long dev = 0, ino = 0;
+    String path;
+    if (!globaldetail::ParseLogRecordLine(line, dev, ino, path)) return false;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
+    if (fd < 0) return false;  // gone, or no longer a file of ours to remove
+    bool running = false;
     struct stat sb {};
-    if (fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlink(path.c_str());
+    if (fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == geteuid() && globaldetail::SameFile(sb, dev, ino)) {
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        running = true;
+      else if (lstat(path.c_str(), &sb) == 0 && globaldetail::SameFile(sb, dev, ino))
+        unlink(path.c_str());
+    }
     close(fd);
-  }
-  closedir(d);
+    return running;
+  });
 }
 
 void SetLogView(ILogView* view) { globaldetail::gLogView = view; }
@@ -96,8 +114,14 @@ TInitGlobal::TInitGlobal() {
       why = "No temporary file can be made in '" + dir + "': " + (reason.empty() ? e.Message() : reason) + ".";
       throw;
     }
+    // Locked before it is recorded, so that no other start takes it for the log of an ended run.
     FLogLock = open(FLogFileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (FLogLock >= 0) flock(FLogLock, LOCK_EX | LOCK_NB);
+    struct stat sb {};
+    if (FLogLock >= 0 && flock(FLogLock, LOCK_EX | LOCK_NB) == 0 && fstat(FLogLock, &sb) == 0) {
+      FLogRecordFile = RunLogsFileName();
+      FLogRecordLine = globaldetail::LogRecordLine(sb, FLogFileName);
+      AddRecordLine(FLogRecordFile, FLogRecordLine);
+    }
     if (!LoadEngineLibrary()) throw Exception("engine entry points missing");
     const TEngineLibrary& engines = EngineLibrary();
     // Their answers are not looked at: a missing encoder fails only the conversions that need it,
@@ -106,6 +130,8 @@ TInitGlobal::TInitGlobal() {
     engines.LogSetLevel(2);
     engines.CodecMgrInit((ExtractFilePath(ParamStr(0)) + "Codec").c_str());
   } catch (...) {
+    // A start that fails is over: nothing is left of it, as of a run that ends.
+    ReleaseLog();
     throw FinalException("Failed to initialize convert library!" + (why.empty() ? String() : "\r\n" + why));
   }
   try {
@@ -120,6 +146,7 @@ TInitGlobal::TInitGlobal() {
     globaldetail::FreeQuietly(MediaInfo);
     globaldetail::FreeQuietly(MediaPlayer);
     globaldetail::FreeQuietly(MediaConverter);
+    ReleaseLog();
     throw;
   }
   // A run that was killed left its hidden partial files in the output folder; they are of no
@@ -169,11 +196,25 @@ TInitGlobal::~TInitGlobal() {
       ShowError(first + "\r\n" + second);
   }
   // A run that ends normally leaves no log behind.
+  ReleaseLog();
+}
+
+void TInitGlobal::ReleaseLog() noexcept {
   if (!FLogFileName.empty()) {
-    if (auto close = EngineLibrary().LogClose) close();
+    try {
+      if (auto close = EngineLibrary().LogClose) close();
+    } catch (...) {
+    }
     unlink(FLogFileName.c_str());
   }
+  if (!FLogRecordLine.empty()) {
+    try {
+      SweepRecord(FLogRecordFile, [this](const String& line) { return line != FLogRecordLine; });
+    } catch (...) {
+    }
+  }
   if (FLogLock >= 0) ::close(FLogLock);
+  FLogLock = -1;
 }
 
 void TInitGlobal::HandleException(TObject*, Exception* e) {

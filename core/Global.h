@@ -52,12 +52,18 @@ public:
 
 private:
   void ShowLog();
+  // Closes and removes the log and drops it from the record.
+  void ReleaseLog() noexcept;
   bool FUnattended = false;
   String FLogFileName;
   int FLogLock = -1;  // held while the program runs: its log is not one to remove
+  String FLogRecordFile, FLogRecordLine;  // where the log is recorded as this program's, and how
 };
 
-// Removes the engine logs of runs that ended without removing theirs.
+// The logs of the program's runs, kept beside the settings file: a log is removed only when a
+// run recorded it, so other programs' files of the same name pattern stay.
+String RunLogsFileName();
+// Removes the engine logs of the program's runs that ended without removing theirs.
 void RemoveEndedRunLogs();
 // Removes the partial files of runs that ended without removing theirs: in the output folder and
 // in every folder a run recorded.

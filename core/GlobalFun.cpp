@@ -4,6 +4,7 @@
 #include "Resources.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace globalfun_detail {
 
@@ -148,6 +150,70 @@ String GetTempFileNameByPrefix(const String& prefix) {
     if (errno != EEXIST) break;
   }
   throw EInOutError(Format("Cannot create file \"%s\". %s", {head + "*.tmp", SysErrorMessage(errno)}));
+}
+
+namespace globalfun_detail {
+
+// The record, opened and locked; -1 when it cannot be.
+int OpenRecord(const String& fileName, bool create) {
+  int fd = open(fileName.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+std::vector<String> ReadRecord(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  std::vector<String> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+bool WriteRecord(int fd, const std::vector<String>& lines) {
+  std::string text;
+  for (const String& l : lines) text += l + "\n";
+  if (ftruncate(fd, 0) != 0) return false;
+  return pwrite(fd, text.data(), text.size(), 0) == ssize_t(text.size());
+}
+
+}  // namespace globalfun_detail
+
+bool AddRecordLine(const String& fileName, const String& line) {
+  using namespace globalfun_detail;
+  if (line.empty() || line.find('\n') != String::npos) return true;
+  int fd = OpenRecord(fileName, true);
+  if (fd < 0) return true;
+  std::vector<String> lines = ReadRecord(fd);
+  bool written = true;
+  if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+    lines.push_back(line);
+    written = WriteRecord(fd, lines);
+  }
+  close(fd);
+  return written;
+}
+
+bool SweepRecord(const String& fileName, const std::function<bool(const String& line)>& keep) {
+  using namespace globalfun_detail;
+  int fd = OpenRecord(fileName, false);
+  if (fd < 0) return true;
+  std::vector<String> lines = ReadRecord(fd), kept;
+  for (const String& l : lines)
+    if (keep(l)) kept.push_back(l);
+  const bool written = kept == lines || WriteRecord(fd, kept);
+  close(fd);
+  return written;
 }
 
 String GetFileVersionText(const String& fileName) {

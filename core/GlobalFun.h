@@ -45,6 +45,15 @@ bool BufferToBitmap(TBitmap* bitmap, const void* buffer, Integer size, Integer w
 // ours. EInOutError when no file can be created.
 String GetTempFileNameByPrefix(const String& prefix);
 
+// A record: lines kept in a file beside the settings, shared by the program's runs. Each change
+// holds the file locked, so runs side by side lose none of each other's lines. Both answer false
+// only when the record was open and its new text could not be written.
+// Adds the line unless it is there; an empty line or one holding a line break is not recorded.
+bool AddRecordLine(const String& fileName, const String& line);
+// Calls keep(line) for each line and leaves in the record those it answered true for; no record
+// is made when there is none.
+bool SweepRecord(const String& fileName, const std::function<bool(const String& line)>& keep);
+
 // "%d.%d.%d.%d" of a file's version: the running program carries its version as the resource
 // "1" of type "VERSION" (text "a.b.c.d"); any other file gives "0.0.0.0".
 String GetFileVersionText(const String& fileName);

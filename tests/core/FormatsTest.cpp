@@ -239,4 +239,32 @@ TEST_F(FormatsTest, SavingReplacesAnUnreadableFileAndSaysOnceWhenItCannot) {
   EXPECT_FALSE(TakeSettingsNotSaved(reason)) << "told once";
 }
 
+// A catalog whose defaults lie outside their lists: the nearest entry is taken, whether the
+// selection is made at start-up (with the profile stored or with one the catalog lacks) or the
+// defaults are loaded afterwards.
+TEST_F(FormatsTest, DefaultsPastTheirListsTakeTheNearestEntry) {
+  const String xml =
+      "<?xml version=\"1.0\"?><Formats version=\"1.0\"><Format ID=\"0\" Name=\"X\">"
+      "<General><OutFormat>avi</OutFormat><FileExt>avi</FileExt></General>"
+      "<Video DefSize=\"3\" DefBitRate=\"-2\" DefFps=\"1\" DefAspect=\"0\"><Codec ID=\"17\" Name=\"c\"/>"
+      "<Size Name=\"s\" Width=\"320\" Height=\"240\"/><Size Name=\"t\" Width=\"640\" Height=\"480\"/>"
+      "<BitRate>800</BitRate><Fps Name=\"f\" Den=\"25\" Num=\"1\"/><Aspect Name=\"a\" Den=\"4\" Num=\"3\"/></Video>"
+      "<Audio DefBitRate=\"5\" DefSampleRate=\"0\" DefChannels=\"2\"><Codec ID=\"86017\" Name=\"mp3\"/>"
+      "<BitRate>128000</BitRate><SampleRate>44100</SampleRate><Channels Name=\"1\" Value=\"1\"/>"
+      "<Channels Name=\"2\" Value=\"2\"/></Audio></Format></Formats>";
+  const FormatSelection want{0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const char* ini : {"", "[Formats]\r\nFormat=0\r\n", "[Formats]\r\nFormat=5\r\nSize=0\r\n"}) {
+    WriteIni(ini);
+    TStringStream catalog(xml);
+    TFormats formats("", catalog);
+    EXPECT_EQ(formats.GetSelection(), want) << "at start-up, " << ini;
+    formats.LoadDefaults();
+    EXPECT_EQ(formats.GetSelection(), want) << "loaded, " << ini;
+    FormatDetail d{};
+    EXPECT_NO_THROW(d = formats.GetCurrentDetail()) << ini;
+    EXPECT_EQ(d.Width, 640) << ini;
+    EXPECT_EQ(d.Channels, 2) << ini;
+  }
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -65,7 +67,18 @@ TEST_F(GlobalTest, StartUpBindsTheLogAndCodecsThenCreatesTheObjects) {
   EXPECT_LT(ini.find("[Formats]"), ini.find("[Files]")) << "the catalog is freed before the task list";
 }
 
+// A start that fails leaves no log behind, as a run that ends does.
 TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
+  const String dir = tmp / "temp/";
+  ForceDirectories(dir);
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  setenv("TMPDIR", dir.c_str(), 1);
+  auto leftInTemp = [&] {
+    String names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names += e.path().filename().string() + " ";
+    return names;
+  };
   for (const char* failing : {"LogSetFileByName", "LogSetLevel", "CodecMgrInit"}) {
     Fake().Throws = failing;
     try {
@@ -75,7 +88,17 @@ TEST_F(GlobalTest, EngineSetUpFaultsEndStartUp) {
       EXPECT_EQ(e.Message(), "Failed to initialize convert library!");
     }
     EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
+    EXPECT_EQ(leftInTemp(), "") << failing;
   }
+  // the catalog keeps no profile
+  Fake().Throws.clear();
+  FormatFilter = "no such profile";
+  EXPECT_THROW(TInitGlobal(), EListError);
+  FormatFilter.clear();
+  EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
+  EXPECT_EQ(leftInTemp(), "");
+  EXPECT_EQ(ReadFileText(RunLogsFileName()), "");
+  if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 // A $TMPDIR that cannot be used (no such folder, a file) leaves the log to the system's
@@ -204,50 +227,82 @@ TEST_F(GlobalTest, HandlerReopensTheLogWhenItCannotBeLoaded) {
   EXPECT_EQ(Fake().CallsOf("LogSetFileByName"), (std::vector<std::string>{"LogSetFileByName(" + global.LogFileName() + ")"}));
 }
 
+// Runs started in child processes; a run is killed as a crash would end it, without a word.
+class ChildRuns {
+public:
+  ~ChildRuns() {
+    for (pid_t child : FRunning) Kill(child);
+  }
+  // Starts a run and answers its pid and its log.
+  std::pair<pid_t, String> Start() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {-1, String()};
+    pid_t child = fork();
+    if (child == 0) {
+      String log;
+      try {
+        log = (new TInitGlobal)->LogFileName();
+      } catch (...) {
+      }
+      log += "\n";
+      (void)!write(pipeFds[1], log.data(), log.size());
+      for (;;) pause();
+    }
+    close(pipeFds[1]);
+    String log;
+    char c;
+    while (child > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') log += c;
+    close(pipeFds[0]);
+    if (child > 0) FRunning.push_back(child);
+    return {child, log};
+  }
+  void Kill(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    FRunning.erase(std::remove(FRunning.begin(), FRunning.end(), child), FRunning.end());
+  }
+
+private:
+  std::vector<pid_t> FRunning;
+};
+
 // A run's log goes when the run ends normally; the logs of runs that ended otherwise go at the
-// next start, those of runs still going stay, and so do other files.
+// next start and those of runs still going stay. Only files the program's runs made go: other
+// programs' files named like the logs stay, even one put where a killed run's log was.
 TEST_F(GlobalTest, LogsOfEndedRunsAreRemovedAndARunRemovesItsOwn) {
   const String dir = tmp / "temp/";
   ForceDirectories(dir);
   const char* old = std::getenv("TMPDIR");
   const std::string kept = old ? old : "";
   setenv("TMPDIR", dir.c_str(), 1);
-  struct File {
-    const char* name;
-    bool held;  // locked by a process that still runs
-    bool stays;
-  } files[] = {
-      {"log1A2B.tmp", false, false}, {"logF.tmp", false, false},     {"log77.tmp", true, true},
-      {"logXYZ.tmp", false, true},   {"log12345.tmp", false, true}, {"snap1234.tmp", false, true},
-      {"log12.txt", false, true},
-  };
-  std::vector<pid_t> holders;
-  for (const File& f : files) {
-    const String path = dir + f.name;
-    std::ofstream(path) << "a line of a run";
-    if (!f.held) continue;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int fd = open(path.c_str(), O_RDONLY);
-      flock(fd, LOCK_EX);
-      (void)!write(ready[1], "x", 1);
-      pause();
-      _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
-    holders.push_back(child);
+  const std::vector<String> foreign = {dir + "log1A2B.tmp", dir + "logF.tmp", dir + "log77.tmp"};
+  for (const String& f : foreign) std::ofstream(f) << "another program's data";
+  struct Run {
+    bool killed;
+    bool replaced;  // by another program's file after the run was killed
+  } const runs[] = {{true, false}, {false, false}, {true, true}, {true, false}};
+  ChildRuns children;
+  std::vector<pid_t> pids;
+  std::vector<String> logs;
+  for (size_t i = 0; i < std::size(runs); ++i) {
+    auto [pid, log] = children.Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(FileExists(log)) << log;
+    pids.push_back(pid);
+    logs.push_back(log);
+  }
+  for (size_t i = 0; i < std::size(runs); ++i) {
+    if (runs[i].killed) children.Kill(pids[i]);
+    if (!runs[i].replaced) continue;
+    std::ofstream(dir + "other") << "another program's data";
+    ASSERT_EQ(rename((dir + "other").c_str(), logs[i].c_str()), 0);
   }
   String own;
   {
     TInitGlobal global;
     own = global.LogFileName();
-    for (const File& f : files) EXPECT_EQ(FileExists(dir + f.name), f.stays) << f.name;
+    for (size_t i = 0; i < std::size(runs); ++i) EXPECT_EQ(FileExists(logs[i]), !runs[i].killed || runs[i].replaced) << logs[i];
+    for (const String& f : foreign) EXPECT_TRUE(FileExists(f)) << f;
     EXPECT_TRUE(FileExists(own));
     EXPECT_EQ(ExtractFilePath(own), dir);
     // a second run at the same time leaves the first one's log alone
@@ -255,12 +310,12 @@ TEST_F(GlobalTest, LogsOfEndedRunsAreRemovedAndARunRemovesItsOwn) {
     EXPECT_TRUE(FileExists(own));
   }
   EXPECT_FALSE(FileExists(own)) << "the log of a run that ended normally";
-  for (pid_t child : holders) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
+  for (size_t i = 0; i < std::size(runs); ++i)
+    if (!runs[i].killed) children.Kill(pids[i]);
   RemoveEndedRunLogs();
-  EXPECT_FALSE(FileExists(dir + "log77.tmp")) << "its run has ended";
+  for (size_t i = 0; i < std::size(runs); ++i) EXPECT_EQ(FileExists(logs[i]), runs[i].replaced) << logs[i] << ": its run has ended";
+  for (const String& f : foreign) EXPECT_TRUE(FileExists(f)) << f;
+  EXPECT_EQ(ReadFileText(RunLogsFileName()), "") << "every recorded run has ended";
   if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
 }
 
