@@ -1059,6 +1059,11 @@ protected:
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   static bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+  // The first key xdotool sends makes its keyboard the server's: the keymap changes, and the window
+  // manager takes its chords afresh, a while without them, so a chord sent meanwhile reaches the
+  // program instead (Alt+Space opens the layer's own window menu). A key of no meaning makes the
+  // change, before any window of the test's takes keys, and the window manager is waited on.
+  bool UseTheToolsKeyboard() { return Drive({"key", "shift"}) && WindowManagerCaughtUp(); }
   // The top-left corner of the native window on the screen as the server has it.
   QPoint ServerPlace(HWND h) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(h)), nullptr);
@@ -1556,6 +1561,7 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager moves the window";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   WaitForWindowManager();
+  ASSERT_TRUE(UseTheToolsKeyboard());
   const struct {
     const char* Name;
     std::vector<std::vector<std::string>> Steps;
@@ -1718,6 +1724,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager takes the chords";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   WaitForWindowManager();
+  ASSERT_TRUE(UseTheToolsKeyboard());
   // another program's window to switch to
   xcb_connection_t* other = xcb_connect(nullptr, nullptr);
   ASSERT_FALSE(xcb_connection_has_error(other));
@@ -1806,6 +1813,7 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager has the menu";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   WaitForWindowManager();
+  ASSERT_TRUE(UseTheToolsKeyboard());
   RegisterStdControls();
   WNDCLASSEX wc{};
   wc.cbSize = sizeof(wc);
