@@ -1807,6 +1807,47 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   xcb_disconnect(other);
 }
 
+// A window of the program clicked soon after the keyboard went to another program, while Qt still
+// counts it focused, asks the desktop for the keyboard: without a window manager, or with Ctrl held
+// down (a click the window manager leaves alone), nobody else gives it back.
+TEST_F(QtBackEndOnX, AWindowClickedSoonAfterTheKeyboardLeftItAsksForIt) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
+  WaitForWindowManager();
+  if (wm) ASSERT_TRUE(UseTheToolsKeyboard());
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  const xcb_window_t foreign = ForeignWindow(other);
+  if (wm)
+    ASSERT_TRUE(PumpUntil([&] {
+      const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
+      return !state.empty() && state[0] == 1;
+    }));
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return InputFocus() == XWindow(form) && GetActiveWindow() == form && QGuiApplication::focusWindow() == Native(form);
+  }));
+  Settle();
+  // the other program takes the keyboard (through the window manager where one runs)
+  if (wm) {
+    ASSERT_TRUE(Drive({"windowactivate", std::to_string(foreign)}));
+  } else {
+    xcb_set_input_focus(other, XCB_INPUT_FOCUS_POINTER_ROOT, foreign, XCB_CURRENT_TIME);
+    xcb_flush(other);
+  }
+  ASSERT_TRUE(ServerUntil([&] { return InputFocus() == foreign; }));
+  // the program has read that the keyboard left, and is clicked at once
+  Settle();
+  ASSERT_TRUE(Drive({"mousemove", "150", "150", "keydown", "ctrl", "click", "1", "keyup", "ctrl"}));
+  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form) && GetActiveWindow() == form; }))
+      << InputFocus() << " " << GetActiveWindow();
+  DestroyWindow(form);
+  Pump();
+  xcb_destroy_window(other, foreign);
+  xcb_disconnect(other);
+}
+
 // The window manager's window menu opened on a dialog and closed with Escape takes the keyboard and
 // gives it back: the dialog's field has it again, and typing lands there without a click.
 TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagersMenu) {
