@@ -1576,8 +1576,8 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
        true},
       // the window manager's window menu, its Move, and the arrow keys
       {"the keyboard",
-       {{"mousemove", "100", "100", "key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"},
-        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}},
+       {{"mousemove", "100", "100", "key", "alt+space"}, {"key", "m"}, {"key", "Right", "Right", "Right", "Right", "Down"},
+        {"key", "Return"}},
        false},
   };
   for (const auto& c : cases) {
@@ -1601,6 +1601,9 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
           return want != start;
         })) << "the window manager did not take the drag";
       ASSERT_TRUE(Drive(c.Steps[i], watch));
+      // each step taken in before the next: keys meant for the window manager's menu reach the
+      // program while a late window manager has not opened it yet
+      ASSERT_TRUE(WindowManagerCaughtUp());
     }
     // the window manager, late on a loaded machine, has handled all the input by then
     ASSERT_TRUE(WindowManagerCaughtUp());
@@ -1735,12 +1738,15 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     return !state.empty() && state[0] == 1;
   };
   ASSERT_TRUE(PumpUntil(managed));
+  // Each step is taken in by the window manager before the next: one late on a loaded machine
+  // grabs the keyboard for its Alt+Tab after the Alt release went to the program, and waits on
+  // for a release that never comes.
   using TSteps = std::vector<std::vector<std::string>>;
-  const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
+  const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab"}, {"sleep", "0.2", "keyup", "alt"}};
   // Alt+Tab with no other window to go to lands back where it began; quick, the focus never seems
   // to leave the window
   auto quick = [](const char* gap) {
-    return TSteps{{"keydown", "alt", "sleep", gap, "key", "--delay", "0", "Tab", "sleep", gap, "keyup", "alt", "sleep", "0.3"}};
+    return TSteps{{"keydown", "alt", "sleep", gap, "key", "--delay", "0", "Tab"}, {"sleep", gap, "keyup", "alt"}};
   };
   const struct {
     const char* Name;
@@ -1748,11 +1754,9 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     bool ClickBack, CtrlHeldBack, Alone;
   } cases[] = {
       {"Alt+Tab away and a click back", away, true, false, false},
-      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false, false},
-      {"its keyboard move",
-       {{"key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"}, {"key", "Right", "Right", "sleep", "0.1"},
-        {"key", "Return", "sleep", "0.3"}},
-       false, false, false},
+      {"the window manager's window menu", {{"key", "alt+space"}, {"key", "Escape"}}, false, false, false},
+      {"its keyboard move", {{"key", "alt+space"}, {"key", "m"}, {"key", "Right", "Right"}, {"key", "Return"}}, false,
+       false, false},
       {"coming back with Ctrl held", away, true, true, false},
       {"an Alt+Tab back with 20 ms between the keys", quick("0.02"), false, false, true},
       {"an Alt+Tab back with 50 ms between the keys", quick("0.05"), false, false, true},
@@ -1768,7 +1772,10 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
     Settle();
-    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
+    for (const auto& step : c.Steps) {
+      ASSERT_TRUE(Drive(step));
+      ASSERT_TRUE(WindowManagerCaughtUp());
+    }
     if (c.ClickBack) {
       ASSERT_TRUE(PumpUntil([&] { return InputFocus() != XWindow(form); }));
       if (c.CtrlHeldBack) {
@@ -1875,9 +1882,11 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
   Settle();
   ASSERT_TRUE(Drive({"type", "ab"}));
   ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 2; }));
-  ASSERT_TRUE(Drive({"key", "alt+space", "sleep", "0.3"}));
+  // the window manager has its menu open before the Escape meant for it
+  ASSERT_TRUE(Drive({"key", "alt+space"}));
+  ASSERT_TRUE(WindowManagerCaughtUp());
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != dialog; })) << "the menu takes the keyboard";
-  ASSERT_TRUE(Drive({"key", "Escape", "sleep", "0.3"}));
+  ASSERT_TRUE(Drive({"key", "Escape"}));
   ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
   Settle();
   EXPECT_EQ(GetFocus(), field);
