@@ -500,10 +500,16 @@ protected:
         QMetaObject::invokeMethod(this, [this, p] { Placed(p); }, Qt::QueuedConnection);
       } else if ((e->response_type & 0x7F) == XCB_FOCUS_IN &&
                  reinterpret_cast<xcb_focus_in_event_t*>(e)->detail != XCB_NOTIFY_DETAIL_POINTER) {
+        Keyboard = true;
         // The keyboard comes back, also to the window it left (a window manager's quick Alt+Tab
         // landing where it began): Qt sees no change of focus then, and the releases of the keys
         // held went to the window manager. Read once the keys before it have reached the layer.
         QMetaObject::invokeMethod(this, [] { ReadHeldModifiers(false); }, Qt::QueuedConnection);
+      } else if ((e->response_type & 0x7F) == XCB_FOCUS_OUT &&
+                 reinterpret_cast<xcb_focus_out_event_t*>(e)->mode != XCB_NOTIFY_MODE_GRAB &&
+                 reinterpret_cast<xcb_focus_out_event_t*>(e)->detail != XCB_NOTIFY_DETAIL_POINTER) {
+        // the keyboard went to another window (a grab leaves it here)
+        Keyboard = false;
       } else if ((e->response_type & 0x7F) == XCB_FOCUS_OUT &&
                  reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB &&
                  reinterpret_cast<xcb_focus_out_event_t*>(e)->detail != XCB_NOTIFY_DETAIL_POINTER) {
@@ -566,6 +572,13 @@ protected:
   }
   void mouseMoveEvent(QMouseEvent* e) override { Move(e); }
   void mousePressEvent(QMouseEvent* e) override {
+    // The keyboard went to another program a moment ago: Qt waits a while for it to come back
+    // before it says so, and until then the layer counts the window active, where a press
+    // activates nothing. A window manager that gives the keyboard on a click gives none on every
+    // click (one with Ctrl held), and none runs at times: the window asks for it itself.
+    if (OnX() && !Keyboard && Exposed && IsWindow(FHwnd) && GetActiveWindow() == FHwnd &&
+        !(flags() & Qt::WindowDoesNotAcceptFocus))
+      requestActivate();
     Move(e);
     if (UINT b = ButtonToVk(e->button())) InjectMouseButton(b, true);
   }
@@ -665,7 +678,7 @@ private:
       InjectText(text);
   }
   HWND FHwnd;
-  bool Exposed = false, ActivateWhenShown = false;
+  bool Exposed = false, ActivateWhenShown = false, Keyboard = false;
 };
 
 }  // namespace qt_display

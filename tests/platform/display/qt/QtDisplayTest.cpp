@@ -1059,6 +1059,11 @@ protected:
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   static bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+  // The first key xdotool sends makes its keyboard the server's: the keymap changes, and the window
+  // manager takes its chords afresh, a while without them, so a chord sent meanwhile reaches the
+  // program instead (Alt+Space opens the layer's own window menu). A key of no meaning makes the
+  // change, before any window of the test's takes keys, and the window manager is waited on.
+  bool UseTheToolsKeyboard() { return Drive({"key", "shift"}) && WindowManagerCaughtUp(); }
   // The top-left corner of the native window on the screen as the server has it.
   QPoint ServerPlace(HWND h) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(h)), nullptr);
@@ -1556,6 +1561,7 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager moves the window";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   WaitForWindowManager();
+  ASSERT_TRUE(UseTheToolsKeyboard());
   const struct {
     const char* Name;
     std::vector<std::vector<std::string>> Steps;
@@ -1570,8 +1576,8 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
        true},
       // the window manager's window menu, its Move, and the arrow keys
       {"the keyboard",
-       {{"mousemove", "100", "100", "key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"},
-        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}},
+       {{"mousemove", "100", "100", "key", "alt+space"}, {"key", "m"}, {"key", "Right", "Right", "Right", "Right", "Down"},
+        {"key", "Return"}},
        false},
   };
   for (const auto& c : cases) {
@@ -1595,6 +1601,9 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
           return want != start;
         })) << "the window manager did not take the drag";
       ASSERT_TRUE(Drive(c.Steps[i], watch));
+      // each step taken in before the next: keys meant for the window manager's menu reach the
+      // program while a late window manager has not opened it yet
+      ASSERT_TRUE(WindowManagerCaughtUp());
     }
     // the window manager, late on a loaded machine, has handled all the input by then
     ASSERT_TRUE(WindowManagerCaughtUp());
@@ -1718,6 +1727,7 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager takes the chords";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   WaitForWindowManager();
+  ASSERT_TRUE(UseTheToolsKeyboard());
   // another program's window to switch to
   xcb_connection_t* other = xcb_connect(nullptr, nullptr);
   ASSERT_FALSE(xcb_connection_has_error(other));
@@ -1728,12 +1738,15 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     return !state.empty() && state[0] == 1;
   };
   ASSERT_TRUE(PumpUntil(managed));
+  // Each step is taken in by the window manager before the next: one late on a loaded machine
+  // grabs the keyboard for its Alt+Tab after the Alt release went to the program, and waits on
+  // for a release that never comes.
   using TSteps = std::vector<std::vector<std::string>>;
-  const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
+  const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab"}, {"sleep", "0.2", "keyup", "alt"}};
   // Alt+Tab with no other window to go to lands back where it began; quick, the focus never seems
   // to leave the window
   auto quick = [](const char* gap) {
-    return TSteps{{"keydown", "alt", "sleep", gap, "key", "--delay", "0", "Tab", "sleep", gap, "keyup", "alt", "sleep", "0.3"}};
+    return TSteps{{"keydown", "alt", "sleep", gap, "key", "--delay", "0", "Tab"}, {"sleep", gap, "keyup", "alt"}};
   };
   const struct {
     const char* Name;
@@ -1741,11 +1754,9 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
     bool ClickBack, CtrlHeldBack, Alone;
   } cases[] = {
       {"Alt+Tab away and a click back", away, true, false, false},
-      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false, false},
-      {"its keyboard move",
-       {{"key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"}, {"key", "Right", "Right", "sleep", "0.1"},
-        {"key", "Return", "sleep", "0.3"}},
-       false, false, false},
+      {"the window manager's window menu", {{"key", "alt+space"}, {"key", "Escape"}}, false, false, false},
+      {"its keyboard move", {{"key", "alt+space"}, {"key", "m"}, {"key", "Right", "Right"}, {"key", "Return"}}, false,
+       false, false},
       {"coming back with Ctrl held", away, true, true, false},
       {"an Alt+Tab back with 20 ms between the keys", quick("0.02"), false, false, true},
       {"an Alt+Tab back with 50 ms between the keys", quick("0.05"), false, false, true},
@@ -1761,7 +1772,10 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form); }));
     Settle();
-    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
+    for (const auto& step : c.Steps) {
+      ASSERT_TRUE(Drive(step));
+      ASSERT_TRUE(WindowManagerCaughtUp());
+    }
     if (c.ClickBack) {
       ASSERT_TRUE(PumpUntil([&] { return InputFocus() != XWindow(form); }));
       if (c.CtrlHeldBack) {
@@ -1800,12 +1814,54 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   xcb_disconnect(other);
 }
 
+// A window of the program clicked soon after the keyboard went to another program, while Qt still
+// counts it focused, asks the desktop for the keyboard: without a window manager, or with Ctrl held
+// down (a click the window manager leaves alone), nobody else gives it back.
+TEST_F(QtBackEndOnX, AWindowClickedSoonAfterTheKeyboardLeftItAsksForIt) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
+  WaitForWindowManager();
+  if (wm) ASSERT_TRUE(UseTheToolsKeyboard());
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  const xcb_window_t foreign = ForeignWindow(other);
+  if (wm)
+    ASSERT_TRUE(PumpUntil([&] {
+      const std::vector<uint32_t> state = Property(foreign, "WM_STATE", Atom("WM_STATE"));
+      return !state.empty() && state[0] == 1;
+    }));
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return InputFocus() == XWindow(form) && GetActiveWindow() == form && QGuiApplication::focusWindow() == Native(form);
+  }));
+  Settle();
+  // the other program takes the keyboard (through the window manager where one runs)
+  if (wm) {
+    ASSERT_TRUE(Drive({"windowactivate", std::to_string(foreign)}));
+  } else {
+    xcb_set_input_focus(other, XCB_INPUT_FOCUS_POINTER_ROOT, foreign, XCB_CURRENT_TIME);
+    xcb_flush(other);
+  }
+  ASSERT_TRUE(ServerUntil([&] { return InputFocus() == foreign; }));
+  // the program has read that the keyboard left, and is clicked at once
+  Settle();
+  ASSERT_TRUE(Drive({"mousemove", "150", "150", "keydown", "ctrl", "click", "1", "keyup", "ctrl"}));
+  EXPECT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(form) && GetActiveWindow() == form; }))
+      << InputFocus() << " " << GetActiveWindow();
+  DestroyWindow(form);
+  Pump();
+  xcb_destroy_window(other, foreign);
+  xcb_disconnect(other);
+}
+
 // The window manager's window menu opened on a dialog and closed with Escape takes the keyboard and
 // gives it back: the dialog's field has it again, and typing lands there without a click.
 TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagersMenu) {
   if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager has the menu";
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   WaitForWindowManager();
+  ASSERT_TRUE(UseTheToolsKeyboard());
   RegisterStdControls();
   WNDCLASSEX wc{};
   wc.cbSize = sizeof(wc);
@@ -1826,9 +1882,11 @@ TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagers
   Settle();
   ASSERT_TRUE(Drive({"type", "ab"}));
   ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 2; }));
-  ASSERT_TRUE(Drive({"key", "alt+space", "sleep", "0.3"}));
+  // the window manager has its menu open before the Escape meant for it
+  ASSERT_TRUE(Drive({"key", "alt+space"}));
+  ASSERT_TRUE(WindowManagerCaughtUp());
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != dialog; })) << "the menu takes the keyboard";
-  ASSERT_TRUE(Drive({"key", "Escape", "sleep", "0.3"}));
+  ASSERT_TRUE(Drive({"key", "Escape"}));
   ASSERT_TRUE(PumpUntil([&] { return InputFocus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
   Settle();
   EXPECT_EQ(GetFocus(), field);
