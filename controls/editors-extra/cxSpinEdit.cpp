@@ -27,6 +27,16 @@ int64_t SaturatedDiff(int64_t a, int64_t b) {
   return a < 0 ? kIntMin : kIntMax;
 }
 
+// Rounded to an integer; a float beyond the 64-bit range stands for the nearer limit.
+int64_t SaturatedInt64(const Variant& V) {
+  if (V.VarType() == varDouble || V.VarType() == varSingle) {
+    const double d = V.AsDouble();
+    if (d >= 9.2233720368547758e18) return kIntMax;
+    if (d < -9.2233720368547758e18) return kIntMin;
+  }
+  return V.AsInt64();
+}
+
 }  // namespace
 
 // ---- buttons ------------------------------------------------------------------------------------
@@ -239,14 +249,14 @@ void TcxCustomSpinEditProperties::Changed() {
 Integer TcxCustomSpinEditProperties::StepBoundMode() { return FCircular ? 2 : ClampsSteps() ? 1 : 0; }
 
 Variant TcxCustomSpinEditProperties::ToValueType(const Variant& Value) {
-  if (ValueType() == vtInt) return Variant(static_cast<int64_t>(Value.AsInt64()));
+  if (ValueType() == vtInt) return Variant(SaturatedInt64(Value));
   return Variant(Value.AsDouble());
 }
 
 void TcxCustomSpinEditProperties::UpperBound(Variant& Value) {
   const bool vint = ValueType() == vtInt;
   if (IsValueBoundActive(1))
-    Value = vint ? Variant(static_cast<int64_t>(Variant(MaxValue()).AsInt64())) : Variant(MaxValue());
+    Value = vint ? Variant(SaturatedInt64(Variant(MaxValue()))) : Variant(MaxValue());
   else
     Value = vint ? Variant(kIntMax) : Variant(kFloatLimit);
 }
@@ -254,7 +264,7 @@ void TcxCustomSpinEditProperties::UpperBound(Variant& Value) {
 void TcxCustomSpinEditProperties::LowerBound(Variant& Value) {
   const bool vint = ValueType() == vtInt;
   if (IsValueBoundActive(0))
-    Value = vint ? Variant(static_cast<int64_t>(Variant(MinValue()).AsInt64())) : Variant(MinValue());
+    Value = vint ? Variant(SaturatedInt64(Variant(MinValue()))) : Variant(MinValue());
   else
     Value = vint ? Variant(kIntMin) : Variant(-kFloatLimit);
 }

@@ -13,6 +13,7 @@
 #include "dxSkinsUnits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -189,6 +190,39 @@ TEST_F(CxSpinEditTest, StepsSaturateAtTheIntegerLimits) {
   e->SetValue(Variant(kMax));
   Focus(e);
   e->StepValue(sskForward);
+  EXPECT_EQ(e->Value().AsInt64(), kMin);
+}
+
+// An integer bound beyond the 64-bit range stands for the range's own limit: steps near it saturate.
+TEST_F(CxSpinEditTest, IntegerBoundsBeyondTheIntegerRangeStandForItsLimits) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  struct Case {
+    double minValue, maxValue;
+    int64_t value;
+    TcxSpinStepKind kind;
+    int64_t expected;
+  } cases[] = {
+      {0, 1e30, 0, sskForward, 1},
+      {0, 1e30, kMax - 3, sskFastForward, kMax},
+      {-1e30, 0, kMin + 3, sskFastBackward, kMin},
+      {-1e30, 1e30, 7, sskBackward, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(vtInt);
+    e->Properties()->SetMinValue(c.minValue);
+    e->Properties()->SetMaxValue(c.maxValue);
+    e->SetValue(Variant(c.value));
+    Focus(e);
+    EXPECT_NO_THROW(e->StepValue(c.kind));
+    EXPECT_EQ(e->Value().AsInt64(), c.expected);
+    delete e;
+  }
+  // A float edit value past the range reads as the nearer limit.
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  e->SetEditValue(Variant(-1e30));
   EXPECT_EQ(e->Value().AsInt64(), kMin);
 }
 
