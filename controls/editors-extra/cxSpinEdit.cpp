@@ -17,6 +17,8 @@ namespace {
 constexpr int64_t kIntMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kIntMax = std::numeric_limits<int64_t>::max();
 constexpr double kFloatLimit = 1.7e308;
+// The limit as the extended parse of its own text gives it; double(1.7e308) lies a little below.
+constexpr long double kFloatLimitExtended = 1.7e308L;
 
 bool IsBlankValue(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V) || (VarIsStr(V) && V.AsString().empty()); }
 
@@ -282,7 +284,8 @@ bool TcxCustomSpinEditProperties::ParseValueText(const String& Text, Variant& Va
     return true;
   }
   long double d;
-  if (!TextToFloat(Text, d, DecimalSeparator) || !(d >= -kFloatLimit && d <= kFloatLimit)) return false;
+  if (!TextToFloat(Text, d, DecimalSeparator)) return false;
+  if (!(d >= -kFloatLimitExtended && d <= kFloatLimitExtended)) return false;
   Value = Variant(static_cast<double>(d));
   return true;
 }

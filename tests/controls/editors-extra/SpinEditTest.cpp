@@ -226,6 +226,32 @@ TEST_F(CxSpinEditTest, IntegerBoundsBeyondTheIntegerRangeStandForItsLimits) {
   EXPECT_EQ(e->Value().AsInt64(), kMin);
 }
 
+// The float type's own limits are values like any other: parsed, set, held and stepped from.
+TEST_F(CxSpinEditTest, TheFloatLimitsAreValues) {
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtFloat);
+  struct {
+    const char* text;
+    bool parses;
+  } texts[] = {{"1.7E308", true}, {"-1.7E308", true}, {"1.8E308", false}, {"-1.8E308", false}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    Variant v;
+    EXPECT_EQ(e->Properties()->ParseValueText(t.text, v), t.parses);
+    if (t.parses) EXPECT_EQ(std::abs(v.AsDouble()), 1.7e308);
+  }
+  for (double limit : {1.7e308, -1.7e308}) {
+    e->SetValue(Variant(limit));
+    EXPECT_EQ(e->Value().AsDouble(), limit);
+  }
+  // Entering the editor keeps a value at the limit as the one to step from.
+  e->Properties()->SetIncrement(1e308);
+  e->SetEditValue(Variant(1.7e308));
+  Focus(e);
+  e->StepValue(sskBackward);
+  EXPECT_DOUBLE_EQ(e->Value().AsDouble(), 0.7e308);
+}
+
 TEST_F(CxSpinEditTest, FloatValuesStepAndTypedTextIsCorrectedOnExit) {
   TcxSpinEdit* e = Spin();
   TcxSpinEdit* other = Spin(40);
