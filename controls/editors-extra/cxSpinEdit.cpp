@@ -747,8 +747,9 @@ Variant TcxCustomSpinEdit::Value() {
 
 void TcxCustomSpinEdit::SetValue(const Variant& Value) {
   if (!VarIsNumeric(Value)) return;
-  if (!ActiveProperties()->IsValidEditValue(Value, UsesFocusedDisplayText())) return;
-  SetEditValue(Value);
+  Variant checked = Value;
+  if (!ActiveProperties()->CheckEditValue(checked, UsesFocusedDisplayText())) return;
+  SetEditValue(checked);
 }
 
 void TcxCustomSpinEdit::ValueToText(const Variant& AValue, String& AText) {

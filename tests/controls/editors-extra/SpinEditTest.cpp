@@ -252,6 +252,29 @@ TEST_F(CxSpinEditTest, TheFloatLimitsAreValues) {
   EXPECT_DOUBLE_EQ(e->Value().AsDouble(), 0.7e308);
 }
 
+// The value set is kept as the value type holds it.
+TEST_F(CxSpinEditTest, SetValueStoresTheValueOfTheValueType) {
+  struct Case {
+    TcxSpinEditValueType type;
+    Variant value;
+    TVarType stored;
+    const char* text;
+  } cases[] = {
+      {vtInt, Variant(6.0), varInt64, "6"},
+      {vtInt, Variant(12), varInt64, "12"},
+      {vtFloat, Variant(int64_t{3}), varDouble, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(c.type);
+    e->SetValue(c.value);
+    EXPECT_EQ(VarType(e->EditValue()), c.stored);
+    EXPECT_EQ(VarToStr(e->EditValue()), c.text);
+    delete e;
+  }
+}
+
 TEST_F(CxSpinEditTest, FloatValuesStepAndTypedTextIsCorrectedOnExit) {
   TcxSpinEdit* e = Spin();
   TcxSpinEdit* other = Spin(40);
