@@ -932,9 +932,22 @@ void TcxCustomSpinEdit::TimerTick(TObject*) {
 void TcxCustomSpinEdit::StopSpinning() {
   const Byte keyPressed = FKeyPressedButton;
   FKeyPressedButton = 0;
+  ClearCaptureButtonIndex();
   FTimer.reset();
-  if (keyPressed != 0 && HandleAllocated()) CalculateViewInfoAtCursor();
-  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  if (!HandleAllocated()) return;
+  if (keyPressed != 0) CalculateViewInfoAtCursor();
+  // A button held with the mouse is let go even while the mouse button stays down.
+  TcxCustomEditViewInfo* info = ViewInfo();
+  if (info && info->PressedButton >= 0 && info->PressedButton < info->ButtonCount()) {
+    TcxEditButtonViewInfo* b = info->Button(info->PressedButton);
+    if (b->Data.State == ebsPressed) b->Data.State = ebsNormal;
+    info->PressedButton = -1;
+    const TRect r = b->VisibleBounds;
+    InvalidateRect(Handle(), &r, false);
+  } else if (keyPressed != 0) {
+    Invalidate();
+  }
+  if (GetCapture() == Handle()) ReleaseCapture();
 }
 
 bool TcxCustomSpinEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift,
@@ -946,7 +959,7 @@ bool TcxCustomSpinEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, T
 
 void TcxCustomSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxCustomMaskEdit::MouseUp(Button, Shift, X, Y);
-  FTimer.reset();
+  StopSpinning();
 }
 
 void TcxCustomSpinEdit::DblClick() {

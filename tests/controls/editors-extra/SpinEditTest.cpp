@@ -366,6 +366,62 @@ TEST_F(CxSpinEditTest, AHeldButtonRepeats) {
   EXPECT_FALSE(e->Spinning());
 }
 
+// A spin held with the mouse ends when the focus moves away, though the mouse button is still down:
+// the button is let go on the screen too, and nothing steps or clicks afterwards.
+TEST_F(CxSpinEditTest, LeavingTheEditorLetsTheHeldButtonGo) {
+  TcxSpinEdit* e = Spin();
+  TcxSpinEdit* other = Spin(40);
+  e->Properties()->SetValueType(vtInt);
+  e->Style()->SetButtonStyle(btsHotFlat);  // a pressed face is clBtnText, a resting one clBtnFace
+  Focus(e);
+  const TRect up = e->ViewInfo()->Button(1)->Bounds;
+  MoveTo(e, (up.left + up.right) / 2, (up.top + up.bottom) / 2);
+  FDisplay.Press();
+  Pump();
+  ASSERT_EQ(e->Value().AsInt64(), 1);
+  ASSERT_EQ(ScreenAt(e, up.left + 2, up.top + 2), ColorToRGB(clBtnText) & 0xFFFFFF);
+  Focus(other);
+  EXPECT_FALSE(e->Spinning());
+  EXPECT_EQ(e->CaptureButtonIndex(), -1);
+  EXPECT_NE(GetCapture(), e->Handle());
+  EXPECT_EQ(e->ViewInfo()->PressedButton, -1);
+  EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsNormal);
+  EXPECT_EQ(ScreenAt(e, up.left + 2, up.top + 2), ColorToRGB(clBtnFace) & 0xFFFFFF);
+  AdvanceClock(500);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+  EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsSelected);
+}
+
+// While a step key holds a button down the mouse does not step; a mouse release ends the key's spin.
+TEST_F(CxSpinEditTest, AKeyHeldSpinAndTheMouse) {
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  Focus(e);
+  const TRect down = e->ViewInfo()->Button(0)->Bounds;
+  FDisplay.KeyDown(VK_UP);
+  Pump();
+  ASSERT_EQ(e->KeyPressedButton(), 2);
+  MoveTo(e, (down.left + down.right) / 2, (down.top + down.bottom) / 2);
+  EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsPressed);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(e->KeyPressedButton(), 0);
+  EXPECT_FALSE(e->Spinning());
+  EXPECT_NE(e->ViewInfo()->Button(1)->Data.State, ebsPressed);
+  FDisplay.KeyUp(VK_UP);
+  Pump();
+  // With no key held the button under the pointer is hot again.
+  MoveTo(e, (down.left + down.right) / 2 + 1, (down.top + down.bottom) / 2);
+  EXPECT_EQ(e->ViewInfo()->Button(0)->Data.State, ebsSelected);
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+}
+
 TEST_F(CxSpinEditTest, WheelSteps) {
   TcxSpinEdit* e = Spin();
   e->Properties()->SetValueType(vtInt);
