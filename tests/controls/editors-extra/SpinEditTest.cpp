@@ -395,7 +395,8 @@ TEST_F(CxSpinEditTest, LeavingTheEditorLetsTheHeldButtonGo) {
   EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsSelected);
 }
 
-// While a step key holds a button down the mouse does not step; a mouse release ends the key's spin.
+// While a step key holds a button down the mouse neither steps nor makes another button hot; a
+// mouse release ends the key's spin.
 TEST_F(CxSpinEditTest, AKeyHeldSpinAndTheMouse) {
   TcxSpinEdit* e = Spin();
   e->Properties()->SetValueType(vtInt);
@@ -405,6 +406,7 @@ TEST_F(CxSpinEditTest, AKeyHeldSpinAndTheMouse) {
   Pump();
   ASSERT_EQ(e->KeyPressedButton(), 2);
   MoveTo(e, (down.left + down.right) / 2, (down.top + down.bottom) / 2);
+  EXPECT_EQ(e->ViewInfo()->Button(0)->Data.State, ebsNormal);
   EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsPressed);
   FDisplay.Press();
   Pump();
