@@ -3,6 +3,7 @@
 // form stores, and the unit's registration with its filter helper and the progress bar's.
 #include "cxSpinEdit.h"
 
+#include "Clipbrd.h"
 #include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
@@ -422,6 +423,35 @@ TEST_F(CxSpinEditTest, AKeyHeldSpinAndTheMouse) {
   MoveTo(e, (down.left + down.right) / 2 + 1, (down.top + down.bottom) / 2);
   EXPECT_EQ(e->ViewInfo()->Button(0)->Data.State, ebsSelected);
   EXPECT_EQ(e->Value().AsInt64(), 1);
+}
+
+// Pasted text takes the form the editor accepts it in: a number past the bounds comes in as the
+// plain number, and leaving the editor brings it to the bound.
+TEST_F(CxSpinEditTest, PastedTextIsShownAsAccepted) {
+  struct Case {
+    const char* pasted;
+    const char* shown;
+    int64_t afterLeaving;
+  } cases[] = {{" 50 ", "50", 10}, {"050", "50", 10}, {"-7", "-7", 0}, {"7", "7", 7}, {"abc", "3", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    TcxSpinEdit* e = Spin();
+    TcxSpinEdit* other = Spin(40);
+    e->Properties()->SetValueType(vtInt);
+    e->Properties()->SetMinValue(0);
+    e->Properties()->SetMaxValue(10);
+    e->SetValue(Variant(int64_t{3}));
+    Focus(e);
+    e->SelectAll();
+    Clipboard()->SetAsText(c.pasted);
+    e->PasteFromClipboard();
+    Pump();
+    EXPECT_EQ(e->Text(), c.shown);
+    Focus(other);
+    EXPECT_EQ(e->Value().AsInt64(), c.afterLeaving);
+    delete e;
+    delete other;
+  }
 }
 
 TEST_F(CxSpinEditTest, WheelSteps) {
