@@ -597,6 +597,9 @@ private:
     } else if constexpr (std::is_same_v<V, String>) {
       p.Kind = tkString;
       p.TypeName = "String";
+    } else if constexpr (std::is_same_v<V, Variant>) {
+      p.Kind = tkVariant;
+      p.TypeName = "Variant";
     } else if constexpr (VcSetTraits<V>::IsSet) {
       p.Kind = tkSet;
       p.ElemType = TypeInfo<typename VcSetTraits<V>::Elem>();
@@ -640,6 +643,10 @@ private:
       p.GetStr = [get](TObject* o) { return get(o); };
       if constexpr (!std::is_same_v<S, std::nullptr_t>)
         if (writable) p.SetStr = [setter](TObject* o, const String& v) { Store<V>(Self(o), setter, v); };
+    } else if constexpr (std::is_same_v<V, Variant>) {
+      p.GetVar = [get](TObject* o) { return get(o); };
+      if constexpr (!std::is_same_v<S, std::nullptr_t>)
+        if (writable) p.SetVar = [setter](TObject* o, const Variant& v) { Store<V>(Self(o), setter, v); };
     } else if constexpr (VcSetTraits<V>::IsSet) {
       p.GetOrd = [get](TObject* o) { return static_cast<Int64>(get(o).ToBits()); };
       if constexpr (!std::is_same_v<S, std::nullptr_t>)

@@ -160,6 +160,8 @@ private:
           v.Type = vaFalse;
         else if (LayoutSameName(FTok.Text, "nil"))
           v.Type = vaNil;
+        else if (LayoutSameName(FTok.Text, "Null"))
+          v.Type = vaNull;
         else {
           v.Type = vaIdent;
           v.Str = FTok.Text;
@@ -497,8 +499,10 @@ void WriteLayoutValue(String& out, const TLayoutValue& v, const String& indent) 
       out += "True";
       break;
     case vaNil:
-    case vaNull:
       out += "nil";
+      break;
+    case vaNull:
+      out += "Null";
       break;
     case vaSet: {
       out += '[';
@@ -560,6 +564,42 @@ bool LayoutIsFloat(TValueType t) {
   return t == vaExtended || t == vaDouble || t == vaSingle || t == vaCurrency || t == vaDate;
 }
 bool LayoutIsString(TValueType t) { return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String; }
+
+TLayoutValue LayoutValueOfVariant(const Variant& V) {
+  TLayoutValue v;
+  switch (V.VarType()) {
+    case varEmpty: v.Type = vaNil; break;
+    case varNull: v.Type = vaNull; break;
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      v.Type = vaInt64;
+      v.Int = V.AsInt64();
+      break;
+    case varBoolean: v.Type = V.AsBoolean() ? vaTrue : vaFalse; break;
+    case varSingle: v.Type = vaSingle; v.Float = V.AsDouble(); break;
+    case varDouble: v.Type = vaExtended; v.Float = V.AsDouble(); break;
+    case varCurrency: v.Type = vaCurrency; v.Float = V.AsDouble(); break;
+    case varDate: v.Type = vaDate; v.Float = V.AsDouble(); break;
+    default: v.Type = vaString; v.Str = VarToStr(V); break;
+  }
+  return v;
+}
+
+Variant VariantOfLayoutValue(const TLayoutValue& v) {
+  if (LayoutIsInt(v.Type))
+    return v.Int >= INT32_MIN && v.Int <= INT32_MAX ? Variant(static_cast<Integer>(v.Int)) : Variant(v.Int);
+  if (LayoutIsString(v.Type)) return Variant(v.Str);
+  switch (v.Type) {
+    case vaNil: return Unassigned();
+    case vaNull: return Null();
+    case vaFalse: return Variant(false);
+    case vaTrue: return Variant(true);
+    case vaSingle: return Variant(static_cast<float>(v.Float));
+    case vaExtended: case vaDouble: return Variant(static_cast<double>(v.Float));
+    case vaCurrency: return Variant(Currency(static_cast<double>(v.Float)));
+    case vaDate: return VarFromDateTime(static_cast<double>(v.Float));
+    default: throw EReadError("Invalid property value");
+  }
+}
 
 }  // namespace streaming_detail
 
@@ -691,6 +731,8 @@ String TReader::ReadIdent() {
       PropValueError();
   }
 }
+
+Variant TReader::ReadVariant() { return VariantOfLayoutValue(Take()); }
 
 char TReader::ReadChar() {
   String s = ReadString();
@@ -858,6 +900,10 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop) {
     case tkString:
       if (!Prop->SetStr) PropValueError();
       Prop->SetStr(Instance, ReadString());
+      break;
+    case tkVariant:
+      if (!Prop->SetVar) PropValueError();
+      Prop->SetVar(Instance, ReadVariant());
       break;
     case tkClass: {
       TValueType t = NextValue();
@@ -1060,6 +1106,8 @@ void TWriter::WriteInteger(Int64 Value) {
   Put(std::move(v));
 }
 
+void TWriter::WriteVariant(const Variant& Value) { Put(LayoutValueOfVariant(Value)); }
+
 void TWriter::WriteBoolean(bool Value) {
   TLayoutValue v;
   v.Type = Value ? vaTrue : vaFalse;
@@ -1213,6 +1261,14 @@ void TWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop, std::vector<T
       if (value.empty()) return;
       v.Type = vaString;
       v.Str = value;
+      break;
+    }
+    case tkVariant: {
+      if (!Prop->SetVar) return;
+      const Variant value = Prop->GetVar(Instance);
+      // Unassigned is a variant's default; Null is a value.
+      if (VarIsEmpty(value)) return;
+      v = LayoutValueOfVariant(value);
       break;
     }
     case tkClass: {

@@ -135,6 +135,8 @@ public:
   bool ReadBoolean();
   long double ReadFloat();
   String ReadString();
+  // A value of any kind a variant holds: nil is Unassigned, Null is Null.
+  Variant ReadVariant();
   String ReadIdent();
   char ReadChar();
   void ReadCollection(TCollection* Collection);
@@ -204,6 +206,9 @@ public:
   void WriteString(const String& Value);
   void WriteIdent(const String& Value);
   void WriteChar(char Value) { WriteString(String(1, Value)); }
+  // The value with its kind: Unassigned as nil, Null as Null; a kind a layout cannot hold (an
+  // array, a custom kind) as its text.
+  void WriteVariant(const Variant& Value);
   void WriteCollection(TCollection* Value);
   // Writes the stored properties of a persistent into a collection item being written.
   void WriteProperties(TPersistent* Instance, std::vector<TLayoutProperty>& Out, const String& Prefix = String());

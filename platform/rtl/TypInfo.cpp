@@ -257,6 +257,18 @@ void SetFloatProp(TObject* instance, const String& name, long double value) {
   p->SetFloat(instance, value);
 }
 
+Variant GetVariantProp(TObject* instance, const String& name) {
+  PPropInfo p = RequireOf(instance, name);
+  if (!p->GetVar) throw EPropertyError("Invalid property type: " + name);
+  return p->GetVar(instance);
+}
+
+void SetVariantProp(TObject* instance, const String& name, const Variant& value) {
+  PPropInfo p = RequireOf(instance, name);
+  if (!p->SetVar) throw EPropertyError("Property " + name + " is read-only");
+  p->SetVar(instance, value);
+}
+
 TObject* GetObjectProp(TObject* instance, const String& name) {
   PPropInfo p = RequireOf(instance, name);
   if (!p->GetObj) throw EPropertyError("Invalid property type: " + name);

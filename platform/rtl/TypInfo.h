@@ -16,6 +16,7 @@
 #pragma once
 
 #include "SysUtils.h"
+#include "Variants.h"
 
 #include <functional>
 #include <typeinfo>
@@ -28,7 +29,9 @@ class TCollectionItem;
 class TClassInfo;
 using TClass = const TClassInfo*;
 
-enum TTypeKind { tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkInt64 };
+enum TTypeKind {
+  tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkInt64, tkVariant
+};
 
 // An enumeration type: its name and the names of its values 0 .. N-1.
 struct TTypeInfo {
@@ -92,6 +95,8 @@ public:
   std::function<void(TObject*, long double)> SetFloat;
   std::function<String(TObject*)> GetStr;
   std::function<void(TObject*, const String&)> SetStr;
+  std::function<Variant(TObject*)> GetVar;
+  std::function<void(TObject*, const Variant&)> SetVar;
   std::function<TObject*(TObject*)> GetObj;
   std::function<void(TObject*, TObject*)> SetObj;  // raises EPropertyConvertError on a wrong class
   std::function<bool(TObject*)> MethodAssigned;
@@ -213,6 +218,8 @@ String GetStrProp(TObject* instance, const String& name);
 void SetStrProp(TObject* instance, const String& name, const String& value);
 long double GetFloatProp(TObject* instance, const String& name);
 void SetFloatProp(TObject* instance, const String& name, long double value);
+Variant GetVariantProp(TObject* instance, const String& name);
+void SetVariantProp(TObject* instance, const String& name, const Variant& value);
 TObject* GetObjectProp(TObject* instance, const String& name);
 void SetObjectProp(TObject* instance, const String& name, TObject* value);
 

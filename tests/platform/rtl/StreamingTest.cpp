@@ -871,3 +871,82 @@ TEST(DefinedCollectionTest, ACollectionAncestorHandsEachItemItsCounterpartByInde
   o = ParseLayoutText(WriteComponentToText(&store));
   for (const auto& i : o.Props[0].Value.Items) EXPECT_EQ(i.Props.size(), 1u);
 }
+
+namespace {
+
+// A component with published variants: one stored whenever it holds a value, one only when not
+// Null, as a choice's value is.
+class TTestChoice : public TComponent {
+  VC_DECLARE_CLASS(TTestChoice, TComponent)
+public:
+  explicit TTestChoice(TComponent* AOwner) : TComponent(AOwner) {}
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& V) { FValue = V; }
+  Variant Fallback = Null();
+  bool IsFallbackStored() const { return !VarIsNull(Fallback); }
+
+private:
+  Variant FValue;
+};
+VC_IMPLEMENT_CLASS(TTestChoice) {
+  c.Property("Value", &TTestChoice::Value, &TTestChoice::SetValue);
+  c.Property("Fallback", &TTestChoice::Fallback, &TTestChoice::Fallback).Stored(&TTestChoice::IsFallbackStored);
+}
+
+}  // namespace
+
+// A published variant keeps its kind through a layout: each kind is written as its own kind of
+// value and read back as the same kind; Unassigned is left out and Null has a word of its own.
+TEST(VariantPropertyTest, APublishedVariantKeepsItsKindThroughALayout) {
+  auto same = [](const Variant& a, const Variant& b) {
+    return a.VarType() == b.VarType() && (VarIsEmpty(a) || VarIsNull(a) || VarToStr(a) == VarToStr(b));
+  };
+  RegisterClass(TTestChoice::StaticClass());
+  PPropInfo info = GetPropInfo(TTestChoice::StaticClass(), "Value");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Kind, tkVariant);
+  EXPECT_EQ(info->TypeName, "Variant");
+  const struct {
+    const char* Name;
+    Variant Value;
+    const char* Line;  // what the layout holds; null when the value is left out
+  } cases[] = {
+      {"unassigned", Unassigned(), nullptr},
+      {"null", Null(), "Value = Null"},
+      {"integer", Variant(42), "Value = 42"},
+      {"large integer", Variant(Int64(5000000000)), "Value = 5000000000"},
+      {"boolean", Variant(true), "Value = True"},
+      {"double", Variant(2.5), "Value = 2.5"},
+      {"single", Variant(0.5f), "Value = 0.5s"},
+      {"currency", Variant(Currency(12.5)), "Value = 12.5c"},
+      {"date", VarFromDateTime(40000.5), "Value = 40000.5d"},
+      {"string", Variant("two words"), "Value = 'two words'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestChoice choice(nullptr);
+    choice.SetName("Choice");
+    SetVariantProp(&choice, "Value", c.Value);
+    EXPECT_TRUE(same(GetVariantProp(&choice, "Value"), c.Value));
+    const String text = WriteComponentToText(&choice);
+    if (c.Line)
+      EXPECT_NE(text.find(String("  ") + c.Line + "\n"), String::npos) << text;
+    else
+      EXPECT_EQ(text, "object Choice: TTestChoice\nend\n");
+    TTestChoice back(nullptr);
+    back.SetValue(Variant("before"));
+    ReadComponentFromText(text, &back);
+    const Variant want = c.Line ? c.Value : Variant("before");
+    EXPECT_EQ(back.Value().VarType(), want.VarType());
+    EXPECT_TRUE(same(back.Value(), want)) << VarToStr(back.Value());
+  }
+  // A stored rule decides as for any property: Null is left out, a value is written.
+  TTestChoice choice(nullptr);
+  choice.SetName("Choice");
+  EXPECT_EQ(WriteComponentToText(&choice), "object Choice: TTestChoice\nend\n");
+  choice.Fallback = Variant(7);
+  EXPECT_NE(WriteComponentToText(&choice).find("  Fallback = 7\n"), String::npos);
+  // A value a variant cannot take is refused as any wrong value is.
+  TTestChoice wrong(nullptr);
+  EXPECT_THROW(ReadComponentFromText("object Choice: TTestChoice\n  Value = [a]\nend\n", &wrong), EReadError);
+}
