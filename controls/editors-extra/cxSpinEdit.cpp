@@ -652,14 +652,10 @@ VC_IMPLEMENT_CLASS(TcxSpinEdit) {
   using T = TcxSpinEdit;
   c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
-}
-
-void TcxSpinEdit::DefineProperties(TFiler& Filer) {
-  TcxCustomSpinEdit::DefineProperties(Filer);
-  const Variant v = Value();
-  Filer.DefineProperty(
-      "Value", [this](TReader& R) { SetValue(ReadStreamedVariant(R)); },
-      [v](TWriter& W) { WriteStreamedVariant(W, v); }, !(VarIsNumeric(v) && v.AsDouble() == 0));
+  c.Property("Value", VC_READ(Value), &T::SetValue).Stored([](const T& e) {
+    const Variant v = const_cast<T&>(e).Value();
+    return !(VarIsNumeric(v) && v.AsDouble() == 0);
+  });
 }
 
 TcxCustomSpinEdit::~TcxCustomSpinEdit() { FTimer.reset(); }

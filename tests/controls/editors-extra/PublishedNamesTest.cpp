@@ -71,6 +71,10 @@ String LayoutLine(TPersistent* Owner, const String& Path, PPropInfo Prop) {
     case tkSet: return Path + " = " + SetToString(Prop, Prop->GetOrd(Owner));
     case tkFloat: return Path + " = " + FloatToStr(double(Prop->GetFloat(Owner)));
     case tkString: return Path + " = " + QuotedStr(Prop->GetStr(Owner));
+    case tkVariant: {
+      const Variant V = Prop->GetVar(Owner);
+      return Path + " = " + (VarIsNull(V) ? String("Null") : QuotedStr(VarToStr(V)));
+    }
     case tkMethod: return Path + " = nil";
     case tkClass: {
       TObject* Obj = Prop->GetObj ? Prop->GetObj(Owner) : nullptr;
@@ -163,7 +167,7 @@ std::vector<TPublishedCase> PublishedCases() {
        " HideCursor HideSelection IgnoreMaskBlank ImeMode ImeName IncrementalSearch LookupItems LookupItemsSorted"
        " MaskKind EditMask MaxLength OEMConvert PasswordChar ReadOnly UseLeftAlignmentOnEditing ValidateOnEnter"
        " ViewStyle OnButtonClick OnChange OnEditValueChanged OnNewLookupDisplayText OnValidate"},
-      {TcxSpinEdit::StaticClass(), "", kUsualNames + "Properties Value=3"},
+      {TcxSpinEdit::StaticClass(), "", kUsualNames + "Properties Value"},
       {TcxSpinEdit::StaticClass(), "Properties",
        "CanEdit Circular ExceptionOnInvalidInput Increment LargeIncrement SpinButtons UseCtrlIncrement ValueType"
        " AssignedValues OnGetValue MinValue MaxValue DisplayFormat EditFormat UseDisplayFormatWhenEditing"},

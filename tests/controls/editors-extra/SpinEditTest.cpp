@@ -5,6 +5,7 @@
 
 #include "Clipbrd.h"
 #include "Streaming.h"
+#include "TypInfo.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
 #include "cxFilterControlUtils.h"
@@ -538,6 +539,45 @@ TEST_F(CxSpinEditTest, ZeroIncrementSurvivesALayoutRoundTrip) {
   plain->SetName("Plain");
   const String plainText = WriteComponentToText(plain);
   EXPECT_EQ(plainText.find("Increment"), String::npos) << plainText;
+}
+
+// Value is a published name: reached by name, written once when not 0 and read back.
+TEST_F(CxSpinEditTest, ValueIsPublishedAndTravelsInLayouts) {
+  PPropInfo prop = TcxSpinEdit::StaticClass()->FindProp("Value");
+  ASSERT_NE(prop, nullptr);
+  EXPECT_EQ(prop->Kind, tkVariant);
+  struct Case {
+    TcxSpinEditValueType type;
+    Variant value;
+    const char* written;  // nullptr: not written
+  } cases[] = {
+      {vtInt, Variant(int64_t{7}), "Value = 7"},
+      {vtFloat, Variant(2.5), "Value = 2.5"},
+      {vtInt, Variant(int64_t{0}), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VarToStr(c.value));
+    TcxSpinEdit* e = Spin();
+    e->SetName("Count");
+    e->Properties()->SetValueType(c.type);
+    SetVariantProp(e, "Value", c.value);
+    EXPECT_EQ(VarToStr(GetVariantProp(e, "Value")), VarToStr(c.value));
+    const String text = WriteComponentToText(e);
+    const size_t at = text.find("\n  Value = ");
+    if (!c.written) {
+      EXPECT_EQ(at, String::npos) << text;
+    } else {
+      ASSERT_NE(at, String::npos) << text;
+      EXPECT_EQ(text.substr(at + 3, text.find('\n', at + 1) - at - 3), c.written);
+      EXPECT_EQ(text.find("\n  Value = ", at + 1), String::npos) << text;
+      TcxSpinEdit* copy = Spin(40);
+      copy->Properties()->SetValueType(c.type);
+      ReadComponentFromText(String("object Copy\n  ") + c.written + "\nend\n", copy);
+      EXPECT_EQ(VarToStr(copy->Value()), VarToStr(c.value));
+      delete copy;
+    }
+    delete e;
+  }
 }
 
 // A bound's assigned flag is written only for an assigned 0, which the stream leaves out, and only by
