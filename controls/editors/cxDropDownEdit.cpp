@@ -710,8 +710,7 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, I
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   const TRect& c = vi->CloseButtonRect;
   if (!(X >= c.left && X < c.right && Y >= c.top && Y < c.bottom)) return SetCloseButtonState(1);
-  bool canClose = true;
-  if (OnCloseQuery.Assigned()) OnCloseQuery(this, canClose);
+  const bool canClose = CloseQuery();
   if (canClose)
     if (TcxCustomDropDownEdit* edit = OwnerEdit()) edit->CloseUp(ccrNone);
   if (!canClose || IsOpen()) {
@@ -962,7 +961,8 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow->SetBiDiMode(BiDiMode());
   FPopupWindow->SetOnClosed(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupClosed));
   FPopupWindow->SetOnShowing(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupShowing));
-  FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
+  // The form's own close query: the close button, a modal result and WM_CLOSE all ask it.
+  FPopupWindow->SetOnCloseQuery(TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery));
 }
 
 // A show still on its way is dropped while the whole editor hears its closing.

@@ -202,6 +202,40 @@ TEST_F(PopupEditTest, AShowStillOnItsWayWhenTheEditorGoesClosesThroughItsOwnClas
   EXPECT_EQ(panel->Parent(), form);
 }
 
+// A modal result set inside the popup asks the editor's close query first: consent closes with the
+// result's reason, a refusal clears the result and keeps the popup open until something else closes it.
+TEST_F(PopupEditTest, AModalResultAsksTheEditorsCloseQuery) {
+  struct Case {
+    bool allow;
+    int reason;
+  } cases[] = {{true, ccrAccept}, {false, ccrCancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allow);
+    edit->PopupWindow()->SetRunsOwnLoop(true);
+    int asked = 0;
+    std::vector<int> reasons;
+    TModalResult resultAtClose = mrNone;
+    edit->Properties()->OnCloseQuery = [&](TObject*, bool& CanClose) {
+      ++asked;
+      CanClose = c.allow;
+      if (!CanClose) edit->PostCloseUp(ccrCancel);  // what closes the popup after the refusal
+    };
+    edit->Properties()->OnPopup = [&](TObject*) { edit->PopupWindow()->SetModalResult(mrOk); };
+    edit->Properties()->OnCloseUp = [&](TObject*) {
+      reasons.push_back(edit->LastCloseReason());
+      if (!c.allow) resultAtClose = edit->PopupWindow()->ModalResult();
+    };
+    edit->SetFocus();
+    Pump();
+    Open();
+    EXPECT_FALSE(edit->IsPopupOpen());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(reasons, std::vector<int>{c.reason});
+    EXPECT_EQ(resultAtClose, mrNone);
+    EXPECT_EQ(panel->Parent(), form);
+  }
+}
+
 TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHasTheFocus) {
   Focus(edit);
   ASSERT_TRUE(edit->Focused());
