@@ -487,7 +487,13 @@ void TcxCustomEditPopupWindow::FitToChildControls() {
 
 void TcxCustomEditPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   TcxCustomDropDownEdit* edit = OwnerEdit();
-  if (edit && !(edit->HandleAllocated() && IsWindowVisible(edit->Handle()))) edit->FinalizePopup();
+  if (edit && !IsOpen() && !(edit->HandleAllocated() && IsWindowVisible(edit->Handle()))) {
+    // The editor went out of sight while the show was on its way: the show is dropped, and the
+    // editor closes the popup it prepared (a borrowed control goes home).
+    edit->SetLastCloseReason(ccrNone);
+    edit->PopupClosed(this);
+    return;
+  }
   TcxCustomPopupWindow::ShowPopup(AFocusedControl);
 }
 

@@ -236,6 +236,54 @@ TEST_F(PopupEditTest, AModalResultAsksTheEditorsCloseQuery) {
   }
 }
 
+// A show still queued when the editor, or the form it is on, goes out of sight is dropped and runs
+// the closed handling: the borrowed panel is back on its form and the close-up is heard once.
+TEST_F(PopupEditTest, AShowDroppedBecauseTheEditorWentOutOfSightGivesThePanelBack) {
+  for (bool hideForm : {false, true}) {
+    SCOPED_TRACE(hideForm ? "form hidden" : "editor hidden");
+    auto* other = new TForm(nullptr);
+    other->AfterConstruction();
+    other->SetBounds(400, 300, 300, 200);
+    auto* e = new TcxPopupEdit(other);
+    e->AfterConstruction();
+    e->SetParent(other);
+    e->SetBounds(10, 10, 150, 21);
+    e->PopupWindow()->SetRunsOwnLoop(false);
+    e->Properties()->SetPopupControl(panel);
+    other->Show();
+    Pump();
+    int finalized = 0;
+    std::vector<int> reasons;
+    e->Properties()->OnPopupFinalized = [&](TObject*) { ++finalized; };
+    e->Properties()->OnCloseUp = [&](TObject*) { reasons.push_back(e->LastCloseReason()); };
+    e->SetPopupOpened(true);  // the show is queued
+    if (hideForm)
+      other->Hide();
+    else
+      e->SetVisible(false);
+    Pump();
+    EXPECT_FALSE(e->IsPopupOpen());
+    EXPECT_EQ(finalized, 1);
+    EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+    EXPECT_EQ(panel->Parent(), form);
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));
+    // In sight again, the editor borrows the panel and gives it back as usual.
+    other->Show();
+    e->SetVisible(true);
+    Pump();
+    e->SetPopupOpened(true);
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen());
+    EXPECT_EQ(panel->Parent(), e->PopupWindow());
+    e->CloseUp(ccrNone);
+    Pump();
+    EXPECT_EQ(panel->Parent(), form);
+    EXPECT_EQ(finalized, 2);
+    delete other;
+  }
+}
+
 TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHasTheFocus) {
   Focus(edit);
   ASSERT_TRUE(edit->Focused());
