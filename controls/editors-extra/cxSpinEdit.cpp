@@ -17,6 +17,8 @@ namespace {
 constexpr int64_t kIntMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kIntMax = std::numeric_limits<int64_t>::max();
 constexpr double kFloatLimit = 1.7e308;
+// The limit as the extended parse of its own text gives it; double(1.7e308) lies a little below.
+constexpr long double kFloatLimitExtended = 1.7e308L;
 
 bool IsBlankValue(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V) || (VarIsStr(V) && V.AsString().empty()); }
 
@@ -25,6 +27,16 @@ int64_t SaturatedDiff(int64_t a, int64_t b) {
   int64_t r;
   if (!__builtin_sub_overflow(a, b, &r)) return r;
   return a < 0 ? kIntMin : kIntMax;
+}
+
+// Rounded to an integer; a float beyond the 64-bit range stands for the nearer limit.
+int64_t SaturatedInt64(const Variant& V) {
+  if (V.VarType() == varDouble || V.VarType() == varSingle) {
+    const double d = V.AsDouble();
+    if (d >= 9.2233720368547758e18) return kIntMax;
+    if (d < -9.2233720368547758e18) return kIntMin;
+  }
+  return V.AsInt64();
 }
 
 }  // namespace
@@ -239,14 +251,14 @@ void TcxCustomSpinEditProperties::Changed() {
 Integer TcxCustomSpinEditProperties::StepBoundMode() { return FCircular ? 2 : ClampsSteps() ? 1 : 0; }
 
 Variant TcxCustomSpinEditProperties::ToValueType(const Variant& Value) {
-  if (ValueType() == vtInt) return Variant(static_cast<int64_t>(Value.AsInt64()));
+  if (ValueType() == vtInt) return Variant(SaturatedInt64(Value));
   return Variant(Value.AsDouble());
 }
 
 void TcxCustomSpinEditProperties::UpperBound(Variant& Value) {
   const bool vint = ValueType() == vtInt;
   if (IsValueBoundActive(1))
-    Value = vint ? Variant(static_cast<int64_t>(Variant(MaxValue()).AsInt64())) : Variant(MaxValue());
+    Value = vint ? Variant(SaturatedInt64(Variant(MaxValue()))) : Variant(MaxValue());
   else
     Value = vint ? Variant(kIntMax) : Variant(kFloatLimit);
 }
@@ -254,7 +266,7 @@ void TcxCustomSpinEditProperties::UpperBound(Variant& Value) {
 void TcxCustomSpinEditProperties::LowerBound(Variant& Value) {
   const bool vint = ValueType() == vtInt;
   if (IsValueBoundActive(0))
-    Value = vint ? Variant(static_cast<int64_t>(Variant(MinValue()).AsInt64())) : Variant(MinValue());
+    Value = vint ? Variant(SaturatedInt64(Variant(MinValue()))) : Variant(MinValue());
   else
     Value = vint ? Variant(kIntMin) : Variant(-kFloatLimit);
 }
@@ -272,7 +284,8 @@ bool TcxCustomSpinEditProperties::ParseValueText(const String& Text, Variant& Va
     return true;
   }
   long double d;
-  if (!TextToFloat(Text, d, DecimalSeparator) || !(d >= -kFloatLimit && d <= kFloatLimit)) return false;
+  if (!TextToFloat(Text, d, DecimalSeparator)) return false;
+  if (!(d >= -kFloatLimitExtended && d <= kFloatLimitExtended)) return false;
   Value = Variant(static_cast<double>(d));
   return true;
 }
@@ -639,14 +652,10 @@ VC_IMPLEMENT_CLASS(TcxSpinEdit) {
   using T = TcxSpinEdit;
   c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
-}
-
-void TcxSpinEdit::DefineProperties(TFiler& Filer) {
-  TcxCustomSpinEdit::DefineProperties(Filer);
-  const Variant v = Value();
-  Filer.DefineProperty(
-      "Value", [this](TReader& R) { SetValue(ReadStreamedVariant(R)); },
-      [v](TWriter& W) { WriteStreamedVariant(W, v); }, !(VarIsNumeric(v) && v.AsDouble() == 0));
+  c.Property("Value", VC_READ(Value), &T::SetValue).Stored([](const T& e) {
+    const Variant v = const_cast<T&>(e).Value();
+    return !(VarIsNumeric(v) && v.AsDouble() == 0);
+  });
 }
 
 TcxCustomSpinEdit::~TcxCustomSpinEdit() { FTimer.reset(); }
@@ -734,8 +743,9 @@ Variant TcxCustomSpinEdit::Value() {
 
 void TcxCustomSpinEdit::SetValue(const Variant& Value) {
   if (!VarIsNumeric(Value)) return;
-  if (!ActiveProperties()->IsValidEditValue(Value, UsesFocusedDisplayText())) return;
-  SetEditValue(Value);
+  Variant checked = Value;
+  if (!ActiveProperties()->CheckEditValue(checked, UsesFocusedDisplayText())) return;
+  SetEditValue(checked);
 }
 
 void TcxCustomSpinEdit::ValueToText(const Variant& AValue, String& AText) {
@@ -918,9 +928,22 @@ void TcxCustomSpinEdit::TimerTick(TObject*) {
 void TcxCustomSpinEdit::StopSpinning() {
   const Byte keyPressed = FKeyPressedButton;
   FKeyPressedButton = 0;
+  ClearCaptureButtonIndex();
   FTimer.reset();
-  if (keyPressed != 0 && HandleAllocated()) CalculateViewInfoAtCursor();
-  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  if (!HandleAllocated()) return;
+  if (keyPressed != 0) CalculateViewInfoAtCursor();
+  // A button held with the mouse is let go even while the mouse button stays down.
+  TcxCustomEditViewInfo* info = ViewInfo();
+  if (info && info->PressedButton >= 0 && info->PressedButton < info->ButtonCount()) {
+    TcxEditButtonViewInfo* b = info->Button(info->PressedButton);
+    if (b->Data.State == ebsPressed) b->Data.State = ebsNormal;
+    info->PressedButton = -1;
+    const TRect r = b->VisibleBounds;
+    InvalidateRect(Handle(), &r, false);
+  } else if (keyPressed != 0) {
+    Invalidate();
+  }
+  if (GetCapture() == Handle()) ReleaseCapture();
 }
 
 bool TcxCustomSpinEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift,
@@ -932,7 +955,7 @@ bool TcxCustomSpinEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, T
 
 void TcxCustomSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxCustomMaskEdit::MouseUp(Button, Shift, X, Y);
-  FTimer.reset();
+  StopSpinning();
 }
 
 void TcxCustomSpinEdit::DblClick() {

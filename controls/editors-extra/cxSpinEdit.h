@@ -246,9 +246,6 @@ public:
     return static_cast<TcxSpinEditProperties*>(TcxCustomEdit::Properties());
   }
   void SetProperties(TcxSpinEditProperties* Value) { Properties()->Assign(Value); }
-
-protected:
-  void DefineProperties(TFiler& Filer) override;
 };
 
 class TcxFilterSpinEditHelper : public TcxFilterMaskEditHelper {

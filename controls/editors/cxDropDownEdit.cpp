@@ -487,7 +487,13 @@ void TcxCustomEditPopupWindow::FitToChildControls() {
 
 void TcxCustomEditPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   TcxCustomDropDownEdit* edit = OwnerEdit();
-  if (edit && !(edit->HandleAllocated() && IsWindowVisible(edit->Handle()))) edit->FinalizePopup();
+  if (edit && !IsOpen() && !(edit->HandleAllocated() && IsWindowVisible(edit->Handle()))) {
+    // The editor went out of sight while the show was on its way: the show is dropped, and the
+    // editor closes the popup it prepared (a borrowed control goes home).
+    edit->SetLastCloseReason(ccrNone);
+    edit->PopupClosed(this);
+    return;
+  }
   TcxCustomPopupWindow::ShowPopup(AFocusedControl);
 }
 
@@ -710,8 +716,7 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, I
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   const TRect& c = vi->CloseButtonRect;
   if (!(X >= c.left && X < c.right && Y >= c.top && Y < c.bottom)) return SetCloseButtonState(1);
-  bool canClose = true;
-  if (OnCloseQuery.Assigned()) OnCloseQuery(this, canClose);
+  const bool canClose = CloseQuery();
   if (canClose)
     if (TcxCustomDropDownEdit* edit = OwnerEdit()) edit->CloseUp(ccrNone);
   if (!canClose || IsOpen()) {
@@ -962,7 +967,8 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow->SetBiDiMode(BiDiMode());
   FPopupWindow->SetOnClosed(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupClosed));
   FPopupWindow->SetOnShowing(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupShowing));
-  FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
+  // The form's own close query: the close button, a modal result and WM_CLOSE all ask it.
+  FPopupWindow->SetOnCloseQuery(TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery));
 }
 
 // A show still on its way is dropped while the whole editor hears its closing.

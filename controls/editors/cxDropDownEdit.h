@@ -124,7 +124,6 @@ public:
   TControl* OwnerParentControl = nullptr;
   // The control focused when the queued show opens the window.
   TWinControl* PendingFocusedControl = nullptr;
-  TCloseQueryEvent OnCloseQuery;
 
   // Sizing state, one drag at a time.
   static bool SizingActive;

@@ -1425,8 +1425,12 @@ void TcxCustomEditViewData::CalculateButtonStates(TcxCustomEditViewInfo* AViewIn
       const bool stillPressed = previous == ebsPressed && leftHeld;
       if (held || click || stillPressed || captureReturn) AViewInfo->IsButtonReallyPressed = true;
       if (!held && !anyHeld && !captureReturn) {
-        state = ebsSelected;
-        AViewInfo->HotButton = i;
+        if (CanButtonBeHot(AViewInfo, i)) {
+          state = ebsSelected;
+          AViewInfo->HotButton = i;
+        } else {
+          state = ebsNormal;
+        }
       } else if (held || (captureReturn && CanButtonBeHot(AViewInfo, i)) ||
                  (onlyLeft && ((AButton == 1 && CanButtonBeHot(AViewInfo, i)) || i == APreviousPressed)) ||
                  stillPressed) {

@@ -1224,6 +1224,7 @@ public:
   void FireKeyFollowUp(Word& Key, TShiftState Shift);
   virtual void UpdateButtonStates(TcxCustomEditViewInfo* AOld);
   Integer CaptureButtonIndex() const { return FCaptureButtonIndex; }
+  void ClearCaptureButtonIndex() { FCaptureButtonIndex = -1; }
 
   // In place
   // While the activation key is replayed the inner edit's messages pass through this hook.

@@ -1864,7 +1864,8 @@ void TcxCustomTextEdit::CheckValueRange() {
     ClampValueToRange();
 }
 
-bool TcxCustomTextEdit::ComposeTextChange(const String& AInsertText, String& ANewText, Integer& ANewSelStart) {
+bool TcxCustomTextEdit::ComposeTextChange(const String& AInsertText, String& ANewText, Integer& ANewSelStart,
+                                          String* ARawText) {
   TcxCustomTextEditProperties* p = ActiveProperties();
   const TcxTextEntryMode mode = p->TextEntryMode();
   if (KeyboardAction() && mode == temNoTyping) return false;
@@ -1884,6 +1885,7 @@ bool TcxCustomTextEdit::ComposeTextChange(const String& AInsertText, String& ANe
     ANewText = mode == temListOnly ? AInsertText : before + AInsertText + after;
     ANewSelStart = static_cast<Integer>(start + AInsertText.size());
   }
+  if (ARawText) *ARawText = ANewText;
   Variant value(ANewText);
   bool accepted = p->AcceptText(value, UsesFocusedDisplayText());
   if (accepted && KeyboardAction()) accepted = StartEditing();
@@ -1921,11 +1923,17 @@ void TcxCustomTextEdit::PasteFromClipboard() {
     const bool keyboard = KeyboardAction();
     SetKeyboardAction(true);
     Finally([&] {
-      String composed;
+      String composed, raw;
       Integer start;
-      if (!ComposeTextChange(text, composed, start)) return;
-      // The window cuts the pasted text to its limit, counted in characters.
-      InnerEdit()->CallDefaultWndProc(WM_PASTE, 0, 0);
+      if (!ComposeTextChange(text, composed, start, &raw)) return;
+      if (composed == raw) {
+        // The window cuts the pasted text to its limit, counted in characters.
+        InnerEdit()->CallDefaultWndProc(WM_PASTE, 0, 0);
+        return;
+      }
+      // The properties gave the text another form: that form is what the editor shows.
+      ApplyDisplayValue(Variant(composed));
+      SetSelStart(std::min<Integer>(start, static_cast<Integer>(composed.size())));
     }, [&] { SetKeyboardAction(keyboard); });
   } else {
     ReplaceSelection(text);

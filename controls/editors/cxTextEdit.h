@@ -686,7 +686,9 @@ public:
   // Value, display text and inner edit in step
   virtual void RefreshFromProperties();
   virtual void UpdateInnerEditLook();
-  virtual bool ComposeTextChange(const String& AInsertText, String& ANewText, Integer& ANewSelStart);
+  // ARawText, when given, receives the composed text as it was before the properties accepted it.
+  virtual bool ComposeTextChange(const String& AInsertText, String& ANewText, Integer& ANewSelStart,
+                                 String* ARawText = nullptr);
   virtual void CheckValueRange();
   virtual void ClampValueToRange() {}
   virtual Integer InnerEditFontHeight();

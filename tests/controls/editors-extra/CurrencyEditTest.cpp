@@ -2,6 +2,7 @@
 // the thousand-separator key, the locale's currency format, and the unit's registration.
 #include "cxCurrencyEdit.h"
 
+#include "Clipbrd.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "controls/foundation/TestLocale.h"
 #include "cxEdit.h"
@@ -176,6 +177,20 @@ TEST_F(CxCurrencyEditTest, ATypedValueOutsideTheRangeIsRefused) {
     EXPECT_EQ(told, c.accepted ? "" : "Value out of bounds");
   }
   EXPECT_EQ(e->Value(), 7);
+}
+
+// A focused paste shows the trimmed text the editor accepted.
+TEST_F(CxCurrencyEditTest, PastedTextIsTrimmed) {
+  TcxCurrencyEdit* e = Edit();
+  e->SetValue(3);
+  e->SetFocus();
+  Pump();
+  e->SelectAll();
+  Clipboard()->SetAsText(" 12 ");
+  e->PasteFromClipboard();
+  Pump();
+  EXPECT_EQ(e->Text(), "12");
+  EXPECT_EQ(e->Value(), 12);
 }
 
 TEST_F(CxCurrencyEditTest, ThousandSeparatorKey) {

@@ -167,7 +167,7 @@ std::vector<TPublishedCase> PublishedCases() {
        " HideCursor HideSelection IgnoreMaskBlank ImeMode ImeName IncrementalSearch LookupItems LookupItemsSorted"
        " MaskKind EditMask MaxLength OEMConvert PasswordChar ReadOnly UseLeftAlignmentOnEditing ValidateOnEnter"
        " ViewStyle OnButtonClick OnChange OnEditValueChanged OnNewLookupDisplayText OnValidate"},
-      {TcxSpinEdit::StaticClass(), "", kUsualNames + "Properties Value=3"},
+      {TcxSpinEdit::StaticClass(), "", kUsualNames + "Properties Value"},
       {TcxSpinEdit::StaticClass(), "Properties",
        "CanEdit Circular ExceptionOnInvalidInput Increment LargeIncrement SpinButtons UseCtrlIncrement ValueType"
        " AssignedValues OnGetValue MinValue MaxValue DisplayFormat EditFormat UseDisplayFormatWhenEditing"},

@@ -3,7 +3,9 @@
 // form stores, and the unit's registration with its filter helper and the progress bar's.
 #include "cxSpinEdit.h"
 
+#include "Clipbrd.h"
 #include "Streaming.h"
+#include "TypInfo.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
 #include "cxFilterControlUtils.h"
@@ -13,6 +15,7 @@
 #include "dxSkinsUnits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -192,6 +195,88 @@ TEST_F(CxSpinEditTest, StepsSaturateAtTheIntegerLimits) {
   EXPECT_EQ(e->Value().AsInt64(), kMin);
 }
 
+// An integer bound beyond the 64-bit range stands for the range's own limit: steps near it saturate.
+TEST_F(CxSpinEditTest, IntegerBoundsBeyondTheIntegerRangeStandForItsLimits) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  struct Case {
+    double minValue, maxValue;
+    int64_t value;
+    TcxSpinStepKind kind;
+    int64_t expected;
+  } cases[] = {
+      {0, 1e30, 0, sskForward, 1},
+      {0, 1e30, kMax - 3, sskFastForward, kMax},
+      {-1e30, 0, kMin + 3, sskFastBackward, kMin},
+      {-1e30, 1e30, 7, sskBackward, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(vtInt);
+    e->Properties()->SetMinValue(c.minValue);
+    e->Properties()->SetMaxValue(c.maxValue);
+    e->SetValue(Variant(c.value));
+    Focus(e);
+    EXPECT_NO_THROW(e->StepValue(c.kind));
+    EXPECT_EQ(e->Value().AsInt64(), c.expected);
+    delete e;
+  }
+  // A float edit value past the range reads as the nearer limit.
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  e->SetEditValue(Variant(-1e30));
+  EXPECT_EQ(e->Value().AsInt64(), kMin);
+}
+
+// The float type's own limits are values like any other: parsed, set, held and stepped from.
+TEST_F(CxSpinEditTest, TheFloatLimitsAreValues) {
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtFloat);
+  struct {
+    const char* text;
+    bool parses;
+  } texts[] = {{"1.7E308", true}, {"-1.7E308", true}, {"1.8E308", false}, {"-1.8E308", false}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    Variant v;
+    EXPECT_EQ(e->Properties()->ParseValueText(t.text, v), t.parses);
+    if (t.parses) EXPECT_EQ(std::abs(v.AsDouble()), 1.7e308);
+  }
+  for (double limit : {1.7e308, -1.7e308}) {
+    e->SetValue(Variant(limit));
+    EXPECT_EQ(e->Value().AsDouble(), limit);
+  }
+  // Entering the editor keeps a value at the limit as the one to step from.
+  e->Properties()->SetIncrement(1e308);
+  e->SetEditValue(Variant(1.7e308));
+  Focus(e);
+  e->StepValue(sskBackward);
+  EXPECT_DOUBLE_EQ(e->Value().AsDouble(), 0.7e308);
+}
+
+// The value set is kept as the value type holds it.
+TEST_F(CxSpinEditTest, SetValueStoresTheValueOfTheValueType) {
+  struct Case {
+    TcxSpinEditValueType type;
+    Variant value;
+    TVarType stored;
+    const char* text;
+  } cases[] = {
+      {vtInt, Variant(6.0), varInt64, "6"},
+      {vtInt, Variant(12), varInt64, "12"},
+      {vtFloat, Variant(int64_t{3}), varDouble, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(c.type);
+    e->SetValue(c.value);
+    EXPECT_EQ(VarType(e->EditValue()), c.stored);
+    EXPECT_EQ(VarToStr(e->EditValue()), c.text);
+    delete e;
+  }
+}
+
 TEST_F(CxSpinEditTest, FloatValuesStepAndTypedTextIsCorrectedOnExit) {
   TcxSpinEdit* e = Spin();
   TcxSpinEdit* other = Spin(40);
@@ -283,6 +368,93 @@ TEST_F(CxSpinEditTest, AHeldButtonRepeats) {
   EXPECT_FALSE(e->Spinning());
 }
 
+// A spin held with the mouse ends when the focus moves away, though the mouse button is still down:
+// the button is let go on the screen too, and nothing steps or clicks afterwards.
+TEST_F(CxSpinEditTest, LeavingTheEditorLetsTheHeldButtonGo) {
+  TcxSpinEdit* e = Spin();
+  TcxSpinEdit* other = Spin(40);
+  e->Properties()->SetValueType(vtInt);
+  e->Style()->SetButtonStyle(btsHotFlat);  // a pressed face is clBtnText, a resting one clBtnFace
+  Focus(e);
+  const TRect up = e->ViewInfo()->Button(1)->Bounds;
+  MoveTo(e, (up.left + up.right) / 2, (up.top + up.bottom) / 2);
+  FDisplay.Press();
+  Pump();
+  ASSERT_EQ(e->Value().AsInt64(), 1);
+  ASSERT_EQ(ScreenAt(e, up.left + 2, up.top + 2), ColorToRGB(clBtnText) & 0xFFFFFF);
+  Focus(other);
+  EXPECT_FALSE(e->Spinning());
+  EXPECT_EQ(e->CaptureButtonIndex(), -1);
+  EXPECT_NE(GetCapture(), e->Handle());
+  EXPECT_EQ(e->ViewInfo()->PressedButton, -1);
+  EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsNormal);
+  EXPECT_EQ(ScreenAt(e, up.left + 2, up.top + 2), ColorToRGB(clBtnFace) & 0xFFFFFF);
+  AdvanceClock(500);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+  EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsSelected);
+}
+
+// While a step key holds a button down the mouse neither steps nor makes another button hot; a
+// mouse release ends the key's spin.
+TEST_F(CxSpinEditTest, AKeyHeldSpinAndTheMouse) {
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  Focus(e);
+  const TRect down = e->ViewInfo()->Button(0)->Bounds;
+  FDisplay.KeyDown(VK_UP);
+  Pump();
+  ASSERT_EQ(e->KeyPressedButton(), 2);
+  MoveTo(e, (down.left + down.right) / 2, (down.top + down.bottom) / 2);
+  EXPECT_EQ(e->ViewInfo()->Button(0)->Data.State, ebsNormal);
+  EXPECT_EQ(e->ViewInfo()->Button(1)->Data.State, ebsPressed);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(e->KeyPressedButton(), 0);
+  EXPECT_FALSE(e->Spinning());
+  EXPECT_NE(e->ViewInfo()->Button(1)->Data.State, ebsPressed);
+  FDisplay.KeyUp(VK_UP);
+  Pump();
+  // With no key held the button under the pointer is hot again.
+  MoveTo(e, (down.left + down.right) / 2 + 1, (down.top + down.bottom) / 2);
+  EXPECT_EQ(e->ViewInfo()->Button(0)->Data.State, ebsSelected);
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+}
+
+// Pasted text takes the form the editor accepts it in: a number past the bounds comes in as the
+// plain number, and leaving the editor brings it to the bound.
+TEST_F(CxSpinEditTest, PastedTextIsShownAsAccepted) {
+  struct Case {
+    const char* pasted;
+    const char* shown;
+    int64_t afterLeaving;
+  } cases[] = {{" 50 ", "50", 10}, {"050", "50", 10}, {"-7", "-7", 0}, {"7", "7", 7}, {"abc", "3", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    TcxSpinEdit* e = Spin();
+    TcxSpinEdit* other = Spin(40);
+    e->Properties()->SetValueType(vtInt);
+    e->Properties()->SetMinValue(0);
+    e->Properties()->SetMaxValue(10);
+    e->SetValue(Variant(int64_t{3}));
+    Focus(e);
+    e->SelectAll();
+    Clipboard()->SetAsText(c.pasted);
+    e->PasteFromClipboard();
+    Pump();
+    EXPECT_EQ(e->Text(), c.shown);
+    Focus(other);
+    EXPECT_EQ(e->Value().AsInt64(), c.afterLeaving);
+    delete e;
+    delete other;
+  }
+}
+
 TEST_F(CxSpinEditTest, WheelSteps) {
   TcxSpinEdit* e = Spin();
   e->Properties()->SetValueType(vtInt);
@@ -367,6 +539,45 @@ TEST_F(CxSpinEditTest, ZeroIncrementSurvivesALayoutRoundTrip) {
   plain->SetName("Plain");
   const String plainText = WriteComponentToText(plain);
   EXPECT_EQ(plainText.find("Increment"), String::npos) << plainText;
+}
+
+// Value is a published name: reached by name, written once when not 0 and read back.
+TEST_F(CxSpinEditTest, ValueIsPublishedAndTravelsInLayouts) {
+  PPropInfo prop = TcxSpinEdit::StaticClass()->FindProp("Value");
+  ASSERT_NE(prop, nullptr);
+  EXPECT_EQ(prop->Kind, tkVariant);
+  struct Case {
+    TcxSpinEditValueType type;
+    Variant value;
+    const char* written;  // nullptr: not written
+  } cases[] = {
+      {vtInt, Variant(int64_t{7}), "Value = 7"},
+      {vtFloat, Variant(2.5), "Value = 2.5"},
+      {vtInt, Variant(int64_t{0}), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VarToStr(c.value));
+    TcxSpinEdit* e = Spin();
+    e->SetName("Count");
+    e->Properties()->SetValueType(c.type);
+    SetVariantProp(e, "Value", c.value);
+    EXPECT_EQ(VarToStr(GetVariantProp(e, "Value")), VarToStr(c.value));
+    const String text = WriteComponentToText(e);
+    const size_t at = text.find("\n  Value = ");
+    if (!c.written) {
+      EXPECT_EQ(at, String::npos) << text;
+    } else {
+      ASSERT_NE(at, String::npos) << text;
+      EXPECT_EQ(text.substr(at + 3, text.find('\n', at + 1) - at - 3), c.written);
+      EXPECT_EQ(text.find("\n  Value = ", at + 1), String::npos) << text;
+      TcxSpinEdit* copy = Spin(40);
+      copy->Properties()->SetValueType(c.type);
+      ReadComponentFromText(String("object Copy\n  ") + c.written + "\nend\n", copy);
+      EXPECT_EQ(VarToStr(copy->Value()), VarToStr(c.value));
+      delete copy;
+    }
+    delete e;
+  }
 }
 
 // A bound's assigned flag is written only for an assigned 0, which the stream leaves out, and only by

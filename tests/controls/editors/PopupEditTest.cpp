@@ -202,6 +202,88 @@ TEST_F(PopupEditTest, AShowStillOnItsWayWhenTheEditorGoesClosesThroughItsOwnClas
   EXPECT_EQ(panel->Parent(), form);
 }
 
+// A modal result set inside the popup asks the editor's close query first: consent closes with the
+// result's reason, a refusal clears the result and keeps the popup open until something else closes it.
+TEST_F(PopupEditTest, AModalResultAsksTheEditorsCloseQuery) {
+  struct Case {
+    bool allow;
+    int reason;
+  } cases[] = {{true, ccrAccept}, {false, ccrCancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allow);
+    edit->PopupWindow()->SetRunsOwnLoop(true);
+    int asked = 0;
+    std::vector<int> reasons;
+    TModalResult resultAtClose = mrNone;
+    edit->Properties()->OnCloseQuery = [&](TObject*, bool& CanClose) {
+      ++asked;
+      CanClose = c.allow;
+      if (!CanClose) edit->PostCloseUp(ccrCancel);  // what closes the popup after the refusal
+    };
+    edit->Properties()->OnPopup = [&](TObject*) { edit->PopupWindow()->SetModalResult(mrOk); };
+    edit->Properties()->OnCloseUp = [&](TObject*) {
+      reasons.push_back(edit->LastCloseReason());
+      if (!c.allow) resultAtClose = edit->PopupWindow()->ModalResult();
+    };
+    edit->SetFocus();
+    Pump();
+    Open();
+    EXPECT_FALSE(edit->IsPopupOpen());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(reasons, std::vector<int>{c.reason});
+    EXPECT_EQ(resultAtClose, mrNone);
+    EXPECT_EQ(panel->Parent(), form);
+  }
+}
+
+// A show still queued when the editor, or the form it is on, goes out of sight is dropped and runs
+// the closed handling: the borrowed panel is back on its form and the close-up is heard once.
+TEST_F(PopupEditTest, AShowDroppedBecauseTheEditorWentOutOfSightGivesThePanelBack) {
+  for (bool hideForm : {false, true}) {
+    SCOPED_TRACE(hideForm ? "form hidden" : "editor hidden");
+    auto* other = new TForm(nullptr);
+    other->AfterConstruction();
+    other->SetBounds(400, 300, 300, 200);
+    auto* e = new TcxPopupEdit(other);
+    e->AfterConstruction();
+    e->SetParent(other);
+    e->SetBounds(10, 10, 150, 21);
+    e->PopupWindow()->SetRunsOwnLoop(false);
+    e->Properties()->SetPopupControl(panel);
+    other->Show();
+    Pump();
+    int finalized = 0;
+    std::vector<int> reasons;
+    e->Properties()->OnPopupFinalized = [&](TObject*) { ++finalized; };
+    e->Properties()->OnCloseUp = [&](TObject*) { reasons.push_back(e->LastCloseReason()); };
+    e->SetPopupOpened(true);  // the show is queued
+    if (hideForm)
+      other->Hide();
+    else
+      e->SetVisible(false);
+    Pump();
+    EXPECT_FALSE(e->IsPopupOpen());
+    EXPECT_EQ(finalized, 1);
+    EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+    EXPECT_EQ(panel->Parent(), form);
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));
+    // In sight again, the editor borrows the panel and gives it back as usual.
+    other->Show();
+    e->SetVisible(true);
+    Pump();
+    e->SetPopupOpened(true);
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen());
+    EXPECT_EQ(panel->Parent(), e->PopupWindow());
+    e->CloseUp(ccrNone);
+    Pump();
+    EXPECT_EQ(panel->Parent(), form);
+    EXPECT_EQ(finalized, 2);
+    delete other;
+  }
+}
+
 TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHasTheFocus) {
   Focus(edit);
   ASSERT_TRUE(edit->Focused());
