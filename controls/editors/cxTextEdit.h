@@ -764,6 +764,9 @@ public:
 protected:
   String GetText() const override;
   void SetTextInternal(const String& Value) override;
+  // Set while the inner edit is being placed: its moves do not place it again.
+  bool PlacingInnerEdit() const { return FPlacingInnerEdit; }
+  void SetPlacingInnerEdit(bool Value) { FPlacingInnerEdit = Value; }
   void DoExit() override;
   void KeyPress(char& Key) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;

@@ -418,3 +418,81 @@ TEST_F(MemoTest, TheInnerMemoKeepsNoTextMargins) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inner memo's window reaches 2 pixels beyond the client rectangle on every side; its own
+// sunken edge lies outside the region it is cut to, so its client area with its bars is the client
+// rectangle and the editor's border shows as if there were no inner memo.
+TEST_F(MemoTest, TheInnerMemosEdgeLiesBeyondTheClientRectangle) {
+  struct Case {
+    TcxEditBorderStyle border;
+    TScrollStyle bars;
+  };
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  for (const Case c : {Case{ebsThick, ssVertical}, Case{ebsSingle, ssVertical}, Case{ebsNone, ssNone},
+                       Case{ebsSingle, ssBoth}}) {
+    SCOPED_TRACE(testing::Message() << "border " << int(c.border) << " bars " << int(c.bars));
+    memo->Style()->SetBorderStyle(c.border);
+    memo->Properties()->SetScrollBars(c.bars);
+    memo->Properties()->SetWordWrap(c.bars == ssVertical || c.bars == ssNone);
+    memo->Lines()->Clear();
+    for (int i = 0; i < 30; ++i) memo->Lines()->Add("a rather long line of the log, written out to number " + std::to_string(i));
+    memo->Lines()->Add("");
+    SendMessage(InnerMemo()->Handle(), WM_VSCROLL, SB_BOTTOM, 0);  // the empty last line shows
+    memo->RefreshAtCursor(false);
+    Pump();
+    memo->UpdateScrollBarsAndSizeGrip(false);
+    Pump();
+    const TRect R = memo->ViewInfo()->ClientRect;
+    HWND inner = InnerMemo()->Handle();
+    EXPECT_EQ(InnerMemo()->BoundsRect(), (TRect{R.left - 2, R.top - 2, R.right + 2, R.bottom + 2}));
+    // Its client area and its bars fill the client rectangle.
+    RECT client{};
+    GetClientRect(inner, &client);
+    const TPoint origin = memo->ScreenToClient(InnerMemo()->ClientToScreen(TPoint{0, 0}));
+    const bool vbar = c.bars == ssVertical || c.bars == ssBoth, hbar = c.bars == ssHorizontal || c.bars == ssBoth;
+    EXPECT_EQ(origin, (TPoint{R.left, R.top}));
+    EXPECT_EQ(client.right + (vbar ? cx : 0), R.right - R.left);
+    EXPECT_EQ(client.bottom + (hbar ? cy : 0), R.bottom - R.top);
+    // The edge is cut away.
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(inner, region), ERROR);
+    RECT box{};
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    EXPECT_EQ((TRect{box.left, box.top, box.right, box.bottom}), (TRect{2, 2, R.right - R.left + 2, R.bottom - R.top + 2}));
+    // The painted bars lie over the memo's own, inside the client rectangle.
+    if (vbar) {
+      ASSERT_TRUE(memo->VScrollBar() && memo->VScrollBar()->Visible());
+      EXPECT_EQ(memo->VScrollBar()->BoundsRect(), (TRect{R.right - cx, R.top, R.right, R.bottom - (hbar ? cy : 0)}));
+    }
+    if (hbar) {
+      ASSERT_TRUE(memo->HScrollBar() && memo->HScrollBar()->Visible());
+      EXPECT_EQ(memo->HScrollBar()->BoundsRect(), (TRect{R.left, R.bottom - cy, R.right - (vbar ? cx : 0), R.bottom}));
+    }
+    // On screen the client rectangle's edges show the memo's background, and the border around it
+    // is the editor's own, as it is with the inner memo hidden.
+    const COLORREF back = ColorToRGB(memo->ViewInfo()->BackgroundColor()) & 0xFFFFFF;
+    const int midY = R.bottom - (hbar ? cy : 0) - 4, midX = (R.left + R.right) / 2 - 20;
+    EXPECT_EQ(ScreenAt(memo, R.left, midY), back) << "left column";
+    EXPECT_EQ(ScreenAt(memo, midX, R.bottom - (hbar ? cy : 0) - 1), back) << "bottom row";
+    const auto border = [&] {
+      std::vector<COLORREF> pixels;
+      for (int y = 0; y < memo->Height(); ++y)
+        for (int x = 0; x < memo->Width(); ++x)
+          if (x < R.left || x >= R.right || y < R.top || y >= R.bottom) pixels.push_back(ScreenAt(memo, x, y));
+      return pixels;
+    };
+    // A whole repaint first: a border style change alone leaves the old border on screen.
+    RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<COLORREF> ring = border();
+    ShowWindow(inner, SW_HIDE);
+    RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_EQ(border(), ring) << "the border is the editor's";
+    ShowWindow(inner, SW_SHOWNA);
+    Pump();
+  }
+}
+
+}  // namespace
