@@ -358,6 +358,11 @@ void TcxCustomMemoViewData::InternalEditSize(TcxCanvas* ACanvas, TSize& ABorderS
   }
 }
 
+TSize TcxCustomMemoViewData::ContentOffsetSize() {
+  const TRect m = TextMargins();
+  return TSize{m.left + m.right, m.top + m.bottom};
+}
+
 TSize TcxCustomMemoViewData::DefaultContentSize(TcxCanvas* ACanvas, const Variant& AValue,
                                                 const TcxEditSizeParams& AParams) {
   ACanvas->Font()->Assign(Style->ActualFont());

@@ -2,6 +2,7 @@
 #include "StdCtl.h"
 #include "StdCtrls.h"
 #include "TextEditTestUtil.h"
+#include "controls/foundation/DrawingTestUtil.h"
 #include "cxButtons.h"
 #include "cxMemo.h"
 
@@ -492,6 +493,28 @@ TEST_F(MemoTest, TheInnerMemosEdgeLiesBeyondTheClientRectangle) {
     EXPECT_EQ(border(), ring) << "the border is the editor's";
     ShowWindow(inner, SW_SHOWNA);
     Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Around the memo's text lie a pixel on each side, one above and three below (one in place), and
+// nothing more: a memo as wide as its line and those two pixels keeps the line on one row.
+TEST_F(MemoTest, TheContentSizeLeavesOnlyTheTextMargins) {
+  const String text = "convert every clip";
+  TPixelSheet sheet{200, 100};
+  const Integer width = TextWidthInFont(memo->Style()->ActualFont(), text);
+  const Integer line = TextHeightInFont(memo->Style()->ActualFont(), "Zg");
+  for (bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace ? "in place" : "on its own");
+    std::unique_ptr<TcxCustomEditViewData> data(memo->Properties()->CreateViewData(memo->Style(), inplace));
+    const TSize free = data->EditContentSize(sheet.Canvas(), Variant(text), TcxEditSizeParams{});
+    EXPECT_EQ(free.cx, width + 2);
+    EXPECT_EQ(free.cy, line + (inplace ? 2 : 4));
+    const TSize fitted = data->EditContentSize(sheet.Canvas(), Variant(text), TcxEditSizeParams{-1, 1, width + 2});
+    EXPECT_EQ(fitted.cy, free.cy) << "one row";
   }
 }
 
