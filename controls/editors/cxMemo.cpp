@@ -72,13 +72,13 @@ bool TcxCustomMemoProperties::IsValueFormattedFor(bool) {
   return !(provider && provider->HoldsBlobData());
 }
 
-// Shown outside the editor, a memo's value is its first line, at most 250 characters of it.
+// Shown outside the editor, a memo's value is its first line, at most 250 wide characters of it.
 String TcxCustomMemoProperties::DisplayTextOfValue(const Variant& AEditValue, bool AFullText) {
   String text = TcxCustomTextEditProperties::DisplayTextOfValue(AEditValue, AFullText);
   if (AFullText) return text;
   const size_t lineEnd = text.find_first_of("\r\n");
   if (lineEnd != String::npos) text.erase(lineEnd);
-  text.erase(static_cast<size_t>(BytesOfCodePoints(text, 250)));
+  text.erase(static_cast<size_t>(BytesOfWideChars(text, 250)));
   return text;
 }
 

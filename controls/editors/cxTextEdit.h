@@ -40,6 +40,9 @@ void ApplyLetterCase(String& Text, TEditCharCase ACharCase);
 // Code points of a UTF-8 text, and the bytes of its first N code points.
 Integer CodePointCount(const String& Text);
 Integer BytesOfCodePoints(const String& Text, Integer ACount);
+// The bytes of the longest start of a UTF-8 text that fits in N wide (UTF-16) characters; a
+// character outside the Basic Multilingual Plane takes two and is never cut in half.
+Integer BytesOfWideChars(const String& Text, Integer ACount);
 
 // ---------------------------------------------------------------------------------------------
 // Properties

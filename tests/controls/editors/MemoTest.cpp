@@ -133,7 +133,7 @@ TEST_F(MemoTest, ScrollBarsChangeRecreatesTheWindowsAndBothFillTheCorner) {
   EXPECT_FALSE(memo->HasOwnScrollBars());
 }
 
-TEST_F(MemoTest, DisplayTextOfValueStopsAtTheFirstLineAndAfter250CodePoints) {
+TEST_F(MemoTest, DisplayTextOfValueStopsAtTheFirstLineAndAfter250WideCharacters) {
   auto* p = memo->Properties();
   struct Case {
     String value;
@@ -142,14 +142,23 @@ TEST_F(MemoTest, DisplayTextOfValueStopsAtTheFirstLineAndAfter250CodePoints) {
   };
   String longText;
   for (int i = 0; i < 300; ++i) longText += "\xC3\xA9";  // 300 é, two bytes each
+  // Outside the Basic Multilingual Plane a character is two wide characters and four bytes.
+  const String face = "\xF0\x9F\x98\x80";
+  String faces;
+  for (int i = 0; i < 200; ++i) faces += face;
+  const String straddling = String(249, 'a') + face + "b";
   const Case cases[] = {
+      {faces, false, faces.substr(0, 125 * 4)},
+      {straddling, false, String(249, 'a')},
+      {String(248, 'a') + face + "b", false, String(248, 'a') + face},
+      {faces, true, faces},
       {"one\r\ntwo", false, "one"},
       {"one\ntwo", false, "one"},
       {"one\r\ntwo", true, "one\r\ntwo"},
       {longText, false, longText.substr(0, 500)},
       {"short", false, "short"},
   };
-  for (const Case& c : cases) EXPECT_EQ(p->DisplayTextOfValue(Variant(c.value), c.full), c.shown);
+  for (const Case& c : cases) EXPECT_EQ(p->DisplayTextOfValue(Variant(c.value), c.full), c.shown) << c.value.size();
 }
 
 TEST_F(MemoTest, CtrlASelectsAllOnlyWithText) {
