@@ -570,6 +570,7 @@ void TcxCustomMemo::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_WINDOWPOSCHANGED:
     case WM_NCCALCSIZE:
+    case CM_WININICHANGE:
       PostScrollBarsUpdate();
       break;
     case WM_COMMAND:

@@ -528,3 +528,34 @@ TEST_F(MemoTest, TheContentSizeLeavesOnlyTheTextMargins) {
 }
 
 }  // namespace
+
+namespace {
+
+// The painted bar catches up with the memo's own, out of the queue, after the editor's frame is
+// calculated again and after the system's settings change.
+TEST_F(MemoTest, ThePaintedBarCatchesUpAfterAFrameOrSettingsChange) {
+  memo->Properties()->SetScrollBars(ssVertical);
+  for (int i = 0; i < 40; ++i) memo->Lines()->Add("line " + std::to_string(i));
+  Pump();
+  memo->UpdateScrollBarsAndSizeGrip(false);
+  ASSERT_TRUE(memo->VScrollBar() && memo->VScrollBar()->Visible());
+  struct Case {
+    const char* name;
+    UINT msg;
+  };
+  int position = 5;
+  for (const Case c : {Case{"WM_NCCALCSIZE", WM_NCCALCSIZE}, Case{"CM_WININICHANGE", CM_WININICHANGE}}) {
+    SCOPED_TRACE(c.name);
+    Pump();
+    // The memo scrolls without telling the editor.
+    SetScrollPos(InnerMemo()->Handle(), SB_VERT, position, FALSE);
+    ASSERT_NE(memo->VScrollBar()->Position(), position);
+    RECT frame{0, 0, memo->Width(), memo->Height()};
+    memo->Perform(c.msg, 0, reinterpret_cast<LPARAM>(&frame));
+    Pump();
+    EXPECT_EQ(memo->VScrollBar()->Position(), position);
+    position += 5;
+  }
+}
+
+}  // namespace
