@@ -472,6 +472,9 @@ TEST_F(MemoTest, TheInnerMemosEdgeLiesBeyondTheClientRectangle) {
     GetRgnBox(region, &box);
     DeleteObject(region);
     EXPECT_EQ((TRect{box.left, box.top, box.right, box.bottom}), (TRect{2, 2, R.right - R.left + 2, R.bottom - R.top + 2}));
+    // The mouse over the border does not find the memo, inside the client rectangle it does.
+    EXPECT_NE(WindowFromPoint(memo->ClientToScreen(TPoint{R.left - 1, R.top + 10})), inner);
+    EXPECT_EQ(WindowFromPoint(memo->ClientToScreen(TPoint{R.left, R.top + 10})), inner);
     // The painted bars lie over the memo's own, inside the client rectangle.
     if (vbar) {
       ASSERT_TRUE(memo->VScrollBar() && memo->VScrollBar()->Visible());
