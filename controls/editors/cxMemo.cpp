@@ -72,13 +72,13 @@ bool TcxCustomMemoProperties::IsValueFormattedFor(bool) {
   return !(provider && provider->HoldsBlobData());
 }
 
-// Shown outside the editor, a memo's value is its first line, at most 250 characters of it.
+// Shown outside the editor, a memo's value is its first line, at most 250 wide characters of it.
 String TcxCustomMemoProperties::DisplayTextOfValue(const Variant& AEditValue, bool AFullText) {
   String text = TcxCustomTextEditProperties::DisplayTextOfValue(AEditValue, AFullText);
   if (AFullText) return text;
   const size_t lineEnd = text.find_first_of("\r\n");
   if (lineEnd != String::npos) text.erase(lineEnd);
-  text.erase(static_cast<size_t>(BytesOfCodePoints(text, 250)));
+  text.erase(static_cast<size_t>(BytesOfWideChars(text, 250)));
   return text;
 }
 
@@ -142,6 +142,7 @@ TcxCustomInnerMemo::TcxCustomInnerMemo(TComponent* AOwner)
   SetCursor(crIBeam);
   SetParentColor(true);
   SetParentFont(true);
+  SetBorderStyle(bsSingle);  // the platform memo's edge; the editor hides it outside its client rectangle
 }
 
 TcxCustomInnerMemo::~TcxCustomInnerMemo() = default;
@@ -178,6 +179,7 @@ void TcxCustomInnerMemo::CreateParams(TCreateParams& Params) {
   TcxCustomInnerTextEdit::CreateParams(Params);
   static const DWORD bars[] = {0, WS_HSCROLL, WS_VSCROLL, WS_HSCROLL | WS_VSCROLL};
   Params.Style |= ES_MULTILINE | ES_AUTOVSCROLL | bars[FScrollBars];
+  if (BorderStyle() == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
   if (FWordWrap) Params.Style &= ~static_cast<DWORD>(ES_AUTOHSCROLL);
   Params.WindowClass.style &= ~static_cast<UINT>(CS_VREDRAW);
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth || !FWordWrap)
@@ -292,8 +294,12 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
       if (FScrollBars == ssBoth && memo && HandleAllocated()) {
         RECT w;
         GetWindowRect(Handle(), &w);
-        const int width = w.right - w.left, height = w.bottom - w.top;
-        const RECT corner{width - GetSystemMetrics(SM_CXVSCROLL), height - GetSystemMetrics(SM_CYHSCROLL), width, height};
+        SCROLLBARINFO h{}, v{};
+        h.cbSize = v.cbSize = sizeof(SCROLLBARINFO);
+        if (!GetScrollBarInfo(Handle(), OBJID_HSCROLL, &h) || !GetScrollBarInfo(Handle(), OBJID_VSCROLL, &v)) return;
+        // The corner lies inside the window's edge, where the two bars meet.
+        const RECT corner{v.rcScrollBar.left - w.left, h.rcScrollBar.top - w.top, v.rcScrollBar.right - w.left,
+                          h.rcScrollBar.bottom - w.top};
         HDC dc = GetWindowDC(Handle());
         FillRect(dc, &corner, SolidBrushForColor(memo->Style()->LookAndFeel()->ActivePainter()->FormContentColor()));
         ReleaseDC(Handle(), dc);
@@ -350,6 +356,11 @@ void TcxCustomMemoViewData::InternalEditSize(TcxCanvas* ACanvas, TSize& ABorderS
     const Integer height = ContentOffsetSize().cy + lines * ACanvas->HeightOfText("Zg");
     AMinContentSize.cy = std::max(AMinContentSize.cy, height);
   }
+}
+
+TSize TcxCustomMemoViewData::ContentOffsetSize() {
+  const TRect m = TextMargins();
+  return TSize{m.left + m.right, m.top + m.bottom};
 }
 
 TSize TcxCustomMemoViewData::DefaultContentSize(TcxCanvas* ACanvas, const Variant& AValue,
@@ -412,17 +423,22 @@ void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   TcxCustomTextEdit::PropertiesChanged(Sender);
 }
 
-// The inner memo has no frame of its own: its window covers the client rectangle exactly.
+// The inner memo keeps the platform memo's sunken edge: its window reaches 2 pixels beyond the
+// client rectangle, and the region the container gives it cuts the edge away, so its client area
+// with its native bars is the client rectangle.
 void TcxCustomMemo::AdjustInnerEditPosition() {
   TcxCustomInnerMemo* memo = InnerMemo();
-  if (!memo || !ViewInfo()) return;
-  const TRect R = ViewInfo()->ClientRect;
-  const TRect want = R;
-  if (memo->Left() != want.left || memo->Top() != want.top || memo->Width() != want.right - want.left ||
-      memo->Height() != want.bottom - want.top)
-    memo->SetBounds(want.left, want.top, want.right - want.left, want.bottom - want.top);
-  TRect align = R;
-  AlignControls(memo, align);
+  if (!memo || PlacingInnerEdit() || !ViewInfo()) return;
+  SetPlacingInnerEdit(true);
+  Finally([&] {
+    const TRect R = ViewInfo()->ClientRect;
+    const TRect want{R.left - 2, R.top - 2, R.right + 2, R.bottom + 2};
+    if (memo->Left() != want.left || memo->Top() != want.top || memo->Width() != want.right - want.left ||
+        memo->Height() != want.bottom - want.top)
+      memo->SetBounds(want.left, want.top, want.right - want.left, want.bottom - want.top);
+    TRect align = R;
+    AlignControls(memo, align);
+  }, [this] { SetPlacingInnerEdit(false); });
 }
 
 bool TcxCustomMemo::CanAutoHeight() {
@@ -554,6 +570,7 @@ void TcxCustomMemo::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_WINDOWPOSCHANGED:
     case WM_NCCALCSIZE:
+    case CM_WININICHANGE:
       PostScrollBarsUpdate();
       break;
     case WM_COMMAND:

@@ -147,6 +147,9 @@ public:
   Integer DrawTextFlagsBase() override;
   void PrepareDrawTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) override;
   TSize DefaultContentSize(TcxCanvas* ACanvas, const Variant& AValue, const TcxEditSizeParams& AParams) override;
+  // Around the memo's text (left, top, right, bottom); no further indent of the text.
+  TRect TextMargins() const { return IsInplace ? TRect{1, 1, 1, 1} : TRect{1, 1, 1, 3}; }
+  TSize ContentOffsetSize() override;
 };
 
 class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {

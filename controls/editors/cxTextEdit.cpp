@@ -59,6 +59,17 @@ Integer BytesOfCodePoints(const String& Text, Integer ACount) {
   return static_cast<Integer>(Text.size());
 }
 
+Integer BytesOfWideChars(const String& Text, Integer ACount) {
+  Integer units = 0;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(Text[i]);
+    if (IsContinuationByte(c)) continue;
+    units += c >= 0xF0 ? 2 : 1;  // a four-byte sequence is a surrogate pair
+    if (units > ACount) return static_cast<Integer>(i);
+  }
+  return static_cast<Integer>(Text.size());
+}
+
 void RemoveThousandSeparators(String& Text) {
   Text.erase(std::remove(Text.begin(), Text.end(), ThousandSeparator), Text.end());
 }

@@ -40,6 +40,9 @@ void ApplyLetterCase(String& Text, TEditCharCase ACharCase);
 // Code points of a UTF-8 text, and the bytes of its first N code points.
 Integer CodePointCount(const String& Text);
 Integer BytesOfCodePoints(const String& Text, Integer ACount);
+// The bytes of the longest start of a UTF-8 text that fits in N wide (UTF-16) characters; a
+// character outside the Basic Multilingual Plane takes two and is never cut in half.
+Integer BytesOfWideChars(const String& Text, Integer ACount);
 
 // ---------------------------------------------------------------------------------------------
 // Properties
@@ -766,6 +769,9 @@ public:
 protected:
   String GetText() const override;
   void SetTextInternal(const String& Value) override;
+  // Set while the inner edit is being placed: its moves do not place it again.
+  bool PlacingInnerEdit() const { return FPlacingInnerEdit; }
+  void SetPlacingInnerEdit(bool Value) { FPlacingInnerEdit = Value; }
   void DoExit() override;
   void KeyPress(char& Key) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;

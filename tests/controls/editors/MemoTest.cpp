@@ -2,6 +2,7 @@
 #include "StdCtl.h"
 #include "StdCtrls.h"
 #include "TextEditTestUtil.h"
+#include "controls/foundation/DrawingTestUtil.h"
 #include "cxButtons.h"
 #include "cxMemo.h"
 
@@ -132,7 +133,7 @@ TEST_F(MemoTest, ScrollBarsChangeRecreatesTheWindowsAndBothFillTheCorner) {
   EXPECT_FALSE(memo->HasOwnScrollBars());
 }
 
-TEST_F(MemoTest, DisplayTextOfValueStopsAtTheFirstLineAndAfter250CodePoints) {
+TEST_F(MemoTest, DisplayTextOfValueStopsAtTheFirstLineAndAfter250WideCharacters) {
   auto* p = memo->Properties();
   struct Case {
     String value;
@@ -141,14 +142,23 @@ TEST_F(MemoTest, DisplayTextOfValueStopsAtTheFirstLineAndAfter250CodePoints) {
   };
   String longText;
   for (int i = 0; i < 300; ++i) longText += "\xC3\xA9";  // 300 é, two bytes each
+  // Outside the Basic Multilingual Plane a character is two wide characters and four bytes.
+  const String face = "\xF0\x9F\x98\x80";
+  String faces;
+  for (int i = 0; i < 200; ++i) faces += face;
+  const String straddling = String(249, 'a') + face + "b";
   const Case cases[] = {
+      {faces, false, faces.substr(0, 125 * 4)},
+      {straddling, false, String(249, 'a')},
+      {String(248, 'a') + face + "b", false, String(248, 'a') + face},
+      {faces, true, faces},
       {"one\r\ntwo", false, "one"},
       {"one\ntwo", false, "one"},
       {"one\r\ntwo", true, "one\r\ntwo"},
       {longText, false, longText.substr(0, 500)},
       {"short", false, "short"},
   };
-  for (const Case& c : cases) EXPECT_EQ(p->DisplayTextOfValue(Variant(c.value), c.full), c.shown);
+  for (const Case& c : cases) EXPECT_EQ(p->DisplayTextOfValue(Variant(c.value), c.full), c.shown) << c.value.size();
 }
 
 TEST_F(MemoTest, CtrlASelectsAllOnlyWithText) {
@@ -415,6 +425,140 @@ TEST_F(MemoTest, TheInnerMemoKeepsNoTextMargins) {
   EXPECT_EQ(margins(), 0) << "a new font";
   SendMessage(InnerMemo()->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(InnerMemo()->Font()->Handle()), 0);
   EXPECT_EQ(margins(), 0) << "the font set on the window";
+}
+
+}  // namespace
+
+namespace {
+
+// The inner memo's window reaches 2 pixels beyond the client rectangle on every side; its own
+// sunken edge lies outside the region it is cut to, so its client area with its bars is the client
+// rectangle and the editor's border shows as if there were no inner memo.
+TEST_F(MemoTest, TheInnerMemosEdgeLiesBeyondTheClientRectangle) {
+  struct Case {
+    TcxEditBorderStyle border;
+    TScrollStyle bars;
+  };
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  for (const Case c : {Case{ebsThick, ssVertical}, Case{ebsSingle, ssVertical}, Case{ebsNone, ssNone},
+                       Case{ebsSingle, ssBoth}}) {
+    SCOPED_TRACE(testing::Message() << "border " << int(c.border) << " bars " << int(c.bars));
+    memo->Style()->SetBorderStyle(c.border);
+    memo->Properties()->SetScrollBars(c.bars);
+    memo->Properties()->SetWordWrap(c.bars == ssVertical || c.bars == ssNone);
+    memo->Lines()->Clear();
+    for (int i = 0; i < 30; ++i) memo->Lines()->Add("a rather long line of the log, written out to number " + std::to_string(i));
+    memo->Lines()->Add("");
+    SendMessage(InnerMemo()->Handle(), WM_VSCROLL, SB_BOTTOM, 0);  // the empty last line shows
+    memo->RefreshAtCursor(false);
+    Pump();
+    memo->UpdateScrollBarsAndSizeGrip(false);
+    Pump();
+    const TRect R = memo->ViewInfo()->ClientRect;
+    HWND inner = InnerMemo()->Handle();
+    EXPECT_EQ(InnerMemo()->BoundsRect(), (TRect{R.left - 2, R.top - 2, R.right + 2, R.bottom + 2}));
+    // Its client area and its bars fill the client rectangle.
+    RECT client{};
+    GetClientRect(inner, &client);
+    const TPoint origin = memo->ScreenToClient(InnerMemo()->ClientToScreen(TPoint{0, 0}));
+    const bool vbar = c.bars == ssVertical || c.bars == ssBoth, hbar = c.bars == ssHorizontal || c.bars == ssBoth;
+    EXPECT_EQ(origin, (TPoint{R.left, R.top}));
+    EXPECT_EQ(client.right + (vbar ? cx : 0), R.right - R.left);
+    EXPECT_EQ(client.bottom + (hbar ? cy : 0), R.bottom - R.top);
+    // The edge is cut away.
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(inner, region), ERROR);
+    RECT box{};
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    EXPECT_EQ((TRect{box.left, box.top, box.right, box.bottom}), (TRect{2, 2, R.right - R.left + 2, R.bottom - R.top + 2}));
+    // The mouse over the border does not find the memo, inside the client rectangle it does.
+    EXPECT_NE(WindowFromPoint(memo->ClientToScreen(TPoint{R.left - 1, R.top + 10})), inner);
+    EXPECT_EQ(WindowFromPoint(memo->ClientToScreen(TPoint{R.left, R.top + 10})), inner);
+    // The painted bars lie over the memo's own, inside the client rectangle.
+    if (vbar) {
+      ASSERT_TRUE(memo->VScrollBar() && memo->VScrollBar()->Visible());
+      EXPECT_EQ(memo->VScrollBar()->BoundsRect(), (TRect{R.right - cx, R.top, R.right, R.bottom - (hbar ? cy : 0)}));
+    }
+    if (hbar) {
+      ASSERT_TRUE(memo->HScrollBar() && memo->HScrollBar()->Visible());
+      EXPECT_EQ(memo->HScrollBar()->BoundsRect(), (TRect{R.left, R.bottom - cy, R.right - (vbar ? cx : 0), R.bottom}));
+    }
+    // On screen the client rectangle's edges show the memo's background, and the border around it
+    // is the editor's own, as it is with the inner memo hidden.
+    const COLORREF back = ColorToRGB(memo->ViewInfo()->BackgroundColor()) & 0xFFFFFF;
+    const int midY = R.bottom - (hbar ? cy : 0) - 4, midX = (R.left + R.right) / 2 - 20;
+    EXPECT_EQ(ScreenAt(memo, R.left, midY), back) << "left column";
+    EXPECT_EQ(ScreenAt(memo, midX, R.bottom - (hbar ? cy : 0) - 1), back) << "bottom row";
+    const auto border = [&] {
+      std::vector<COLORREF> pixels;
+      for (int y = 0; y < memo->Height(); ++y)
+        for (int x = 0; x < memo->Width(); ++x)
+          if (x < R.left || x >= R.right || y < R.top || y >= R.bottom) pixels.push_back(ScreenAt(memo, x, y));
+      return pixels;
+    };
+    // A whole repaint first: a border style change alone leaves the old border on screen.
+    RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<COLORREF> ring = border();
+    ShowWindow(inner, SW_HIDE);
+    RedrawWindow(memo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_EQ(border(), ring) << "the border is the editor's";
+    ShowWindow(inner, SW_SHOWNA);
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Around the memo's text lie a pixel on each side, one above and three below (one in place), and
+// nothing more: a memo as wide as its line and those two pixels keeps the line on one row.
+TEST_F(MemoTest, TheContentSizeLeavesOnlyTheTextMargins) {
+  const String text = "convert every clip";
+  TPixelSheet sheet{200, 100};
+  const Integer width = TextWidthInFont(memo->Style()->ActualFont(), text);
+  const Integer line = TextHeightInFont(memo->Style()->ActualFont(), "Zg");
+  for (bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace ? "in place" : "on its own");
+    std::unique_ptr<TcxCustomEditViewData> data(memo->Properties()->CreateViewData(memo->Style(), inplace));
+    const TSize free = data->EditContentSize(sheet.Canvas(), Variant(text), TcxEditSizeParams{});
+    EXPECT_EQ(free.cx, width + 2);
+    EXPECT_EQ(free.cy, line + (inplace ? 2 : 4));
+    const TSize fitted = data->EditContentSize(sheet.Canvas(), Variant(text), TcxEditSizeParams{-1, 1, width + 2});
+    EXPECT_EQ(fitted.cy, free.cy) << "one row";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The painted bar catches up with the memo's own, out of the queue, after the editor's frame is
+// calculated again and after the system's settings change.
+TEST_F(MemoTest, ThePaintedBarCatchesUpAfterAFrameOrSettingsChange) {
+  memo->Properties()->SetScrollBars(ssVertical);
+  for (int i = 0; i < 40; ++i) memo->Lines()->Add("line " + std::to_string(i));
+  Pump();
+  memo->UpdateScrollBarsAndSizeGrip(false);
+  ASSERT_TRUE(memo->VScrollBar() && memo->VScrollBar()->Visible());
+  struct Case {
+    const char* name;
+    UINT msg;
+  };
+  int position = 5;
+  for (const Case c : {Case{"WM_NCCALCSIZE", WM_NCCALCSIZE}, Case{"CM_WININICHANGE", CM_WININICHANGE}}) {
+    SCOPED_TRACE(c.name);
+    Pump();
+    // The memo scrolls without telling the editor.
+    SetScrollPos(InnerMemo()->Handle(), SB_VERT, position, FALSE);
+    ASSERT_NE(memo->VScrollBar()->Position(), position);
+    RECT frame{0, 0, memo->Width(), memo->Height()};
+    memo->Perform(c.msg, 0, reinterpret_cast<LPARAM>(&frame));
+    Pump();
+    EXPECT_EQ(memo->VScrollBar()->Position(), position);
+    position += 5;
+  }
 }
 
 }  // namespace
