@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -138,6 +139,48 @@ TEST_F(CxListViewTest, TheInnerListTakesTheFocusOnlyWhenItsContainerCan) {
   Pump();
   EXPECT_TRUE(plain->InnerListView()->CanFocus());
   EXPECT_FALSE(refusing->InnerListView()->CanFocus());
+}
+
+// The container's state and look follow the inner list's focus however it comes and goes: by code,
+// by Tab or by a click, the list shows its focused style while it has the focus and its normal
+// style once the focus has left.
+TEST_F(CxListViewTest, TheFocusedLookFollowsTheInnerListsFocus) {
+  TcxListView* v = FileList(5);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  v->Style()->SetColor(clWhite);
+  v->StyleFocused()->SetColor(clYellow);
+  auto* box = new TEdit(Form);
+  box->SetParent(Form);
+  box->SetBounds(10, 350, 60, 20);
+  box->SetTabOrder(0);
+  Pump();
+  const TPoint empty{400, 250};  // below the rows, where the list shows its own colour
+  struct Way {
+    const char* Name;
+    std::function<void()> In, Out;
+  };
+  const Way ways[] = {
+      {"by code", [&] { inner->SetFocus(); }, [&] { box->SetFocus(); }},
+      {"by Tab", [&] { FDisplay.Key(VK_TAB, "\t"); }, [&] { FDisplay.Key(VK_TAB, "\t"); }},
+      {"by a click", [&] { ClickAt(inner, empty.x, empty.y); }, [&] { ClickAt(box, 5, 5); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.Name);
+    box->SetFocus();
+    MoveTo(Form, 480, 390);  // the mouse away from the list
+    ASSERT_FALSE(v->ViewInfo()->ContainerState & csActive);
+    w.In();
+    Pump();
+    ASSERT_TRUE(inner->Focused());
+    EXPECT_TRUE(v->ViewInfo()->ContainerState & csActive);
+    EXPECT_EQ(ScreenAt(inner, empty.x, empty.y), ColorToRGB(clYellow) & 0xFFFFFF);
+    MoveTo(Form, 480, 390);
+    w.Out();
+    Pump();
+    ASSERT_TRUE(box->Focused());
+    EXPECT_FALSE(v->ViewInfo()->ContainerState & csActive);
+    EXPECT_EQ(ScreenAt(inner, empty.x, empty.y), ColorToRGB(clWhite) & 0xFFFFFF);
+  }
 }
 
 TEST_F(CxListViewTest, ReadOnlyBlocksEditingAndDeleting) {
