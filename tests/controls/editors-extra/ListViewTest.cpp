@@ -292,6 +292,30 @@ TEST_F(CxListViewTest, NoHeaderWhenColumnHeadersAreOff) {
   EXPECT_TRUE(GetWindowLongPtr(v->InnerListView()->Handle(), GWL_STYLE) & LVS_AUTOARRANGE);
 }
 
+// Assigning icon options, and the inner list's loading step, apply all three values to the inner
+// list, also values equal to the list view's own: the inner list's may have been changed directly.
+TEST_F(CxListViewTest, IconOptionsAreAppliedWholeEvenWhenEqual) {
+  TcxListView* v = View(Form, 10, 10, 300, 200);
+  Pump();
+  TcxCustomInnerListView* inner = v->InnerListView();
+  TcxIconOptions same;  // the list view's own values: top, no auto-arrange, wrapped text
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"assigned", [&] { v->SetIconOptions(&same); }},
+      {"assigned itself", [&] { v->SetIconOptions(v->IconOptions()); }},
+      {"the inner list loaded", [&] { inner->Loaded(); }},
+  };
+  for (const auto& [name, apply] : ways) {
+    SCOPED_TRACE(name);
+    inner->IconOptions()->SetArrangement(TIconArrangement::iaLeft);
+    inner->IconOptions()->SetAutoArrange(true);
+    inner->IconOptions()->SetWrapText(false);
+    apply();
+    EXPECT_EQ(inner->IconOptions()->Arrangement(), TIconArrangement::iaTop);
+    EXPECT_FALSE(inner->IconOptions()->AutoArrange());
+    EXPECT_TRUE(inner->IconOptions()->WrapText());
+  }
+}
+
 // ---- a list view read from a layout, its events bound to the form's handlers ------------------
 
 class TListHost : public TForm {
