@@ -198,7 +198,8 @@ public:
   TcxIconOptions* IconOptions() const { return FIconOptions.get(); }
   void SetIconOptions(TcxIconOptions* Value) { FIconOptions->Assign(Value); }
 
-  // Public operations: coordinates are the container's client coordinates, like its mouse events.
+  // Public operations. ItemAtPos takes the inner list's client coordinates, not the container's of
+  // its mouse events: nothing is converted.
   TListItem* ItemAtPos(Integer X, Integer Y) const;
   TListColumn* Column(Integer Index) const { return Inner()->Column(Index); }
   TListItem* Selected() const;
