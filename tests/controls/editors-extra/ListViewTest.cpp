@@ -316,6 +316,38 @@ TEST_F(CxListViewTest, IconOptionsAreAppliedWholeEvenWhenEqual) {
   }
 }
 
+// A right click on a row asks the list view's OnContextPopup once, before its menu: a handler
+// that takes the request keeps the menu closed; otherwise the menu opens once.
+TEST_F(CxListViewTest, ContextPopupComesBeforeTheMenuAndMayKeepItClosed) {
+  TcxListView* v = FileList(5);
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Remove");
+  menu->Items()->Add(item);
+  int popups = 0, asked = 0;
+  menu->SetOnPopup([&](TObject*) {
+    ++popups;
+    FDisplay.Key(VK_ESCAPE);
+  });
+  v->SetPopupMenu(menu);
+  const TRect row = v->Items()->Item(1)->DisplayRect(drBounds);
+  const TPoint at{row.left + 10, row.top + 3};
+  for (bool handled : {true, false}) {
+    SCOPED_TRACE(handled ? "handled" : "not handled");
+    popups = asked = 0;
+    v->SetOnContextPopup([&](TObject* Sender, TPoint, bool& Handled) {
+      asked += Sender == v;
+      Handled = handled;
+    });
+    AdvanceClock(GetDoubleClickTime() + 1);  // a click of its own, not the second of a double click
+    const TPoint p = v->InnerListView()->ClientToScreen(at);
+    FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    Pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(popups, handled ? 0 : 1);
+  }
+}
+
 // ---- a list view read from a layout, its events bound to the form's handlers ------------------
 
 class TListHost : public TForm {

@@ -1171,6 +1171,47 @@ TEST_F(ControlsTest, AGraphicControlsContextMenuOpensOnARightClick) {
   }
 }
 
+// A right click on a control without a menu of its own opens its parent's menu through the
+// parent: the parent's OnContextPopup runs first, once, and may keep the menu closed.
+TEST_F(ControlsTest, AParentsContextMenuOpensThroughTheParent) {
+  for (bool windowed : {true, false}) {
+    for (bool handled : {false, true}) {
+      SCOPED_TRACE(std::string(windowed ? "windowed child" : "graphic child") + (handled ? ", handled" : ""));
+      TForm* f = NewForm(60, 60, 300, 200);
+      auto* holder = new TPanel(f);
+      holder->SetParent(f);
+      holder->SetBounds(10, 10, 200, 120);
+      TControl* child = windowed ? static_cast<TControl*>(new TPanel(f)) : new TPaintBox(f);
+      child->SetParent(holder);
+      child->SetBounds(20, 20, 80, 40);
+      int popups = 0, commands = 0, asked = 0, childAsked = 0;
+      TPopupMenu* menu = nullptr;
+      menu = NewChosenMenu(f, [&] { ++commands; }, [&] {
+        ++popups;
+        EXPECT_EQ(menu->PopupComponent(), holder);
+      });
+      holder->SetPopupMenu(menu);
+      holder->SetOnContextPopup([&](TObject* Sender, TPoint At, bool& Handled) {
+        asked += Sender == holder;
+        EXPECT_EQ(At, (TPoint{30, 30}));  // in the parent's client coordinates
+        Handled = handled;
+      });
+      child->SetOnContextPopup([&](TObject*, TPoint, bool&) { ++childAsked; });
+      f->Show();
+      Pump();
+      const TPoint p = holder->ClientToScreen(TPoint{30, 30});
+      FDisplay.Click(p.x, p.y, VK_RBUTTON);
+      Pump();
+      EXPECT_EQ(childAsked, 1);
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(popups, handled ? 0 : 1);
+      EXPECT_EQ(commands, handled ? 0 : 1);
+      delete f;
+      Pump();
+    }
+  }
+}
+
 // The menu's closing handler and its command may free the menu or the chosen item: a command
 // whose item is gone does not run, and a failure reaches the program's handler naming the menu
 // only while it lives.
