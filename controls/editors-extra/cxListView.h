@@ -86,6 +86,8 @@ public:
   virtual void PaintHeader(HDC DC);
   // The answer to the header's section request.
   void HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo);
+  // With OnInfoTip each row has a tip of its own, shown by the application's hint.
+  bool HasOwnHints() override { return OnInfoTip().Assigned(); }
   void DeleteSelected() override;
   void Loaded() override;
   // The platform window's own procedure, past the class library.

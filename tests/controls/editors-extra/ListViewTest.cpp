@@ -234,6 +234,43 @@ TEST_F(CxListViewTest, HeadersScrollingKeysAndHints) {
   EXPECT_EQ(info.HintPos.x, inner->ClientToScreen(TPoint{b.left, 0}).x + GetSystemMetrics(SM_CXCURSOR));
 }
 
+// With ShowHint, each row the mouse rests on shows one tip, the application's hint with the text
+// of OnInfoTip, which is asked once for the row: whether or not the list has a hint text of its own.
+TEST_F(CxListViewTest, EachRowShowsOneTipFromOnInfoTip) {
+  for (const char* own : {"", "Files"}) {
+    SCOPED_TRACE(*own ? "with a hint text" : "without a hint text");
+    TcxListView* v = FileList(5);
+    TcxCustomInnerListView* inner = v->InnerListView();
+    v->SetShowHint(true);
+    inner->SetHint(own);
+    std::vector<String> asked;
+    v->SetOnInfoTip([&](TObject*, TListItem* Item, String& Tip) {
+      asked.push_back(Item->Caption());
+      Tip = "tip " + Item->Caption();
+    });
+    Pump();
+    auto restOn = [&](Integer Row) {
+      const TRect b = v->Items()->Item(Row)->DisplayRect(drBounds);
+      MoveTo(inner, b.left + 10, b.top + 3);
+      MoveTo(inner, b.left + 11, b.top + 3);
+      AdvanceClock(std::max<UINT>(Application->HintPause(), 1000));
+      Pump();
+      std::vector<HWND> tips;
+      for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h) && GetWindowDesktopType(h) == WDT_TOOLTIP) tips.push_back(h);
+      THintWindow* hint = Application->HintWindow();
+      EXPECT_EQ(tips.size(), 1u);
+      return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle()) ? hint->Caption() : String("(none)");
+    };
+    EXPECT_EQ(restOn(2), "tip clip2.avi");
+    EXPECT_EQ(restOn(1), "tip clip1.avi");
+    EXPECT_EQ(asked, (std::vector<String>{"clip2.avi", "clip1.avi"}));
+    Application->CancelHint();
+    delete v;
+    Pump();
+  }
+}
+
 TEST_F(CxListViewTest, HeaderSectionStates) {
   TcxListView* v = FileList(5);
   TcxCustomInnerListView* inner = v->InnerListView();
