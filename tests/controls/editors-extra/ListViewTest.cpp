@@ -2,7 +2,8 @@
 // with hot, pressed, disabled and filler sections, scrolling by the container's bars, keys and hints
 // passed on with a tip of its own for each row, the main window's file list as its frame builds it,
 // columns dragged to new places with sub-item images, the owner-data and item-kind events raised
-// through the container, and rows and the selected row read from layouts.
+// through the container, rows and the selected row read from layouts, the focused look following
+// the inner list, icon options applied whole, and the context-popup handler asked before the menu.
 #include "cxListView.h"
 
 #include "StdCtl.h"
