@@ -23,9 +23,13 @@ VC_IMPLEMENT_CLASS(TcxIconOptions) {
 
 void TcxIconOptions::Assign(TPersistent* Source) {
   if (auto* o = dynamic_cast<TcxIconOptions*>(Source)) {
-    SetArrangement(o->Arrangement());
-    SetAutoArrange(o->AutoArrange());
-    SetWrapText(o->WrapText());
+    // all three are applied, also those already equal: the list may hold other values by now
+    FArrangement = o->FArrangement;
+    FAutoArrange = o->FAutoArrange;
+    FWrapText = o->FWrapText;
+    if (OnArrangementChange.Assigned()) OnArrangementChange(this);
+    if (OnAutoArrangeChange.Assigned()) OnAutoArrangeChange(this);
+    if (OnWrapTextChange.Assigned()) OnWrapTextChange(this);
     return;
   }
   TPersistent::Assign(Source);

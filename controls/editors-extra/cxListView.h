@@ -86,6 +86,8 @@ public:
   virtual void PaintHeader(HDC DC);
   // The answer to the header's section request.
   void HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo);
+  // With OnInfoTip each row has a tip of its own, shown by the application's hint.
+  bool HasOwnHints() override { return OnInfoTip().Assigned(); }
   void DeleteSelected() override;
   void Loaded() override;
   // The platform window's own procedure, past the class library.
@@ -198,7 +200,8 @@ public:
   TcxIconOptions* IconOptions() const { return FIconOptions.get(); }
   void SetIconOptions(TcxIconOptions* Value) { FIconOptions->Assign(Value); }
 
-  // Public operations: coordinates are the container's client coordinates, like its mouse events.
+  // Public operations. ItemAtPos takes the inner list's client coordinates, not the container's of
+  // its mouse events: nothing is converted.
   TListItem* ItemAtPos(Integer X, Integer Y) const;
   TListColumn* Column(Integer Index) const { return Inner()->Column(Index); }
   TListItem* Selected() const;
@@ -254,7 +257,8 @@ public:
   bool InnerMouseWheel(TShiftState Shift, Integer Delta, TPoint P) { return DoMouseWheel(Shift, Delta, P); }
   void InnerClick() { Click(); }
   void InnerDblClick() { DblClick(); }
-  void InnerFocusChanged() { DoFocusChanged(); }
+  // The container's state and look follow the inner list's focus, as for a focus of its own.
+  void InnerFocusChanged() { FocusChanged(); }
 
 protected:
   void DoFontChanged() override;

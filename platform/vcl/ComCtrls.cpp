@@ -1,5 +1,6 @@
 // The tree view and the list view of the class library over the platform's windows.
 #include "ComCtrls.h"
+#include "Forms.h"
 #include "StdCtl.h"
 #include "Streaming.h"
 #include "SysUtils.h"
@@ -2188,6 +2189,12 @@ void TCustomListView::Dispatch(TMessage& Message) {
           return;
         case LVN_GETINFOTIP: {
           auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(hdr);
+          // One tip at a time: where the application shows the list's own hints, the list's tip
+          // stays away (an empty text shows none).
+          if (Application && Application->ShowHint() && ShowsOwnHint()) {
+            if (tip->pszText && tip->cchTextMax > 0) tip->pszText[0] = 0;
+            return;
+          }
           TListItem* item = ItemOf(tip->iItem);
           if (!item || !FOnInfoTip.Assigned()) return;
           String text = tip->pszText ? String(tip->pszText) : String();

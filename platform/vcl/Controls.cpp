@@ -860,17 +860,19 @@ void TControl::WMContextMenu(TMessage& Message) {
   DoContextPopup(local, handled);
   Message.Result = handled ? 1 : 0;
   if (handled) return;
-  // The first popup menu of this control or its parents.
-  TControl* c = this;
-  while (c && !c->FPopupMenu) c = c->FParent;
-  if (c && c->FPopupMenu->AutoPopup()) {
-    if (pt.x == -1 && pt.y == -1) pt = ClientToScreen(TPoint{0, 0});
-    c->FPopupMenu->SetPopupComponent(this);
-    c->FPopupMenu->Popup(pt.x, pt.y);
-    Message.Result = 1;
+  if (FPopupMenu) {
+    if (FPopupMenu->AutoPopup()) {
+      if (pt.x == -1 && pt.y == -1) pt = ClientToScreen(TPoint{0, 0});
+      FPopupMenu->SetPopupComponent(this);
+      FPopupMenu->Popup(pt.x, pt.y);
+      Message.Result = 1;
+    }
     return;
   }
-  if (!c) DefaultHandler(Message);
+  // A parent's menu is the parent's to show, after its own OnContextPopup: a window's default
+  // procedure hands the request to the parent window, and a control without a window answers 0
+  // so that its parent goes on with it.
+  DefaultHandler(Message);
 }
 
 void TControl::CMVisibleChanged(TMessage&) { Invalidate(); }
@@ -1592,9 +1594,10 @@ void TWinControl::Dispatch(TMessage& Message) {
       TPoint pt = LParamToPoint(Message.LParam);
       if (!(pt.x == -1 && pt.y == -1)) {
         if (TControl* c = ControlAtPos(ScreenToClient(pt), false)) {
-          c->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
-          Message.Result = 1;
-          return;
+          if (c->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam) != 0) {
+            Message.Result = 1;
+            return;
+          }
         }
       }
       WMContextMenu(Message);

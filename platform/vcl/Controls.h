@@ -372,6 +372,11 @@ public:
   void SetHint(const String& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
+  // Hints of its own where its Hint is empty (one for each item, say), which it gives when the
+  // application asks with CM_HINTSHOW: with ShowHint it is the control whose hint shows.
+  virtual bool HasOwnHints() { return false; }
+  // The application shows this control's hints over it, not its parent's.
+  bool ShowsOwnHint() { return FShowHint && (!FHint.empty() || HasOwnHints()); }
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }

@@ -1551,10 +1551,7 @@ void TApplication::ModalFinished() {
 namespace vcl_forms_detail {
 
 TControl* HintControlOf(TControl* c) {
-  while (c && (c->Hint().empty() || !c->ShowHint())) {
-    if (c->Hint().empty() == false && c->ShowHint()) break;
-    c = c->Parent();
-  }
+  while (c && !c->ShowsOwnHint()) c = c->Parent();
   return c;
 }
 

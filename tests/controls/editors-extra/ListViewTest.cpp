@@ -2,7 +2,8 @@
 // with hot, pressed, disabled and filler sections, scrolling by the container's bars, keys and hints
 // passed on with a tip of its own for each row, the main window's file list as its frame builds it,
 // columns dragged to new places with sub-item images, the owner-data and item-kind events raised
-// through the container, and rows and the selected row read from layouts.
+// through the container, rows and the selected row read from layouts, the focused look following
+// the inner list, icon options applied whole, and the context-popup handler asked before the menu.
 #include "cxListView.h"
 
 #include "StdCtl.h"
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -140,6 +142,48 @@ TEST_F(CxListViewTest, TheInnerListTakesTheFocusOnlyWhenItsContainerCan) {
   EXPECT_FALSE(refusing->InnerListView()->CanFocus());
 }
 
+// The container's state and look follow the inner list's focus however it comes and goes: by code,
+// by Tab or by a click, the list shows its focused style while it has the focus and its normal
+// style once the focus has left.
+TEST_F(CxListViewTest, TheFocusedLookFollowsTheInnerListsFocus) {
+  TcxListView* v = FileList(5);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  v->Style()->SetColor(clWhite);
+  v->StyleFocused()->SetColor(clYellow);
+  auto* box = new TEdit(Form);
+  box->SetParent(Form);
+  box->SetBounds(10, 350, 60, 20);
+  box->SetTabOrder(0);
+  Pump();
+  const TPoint empty{400, 250};  // below the rows, where the list shows its own colour
+  struct Way {
+    const char* Name;
+    std::function<void()> In, Out;
+  };
+  const Way ways[] = {
+      {"by code", [&] { inner->SetFocus(); }, [&] { box->SetFocus(); }},
+      {"by Tab", [&] { FDisplay.Key(VK_TAB, "\t"); }, [&] { FDisplay.Key(VK_TAB, "\t"); }},
+      {"by a click", [&] { ClickAt(inner, empty.x, empty.y); }, [&] { ClickAt(box, 5, 5); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.Name);
+    box->SetFocus();
+    MoveTo(Form, 480, 390);  // the mouse away from the list
+    ASSERT_FALSE(v->ViewInfo()->ContainerState & csActive);
+    w.In();
+    Pump();
+    ASSERT_TRUE(inner->Focused());
+    EXPECT_TRUE(v->ViewInfo()->ContainerState & csActive);
+    EXPECT_EQ(ScreenAt(inner, empty.x, empty.y), ColorToRGB(clYellow) & 0xFFFFFF);
+    MoveTo(Form, 480, 390);
+    w.Out();
+    Pump();
+    ASSERT_TRUE(box->Focused());
+    EXPECT_FALSE(v->ViewInfo()->ContainerState & csActive);
+    EXPECT_EQ(ScreenAt(inner, empty.x, empty.y), ColorToRGB(clWhite) & 0xFFFFFF);
+  }
+}
+
 TEST_F(CxListViewTest, ReadOnlyBlocksEditingAndDeleting) {
   TcxListView* v = FileList(4);
   TcxCustomInnerListView* inner = v->InnerListView();
@@ -189,6 +233,43 @@ TEST_F(CxListViewTest, HeadersScrollingKeysAndHints) {
   EXPECT_EQ(info.HintStr, "tip: " + top->Caption());
   EXPECT_EQ(info.CursorRect, b);
   EXPECT_EQ(info.HintPos.x, inner->ClientToScreen(TPoint{b.left, 0}).x + GetSystemMetrics(SM_CXCURSOR));
+}
+
+// With ShowHint, each row the mouse rests on shows one tip, the application's hint with the text
+// of OnInfoTip, which is asked once for the row: whether or not the list has a hint text of its own.
+TEST_F(CxListViewTest, EachRowShowsOneTipFromOnInfoTip) {
+  for (const char* own : {"", "Files"}) {
+    SCOPED_TRACE(*own ? "with a hint text" : "without a hint text");
+    TcxListView* v = FileList(5);
+    TcxCustomInnerListView* inner = v->InnerListView();
+    v->SetShowHint(true);
+    inner->SetHint(own);
+    std::vector<String> asked;
+    v->SetOnInfoTip([&](TObject*, TListItem* Item, String& Tip) {
+      asked.push_back(Item->Caption());
+      Tip = "tip " + Item->Caption();
+    });
+    Pump();
+    auto restOn = [&](Integer Row) {
+      const TRect b = v->Items()->Item(Row)->DisplayRect(drBounds);
+      MoveTo(inner, b.left + 10, b.top + 3);
+      MoveTo(inner, b.left + 11, b.top + 3);
+      AdvanceClock(std::max<UINT>(Application->HintPause(), 1000));
+      Pump();
+      std::vector<HWND> tips;
+      for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h) && GetWindowDesktopType(h) == WDT_TOOLTIP) tips.push_back(h);
+      THintWindow* hint = Application->HintWindow();
+      EXPECT_EQ(tips.size(), 1u);
+      return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle()) ? hint->Caption() : String("(none)");
+    };
+    EXPECT_EQ(restOn(2), "tip clip2.avi");
+    EXPECT_EQ(restOn(1), "tip clip1.avi");
+    EXPECT_EQ(asked, (std::vector<String>{"clip2.avi", "clip1.avi"}));
+    Application->CancelHint();
+    delete v;
+    Pump();
+  }
 }
 
 TEST_F(CxListViewTest, HeaderSectionStates) {
@@ -247,6 +328,62 @@ TEST_F(CxListViewTest, NoHeaderWhenColumnHeadersAreOff) {
   v->InnerListView()->Perform(CM_RECREATEWND);
   Pump();
   EXPECT_TRUE(GetWindowLongPtr(v->InnerListView()->Handle(), GWL_STYLE) & LVS_AUTOARRANGE);
+}
+
+// Assigning icon options, and the inner list's loading step, apply all three values to the inner
+// list, also values equal to the list view's own: the inner list's may have been changed directly.
+TEST_F(CxListViewTest, IconOptionsAreAppliedWholeEvenWhenEqual) {
+  TcxListView* v = View(Form, 10, 10, 300, 200);
+  Pump();
+  TcxCustomInnerListView* inner = v->InnerListView();
+  TcxIconOptions same;  // the list view's own values: top, no auto-arrange, wrapped text
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"assigned", [&] { v->SetIconOptions(&same); }},
+      {"assigned itself", [&] { v->SetIconOptions(v->IconOptions()); }},
+      {"the inner list loaded", [&] { inner->Loaded(); }},
+  };
+  for (const auto& [name, apply] : ways) {
+    SCOPED_TRACE(name);
+    inner->IconOptions()->SetArrangement(TIconArrangement::iaLeft);
+    inner->IconOptions()->SetAutoArrange(true);
+    inner->IconOptions()->SetWrapText(false);
+    apply();
+    EXPECT_EQ(inner->IconOptions()->Arrangement(), TIconArrangement::iaTop);
+    EXPECT_FALSE(inner->IconOptions()->AutoArrange());
+    EXPECT_TRUE(inner->IconOptions()->WrapText());
+  }
+}
+
+// A right click on a row asks the list view's OnContextPopup once, before its menu: a handler
+// that takes the request keeps the menu closed; otherwise the menu opens once.
+TEST_F(CxListViewTest, ContextPopupComesBeforeTheMenuAndMayKeepItClosed) {
+  TcxListView* v = FileList(5);
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Remove");
+  menu->Items()->Add(item);
+  int popups = 0, asked = 0;
+  menu->SetOnPopup([&](TObject*) {
+    ++popups;
+    FDisplay.Key(VK_ESCAPE);
+  });
+  v->SetPopupMenu(menu);
+  const TRect row = v->Items()->Item(1)->DisplayRect(drBounds);
+  const TPoint at{row.left + 10, row.top + 3};
+  for (bool handled : {true, false}) {
+    SCOPED_TRACE(handled ? "handled" : "not handled");
+    popups = asked = 0;
+    v->SetOnContextPopup([&](TObject* Sender, TPoint, bool& Handled) {
+      asked += Sender == v;
+      Handled = handled;
+    });
+    AdvanceClock(GetDoubleClickTime() + 1);  // a click of its own, not the second of a double click
+    const TPoint p = v->InnerListView()->ClientToScreen(at);
+    FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    Pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(popups, handled ? 0 : 1);
+  }
 }
 
 // ---- a list view read from a layout, its events bound to the form's handlers ------------------

@@ -80,6 +80,59 @@ TEST_F(ControlsTest, HintShowsAfterThePauseAndGoesOnAClick) {
   EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
 }
 
+// A panel whose hints are its own, one for each half, given when the application asks.
+class THalvesPanel : public TPanel {
+public:
+  using TPanel::TPanel;
+  bool OwnHints = true;
+  int Asked = 0;
+  bool HasOwnHints() override { return OwnHints; }
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg != CM_HINTSHOW) return TPanel::Dispatch(Message);
+    auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+    ++Asked;
+    const bool left = info->CursorPos.x < Width() / 2;
+    info->HintStr = left ? "left half" : "right half";
+    info->CursorRect = left ? TRect{0, 0, Width() / 2, Height()} : TRect{Width() / 2, 0, Width(), Height()};
+    Message.Result = 0;
+  }
+};
+
+// Over a control with ShowHint but no Hint text, the hint is its parent's, unless the control has
+// hints of its own: then the application asks it, and only it, for them.
+TEST_F(ControlsTest, AControlWithHintsOfItsOwnShowsThemWithoutAHintText) {
+  for (bool own : {true, false}) {
+    SCOPED_TRACE(own ? "hints of its own" : "none of its own");
+    TForm* f = NewForm(50, 50, 300, 200);
+    auto* holder = new TPanel(f);
+    holder->SetParent(f);
+    holder->SetBounds(10, 10, 260, 150);
+    holder->SetHint("Holder");
+    holder->SetShowHint(true);
+    auto* halves = new THalvesPanel(f);
+    halves->OwnHints = own;
+    halves->SetParent(holder);
+    halves->SetBounds(20, 20, 200, 80);
+    f->Show();
+    Pump();
+    ASSERT_TRUE(halves->ShowHint());  // from its parent
+    auto shownAt = [&](int x) {
+      MoveTo(halves, x, 30);
+      MoveTo(halves, x + 1, 30);
+      AdvanceClock(Application->HintPause());
+      Pump();
+      THintWindow* hint = Application->HintWindow();
+      return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle()) ? hint->Caption() : String("(none)");
+    };
+    EXPECT_EQ(shownAt(20), own ? "left half" : "Holder");
+    EXPECT_EQ(shownAt(150), own ? "right half" : "Holder");
+    EXPECT_EQ(halves->Asked, own ? 2 : 0);
+    Application->CancelHint();
+    delete f;
+    Pump();
+  }
+}
+
 TEST_F(ControlsTest, ControlsWithoutDoubleClicksGetTwoPresses) {
   TForm* f = NewForm(50, 50, 300, 200);
   struct Seen {
@@ -1168,6 +1221,47 @@ TEST_F(ControlsTest, AGraphicControlsContextMenuOpensOnARightClick) {
     EXPECT_EQ(f->ControlCount(), what == Freed::Control ? 0 : 1);
     delete f;
     Pump();
+  }
+}
+
+// A right click on a control without a menu of its own opens its parent's menu through the
+// parent: the parent's OnContextPopup runs first, once, and may keep the menu closed.
+TEST_F(ControlsTest, AParentsContextMenuOpensThroughTheParent) {
+  for (bool windowed : {true, false}) {
+    for (bool handled : {false, true}) {
+      SCOPED_TRACE(std::string(windowed ? "windowed child" : "graphic child") + (handled ? ", handled" : ""));
+      TForm* f = NewForm(60, 60, 300, 200);
+      auto* holder = new TPanel(f);
+      holder->SetParent(f);
+      holder->SetBounds(10, 10, 200, 120);
+      TControl* child = windowed ? static_cast<TControl*>(new TPanel(f)) : new TPaintBox(f);
+      child->SetParent(holder);
+      child->SetBounds(20, 20, 80, 40);
+      int popups = 0, commands = 0, asked = 0, childAsked = 0;
+      TPopupMenu* menu = nullptr;
+      menu = NewChosenMenu(f, [&] { ++commands; }, [&] {
+        ++popups;
+        EXPECT_EQ(menu->PopupComponent(), holder);
+      });
+      holder->SetPopupMenu(menu);
+      holder->SetOnContextPopup([&](TObject* Sender, TPoint At, bool& Handled) {
+        asked += Sender == holder;
+        EXPECT_EQ(At, (TPoint{30, 30}));  // in the parent's client coordinates
+        Handled = handled;
+      });
+      child->SetOnContextPopup([&](TObject*, TPoint, bool&) { ++childAsked; });
+      f->Show();
+      Pump();
+      const TPoint p = holder->ClientToScreen(TPoint{30, 30});
+      FDisplay.Click(p.x, p.y, VK_RBUTTON);
+      Pump();
+      EXPECT_EQ(childAsked, 1);
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(popups, handled ? 0 : 1);
+      EXPECT_EQ(commands, handled ? 0 : 1);
+      delete f;
+      Pump();
+    }
   }
 }
 

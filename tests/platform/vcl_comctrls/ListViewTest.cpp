@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,6 +169,42 @@ TEST_F(VclListViewTest, OwnerDataItemsComeFromOnData) {
 
 // Clicks on the header name their column: the left button through OnColumnClick, the right one
 // through OnColumnRightClick with the point in the list's client coordinates.
+// One tip at a time: where the application shows the list's hint, the list's own tip for the row
+// under the mouse stays away and OnInfoTip is not asked; without hints the list's tip shows the
+// handler's text.
+TEST_F(VclListViewTest, TheRowsOwnTipGivesWayToTheApplicationsHint) {
+  for (bool showHint : {true, false}) {
+    SCOPED_TRACE(showHint ? "with the application's hint" : "without hints");
+    TForm* f = NewForm(400, 300);
+    TListView* lv = Report(f, 4);
+    lv->SetHint("Files to convert");
+    lv->SetShowHint(showHint);
+    int asked = 0;
+    lv->SetOnInfoTip([&](TObject*, TListItem* Item, String& Tip) {
+      ++asked;
+      Tip = "tip " + Item->Caption();
+    });
+    ShowAndPaint(f);
+    const TRect row = lv->Items()->Item(1)->DisplayRect(drBounds);
+    MoveTo(lv, row.left + 10, row.top + 3);
+    MoveTo(lv, row.left + 11, row.top + 3);
+    AdvanceClock(std::max<UINT>(Application->HintPause(), 1000));
+    Pump();
+    std::vector<HWND> tips;  // the tool tips on the screen
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (IsWindowVisible(h) && GetWindowDesktopType(h) == WDT_TOOLTIP) tips.push_back(h);
+    ASSERT_EQ(tips.size(), 1u);
+    THintWindow* hint = Application->HintWindow();
+    const bool application = hint && hint->HandleAllocated() && tips[0] == hint->Handle();
+    EXPECT_EQ(application, showHint);
+    if (application) EXPECT_EQ(hint->Caption(), "Files to convert");
+    EXPECT_EQ(asked, showHint ? 0 : 1);
+    Application->CancelHint();
+    delete f;
+    Pump();
+  }
+}
+
 TEST_F(VclListViewTest, HeaderClicksNameTheirColumn) {
   TForm* f = NewForm(400, 300);
   TListView* lv = Report(f, 3);
