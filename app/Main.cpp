@@ -16,7 +16,10 @@
 #include "cxShellBrowserDialog.h"
 #include "cxTextEdit.h"
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 TFormMain* FormMain = nullptr;
 TFormOSetting* FormOSetting = nullptr;
@@ -91,8 +94,22 @@ TFormMain::~TFormMain() {
   if (FormMain == this) FormMain = nullptr;
 }
 
+namespace {
+
+// While the player opens a file its window goes on answering; the engine gives up on a file
+// whose disk does not answer.
+void AnswerWhileOpening(const std::function<bool()>& done) {
+  while (!done()) {
+    Application->ProcessMessages();
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
 void TFormMain::FormCreate(TObject*) {
   Application->SetTitle(ProductTitle);
+  if (MediaPlayer) MediaPlayer->SetOpenWait(&AnswerWhileOpening);
   FormOSetting = CreateForm<TFormOSetting>(this);
   FillProfiles();
   ImagePos->SetTop(RoundEven(ImageBar->Height() / 2.0) + ImageBar->Top() - RoundEven(ImagePos->Height() / 2.0));
@@ -292,6 +309,8 @@ void TFormMain::FrameFileListFileListDblClick(TObject*) {
   lblName->SetCaption(ExtractFileName(path));
   lblLength->SetCaption(RefTimeToText(info->Duration, true));
   lblSize->SetCaption(Format("%d x %d", {info->Width, info->Height}));
+  // The file played before is over: its position must not stop the new one while it opens.
+  TimerUpdatePos->SetEnabled(false);
   MediaPlayer->Play(path, PanelPlay->Handle(), TMediaStateEvent(this, &TFormMain::PlayerStateChanged));
 }
 

@@ -4,7 +4,14 @@
 #include "FormatsIni.h"
 #include "GlobalFun.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 namespace convertdetail {
 
@@ -224,17 +231,50 @@ TMediaPlayer::~TMediaPlayer() {
   CleanUp("Stopping the player", [this] { Stop(); });
 }
 
+template <class F>
+void TMediaPlayer::OpeningCall(F&& call, const String* input) {
+  const unsigned serial = ++FOpenSerial;
+  if (!FOpenWait) return PlayerCall(call, input);
+  // The engine bounds its own wait for a file that does not answer; the window keeps answering
+  // while it waits.
+  std::atomic<bool> done{false};
+  uint8_t code = 0;
+  std::exception_ptr fault;
+  std::thread caller([&] {
+    try {
+      code = call(EngineLibrary());
+    } catch (...) {
+      fault = std::current_exception();
+    }
+    done = true;
+  });
+  try {
+    FOpenWait([&] { return done.load(); });
+  } catch (...) {
+    caller.join();
+    throw;
+  }
+  caller.join();
+  if (serial != FOpenSerial) Abort();
+  PlayerCall(
+      [&](const TEngineLibrary&) {
+        if (fault) std::rethrow_exception(fault);
+        return code;
+      },
+      input);
+}
+
 void TMediaPlayer::Play(const String& path, HWND window, const TMediaStateEvent& onStateChange) {
   FOnStateChange = onStateChange;
-  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_Play(path.c_str(), window); }, &path);
+  OpeningCall([&](const TEngineLibrary& e) { return e.MediaPlayer_Play(path.c_str(), window); }, &path);
   if (FOnStateChange.Assigned()) FOnStateChange(0);
 }
 
 void TMediaPlayer::PlayDVD(const String& path, HWND window, Integer number1, Integer number2, Integer number3,
                            const TMediaStateEvent& onStateChange) {
   FOnStateChange = onStateChange;
-  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_PlayDVD(path.c_str(), window, number1, number2, number3); },
-             &path);
+  OpeningCall([&](const TEngineLibrary& e) { return e.MediaPlayer_PlayDVD(path.c_str(), window, number1, number2, number3); },
+              &path);
   if (FOnStateChange.Assigned()) FOnStateChange(0);
 }
 
@@ -275,5 +315,6 @@ Int64 TMediaPlayer::GetCurrentPosition() {
 }
 
 void TMediaPlayer::Stop() {
+  ++FOpenSerial;
   PlayerCall([](const TEngineLibrary& e) { return e.MediaPlayer_Stop(); });
 }

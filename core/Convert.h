@@ -139,8 +139,22 @@ public:
   Int64 GetCurrentPosition();
   void Stop();
 
+  // How Play and PlayDVD, which open a file, are waited for: the routine runs on the calling
+  // thread until done answers true, keeping the program's windows answering meanwhile. Without
+  // one the call is waited for plainly. A call overtaken meanwhile by a Stop or another Play
+  // raises EAbort, so that its caller goes no further.
+  using TOpenWait = std::function<void(const std::function<bool()>& done)>;
+  void SetOpenWait(TOpenWait wait) { FOpenWait = std::move(wait); }
+
 private:
+  // Runs an engine call that opens a file, waited for as SetOpenWait says; it takes the place of
+  // any such call still waiting.
+  template <class F>
+  void OpeningCall(F&& call, const String* input);
+
   TMediaStateEvent FOnStateChange;
+  TOpenWait FOpenWait;
+  unsigned FOpenSerial = 0;  // raised by each Play and Stop
 };
 
 // Writes a line of the core into the engine log (failures of the wrappers' clean-up).

@@ -25,6 +25,8 @@ String MediaErrorMessage(Integer code) {
       return "The file ended before the end of its range";
     case 10:
       return "The file's sound track holds no sound";
+    case 11:
+      return "The file does not answer: its disk may be slow or out of reach";
     default:
       return "Unknown media error " + IntToStr(code & 0xFF);
   }
@@ -35,6 +37,7 @@ bool ExplainedMediaError(Integer code) {
     case 8:
     case 9:
     case 10:
+    case 11:
       return true;
     default:
       return false;

@@ -17,7 +17,8 @@ private:
 String MediaErrorMessage(Integer code);
 
 // Engine results whose message tells the user all there is to it: an input without sound taken
-// to a sound-only profile, a sound track that holds none, an input that ends before its range.
+// to a sound-only profile, a sound track that holds none, an input that ends before its range,
+// an input whose disk does not answer.
 // They come of the file, not of a fault of the program.
 bool ExplainedMediaError(Integer code);
 

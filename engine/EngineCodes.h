@@ -17,6 +17,7 @@ enum : uint8_t {
   erNoAudio = 8,     // an audio-only output of an input without audio
   erInputShort = 9,  // the input ended well before the end of the range
   erNoSound = 10,    // an audio-only output of an input whose sound track holds no sound
+  erNoAnswer = 11,   // the input file did not answer in time (a disk that hangs)
 };
 
 }  // namespace engine

@@ -121,8 +121,11 @@ public:
       FWake.notify_all();
     }
     FInput.Abort();
-    if (FThread.joinable()) FThread.join();
-    if (Sound().Device) {
+    // Only a playback that played has sound queued: one that never started leaves the device to
+    // the one that plays now.
+    const bool played = FThread.joinable();
+    if (played) FThread.join();
+    if (played && Sound().Device) {
       SDL_PauseAudioDevice(Sound().Device, 1);
       SDL_ClearQueuedAudio(Sound().Device);
     }
@@ -467,21 +470,74 @@ void* gPlayLastWindow = nullptr;
 int gPlayVolume = 100, gPlayBrightness = 0, gPlayContrast = 0;
 int64_t gPlayLastPosition = 0;
 
-uint8_t StartPlaybackLocked(const std::string& path, void* window) {
-  CLocaleScope numbers;
+// A file being opened for playing, in a thread of its own: a disk that does not answer holds
+// that thread, never the caller nor the player. Guarded by gPlayLock.
+struct Opening {
+  std::unique_ptr<Playback> Play;
+  bool Done = false;
+  uint8_t Code = erOK;
+  bool Abandoned = false;  // nobody waits for it any more: it frees itself once opened
+  bool SeekPending = false;
+  int64_t SeekStart = 0, SeekLength = 0;
+};
+std::shared_ptr<Opening> gOpening;
+std::condition_variable gOpenChange;
+constexpr auto kOpenLimit = std::chrono::seconds(10);
+
+// A Stop or a newer Play takes the place of a file still being opened.
+void AbandonOpeningLocked() {
+  if (!gOpening) return;
+  gOpening->Abandoned = true;
+  gOpening.reset();
+  gOpenChange.notify_all();
+}
+
+enum class Started { Yes, Failed, Overtaken };
+
+// Opens the file in a thread of its own and waits for it, without holding the player, for at
+// most kOpenLimit; then plays it. `code` is the failure's.
+Started StartPlaybackLocked(std::unique_lock<std::mutex>& lock, const std::string& path, void* window,
+                            uint8_t& code) {
   if (gPlayback) gPlayLastPosition = gPlayback->Position();
   EndPlayback(gPlayback);
-  auto playback = std::make_unique<Playback>();
-  uint8_t code = playback->Open(path, window);
-  if (code != erOK) return code;
+  AbandonOpeningLocked();
+  auto opening = std::make_shared<Opening>();
+  opening->Play = std::make_unique<Playback>();
+  gOpening = opening;
+  std::thread([opening, path, window] {
+    CLocaleScope numbers;
+    const uint8_t result = opening->Play->Open(path, window);
+    std::unique_ptr<Playback> dropped;
+    {
+      std::lock_guard<std::mutex> guard(gPlayLock);
+      opening->Done = true;
+      opening->Code = result;
+      if (opening->Abandoned) dropped = std::move(opening->Play);
+    }
+    gOpenChange.notify_all();
+  }).detach();
+  const bool answered =
+      gOpenChange.wait_for(lock, kOpenLimit, [&] { return opening->Done || gOpening != opening; });
+  if (gOpening != opening) return Started::Overtaken;
+  gOpening.reset();
+  if (!answered) {
+    opening->Abandoned = true;
+    Log(LogWarning, "%s does not answer; it is left to open on its own", path.c_str());
+    code = erNoAnswer;
+    return Started::Failed;
+  }
+  code = opening->Code;
+  if (code != erOK) return Started::Failed;
+  std::unique_ptr<Playback> playback = std::move(opening->Play);
   playback->SetVolume(gPlayVolume);
   playback->SetEffects(gPlayBrightness, gPlayContrast);
   playback->Seek(0, 0);
+  if (opening->SeekPending) playback->Seek(opening->SeekStart, opening->SeekLength);
   playback->Start();
   gPlayback = std::move(playback);
   gPlayLastPath = path;
   gPlayLastWindow = window;
-  return erOK;
+  return Started::Yes;
 }
 
 }  // namespace engine::play
@@ -490,14 +546,16 @@ using namespace engine::play;
 
 uint8_t MediaPlayer_Play(const char* path, void* window) {
   InstallLibraryLogHook();
-  std::lock_guard<std::mutex> guard(gPlayLock);
+  std::unique_lock<std::mutex> lock(gPlayLock);
   if (!path || !*path) return erInputFile;
   Sound();
   if (gPlayback) gPlayLastPosition = gPlayback->Position();
   EndPlayback(gPlayback);
   // The window shows nothing of the file played before: a file without pictures leaves it empty.
   if (IFrameSink* sink = FindFrameSink(window)) sink->Clear();
-  return StartPlaybackLocked(path, window);
+  uint8_t code = erOK;
+  // Overtaken by a Stop or a newer Play while the file opened: theirs is the last word.
+  return StartPlaybackLocked(lock, path, window, code) == Started::Failed ? code : uint8_t(erOK);
 }
 
 uint8_t MediaPlayer_PlayDVD(const char* path, void* window, int32_t number1, int32_t number2, int32_t number3) {
@@ -508,13 +566,23 @@ uint8_t MediaPlayer_PlayDVD(const char* path, void* window, int32_t number1, int
 }
 
 uint8_t MediaPlayer_Seek(int64_t start, int64_t length) {
-  std::lock_guard<std::mutex> guard(gPlayLock);
+  std::unique_lock<std::mutex> lock(gPlayLock);
   if (start < 0 || length < 0) return erParams;
+  if (gOpening) {
+    // the file is still being opened: it plays from there once open
+    gOpening->SeekPending = true;
+    gOpening->SeekStart = start;
+    gOpening->SeekLength = length;
+    return erOK;
+  }
   if (!gPlayback) {
     // After a stop, seeking plays the last file again from there.
     if (gPlayLastPath.empty()) return erInputFile;
-    uint8_t code = StartPlaybackLocked(gPlayLastPath, gPlayLastWindow);
-    if (code != erOK) return code;
+    uint8_t code = erOK;
+    const std::string last = gPlayLastPath;
+    const Started started = StartPlaybackLocked(lock, last, gPlayLastWindow, code);
+    if (started == Started::Failed) return code;
+    if (started == Started::Overtaken) return erOK;
   }
   gPlayback->Seek(start, length);
   return erOK;
@@ -534,6 +602,7 @@ uint8_t MediaPlayer_Continue() {
 
 uint8_t MediaPlayer_Stop() {
   std::lock_guard<std::mutex> guard(gPlayLock);
+  AbandonOpeningLocked();
   if (gPlayback) gPlayLastPosition = gPlayback->Position();
   EndPlayback(gPlayback);
   return erOK;

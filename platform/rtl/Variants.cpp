@@ -171,9 +171,35 @@ int MonthOfName(const String& Word) {
   return 0;
 }
 
-// A date whose three parts stand apart by blanks, points, dashes or slashes, as the system's own
-// variant conversion takes it: numbers in the locale's order, or a month named in words with the
-// day and the year in that order around it; a time may follow.
+// Three parts of a date written for the platform's own scan: the numbers as typed, or a named
+// month (given as its number) put where the locale writes it.
+String LooseDateOfThree(const String (&parts)[3], int named) {
+  String ordered[3] = {parts[0], parts[1], parts[2]};
+  if (named >= 0) {
+    // the month where the locale writes it, the other two in the order given
+    String first, second;
+    for (int n = 0; n < 3; ++n)
+      if (n != named) (first.empty() ? first : second) = parts[n];
+    char order[3] = {0, 0, 0};
+    int k = 0;
+    for (char c : FormatSettings.ShortDateFormat) {
+      const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if ((u == 'D' || u == 'M' || u == 'Y') && k < 3 && (k == 0 || order[k - 1] != u) &&
+          std::find(order, order + k, u) == order + k)
+        order[k++] = u;
+    }
+    if (k != 3) order[0] = 'M', order[1] = 'D', order[2] = 'Y';
+    const bool yearFirst = first.size() > 2 && second.size() <= 2;
+    const String day = yearFirst ? second : first, year = yearFirst ? first : second;
+    for (int n = 0; n < 3; ++n) ordered[n] = order[n] == 'D' ? day : order[n] == 'M' ? parts[named] : year;
+  }
+  return ordered[0] + FormatSettings.DateSeparator + ordered[1] + FormatSettings.DateSeparator + ordered[2];
+}
+
+// A date whose parts stand apart by blanks, points, dashes or slashes, as the system's own variant
+// conversion takes it: numbers in the locale's order, or a month named in words with the day and
+// the year in that order around it; a time may follow. A day and a month alone fall in the
+// current year.
 bool TryLooseDate(const String& Text, TDateTime& Value) {
   auto apart = [](char c) { return c == ' ' || c == '.' || c == '-' || c == '/' || c == ','; };
   size_t i = 0;
@@ -200,27 +226,29 @@ bool TryLooseDate(const String& Text, TDateTime& Value) {
     }
     parts[n] = word;
   }
-  if (count < 3) return false;
-  String ordered[3] = {parts[0], parts[1], parts[2]};
-  if (named >= 0) {
-    // the month where the locale writes it, the other two in the order given
-    String first, second;
-    for (int n = 0; n < 3; ++n)
-      if (n != named) (first.empty() ? first : second) = parts[n];
-    char order[3] = {0, 0, 0};
-    int k = 0;
-    for (char c : FormatSettings.ShortDateFormat) {
-      const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if ((u == 'D' || u == 'M' || u == 'Y') && k < 3 && (k == 0 || order[k - 1] != u) &&
-          std::find(order, order + k, u) == order + k)
-        order[k++] = u;
+  if (count < 2) return false;
+  String date;
+  if (count == 2) {
+    for (const String& part : parts)
+      if (part.size() > 2) return false;  // a year without its day is no date
+    if (named < 0) {
+      date = parts[0] + FormatSettings.DateSeparator + parts[1];
+    } else {
+      // the named month where the locale writes it against the day
+      const String& day = parts[1 - named];
+      bool dayFirst = false;
+      for (char c : FormatSettings.ShortDateFormat) {
+        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (u == 'D' || u == 'M' || u == 'Y') {
+          dayFirst = u == 'D';
+          break;
+        }
+      }
+      date = dayFirst ? day + FormatSettings.DateSeparator + parts[named] : parts[named] + FormatSettings.DateSeparator + day;
     }
-    if (k != 3) order[0] = 'M', order[1] = 'D', order[2] = 'Y';
-    const bool yearFirst = first.size() > 2 && second.size() <= 2;
-    const String day = yearFirst ? second : first, year = yearFirst ? first : second;
-    for (int n = 0; n < 3; ++n) ordered[n] = order[n] == 'D' ? day : order[n] == 'M' ? parts[named] : year;
+  } else {
+    date = LooseDateOfThree(parts, named);
   }
-  String date = ordered[0] + FormatSettings.DateSeparator + ordered[1] + FormatSettings.DateSeparator + ordered[2];
   while (i < Text.size() && apart(Text[i])) ++i;
   String rest = Text.substr(i);
   return TryStrToDateTime(rest.empty() ? date : date + " " + rest, Value);

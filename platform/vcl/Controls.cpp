@@ -779,17 +779,24 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
   if (FOnMouseUp.Assigned()) FOnMouseUp(this, Button, Shift, X, Y);
 }
 
+// A window's own handling of a press may run a loop of its own (a box shown from a double-click
+// handler) that takes the release: the mouse is no longer captured for a button that is up again,
+// or it would stay captured until the next click.
+static bool ReleasedMeanwhile(bool heldBefore) { return heldBefore && GetKeyState(VK_LBUTTON) >= 0; }
+
 void TControl::WMLButtonDown(TMessage& Message) {
   if (Application) Application->CancelHint();
+  const bool held = GetKeyState(VK_LBUTTON) < 0;
   DefaultHandler(Message);
-  if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+  if (FControlStyle.Contains(csCaptureMouse) && !ReleasedMeanwhile(held)) SetMouseCapture(true);
   if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
   DoMouseDown(Message, mbLeft, {});
 }
 
 void TControl::WMLButtonDblClk(TMessage& Message) {
+  const bool held = GetKeyState(VK_LBUTTON) < 0;
   DefaultHandler(Message);
-  if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+  if (FControlStyle.Contains(csCaptureMouse) && !ReleasedMeanwhile(held)) SetMouseCapture(true);
   if (FControlStyle.Contains(csClickEvents)) DblClick();
   DoMouseDown(Message, mbLeft, {ssDouble});
 }

@@ -13,13 +13,19 @@
 #include "VideoList.h"
 #include "WindowFrameSink.h"
 
+#include "StuckDisk.h"
+
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "cxListView.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -166,6 +172,61 @@ TEST_F(PreviewTest, ASoundFileShowsNoPictureOfTheFileBefore) {
   EXPECT_EQ(f->lblName->Caption(), "tone.mp3");
   EXPECT_EQ(f->lblLength->Caption(), RefTimeToText(VideoList->GetVideoInfo(1)->Duration, true));
   EXPECT_EQ(f->lblSize->Caption(), "0 x 0");
+}
+
+}  // namespace
+
+namespace {
+
+using mediatest::TStuckDisk;
+
+// A file on a disk that does not answer holds the window neither while the preview opens it nor
+// after: the window goes on meanwhile, the user is told once the player gives up on the file, and
+// the next preview plays once the disk answers.
+TEST_F(PreviewTest, AFileWhoseDiskDoesNotAnswerDoesNotHoldTheWindow) {
+  VideoList->AddFile(MediaInfo, Clip);
+  TFormMain* f = FormMain;
+  Application->SetOnException([this](TObject* sender, Exception& e) { FServices->HandleException(sender, &e); });
+  const String told = "Playback occured exception\r\nThe file does not answer: its disk may be slow or out of reach";
+  std::mutex lock;
+  std::condition_variable changed;
+  bool answered = false;
+  std::thread watchdog;
+  {
+    TStuckDisk::Scope disk;
+    TStuckDisk::Free = std::thread::id();  // the window's own reads wait too
+    // A window held by the read would never let the disk go: the test would not end.
+    watchdog = std::thread([&] {
+      std::unique_lock<std::mutex> hold(lock);
+      if (!changed.wait_for(hold, std::chrono::seconds(30), [&] { return answered; })) TStuckDisk::Release();
+    });
+    TScenario& s = Display();
+    s.WaitFor("the window going on while the file is read", [&] {
+      if (TStuckDisk::HeldReads() == 0) return false;
+      std::lock_guard<std::mutex> guard(lock);
+      answered = true;
+      changed.notify_all();
+      return true;
+    });
+    s.WaitFor("the box telling the file does not answer", [&] { return FindBox("Error", told) != nullptr; }, 60000);
+    s.Do("answer it", [&] { EXPECT_TRUE(AnswerBox("Error", "OK")); });
+    EXPECT_TRUE(s.Run([&] {
+      try {
+        f->FrameFileListFileListDblClick(nullptr);
+      } catch (...) {
+        Application->HandleException(f);
+      }
+    }));
+    EXPECT_FALSE(f->PanelPlay->Visible()) << "nothing plays";
+  }
+  watchdog.join();
+  TScenario& s = Display();
+  s.WaitFor("a frame of the next preview", [&] {
+    SIZE size{};
+    return GetWindowFrameSize(f->PanelPlay->Handle(), &size) && size.cx == 320;
+  });
+  EXPECT_TRUE(s.Run([&] { f->FrameFileListFileListDblClick(nullptr); }));
+  Application->SetOnException(TExceptionEvent());
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(MediaErrorTest, MessagesByResultCode) {
       {8, "The file has no audio stream to convert"},
       {9, "The file ended before the end of its range"},
       {10, "The file's sound track holds no sound"},
-      {11, "Unknown media error 11"},
+      {11, "The file does not answer: its disk may be slow or out of reach"},
+      {12, "Unknown media error 12"},
       {255, "Unknown media error 255"},
       {0x105, "Cannot find/open encoder"},
   };

@@ -216,11 +216,14 @@ TEST_F(PlayerTest, AReadWaitingOnItsDiskHoldsNeitherStopNorTheNextPlay) {
     bool returned = false;
     {
       TStuckDisk::Scope disk;
+      TStuckDisk::TrackFiles();
       ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+      TStuckDisk::StickFilesReadSoFar();  // the file's disk stops answering; a new file opens
+      // what the opening read ahead may hold the whole clip: a seek reads the file again
+      ASSERT_EQ(MediaPlayer_Seek(10000000, 0), 0);
       ASSERT_TRUE(TStuckDisk::WaitHeld()) << "the preview reads in a thread of its own";
       // asked from another thread, so that a call that waits for the disk shows as one
       auto call = std::async(std::launch::async, [&] {
-        TStuckDisk::Free = std::this_thread::get_id();  // the new file's opening reads go on
         return ByPlay ? MediaPlayer_Play(AvClip().c_str(), Window()) : MediaPlayer_Stop();
       });
       returned = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
@@ -232,6 +235,33 @@ TEST_F(PlayerTest, AReadWaitingOnItsDiskHoldsNeitherStopNorTheNextPlay) {
     EXPECT_TRUE(Within(5000, [&] { return Position() > 1000000; })) << ByPlay;
     ASSERT_EQ(MediaPlayer_Stop(), 0);
   }
+}
+
+// The file to play is opened in a thread of its own: while its disk does not answer, the player
+// answers the calls of others, and a Stop takes the opening's place at once; the next file plays.
+TEST_F(PlayerTest, AFileWhoseDiskDoesNotAnswerHoldsNeitherThePlayerNorItsCaller) {
+  const std::string clip = AvClip();
+  bool answered = false, playReturned = false;
+  std::future<uint8_t> play, others;
+  {
+    TStuckDisk::Scope disk;
+    TStuckDisk::Free = std::thread::id();  // every read waits, the caller's own too
+    play = std::async(std::launch::async, [&] { return MediaPlayer_Play(clip.c_str(), Window()); });
+    ASSERT_TRUE(TStuckDisk::WaitHeld()) << "the file is read";
+    others = std::async(std::launch::async, [&] {
+      int64_t position = -1;
+      MediaPlayer_GetCurrentPosition(&position);
+      return MediaPlayer_Stop();
+    });
+    answered = others.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    playReturned = play.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  }
+  EXPECT_TRUE(answered) << "the player waited for the disk";
+  EXPECT_TRUE(playReturned) << "Play went on waiting after the Stop";
+  EXPECT_EQ(others.get(), 0);
+  EXPECT_EQ(play.get(), 0) << "overtaken by the Stop: nothing to report";
+  ASSERT_EQ(MediaPlayer_Play(clip.c_str(), Window()), 0);
+  EXPECT_TRUE(Within(5000, [&] { return Position() > 1000000; }));
 }
 
 TEST_F(PlayerTest, BadInputsGiveCodes) {

@@ -149,6 +149,30 @@ TEST_F(SmartDateTest, TypedTextsBecomeDates) {
   }
 }
 
+// A day and a month typed without a year, as the date editor reads them, fall in the current
+// year in the locale's own order and separators.
+TEST_F(SmartDateTest, ADateWithoutAYearIsInTheCurrentYear) {
+  Word year, month, day;
+  DecodeDate(Date(), year, month, day);
+  const struct {
+    const char *Format, *Separator, *Text;
+  } cases[] = {
+      {"dd.MM.yyyy", ".", "17.12."}, {"dd.MM.yyyy", ".", "17 12"}, {"dd.MM.yyyy", ".", "17. Dec"},
+      {"M/d/yyyy", "/", "12 17"},    {"M/d/yyyy", "/", "Dec 17"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Format) + " " + c.Text);
+    Locale->Set(LOCALE_SSHORTDATE, c.Format);
+    Locale->Set(LOCALE_SDATE, c.Separator);
+    SharedFormatController()->LoadFormats();
+    TDateTime date = 0;
+    EXPECT_TRUE(SmartTextToDate(c.Text, date));
+    EXPECT_EQ(date, EncodeDate(year, 12, 17));
+    EXPECT_TRUE(TryTextToDate(c.Text, true, date));
+    EXPECT_EQ(date, EncodeDate(year, 12, 17));
+  }
+}
+
 TEST_F(SmartDateTest, LiteralsOfTheFormatAreBlankedOut) {
   Locale->Set(LOCALE_SSHORTDATE, "yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'");
   SharedFormatController()->LoadFormats();

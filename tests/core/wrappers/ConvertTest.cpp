@@ -133,12 +133,12 @@ TEST_F(WrapperTest, ConverterPollsPositionFinishedFlagAndSnapshot) {
   void* buffer = reinterpret_cast<void*>(1);
   Integer w = -1, h = -1;
   EXPECT_EQ(conv.GetSnap(buffer, w, h), 0) << "no frame";
-  Fake().Results["MediaConv_WaitFor"] = 11;
+  Fake().Results["MediaConv_WaitFor"] = 12;
   try {
     conv.WaitFor(status);
     FAIL();
   } catch (EConvertException& e) {
-    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown media error 11");
+    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown media error 12");
   }
 }
 
@@ -267,9 +267,9 @@ TEST_F(WrapperTest, FailuresThatTheMessageExplainsAreMarked) {
   TempDir dir;
   const String clip = dir / "clip.avi";
   std::ofstream(clip) << "x";
-  for (int code : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+  for (int code : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
     SCOPED_TRACE(code);
-    const bool explained = code >= 8 && code <= 10;
+    const bool explained = code >= 8 && code <= 11;
     Fake().Results.clear();
     Fake().Results["MediaConv_Run"] = code;
     TMediaConverter conv;

@@ -89,7 +89,7 @@ TEST_F(VariantTest, ConversionErrors) {
       {[] { Null().AsInteger(); }, "Could not convert variant of type (Null) into type (Integer)"},
       {[] { VarToDateTime(Null()); }, "Could not convert variant of type (Null) into type (Date)"},
       {[] { VarToDateTime(Variant("6/45/2009")); }, "Could not convert variant of type (String) into type (Date)"},
-      {[] { VarToDateTime(Variant("6 5")); }, "Could not convert variant of type (String) into type (Date)"},
+      {[] { VarToDateTime(Variant("6 45")); }, "Could not convert variant of type (String) into type (Date)"},
       {[] { VarToDateTime(Variant("6.45.2009")); }, "Could not convert variant of type (String) into type (Date)"},
       {[] { Variant("1.5.2").AsDouble(); }, "Could not convert variant of type (String) into type (Double)"},
       {[] { Variant("maybe").AsBoolean(); }, "Could not convert variant of type (String) into type (Boolean)"},
@@ -278,6 +278,78 @@ TEST(VariantGermanDates, BlanksAndMonthNamesConvert) {
   SetLocaleProvider(std::move(previous));
   if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
   UpdateFormatSettings();
+}
+
+}  // namespace
+
+namespace {
+
+// A locale that writes the year first, with dashes.
+class YearFirstLocale : public TEnglishLocaleProvider {
+public:
+  bool LocaleInfo(LCID locale, LCTYPE item, String& value) const override {
+    switch (item & ~LOCALE_RETURN_NUMBER) {
+      case LOCALE_SSHORTDATE: value = "yyyy-MM-dd"; return true;
+      case LOCALE_SDATE: value = "-"; return true;
+      default: return TEnglishLocaleProvider::LocaleInfo(locale, item, value);
+    }
+  }
+};
+
+// A day and a month typed without a year fall in the current year, in each locale's own order and
+// with its month names; what is no day of a month stays refused.
+TEST(VariantDatesWithoutAYear, TakeTheCurrentYear) {
+  DecimalCommaLocale german;
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  struct Case {
+    const char* Text;
+    int Month, Day, Hour;  // month 0: refused
+  };
+  struct Locale {
+    const char* Name;  // a POSIX locale, or null for the provider below
+    std::function<std::unique_ptr<TLocaleProvider>()> Provider;
+    std::vector<Case> Cases;
+  };
+  const Locale locales[] = {
+      {nullptr, [] { return std::make_unique<TEnglishLocaleProvider>(); },
+       {{"12/17", 12, 17, 0}, {"12 17", 12, 17, 0}, {"12-17", 12, 17, 0}, {"Dec 17", 12, 17, 0},
+        {"december 17", 12, 17, 0}, {"17 Dec", 12, 17, 0}, {"12/17/", 12, 17, 0}, {"12 17 10:30", 12, 17, 10},
+        {"Dec 2024", 0, 0, 0}, {"17 12", 0, 0, 0}, {"12 32", 0, 0, 0}, {"Quark 17", 0, 0, 0}, {"12", 0, 0, 0}}},
+      {german.Active() ? german.Name().c_str() : "", nullptr,
+       {{"17.12", 12, 17, 0}, {"17.12.", 12, 17, 0}, {"17 12", 12, 17, 0}, {"17. Dezember", 12, 17, 0},
+        {"17. Dez.", 12, 17, 0}, {"Dez 17", 12, 17, 0}, {"5. M\xC3\xA4rz", 3, 5, 0}, {"17.12. 10:30", 12, 17, 10},
+        {"12.17.", 0, 0, 0}, {"17.", 0, 0, 0}}},
+      {nullptr, [] { return std::make_unique<YearFirstLocale>(); },
+       {{"12-17", 12, 17, 0}, {"12 17", 12, 17, 0}, {"17 Dec", 12, 17, 0}, {"Dec 17", 12, 17, 0},
+        {"17-12", 0, 0, 0}}},
+  };
+  for (const Locale& l : locales) {
+    if (l.Name && !*l.Name) continue;
+    if (l.Name) setenv("LC_ALL", l.Name, 1);
+    auto previous = SetLocaleProvider(l.Provider ? l.Provider() : nullptr);
+    UpdateFormatSettings();
+    Word year, month, day;
+    DecodeDate(Date(), year, month, day);
+    for (const Case& c : l.Cases) {
+      SCOPED_TRACE(std::string(l.Name ? l.Name : "provider") + ": " + c.Text);
+      const Variant text{String(c.Text)};
+      if (!c.Month) {
+        EXPECT_THROW(VarToDateTime(text), EVariantTypeCastError);
+        continue;
+      }
+      try {
+        EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh", VarToDateTime(text)),
+                  FormatDateTime("yyyy-mm-dd hh", EncodeDate(year, c.Month, c.Day) + c.Hour / 24.0));
+      } catch (Exception& e) {
+        ADD_FAILURE() << e.Message();
+      }
+    }
+    SetLocaleProvider(std::move(previous));
+    if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+    UpdateFormatSettings();
+  }
+  if (!german.Active()) GTEST_SKIP() << DecimalCommaLocale::Missing();
 }
 
 }  // namespace

@@ -170,6 +170,36 @@ TEST_F(ControlsTest, ControlsWithoutDoubleClicksGetTwoPresses) {
   EXPECT_EQ(seen[1].dblClicks, 0);
 }
 
+// A double-click handler that runs a loop of its own (a box, a wait that keeps the window going)
+// takes the button's release there: afterwards the list does not hold the mouse, and the next
+// click elsewhere reaches its own control.
+TEST_F(ControlsTest, AReleaseTakenByTheDoubleClickHandlersLoopLeavesTheMouseFree) {
+  TForm* f = NewForm(50, 50, 400, 200);
+  auto* list = new TListView(f);
+  list->SetParent(f);
+  list->SetBounds(10, 10, 200, 150);
+  list->SetViewStyle(vsReport);
+  list->Columns()->Add()->SetWidth(150);
+  list->Items()->Add()->SetCaption("one");
+  auto* other = new TPanel(f);
+  other->SetParent(f);
+  other->SetBounds(250, 10, 100, 50);
+  int doubles = 0, otherDowns = 0;
+  list->SetOnDblClick([&](TObject*) {
+    ++doubles;
+    Application->ProcessMessages();
+  });
+  other->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int, int) { ++otherDowns; });
+  f->Show();
+  Pump();
+  ClickAt(list, 20, 30);
+  ClickAt(list, 20, 30);  // the double click, and its release behind it in the queue
+  ASSERT_EQ(doubles, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ClickAt(other, 20, 20);
+  EXPECT_EQ(otherDowns, 1);
+}
+
 TEST_F(ControlsTest, SplitterResizesItsNeighbourWithinTheMinimum) {
   TForm* f = NewForm(0, 0, 400, 300);
   auto* left = new TPanel(f);
