@@ -1,5 +1,6 @@
 // Static texts and large buttons: sizes and borders that relayout, image indexes kept in step
-// through streaming and at run time, and the shortened paths of the recent-files list.
+// through streaming and at run time, how both lay out on a turned side bar, and the shortened
+// paths of the recent-files list.
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
@@ -7,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +72,111 @@ public:
   TForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
 };
+
+// Where a picture of a single colour shows in a screen rectangle, and where dark (caption) pixels do.
+struct TShownPixels {
+  Integer Colored = 0, Dark = 0;
+  TRect ColoredBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, DarkBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+};
+
+// Items on a bar docked at the form's left side that turns its links; the form is shown.
+class BarExtItemsTurnedBarTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(nullptr);
+    Manager = new TdxBarManager(Form);
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBar* ShowTurnedBar(std::initializer_list<TdxBarItem*> Items) {
+    Form->SetBounds(20, 20, 500, 400);
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetDockingStyle(dsLeft);
+    bar->SetRotateWhenVertical(true);
+    for (TdxBarItem* item : Items) bar->ItemLinks()->AddItemLink(item);
+    bar->SetVisible(true);
+    Form->Show();
+    Pump();
+    if (bar->GetBarControl()) bar->GetBarControl()->Repaint();
+    Pump();
+    return bar;
+  }
+  // A red picture; its bottom-left pixel, which may be taken as the transparent colour, is white.
+  static std::unique_ptr<TBitmap> RedPicture(Integer W, Integer H) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(W, H);
+    b->Canvas()->Brush()->SetColor(clRed);
+    b->Canvas()->FillRect(TRect{0, 0, W, H});
+    b->Canvas()->SetPixels(0, H - 1, clWhite);
+    return b;
+  }
+  TShownPixels Scan(const TRect& R) const {
+    TShownPixels s;
+    auto grow = [](TRect& Box, Integer X, Integer Y) {
+      Box = TRect{std::min<LONG>(Box.left, X), std::min<LONG>(Box.top, Y), std::max<LONG>(Box.right, X + 1),
+                  std::max<LONG>(Box.bottom, Y + 1)};
+    };
+    for (Integer y = R.top; y < R.bottom; ++y)
+      for (Integer x = R.left; x < R.right; ++x) {
+        const uint32_t p = FDisplay.ScreenPixel(x, y) & 0xFFFFFF;
+        if (p == 0xFF0000) ++s.Colored, grow(s.ColoredBox, x, y);
+        if (((p >> 16) & 255) < 90 && ((p >> 8) & 255) < 90 && (p & 255) < 90) ++s.Dark, grow(s.DarkBox, x, y);
+      }
+    return s;
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+// A static with an icon and a caption on a turned bar shows the whole upright icon at the top of
+// its cell and its turned caption below it, placed by the static's alignment in the rest.
+TEST_F(BarExtItemsTurnedBarTest, AStaticShowsItsCaptionBelowItsIcon) {
+  auto icon = RedPicture(16, 16);
+  const Integer length = 100;  // along the bar, room for the caption to be placed
+  struct TCase {
+    TAlignment Alignment;
+    Integer Near;  // 0: the caption follows the icon, 1: centred in the rest, 2: it ends the cell
+  } cases[] = {{taLeftJustify, 0}, {taCenter, 1}, {taRightJustify, 2}};
+  std::vector<TdxBarItem*> statics;
+  for (const TCase& c : cases) {
+    auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
+    s->SetCaption("Ready");
+    s->SetGlyph(icon.get());
+    s->SetAlignment(c.Alignment);
+    s->SetBorderStyle(sbsLowered);
+    s->SetStaticWidth(length);
+    statics.push_back(s);
+  }
+  TdxBar* bar = ShowTurnedBar({statics[0], statics[1], statics[2]});
+  TdxBarControl* window = bar->GetBarControl();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsRotated());
+  for (size_t i = 0; i < statics.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "alignment " << cases[i].Alignment);
+    TdxBarItemControl* c = bar->ItemLinks()->GetLink(static_cast<Integer>(i))->Control();
+    ASSERT_NE(c, nullptr);
+    const TRect cell = window->GetItemScreenRect(c);
+    ASSERT_EQ(cell.bottom - cell.top, length);
+    const TShownPixels shown = Scan(cell);
+    SaveScreen(cell, "turned-static-" + std::to_string(i));
+    EXPECT_EQ(shown.Colored, 16 * 16 - 1) << "the whole icon shows";
+    EXPECT_LE(shown.ColoredBox.top - cell.top, 4) << "the icon starts the cell";
+    EXPECT_LE(std::abs((shown.ColoredBox.left + shown.ColoredBox.right) - (cell.left + cell.right)), 2)
+        << "the icon is centred across the bar";
+    ASSERT_GT(shown.Dark, 0) << "the caption shows";
+    EXPECT_GT(shown.DarkBox.bottom - shown.DarkBox.top, shown.DarkBox.right - shown.DarkBox.left) << "turned";
+    const Integer before = shown.DarkBox.top - shown.ColoredBox.bottom, after = cell.bottom - 1 - shown.DarkBox.bottom;
+    EXPECT_GE(before, 0) << "the caption runs below the icon";
+    EXPECT_GE(after, 0);
+    if (cases[i].Near == 0) EXPECT_LE(before, 4);
+    if (cases[i].Near == 1) EXPECT_LE(std::abs(before - after), 4);
+    if (cases[i].Near == 2) EXPECT_LE(after, 4);
+  }
+}
 
 TEST_F(BarExtItemsTest, AStaticBorderRelaysOutOnlyWhenASizeIsAutomatic) {
   auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
