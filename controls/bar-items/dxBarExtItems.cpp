@@ -253,13 +253,13 @@ Integer TdxBarStaticControl::StaticWidth(Integer ContentWidth) {
 Integer TdxBarStaticControl::HeightAcross() {
   TdxBarStatic* s = StaticItem();
   if (s && s->Height() != 0) return s->Height();
-  return StaticHeight(GlyphSize(ViewSize()).cy);
+  return StaticHeight(GlyphAlongAcross(ViewSize()).cy);
 }
 
 Integer TdxBarStaticControl::WidthAlong() {
   TdxBarStatic* s = StaticItem();
   if (s && s->StaticWidth() != 0) return s->StaticWidth();
-  return StaticWidth(GlyphSize(ViewSize()).cx);
+  return StaticWidth(GlyphAlongAcross(ViewSize()).cx);
 }
 
 Integer TdxBarStaticControl::ControlWidth() { return IsRotated() ? HeightAcross() : WidthAlong(); }

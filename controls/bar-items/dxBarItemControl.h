@@ -390,6 +390,8 @@ public:
   virtual TBitmap* LinkGlyph() const;
   virtual bool UsesGrayScaleGlyph() const { return false; }
   TSize GlyphSize(Byte AViewSize) const;
+  // The glyph's size along the bar (cx) and across it (cy).
+  TSize GlyphAlongAcross(Byte AViewSize) const;
 
   // Sizes
   Integer TextWidth();

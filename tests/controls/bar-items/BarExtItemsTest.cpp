@@ -178,6 +178,79 @@ TEST_F(BarExtItemsTurnedBarTest, AStaticShowsItsCaptionBelowItsIcon) {
   }
 }
 
+// On a turned bar a large button's or a static's glyph stays upright: its width runs across the
+// bar and its height along it, so a glyph wider than high shows whole, its caption beside it. A
+// large button without caption is not turned and measures as on a horizontal bar.
+TEST_F(BarExtItemsTurnedBarTest, AWideGlyphShowsWholeBesideItsCaption) {
+  auto wide = RedPicture(40, 24);
+  enum TSide { None, Left, Right, Above, Below };  // where the caption lies from the glyph
+  struct TCase {
+    bool Static, ShowCaption;
+    TdxBarGlyphLayout Layout;
+    TSide Side;
+  } cases[] = {{false, false, glTop, None},   {false, true, glTop, Left},  {false, true, glBottom, Right},
+               {false, true, glLeft, Below},  {false, true, glRight, Above}, {true, true, glTop, Below}};
+  std::vector<TdxBarItem*> items;
+  for (const TCase& c : cases) {
+    if (c.Static) {
+      auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
+      s->SetGlyph(wide.get());
+      items.push_back(s);
+    } else {
+      auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      b->SetLargeGlyph(wide.get());
+      b->SetAutoGrayScale(false);
+      b->SetGlyphLayout(c.Layout);
+      b->SetShowCaption(c.ShowCaption);
+      items.push_back(b);
+    }
+    items.back()->SetCaption("Go");
+  }
+  TdxBar* bar = ShowTurnedBar({items[0], items[1], items[2], items[3], items[4], items[5]});
+  TdxBarControl* window = bar->GetBarControl();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsRotated());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(testing::Message() << (c.Static ? "static" : "large button") << " caption " << c.ShowCaption
+                                    << " layout " << c.Layout);
+    TdxBarItemControl* control = bar->ItemLinks()->GetLink(static_cast<Integer>(i))->Control();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->IsRotated(), c.ShowCaption);
+    // Across the bar (the cell's width) and along it (its height).
+    const Integer text = control->TextHeight(), caption = control->TextWidth();
+    TSize want;
+    if (c.Static)
+      want = TSize{std::max<Integer>(40, control->RowTextHeight() - 3), 24 + caption + 4};
+    else if (!c.ShowCaption)
+      want = TSize{40 + 10, 24 + 6};
+    else if (c.Layout == glTop || c.Layout == glBottom)
+      want = TSize{40 + text + 7, std::max<Integer>(24, caption + 6) + 10};
+    else
+      want = TSize{std::max<Integer>(40, text) + 6, 24 + caption + 16};
+    const TRect cell = window->GetItemScreenRect(control);
+    EXPECT_EQ(cell.right - cell.left, want.cx);
+    EXPECT_EQ(cell.bottom - cell.top, want.cy);
+    const TShownPixels shown = Scan(cell);
+    SaveScreen(cell, "turned-glyph-" + std::to_string(i));
+    EXPECT_EQ(shown.Colored, 40 * 24 - 1) << "the whole glyph shows";
+    EXPECT_EQ(shown.ColoredBox.right - shown.ColoredBox.left, 40) << "upright";
+    if (c.Side == None) {
+      EXPECT_EQ(shown.Dark, 0);
+      continue;
+    }
+    ASSERT_GT(shown.Dark, 0) << "the caption shows";
+    const TRect& g = shown.ColoredBox;
+    const TRect& t = shown.DarkBox;
+    switch (c.Side) {
+      case Left: EXPECT_LE(t.right, g.left); break;
+      case Right: EXPECT_GE(t.left, g.right); break;
+      case Above: EXPECT_LE(t.bottom, g.top); break;
+      default: EXPECT_GE(t.top, g.bottom); break;
+    }
+  }
+}
+
 TEST_F(BarExtItemsTest, AStaticBorderRelaysOutOnlyWhenASizeIsAutomatic) {
   auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
   std::vector<String> log;
