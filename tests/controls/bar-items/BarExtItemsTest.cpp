@@ -79,8 +79,8 @@ struct TShownPixels {
   TRect ColoredBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, DarkBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 };
 
-// Items on a bar docked at the form's left side that turns its links; the form is shown.
-class BarExtItemsTurnedBarTest : public TBarsTest {
+// Items on a shown bar: by default docked at the form's left side, turning its links.
+class BarExtItemsShownBarTest : public TBarsTest {
 public:
   void SetUp() override {
     TBarsTest::SetUp();
@@ -91,10 +91,10 @@ public:
     delete Form;
     TBarsTest::TearDown();
   }
-  TdxBar* ShowTurnedBar(std::initializer_list<TdxBarItem*> Items) {
+  TdxBar* ShowBar(std::initializer_list<TdxBarItem*> Items, TdxBarDockingStyle Dock = dsLeft) {
     Form->SetBounds(20, 20, 500, 400);
     TdxBar* bar = Manager->Bars()->Add();
-    bar->SetDockingStyle(dsLeft);
+    bar->SetDockingStyle(Dock);
     bar->SetRotateWhenVertical(true);
     for (TdxBarItem* item : Items) bar->ItemLinks()->AddItemLink(item);
     bar->SetVisible(true);
@@ -134,7 +134,7 @@ public:
 
 // A static with an icon and a caption on a turned bar shows the whole upright icon at the top of
 // its cell and its turned caption below it, placed by the static's alignment in the rest.
-TEST_F(BarExtItemsTurnedBarTest, AStaticShowsItsCaptionBelowItsIcon) {
+TEST_F(BarExtItemsShownBarTest, AStaticShowsItsCaptionBelowItsIcon) {
   auto icon = RedPicture(16, 16);
   const Integer length = 100;  // along the bar, room for the caption to be placed
   struct TCase {
@@ -151,7 +151,7 @@ TEST_F(BarExtItemsTurnedBarTest, AStaticShowsItsCaptionBelowItsIcon) {
     s->SetStaticWidth(length);
     statics.push_back(s);
   }
-  TdxBar* bar = ShowTurnedBar({statics[0], statics[1], statics[2]});
+  TdxBar* bar = ShowBar({statics[0], statics[1], statics[2]});
   TdxBarControl* window = bar->GetBarControl();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->IsRotated());
@@ -181,7 +181,7 @@ TEST_F(BarExtItemsTurnedBarTest, AStaticShowsItsCaptionBelowItsIcon) {
 // On a turned bar a large button's or a static's glyph stays upright: its width runs across the
 // bar and its height along it, so a glyph wider than high shows whole, its caption beside it. A
 // large button without caption is not turned and measures as on a horizontal bar.
-TEST_F(BarExtItemsTurnedBarTest, AWideGlyphShowsWholeBesideItsCaption) {
+TEST_F(BarExtItemsShownBarTest, AWideGlyphShowsWholeBesideItsCaption) {
   auto wide = RedPicture(40, 24);
   enum TSide { None, Left, Right, Above, Below };  // where the caption lies from the glyph
   struct TCase {
@@ -206,7 +206,7 @@ TEST_F(BarExtItemsTurnedBarTest, AWideGlyphShowsWholeBesideItsCaption) {
     }
     items.back()->SetCaption("Go");
   }
-  TdxBar* bar = ShowTurnedBar({items[0], items[1], items[2], items[3], items[4], items[5]});
+  TdxBar* bar = ShowBar({items[0], items[1], items[2], items[3], items[4], items[5]});
   TdxBarControl* window = bar->GetBarControl();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->IsRotated());
@@ -248,6 +248,58 @@ TEST_F(BarExtItemsTurnedBarTest, AWideGlyphShowsWholeBesideItsCaption) {
       case Above: EXPECT_LE(t.bottom, g.top); break;
       default: EXPECT_GE(t.top, g.bottom); break;
     }
+  }
+}
+
+// A disabled large button finds its large index in the manager's large list and shows it from the
+// disabled large list when there is one, whatever that list holds.
+TEST_F(BarExtItemsShownBarTest, ADisabledLargeButtonLooksItsIndexUpInTheLargeList) {
+  auto listOf = [&](Integer Count) {
+    auto* list = new TImageList(Form);
+    list->SetWidth(32);
+    list->SetHeight(32);
+    TBitmap pic;
+    pic.SetSize(32, 32);
+    for (Integer i = 0; i < Count; ++i) list->Add(&pic, nullptr);
+    return list;
+  };
+  struct TCase {
+    Integer Large, Disabled;  // images in each list; no disabled list at 0
+    bool Enabled;
+    bool Found;
+    bool FromDisabled;
+  } cases[] = {{2, 3, false, false, true},
+               {3, 2, false, true, true},
+               {3, 3, false, true, true},
+               {3, 3, true, true, false},
+               {3, 0, false, true, false}};
+  std::vector<TdxBarItem*> buttons;
+  for (const TCase& c : cases) {
+    auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+    b->SetCaption("Play");
+    b->SetLargeImageIndex(2);
+    b->SetEnabled(c.Enabled);
+    buttons.push_back(b);
+  }
+  TdxBar* bar = ShowBar({buttons[0], buttons[1], buttons[2], buttons[3], buttons[4]}, dsTop);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(testing::Message() << "large " << c.Large << " disabled " << c.Disabled << " enabled " << c.Enabled);
+    TCustomImageList* large = listOf(c.Large);
+    TCustomImageList* disabled = c.Disabled ? listOf(c.Disabled) : nullptr;
+    Manager->SetLargeImages(large);
+    Manager->SetDisabledLargeImages(disabled);
+    // An index past the disabled list's end draws no picture and no fault.
+    bar->GetBarControl()->Repaint();
+    Pump();
+    auto* ctl = dynamic_cast<TdxBarLargeButtonControl*>(bar->ItemLinks()->GetLink(static_cast<Integer>(i))->Control());
+    ASSERT_NE(ctl, nullptr);
+    Integer index;
+    TCustomImageList* list;
+    TBitmap* glyph;
+    EXPECT_EQ(ctl->ImageSource(2, false, index, list, glyph), c.Found);
+    EXPECT_EQ(list, c.FromDisabled ? disabled : large);
+    EXPECT_EQ(index, c.Found ? 2 : -1);
   }
 }
 
