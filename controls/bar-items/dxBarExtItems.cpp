@@ -253,13 +253,13 @@ Integer TdxBarStaticControl::StaticWidth(Integer ContentWidth) {
 Integer TdxBarStaticControl::HeightAcross() {
   TdxBarStatic* s = StaticItem();
   if (s && s->Height() != 0) return s->Height();
-  return StaticHeight(GlyphSize(ViewSize()).cy);
+  return StaticHeight(GlyphAlongAcross(ViewSize()).cy);
 }
 
 Integer TdxBarStaticControl::WidthAlong() {
   TdxBarStatic* s = StaticItem();
   if (s && s->StaticWidth() != 0) return s->StaticWidth();
-  return StaticWidth(GlyphSize(ViewSize()).cx);
+  return StaticWidth(GlyphAlongAcross(ViewSize()).cx);
 }
 
 Integer TdxBarStaticControl::ControlWidth() { return IsRotated() ? HeightAcross() : WidthAlong(); }
@@ -294,9 +294,10 @@ bool TdxBarLargeButtonControl::ImageSource(Byte AViewSize, bool PreferHot, Integ
   TdxBarLargeButton* b = LargeButton();
   TdxBarManager* m = BarManager();
   if (!b) return false;
-  TCustomImageList* hot = m ? m->HotImages() : nullptr;
-  TCustomImageList* large = m ? (b->Enabled() || !m->DisabledLargeImages() ? m->LargeImages() : m->DisabledLargeImages())
-                              : nullptr;
+  TCustomImageList* hot = HotImageList();
+  TCustomImageList* large = LargeImageList();
+  // The index belongs to the large list; a disabled button shows it from the disabled one.
+  TCustomImageList* indexed = m ? m->LargeImages() : nullptr;
   auto hotStep = [&] {
     if (!b->HotGlyph()->Empty()) return Glyph = b->HotGlyph(), true;
     if (hot && b->HotImageIndex() >= 0 && b->HotImageIndex() < hot->Count())
@@ -305,7 +306,7 @@ bool TdxBarLargeButtonControl::ImageSource(Byte AViewSize, bool PreferHot, Integ
   };
   auto largeStep = [&] {
     if (!b->LargeGlyph()->Empty()) return Glyph = b->LargeGlyph(), true;
-    if (large && b->LargeImageIndex() >= 0 && b->LargeImageIndex() < large->Count())
+    if (indexed && b->LargeImageIndex() >= 0 && b->LargeImageIndex() < indexed->Count())
       return List = large, Index = b->LargeImageIndex(), true;
     return false;
   };

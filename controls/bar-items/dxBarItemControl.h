@@ -179,8 +179,8 @@ public:
   virtual bool IsOnMainMenu() const { return false; }
   // The item's alignment where the window lets the control take the rest of its row, else iaLeft.
   TdxBarItemAlign EffectiveAlign() const;
-  // Sizes in the window (Part of the layout's questions): the control's width and height for its
-  // paint type, measured through the painter.
+  // Sizes in the window, asked by the layout: the control's width and height for its paint type,
+  // measured through the painter.
   virtual Integer MeasureWidth();
   virtual Integer MeasureHeight();
   // Draws the control through the painter: fills the draw parameters, divides the parts and
@@ -390,6 +390,8 @@ public:
   virtual TBitmap* LinkGlyph() const;
   virtual bool UsesGrayScaleGlyph() const { return false; }
   TSize GlyphSize(Byte AViewSize) const;
+  // The glyph's size along the bar (cx) and across it (cy).
+  TSize GlyphAlongAcross(Byte AViewSize) const;
 
   // Sizes
   Integer TextWidth();

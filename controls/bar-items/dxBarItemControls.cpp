@@ -665,8 +665,14 @@ void TdxBarItemControl::UpdateBackgroundBrush(TCanvas* Canvas) {
   FRowTextHeight = Canvas ? MeasureRowTextHeight(Canvas->Handle()) : 0;
 }
 
+TSize TdxBarItemControl::GlyphAlongAcross(Byte AViewSize) const {
+  // The glyph stays upright on a turned bar: its height runs along the bar there.
+  TSize g = GlyphSize(AViewSize);
+  return IsRotated() ? TSize{g.cy, g.cx} : g;
+}
+
 Integer TdxBarItemControl::LargeViewWidth() {
-  Integer g = GlyphSize(2).cx;
+  Integer g = GlyphAlongAcross(2).cx;
   Byte s = CalcViewStructure();
   if (!(s & 2)) return g + 10;
   TdxBarGlyphLayout layout = Item() ? Item()->GlyphLayout() : glTop;
@@ -675,7 +681,7 @@ Integer TdxBarItemControl::LargeViewWidth() {
 }
 
 Integer TdxBarItemControl::LargeViewHeight() {
-  Integer h = GlyphSize(2).cy;
+  Integer h = GlyphAlongAcross(2).cy;
   Byte s = CalcViewStructure();
   if (!(s & 2)) return h + 6;
   TdxBarGlyphLayout layout = Item() ? Item()->GlyphLayout() : glTop;
@@ -775,20 +781,16 @@ Integer TdxBarItemControl::MenuExtraIndent() {
 Integer TdxBarItemControl::HeightAcross() { return ViewSize() == 2 ? LargeViewHeight() : NormalViewHeight(); }
 Integer TdxBarItemControl::WidthAlong() { return ViewSize() == 2 ? LargeViewWidth() : MenuItemWidth(); }
 
+// A control that keeps upright on a turned bar (a large button without caption) is measured as on
+// a horizontal one.
 Integer TdxBarItemControl::ControlWidth() {
-  switch (PaintType()) {
-    case 1: return AdjustedMenuItemWidth();
-    case 2: return HeightAcross();
-    default: return WidthAlong();
-  }
+  if (PaintType() == 1) return AdjustedMenuItemWidth();
+  return IsRotated() ? HeightAcross() : WidthAlong();
 }
 
 Integer TdxBarItemControl::ControlHeight() {
-  switch (PaintType()) {
-    case 1: return MenuItemHeight();
-    case 2: return WidthAlong();
-    default: return HeightAcross();
-  }
+  if (PaintType() == 1) return MenuItemHeight();
+  return IsRotated() ? WidthAlong() : HeightAcross();
 }
 
 // A control filling the rest of its row (iaClient) asks only for its least length along the bar:

@@ -734,24 +734,32 @@ void TdxBarPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P
 
 void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const {
   PaintStaticBackground(P, R);
+  // On a turned bar the content runs down the bar: the upright image first, the turned caption
+  // below it, its start at the top.
+  const bool turned = P.PaintType == 2;
   TRect text = R;
+  LONG& start = turned ? text.top : text.left;
+  LONG& end = turned ? text.bottom : text.right;
   bool image = (P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images);
   if (P.IsStatic && !image) {
     // Without an image the caption keeps a quarter of the text size off the edge it is aligned to.
-    if (P.Alignment == taLeftJustify) text.left += P.Window.TextSize / 4;
-    if (P.Alignment == taRightJustify) text.right -= 2;
+    if (P.Alignment == taLeftJustify) start += P.Window.TextSize / 4;
+    if (P.Alignment == taRightJustify) end -= 2;
   }
   if (image) {
     TSize g = P.Glyph && !P.Glyph->Empty() ? TSize{P.Glyph->Width(), P.Glyph->Height()}
                                            : TSize{P.Images->Width(), P.Images->Height()};
-    TRect img{R.left + 2, (R.top + R.bottom - g.cy) / 2, R.left + 2 + g.cx, (R.top + R.bottom - g.cy) / 2 + g.cy};
+    TRect img = turned ? TRect{(R.left + R.right - g.cx) / 2, R.top + 2, 0, 0}
+                       : TRect{R.left + 2, (R.top + R.bottom - g.cy) / 2, 0, 0};
+    img.right = img.left + g.cx;
+    img.bottom = img.top + g.cy;
     DrawGlyph(P, P.DC, img, P.Enabled ? gdsNormal : gdsDisabled);
-    text.left = img.right + 2;
+    start = (turned ? img.bottom : img.right) + 2;
   }
   if (P.ViewStructure & 2) {
     Integer alignment = P.Alignment == taLeftJustify ? 0 : P.Alignment == taRightJustify ? 2 : 1;
     TRect m = P.IsStatic ? TRect{0, 0, 0, 0} : SeparatorTextMargins();
-    text.left += m.left;
+    start += m.left;
     DrawItemText(P, P.DC, DT_SINGLELINE, true, true, P.PaintType == 2, false, P.Enabled, alignment, text, P.Caption);
   }
 }

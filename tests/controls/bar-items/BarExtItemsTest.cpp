@@ -1,5 +1,6 @@
 // Static texts and large buttons: sizes and borders that relayout, image indexes kept in step
-// through streaming and at run time, and the shortened paths of the recent-files list.
+// through streaming and at run time, how both lay out on a turned side bar, and the shortened
+// paths of the recent-files list.
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
@@ -7,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +72,236 @@ public:
   TForm* Form = nullptr;
   TdxBarManager* Manager = nullptr;
 };
+
+// Where a picture of a single colour shows in a screen rectangle, and where dark (caption) pixels do.
+struct TShownPixels {
+  Integer Colored = 0, Dark = 0;
+  TRect ColoredBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, DarkBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+};
+
+// Items on a shown bar: by default docked at the form's left side, turning its links.
+class BarExtItemsShownBarTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(nullptr);
+    Manager = new TdxBarManager(Form);
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBar* ShowBar(std::initializer_list<TdxBarItem*> Items, TdxBarDockingStyle Dock = dsLeft) {
+    Form->SetBounds(20, 20, 500, 400);
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetDockingStyle(Dock);
+    bar->SetRotateWhenVertical(true);
+    for (TdxBarItem* item : Items) bar->ItemLinks()->AddItemLink(item);
+    bar->SetVisible(true);
+    Form->Show();
+    Pump();
+    if (bar->GetBarControl()) bar->GetBarControl()->Repaint();
+    Pump();
+    return bar;
+  }
+  // A red picture; its bottom-left pixel, which may be taken as the transparent colour, is white.
+  static std::unique_ptr<TBitmap> RedPicture(Integer W, Integer H) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(W, H);
+    b->Canvas()->Brush()->SetColor(clRed);
+    b->Canvas()->FillRect(TRect{0, 0, W, H});
+    b->Canvas()->SetPixels(0, H - 1, clWhite);
+    return b;
+  }
+  TShownPixels Scan(const TRect& R) const {
+    TShownPixels s;
+    auto grow = [](TRect& Box, Integer X, Integer Y) {
+      Box = TRect{std::min<LONG>(Box.left, X), std::min<LONG>(Box.top, Y), std::max<LONG>(Box.right, X + 1),
+                  std::max<LONG>(Box.bottom, Y + 1)};
+    };
+    for (Integer y = R.top; y < R.bottom; ++y)
+      for (Integer x = R.left; x < R.right; ++x) {
+        const uint32_t p = FDisplay.ScreenPixel(x, y) & 0xFFFFFF;
+        if (p == 0xFF0000) ++s.Colored, grow(s.ColoredBox, x, y);
+        if (((p >> 16) & 255) < 90 && ((p >> 8) & 255) < 90 && (p & 255) < 90) ++s.Dark, grow(s.DarkBox, x, y);
+      }
+    return s;
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+// A static with an icon and a caption on a turned bar shows the whole upright icon at the top of
+// its cell and its turned caption below it, placed by the static's alignment in the rest.
+TEST_F(BarExtItemsShownBarTest, AStaticShowsItsCaptionBelowItsIcon) {
+  auto icon = RedPicture(16, 16);
+  const Integer length = 100;  // along the bar, room for the caption to be placed
+  struct TCase {
+    TAlignment Alignment;
+    Integer Near;  // 0: the caption follows the icon, 1: centred in the rest, 2: it ends the cell
+  } cases[] = {{taLeftJustify, 0}, {taCenter, 1}, {taRightJustify, 2}};
+  std::vector<TdxBarItem*> statics;
+  for (const TCase& c : cases) {
+    auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
+    s->SetCaption("Ready");
+    s->SetGlyph(icon.get());
+    s->SetAlignment(c.Alignment);
+    s->SetBorderStyle(sbsLowered);
+    s->SetStaticWidth(length);
+    statics.push_back(s);
+  }
+  TdxBar* bar = ShowBar({statics[0], statics[1], statics[2]});
+  TdxBarControl* window = bar->GetBarControl();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsRotated());
+  for (size_t i = 0; i < statics.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "alignment " << cases[i].Alignment);
+    TdxBarItemControl* c = bar->ItemLinks()->GetLink(static_cast<Integer>(i))->Control();
+    ASSERT_NE(c, nullptr);
+    const TRect cell = window->GetItemScreenRect(c);
+    ASSERT_EQ(cell.bottom - cell.top, length);
+    const TShownPixels shown = Scan(cell);
+    SaveScreen(cell, "turned-static-" + std::to_string(i));
+    EXPECT_EQ(shown.Colored, 16 * 16 - 1) << "the whole icon shows";
+    EXPECT_LE(shown.ColoredBox.top - cell.top, 4) << "the icon starts the cell";
+    EXPECT_LE(std::abs((shown.ColoredBox.left + shown.ColoredBox.right) - (cell.left + cell.right)), 2)
+        << "the icon is centred across the bar";
+    ASSERT_GT(shown.Dark, 0) << "the caption shows";
+    EXPECT_GT(shown.DarkBox.bottom - shown.DarkBox.top, shown.DarkBox.right - shown.DarkBox.left) << "turned";
+    const Integer before = shown.DarkBox.top - shown.ColoredBox.bottom, after = cell.bottom - 1 - shown.DarkBox.bottom;
+    EXPECT_GE(before, 0) << "the caption runs below the icon";
+    EXPECT_GE(after, 0);
+    if (cases[i].Near == 0) EXPECT_LE(before, 4);
+    if (cases[i].Near == 1) EXPECT_LE(std::abs(before - after), 4);
+    if (cases[i].Near == 2) EXPECT_LE(after, 4);
+  }
+}
+
+// On a turned bar a large button's or a static's glyph stays upright: its width runs across the
+// bar and its height along it, so a glyph wider than high shows whole, its caption beside it. A
+// large button without caption is not turned and measures as on a horizontal bar.
+TEST_F(BarExtItemsShownBarTest, AWideGlyphShowsWholeBesideItsCaption) {
+  auto wide = RedPicture(40, 24);
+  enum TSide { None, Left, Right, Above, Below };  // where the caption lies from the glyph
+  struct TCase {
+    bool Static, ShowCaption;
+    TdxBarGlyphLayout Layout;
+    TSide Side;
+  } cases[] = {{false, false, glTop, None},   {false, true, glTop, Left},  {false, true, glBottom, Right},
+               {false, true, glLeft, Below},  {false, true, glRight, Above}, {true, true, glTop, Below}};
+  std::vector<TdxBarItem*> items;
+  for (const TCase& c : cases) {
+    if (c.Static) {
+      auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
+      s->SetGlyph(wide.get());
+      items.push_back(s);
+    } else {
+      auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      b->SetLargeGlyph(wide.get());
+      b->SetAutoGrayScale(false);
+      b->SetGlyphLayout(c.Layout);
+      b->SetShowCaption(c.ShowCaption);
+      items.push_back(b);
+    }
+    items.back()->SetCaption("Go");
+  }
+  TdxBar* bar = ShowBar({items[0], items[1], items[2], items[3], items[4], items[5]});
+  TdxBarControl* window = bar->GetBarControl();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsRotated());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(testing::Message() << (c.Static ? "static" : "large button") << " caption " << c.ShowCaption
+                                    << " layout " << c.Layout);
+    TdxBarItemControl* control = bar->ItemLinks()->GetLink(static_cast<Integer>(i))->Control();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->IsRotated(), c.ShowCaption);
+    // Across the bar (the cell's width) and along it (its height).
+    const Integer text = control->TextHeight(), caption = control->TextWidth();
+    TSize want;
+    if (c.Static)
+      want = TSize{std::max<Integer>(40, control->RowTextHeight() - 3), 24 + caption + 4};
+    else if (!c.ShowCaption)
+      want = TSize{40 + 10, 24 + 6};
+    else if (c.Layout == glTop || c.Layout == glBottom)
+      want = TSize{40 + text + 7, std::max<Integer>(24, caption + 6) + 10};
+    else
+      want = TSize{std::max<Integer>(40, text) + 6, 24 + caption + 16};
+    const TRect cell = window->GetItemScreenRect(control);
+    EXPECT_EQ(cell.right - cell.left, want.cx);
+    EXPECT_EQ(cell.bottom - cell.top, want.cy);
+    const TShownPixels shown = Scan(cell);
+    SaveScreen(cell, "turned-glyph-" + std::to_string(i));
+    EXPECT_EQ(shown.Colored, 40 * 24 - 1) << "the whole glyph shows";
+    EXPECT_EQ(shown.ColoredBox.right - shown.ColoredBox.left, 40) << "upright";
+    if (c.Side == None) {
+      EXPECT_EQ(shown.Dark, 0);
+      continue;
+    }
+    ASSERT_GT(shown.Dark, 0) << "the caption shows";
+    const TRect& g = shown.ColoredBox;
+    const TRect& t = shown.DarkBox;
+    switch (c.Side) {
+      case Left: EXPECT_LE(t.right, g.left); break;
+      case Right: EXPECT_GE(t.left, g.right); break;
+      case Above: EXPECT_LE(t.bottom, g.top); break;
+      default: EXPECT_GE(t.top, g.bottom); break;
+    }
+  }
+}
+
+// A disabled large button finds its large index in the manager's large list and shows it from the
+// disabled large list when there is one, whatever that list holds.
+TEST_F(BarExtItemsShownBarTest, ADisabledLargeButtonLooksItsIndexUpInTheLargeList) {
+  auto listOf = [&](Integer Count) {
+    auto* list = new TImageList(Form);
+    list->SetWidth(32);
+    list->SetHeight(32);
+    TBitmap pic;
+    pic.SetSize(32, 32);
+    for (Integer i = 0; i < Count; ++i) list->Add(&pic, nullptr);
+    return list;
+  };
+  struct TCase {
+    Integer Large, Disabled;  // images in each list; no disabled list at 0
+    bool Enabled;
+    bool Found;
+    bool FromDisabled;
+  } cases[] = {{2, 3, false, false, true},
+               {3, 2, false, true, true},
+               {3, 3, false, true, true},
+               {3, 3, true, true, false},
+               {3, 0, false, true, false}};
+  std::vector<TdxBarItem*> buttons;
+  for (const TCase& c : cases) {
+    auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+    b->SetCaption("Play");
+    b->SetLargeImageIndex(2);
+    b->SetEnabled(c.Enabled);
+    buttons.push_back(b);
+  }
+  TdxBar* bar = ShowBar({buttons[0], buttons[1], buttons[2], buttons[3], buttons[4]}, dsTop);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(testing::Message() << "large " << c.Large << " disabled " << c.Disabled << " enabled " << c.Enabled);
+    TCustomImageList* large = listOf(c.Large);
+    TCustomImageList* disabled = c.Disabled ? listOf(c.Disabled) : nullptr;
+    Manager->SetLargeImages(large);
+    Manager->SetDisabledLargeImages(disabled);
+    // An index past the disabled list's end draws no picture and no fault.
+    bar->GetBarControl()->Repaint();
+    Pump();
+    auto* ctl = dynamic_cast<TdxBarLargeButtonControl*>(bar->ItemLinks()->GetLink(static_cast<Integer>(i))->Control());
+    ASSERT_NE(ctl, nullptr);
+    Integer index;
+    TCustomImageList* list;
+    TBitmap* glyph;
+    EXPECT_EQ(ctl->ImageSource(2, false, index, list, glyph), c.Found);
+    EXPECT_EQ(list, c.FromDisabled ? disabled : large);
+    EXPECT_EQ(index, c.Found ? 2 : -1);
+  }
+}
 
 TEST_F(BarExtItemsTest, AStaticBorderRelaysOutOnlyWhenASizeIsAutomatic) {
   auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
