@@ -447,6 +447,7 @@ void TCustomdxBarControl::SetChildBar(TCustomdxBarControl* Value) {
 }
 
 void TCustomdxBarControl::CreateWnd() {
+  InitializeFont();
   TCustomControl::CreateWnd();
   CalculateMetrics();
   CreateItemControls();
@@ -1281,9 +1282,13 @@ void TCustomdxBarControl::CalculateMetrics() {
   }
 }
 
+void TCustomdxBarControl::InitializeFont() {
+  if (TFont* f = BarFont()) Font()->Assign(f);
+}
+
 void TCustomdxBarControl::RefreshFont() {
   MetricsChanged();
-  if (TFont* f = BarFont()) Font()->Assign(f);
+  InitializeFont();
   // The links measure in the new font: every control forgets its widths.
   for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
     if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control()) c->DropCachedWidths();
