@@ -862,7 +862,9 @@ void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
 
 void TCustomdxBarControl::SetActiveState(bool Value) {
   if (TdxBarManager* m = BarManager()) m->HideHint();
-  if (Value == FActive || (Value && !CanBeActive())) return;
+  // While customizing a deactivation lets go of the bar's choice also when the bar is not active.
+  const bool customizingOff = !Value && IsCustomizing();
+  if (!customizingOff && (Value == FActive || (Value && !CanBeActive()))) return;
   ChangeActiveState(Value);
 }
 
@@ -880,7 +882,14 @@ void TCustomdxBarControl::ChangeActiveState(bool Value) {
     if (TdxBarManager* m = BarManager(); m && !m->IsCustomizing() && FItemLinks) FItemLinks->PackRecentOrder();
     return;
   }
-  SelectItemControl(nullptr);
+  if (IsCustomizing()) {
+    // The manager's chosen control is the customizer's, kept across bars: only the bar's own goes.
+    TdxBarItemControl* old = SelectedControl();
+    FSelectedLink = nullptr;
+    RepaintItemControl(old);
+  } else {
+    SelectItemControl(nullptr);
+  }
   FActive = false;
   FDowned = false;
   if (GActiveBarControl == this) GActiveBarControl = FPrevActiveBar;
