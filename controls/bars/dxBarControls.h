@@ -1631,6 +1631,7 @@ private:
   bool FReopeningExpanded = false;
   void CreatePaleBrush();
   void FreePaleBrush();
+  void GiveChoiceBackToOpener();
   HBRUSH FPaleBrush = nullptr;
   bool FDrawingPale = false;
   HPALETTE FPalePalette = nullptr;

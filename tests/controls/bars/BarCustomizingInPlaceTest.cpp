@@ -560,6 +560,27 @@ TEST_F(BarCustomizingInPlaceTest, ADeactivatedToolbarLeavesTheCustomizersChoiceA
   }
 }
 
+// A menu freed while it is open gives the customizer's choice back to the sub-item it dropped
+// from, which no longer counts as open.
+TEST_F(BarCustomizingInPlaceTest, AMenuFreedWhileOpenGivesTheChoiceBackToItsSubItem) {
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  Click(At(file, 10));
+  ASSERT_NE(FileMenu(), nullptr);
+  TdxBarItemLink* open = File->ItemLinks()->GetLink(0);
+  Click(At(open, 10));
+  ASSERT_EQ(Manager->SelectedItem(), open->Control());
+  ASSERT_TRUE(file->Control()->Active());
+  delete FileMenu();
+  Pump();
+  ASSERT_NE(file->Control(), nullptr);
+  EXPECT_EQ(Manager->SelectedItem(), file->Control());
+  EXPECT_FALSE(file->Control()->Active());
+  EXPECT_EQ(Menus->GetBarControl()->SelectedControl(), file->Control());
+  // The sub-item opens its menu again with the next click.
+  Click(At(file, 10));
+  EXPECT_NE(FileMenu(), nullptr);
+}
+
 // The chosen link is framed twice in solid window text; once the program is left the frame turns
 // to dots, and coming back and choosing the link again makes it solid.
 TEST_F(BarCustomizingInPlaceTest, TheChosenLinksFrameTurnsToDotsWhenTheProgramIsLeft) {
