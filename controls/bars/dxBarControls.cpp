@@ -457,10 +457,16 @@ void TCustomdxBarControl::CreateWnd() {
 }
 
 void TCustomdxBarControl::DestroyWnd() {
-  UntrackMouseLeave(this);
+  // The manager tracks the pointer over the window, not over the object: a window made anew
+  // starts untracked, with controls of its own.
+  if (TdxBarManager* m = BarManager(); m && HandleAllocated())
+    m->EndMouseTrackingFor(this);
+  else
+    UntrackMouseLeave(this);
   FLastMousePos = TPoint{-1, -1};
   DetachHostedControls();
   TCustomControl::DestroyWnd();
+  DestroyItemControls();
 }
 
 void TCustomdxBarControl::DetachHostedControls() {
