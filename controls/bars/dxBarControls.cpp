@@ -1126,6 +1126,7 @@ void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
   FDockingStyle = Value;
   ResetBackgroundCache();
   Perform(CM_FONTCHANGED);
+  UpdateAlphaBlend();
   if (IsRotated() != rotated) RotationChanged();
 }
 

@@ -628,8 +628,8 @@ TEST_F(BarWindowsTest, AFloatingBarsShadowFollowsItAsItMovesSizesAndHides) {
   }
 }
 
-// A floating bar shows through by its AlphaBlendValue in every window it gets; a docked one is
-// opaque.
+// A floating bar shows through by its AlphaBlendValue in every window it gets, and as soon as its
+// window hears it floats; a docked one is opaque.
 TEST_F(BarWindowsTest, AFloatingBarShowsThroughInEveryWindowItGets) {
   auto alpha = [this]() -> int {
     HWND w = Window("ToolsBar")->Handle();
@@ -653,6 +653,8 @@ TEST_F(BarWindowsTest, AFloatingBarShowsThroughInEveryWindowItGets) {
     int Alpha;
   } cases[] = {
       {"floating", [] {}, 200},
+      {"its window told it docks", [this] { Window("ToolsBar")->ChangeDockingStyle(dsTop); }, 255},
+      {"its window told it floats", [this] { Window("ToolsBar")->ChangeDockingStyle(dsNone); }, 200},
       {"its window made anew", [this] { Window("ToolsBar")->RecreateWnd(); }, 200},
       {"the form's window made anew", [this] { Form->RecreateWnd(); }, 200},
       {"another look", [this] { Manager->SetStyle(bmsFlat); }, 200},
