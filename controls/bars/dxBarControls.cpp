@@ -447,6 +447,7 @@ void TCustomdxBarControl::SetChildBar(TCustomdxBarControl* Value) {
 }
 
 void TCustomdxBarControl::CreateWnd() {
+  InitializeFont();
   TCustomControl::CreateWnd();
   CalculateMetrics();
   CreateItemControls();
@@ -456,10 +457,16 @@ void TCustomdxBarControl::CreateWnd() {
 }
 
 void TCustomdxBarControl::DestroyWnd() {
-  UntrackMouseLeave(this);
+  // The manager tracks the pointer over the window, not over the object: a window made anew
+  // starts untracked, with controls of its own.
+  if (TdxBarManager* m = BarManager(); m && HandleAllocated())
+    m->EndMouseTrackingFor(this);
+  else
+    UntrackMouseLeave(this);
   FLastMousePos = TPoint{-1, -1};
   DetachHostedControls();
   TCustomControl::DestroyWnd();
+  DestroyItemControls();
 }
 
 void TCustomdxBarControl::DetachHostedControls() {
@@ -861,7 +868,9 @@ void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
 
 void TCustomdxBarControl::SetActiveState(bool Value) {
   if (TdxBarManager* m = BarManager()) m->HideHint();
-  if (Value == FActive || (Value && !CanBeActive())) return;
+  // While customizing a deactivation lets go of the bar's choice also when the bar is not active.
+  const bool customizingOff = !Value && IsCustomizing();
+  if (!customizingOff && (Value == FActive || (Value && !CanBeActive()))) return;
   ChangeActiveState(Value);
 }
 
@@ -879,7 +888,14 @@ void TCustomdxBarControl::ChangeActiveState(bool Value) {
     if (TdxBarManager* m = BarManager(); m && !m->IsCustomizing() && FItemLinks) FItemLinks->PackRecentOrder();
     return;
   }
-  SelectItemControl(nullptr);
+  if (IsCustomizing()) {
+    // The manager's chosen control is the customizer's, kept across bars: only the bar's own goes.
+    TdxBarItemControl* old = SelectedControl();
+    FSelectedLink = nullptr;
+    RepaintItemControl(old);
+  } else {
+    SelectItemControl(nullptr);
+  }
   FActive = false;
   FDowned = false;
   if (GActiveBarControl == this) GActiveBarControl = FPrevActiveBar;
@@ -1110,6 +1126,7 @@ void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
   FDockingStyle = Value;
   ResetBackgroundCache();
   Perform(CM_FONTCHANGED);
+  UpdateAlphaBlend();
   if (IsRotated() != rotated) RotationChanged();
 }
 
@@ -1281,9 +1298,13 @@ void TCustomdxBarControl::CalculateMetrics() {
   }
 }
 
+void TCustomdxBarControl::InitializeFont() {
+  if (TFont* f = BarFont()) Font()->Assign(f);
+}
+
 void TCustomdxBarControl::RefreshFont() {
   MetricsChanged();
-  if (TFont* f = BarFont()) Font()->Assign(f);
+  InitializeFont();
   // The links measure in the new font: every control forgets its widths.
   for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
     if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control()) c->DropCachedWidths();

@@ -562,6 +562,9 @@ public:
   TRect WindowRectInClient() const;
   // The window takes its font again and lays its links out in it.
   void RefreshFont();
+  // The window's own font, which its controls space their parts by and its hosted windows and
+  // copies read: its bar font, taken as each window is made.
+  virtual void InitializeFont();
 
   // Metrics of the window's rows, taken from its look and font when first asked after the
   // window was made, its font or look changed, or it went to another site or parent bar: the
@@ -1628,6 +1631,7 @@ private:
   bool FReopeningExpanded = false;
   void CreatePaleBrush();
   void FreePaleBrush();
+  void GiveChoiceBackToOpener();
   HBRUSH FPaleBrush = nullptr;
   bool FDrawingPale = false;
   HPALETTE FPalePalette = nullptr;

@@ -47,10 +47,30 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
     : TCustomdxBarControl(ABarManager) {}
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
+  if (IsCustomizing()) GiveChoiceBackToOpener();
   if (TdxBarManager* m = BarManager()) m->ForgetLockedSubMenu(this);
   CollapseContainerItems();
   KillExpandTimer();
   FreePaleBrush();
+}
+
+// A menu freed while it is open during customizing: the customizer's choice goes back to the
+// sub-item it dropped from, which no longer counts as open.
+void TdxBarSubMenuControl::GiveChoiceBackToOpener() {
+  FSelectedLink = nullptr;
+  TCustomdxBarControl* parent = ParentBar();
+  TdxBarManager* m = BarManager();
+  if (!m || !parent || !IsBarControlAlive(parent) || !parent->ItemLinks()) return;
+  TdxBarItemLinks* links = parent->ItemLinks();
+  for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
+    auto* opener = dynamic_cast<TdxBarSubItemControl*>(links->GetShownLink(i)->Control());
+    if (!opener || opener->SubMenuControl() != this || !opener->IsDroppedDown()) continue;
+    m->StoreSelectedItem(opener);
+    // Only the flag: closing the menu through the control would free this window again.
+    opener->TdxBarItemControl::ControlInactivate(true);
+    opener->RepaintControl();
+    return;
+  }
 }
 
 void TdxBarSubMenuControl::FreePaleBrush() {

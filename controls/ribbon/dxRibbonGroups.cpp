@@ -95,6 +95,12 @@ TdxFader* TdxRibbonCustomBarControl::ItemFader() const {
   return ribbon && !ribbon->IsDestroying() ? ribbon->Fader() : nullptr;
 }
 
+void TdxRibbonCustomBarControl::DestroyWnd() {
+  // The item controls go with the window, their fades first.
+  DiscardFades();
+  TdxBarControl::DestroyWnd();
+}
+
 TFont* TdxRibbonCustomBarControl::BarFont() const {
   if (TdxCustomRibbon* ribbon = Ribbon()) return ribbon->Fonts()->Group();
   return TdxBarControl::BarFont();
@@ -106,7 +112,9 @@ TFont* TdxRibbonCustomBarControl::EditorFont() const {
 }
 
 void TdxRibbonCustomBarControl::DiscardFades() {
-  TdxFader* f = ItemFader();
+  // The ribbon's own fader, also while the ribbon goes: a fade never outlives what it draws.
+  TdxCustomRibbon* ribbon = Ribbon();
+  TdxFader* f = ribbon ? ribbon->Fader() : nullptr;
   if (!f) return;
   f->EndFadeOf(this, true);
   if (TdxBarItemLinks* links = ItemLinks())

@@ -58,9 +58,10 @@ public:
   TFont* EditorFont() const override;
 
 protected:
-  // A window that goes takes its fades and its items' fades with it (from the destructor of a
-  // class that knows its ribbon).
+  // A window or handle that goes takes its fades and its items' fades with it (from the destructor
+  // of a class that knows its ribbon, and as the handle goes).
   void DiscardFades();
+  void DestroyWnd() override;
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
   // Outside design, a right click on a link or the caption band opens the ribbon's context

@@ -537,6 +537,50 @@ TEST_F(BarCustomizingInPlaceTest, ARebuiltToolbarKeepsItsChosenLinkForTheManager
   EXPECT_EQ(tools->SelectedControl(), nullptr);
 }
 
+// A toolbar that gives up the keyboard while customizing lets go of its own selection only: the
+// customizer's choice stays with the manager, whether the bar was active or not.
+TEST_F(BarCustomizingInPlaceTest, ADeactivatedToolbarLeavesTheCustomizersChoiceAlone) {
+  TdxBarControl* tools = Tools->GetBarControl();
+  TdxBarItemLink* cut = Tools->ItemLinks()->GetLink(0);
+  for (bool active : {true, false}) {
+    SCOPED_TRACE(active ? "active" : "inactive");
+    if (active) {
+      Click(At(cut, 6));
+      tools->SetActiveState(true);
+    } else {
+      tools->SelectItemControl(cut->Control());
+    }
+    ASSERT_EQ(tools->Active(), active);
+    ASSERT_EQ(tools->SelectedControl(), cut->Control());
+    ASSERT_EQ(Manager->SelectedItem(), cut->Control());
+    tools->SetActiveState(false);
+    EXPECT_FALSE(tools->Active());
+    EXPECT_EQ(tools->SelectedLink(), nullptr);
+    EXPECT_EQ(Manager->SelectedItem(), cut->Control());
+  }
+}
+
+// A menu freed while it is open gives the customizer's choice back to the sub-item it dropped
+// from, which no longer counts as open.
+TEST_F(BarCustomizingInPlaceTest, AMenuFreedWhileOpenGivesTheChoiceBackToItsSubItem) {
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  Click(At(file, 10));
+  ASSERT_NE(FileMenu(), nullptr);
+  TdxBarItemLink* open = File->ItemLinks()->GetLink(0);
+  Click(At(open, 10));
+  ASSERT_EQ(Manager->SelectedItem(), open->Control());
+  ASSERT_TRUE(file->Control()->Active());
+  delete FileMenu();
+  Pump();
+  ASSERT_NE(file->Control(), nullptr);
+  EXPECT_EQ(Manager->SelectedItem(), file->Control());
+  EXPECT_FALSE(file->Control()->Active());
+  EXPECT_EQ(Menus->GetBarControl()->SelectedControl(), file->Control());
+  // The sub-item opens its menu again with the next click.
+  Click(At(file, 10));
+  EXPECT_NE(FileMenu(), nullptr);
+}
+
 // The chosen link is framed twice in solid window text; once the program is left the frame turns
 // to dots, and coming back and choosing the link again makes it solid.
 TEST_F(BarCustomizingInPlaceTest, TheChosenLinksFrameTurnsToDotsWhenTheProgramIsLeft) {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -94,6 +95,53 @@ TEST_F(BarFontsAndBackgroundsTest, ABarFollowsTheManagersFontUntilItHasItsOwn) {
   EXPECT_TRUE(file->Font()->Style().Contains(fsBold));
   EXPECT_EQ(file->Font()->Size(), Manager->Font()->Size());
   EXPECT_EQ(LinkWidth("FileBar", 0), LinkWidth("EditBar", 0));
+}
+
+// Every window made for a bar in a font of its own takes that font as it is made, so the bar's
+// buttons, spaced by the window's font, measure the same however often the bar is shown again.
+TEST_F(BarFontsAndBackgroundsTest, ABarShownAgainInItsOwnFontMeasuresAsTheFirstTime) {
+  TdxBar* file = BarOf("FileBar");
+  auto big = std::make_unique<TFont>();
+  big->Assign(Manager->Font());
+  big->SetSize(20);
+  file->SetFont(big.get());
+  Pump();
+  ASSERT_TRUE(file->UseOwnFont());
+  const Integer first = LinkWidth("FileBar", 0);
+  EXPECT_EQ(file->GetBarControl()->Font()->Size(), 20);
+  const struct {
+    const char* Step;
+    std::function<void()> Run;
+  } steps[] = {
+      {"hidden and shown", [&] { file->SetVisible(false); Pump(); file->SetVisible(true); }},
+      {"its window made again", [&] { file->GetBarControl()->RecreateWnd(); }},
+      {"hidden and shown once more", [&] { file->SetVisible(false); Pump(); file->SetVisible(true); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Step);
+    s.Run();
+    Pump();
+    ASSERT_NE(file->GetBarControl(), nullptr);
+    EXPECT_EQ(file->GetBarControl()->Font()->Size(), 20);
+    EXPECT_EQ(LinkWidth("FileBar", 0), first);
+  }
+  SaveForm("bar-own-font-shown-again");
+  // A menu opened again in its own font: the same widths both times.
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetFont(big.get());
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  Integer widths[2]{};
+  for (Integer& w : widths) {
+    menu->PopupNoWait(100, 120);
+    Pump();
+    ASSERT_NE(menu->SubMenuControl(), nullptr);
+    EXPECT_EQ(menu->SubMenuControl()->Font()->Size(), 20);
+    w = menu->SubMenuControl()->Width();
+    SaveScreen(WindowRect(menu->SubMenuControl()), "menu-own-font");
+    menu->ClosePopup();
+    Pump();
+  }
+  EXPECT_EQ(widths[0], widths[1]);
 }
 
 // A bar in a font of its own measures its edits in the edit font made from that font: when the

@@ -292,6 +292,31 @@ TEST_F(BarWindowsTest, AfterItsControlsAreMadeAnewTheControlUnderTheRestingPoint
   EXPECT_FALSE(ControlOf("FileBar", 1)->HotByMouse());
 }
 
+// A window made anew makes its controls anew and starts untracked: the old controls go with the old
+// window, and the manager tracks the window again as soon as the pointer moves over it.
+TEST_F(BarWindowsTest, AWindowMadeAnewHasNewControlsAndIsTrackedAgainOnTheNextMove) {
+  auto* probe = static_cast<TdxBarItem*>(Manager->AddItem(TWinTestButton::StaticClass()));
+  probe->SetCaption("Probe");
+  TdxBarItemLink* link = BarOf("FileBar")->ItemLinks()->AddItemLink(probe);
+  Pump();
+  TdxBarControl* file = Window("FileBar");
+  ASSERT_NE(link->Control(), nullptr);
+  const TPoint p = Centre(file, link->Control());
+  MoveOver(p);
+  ASSERT_EQ(file->SelectedControl(), link->Control());
+  ASSERT_TRUE(Manager->IsMouseTrackingBar(file));
+  const Integer made = TWinTestButtonControl::Made;
+  file->RecreateWnd();
+  Pump();
+  ASSERT_TRUE(file->HandleAllocated());
+  EXPECT_EQ(TWinTestButtonControl::Made, made + 1);
+  ASSERT_NE(link->Control(), nullptr);
+  EXPECT_FALSE(Manager->IsMouseTrackingBar(file));
+  MoveOver(TPoint{p.x + 1, p.y});
+  EXPECT_TRUE(Manager->IsMouseTrackingBar(file));
+  EXPECT_EQ(file->SelectedControl(), link->Control());
+}
+
 TEST_F(BarWindowsTest, EmptySpotsOfABarDragItAndADoubleClickFloatsOrDocksIt) {
   // A bar as wide as its row has room past its link: a press there drags the bar away.
   BarOf("HelpBar")->SetWholeRow(true);
@@ -603,8 +628,8 @@ TEST_F(BarWindowsTest, AFloatingBarsShadowFollowsItAsItMovesSizesAndHides) {
   }
 }
 
-// A floating bar shows through by its AlphaBlendValue in every window it gets; a docked one is
-// opaque.
+// A floating bar shows through by its AlphaBlendValue in every window it gets, and as soon as its
+// window hears it floats; a docked one is opaque.
 TEST_F(BarWindowsTest, AFloatingBarShowsThroughInEveryWindowItGets) {
   auto alpha = [this]() -> int {
     HWND w = Window("ToolsBar")->Handle();
@@ -628,6 +653,8 @@ TEST_F(BarWindowsTest, AFloatingBarShowsThroughInEveryWindowItGets) {
     int Alpha;
   } cases[] = {
       {"floating", [] {}, 200},
+      {"its window told it docks", [this] { Window("ToolsBar")->ChangeDockingStyle(dsTop); }, 255},
+      {"its window told it floats", [this] { Window("ToolsBar")->ChangeDockingStyle(dsNone); }, 200},
       {"its window made anew", [this] { Window("ToolsBar")->RecreateWnd(); }, 200},
       {"the form's window made anew", [this] { Form->RecreateWnd(); }, 200},
       {"another look", [this] { Manager->SetStyle(bmsFlat); }, 200},
