@@ -6,6 +6,7 @@
 #include "dxRibbonPainter.h"
 #include "dxRibbonPopups.h"
 #include "dxBarAccessibility.h"
+#include "dxRibbonAccessibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -376,11 +377,10 @@ void TdxRibbonGroupBarControl::ClosePopup() {
   }
   const bool escape = ClosedByEscape();
   TdxRibbonTab* tab = ribbon->ActiveTab();
-  TdxBarAccessibilityHelper* helper = tab ? tab->AccessibilityHelper() : nullptr;
+  auto* helper = tab ? dynamic_cast<TdxRibbonTabAccessibilityHelper*>(tab->AccessibilityHelper()) : nullptr;
+  TdxBarAccessibilityHelperRef keep(helper);
   ribbon->CloseTabGroupsPopup();
-  // Closed by Escape from the keyboard: the tab is the selection again.
-  if (TdxBarNavigationController* c = GetBarNavigationController(); escape && helper && c && c->KeyboardNavigating())
-    c->ChangeSelectedObject(true, helper);
+  if (helper && helper->OwnerObjectAlive()) helper->GroupsPopupClosed(escape);
 }
 
 Integer TdxRibbonGroupBarControl::GroupState() const {
