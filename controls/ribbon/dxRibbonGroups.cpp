@@ -383,6 +383,11 @@ void TdxRibbonGroupBarControl::ClosePopup() {
   if (helper && helper->OwnerObjectAlive()) helper->GroupsPopupClosed(escape);
 }
 
+Integer TdxRibbonGroupBarControl::CurrentMarkState() const {
+  if (FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected()) return 1;
+  return TCustomdxBarControl::CurrentMarkState();
+}
+
 Integer TdxRibbonGroupBarControl::GroupState() const {
   if (FForcedState >= 0) return FForcedState;
   return ViewState() == 1 ? 2 : 0;

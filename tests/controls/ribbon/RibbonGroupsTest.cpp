@@ -890,6 +890,33 @@ TEST_F(RibbonGroupsFitTest, ACollapsedGroupIsHotAllOverAndHintsItsCaption) {
   EXPECT_EQ(0, help->MarkState());
 }
 
+// A collapsed group chosen by the keyboard reports its drop-down part hot; once the keyboard
+// moves on, or drops the group down, its own state shows again.
+TEST_F(RibbonGroupsFitTest, AGroupChosenByTheKeyboardReportsItsDropDownPartHot) {
+  OpenFixed(true);
+  SetAreaWidth(350);
+  TdxRibbonGroupBarControl* help = Group(2);
+  ASSERT_TRUE(help->Collapsed());
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, help->AccessibilityHelper());
+  EXPECT_EQ(0, help->MarkState());
+  EXPECT_EQ(1, help->CurrentMarkState()) << "chosen";
+  TdxBarItemControl* open = Group(0)->Bar()->ItemLinks()->GetLink(0)->Control();
+  ASSERT_NE(nullptr, open);
+  nav->ChangeSelectedObject(true, open->AccessibilityHelper());
+  EXPECT_EQ(0, help->CurrentMarkState()) << "the keyboard moved on";
+  nav->ChangeSelectedObject(true, help->AccessibilityHelper());
+  FDisplay.Key(VK_RETURN, "\r");
+  Pump();
+  ASSERT_TRUE(help->CollapsedPopup() && help->CollapsedPopup()->Visible());
+  EXPECT_EQ(2, help->CurrentMarkState()) << "dropped down";
+  FDisplay.Key(VK_ESCAPE, "\x1b");
+  Pump();
+  nav->LeaveKeyboardNavigation();
+  EXPECT_EQ(0, help->CurrentMarkState());
+}
+
 } // namespace
 
 namespace {
