@@ -688,10 +688,9 @@ void TdxRibbonGroupBarControl::PaintClientArea(TCanvas* ACanvas) {
   if (TdxBarManager* m = BarManager()) ACanvas->Font()->Assign(m->Font());
   if (ribbon) ACanvas->Font()->Assign(ribbon->Fonts()->GetGroupFont());
   if (ribbon) {
-    // The body and, collapsed, the button and caption over it: the bar painter's layer.
+    // The body, or collapsed the button and caption alone: the bar painter's layer.
     TdxRibbonBarPainter* layer = ribbon->BarPainter();
     if (layer && Collapsed() && Bar()) {
-      DrawShownBody(dc);
       layer->DrawBarBackgroundLayer(this, dc, ClientRect());
       return;
     }
