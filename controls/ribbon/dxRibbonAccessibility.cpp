@@ -425,6 +425,13 @@ void TdxRibbonTabAccessibilityHelper::EscapeKeyTipLevel() {
   if (TdxBarNavigationController* c = GetBarNavigationController()) c->LeaveKeyboardNavigation();
 }
 
+void TdxRibbonTabAccessibilityHelper::GroupsPopupClosed(bool AByEscape) {
+  // However the keyboard came into the groups (Enter here, or an arrow after a click on the tab),
+  // Escape gives it back to the tab.
+  if (TdxBarNavigationController* c = GetBarNavigationController(); AByEscape && c && Tab() && IsSelectableChild())
+    c->ChangeSelectedObject(true, this);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Application button
 

@@ -77,6 +77,8 @@ public:
   void GetKeyTipInfo(TdxBarKeyTipInfo& AInfo) override;
   void KeyTipAction() override;
   void EscapeKeyTipLevel() override;
+  // The groups it dropped down closed; Escape from them brings the keyboard back to the tab.
+  void GroupsPopupClosed(bool AByEscape);
   TcxAccessibilityHelper* ChildAccessibility(Integer AIndex) override;
   Integer ChildObjectCount() override;
   TcxAccessibilityHelper* ParentAccessibility() override;

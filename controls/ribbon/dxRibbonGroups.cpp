@@ -6,6 +6,7 @@
 #include "dxRibbonPainter.h"
 #include "dxRibbonPopups.h"
 #include "dxBarAccessibility.h"
+#include "dxRibbonAccessibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -384,11 +385,15 @@ void TdxRibbonGroupBarControl::ClosePopup() {
   }
   const bool escape = ClosedByEscape();
   TdxRibbonTab* tab = ribbon->ActiveTab();
-  TdxBarAccessibilityHelper* helper = tab ? tab->AccessibilityHelper() : nullptr;
+  auto* helper = tab ? dynamic_cast<TdxRibbonTabAccessibilityHelper*>(tab->AccessibilityHelper()) : nullptr;
+  TdxBarAccessibilityHelperRef keep(helper);
   ribbon->CloseTabGroupsPopup();
-  // Closed by Escape from the keyboard: the tab is the selection again.
-  if (TdxBarNavigationController* c = GetBarNavigationController(); escape && helper && c && c->KeyboardNavigating())
-    c->ChangeSelectedObject(true, helper);
+  if (helper && helper->OwnerObjectAlive()) helper->GroupsPopupClosed(escape);
+}
+
+Integer TdxRibbonGroupBarControl::CurrentMarkState() const {
+  if (FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected()) return 1;
+  return TCustomdxBarControl::CurrentMarkState();
 }
 
 Integer TdxRibbonGroupBarControl::GroupState() const {
@@ -691,10 +696,9 @@ void TdxRibbonGroupBarControl::PaintClientArea(TCanvas* ACanvas) {
   if (TdxBarManager* m = BarManager()) ACanvas->Font()->Assign(m->Font());
   if (ribbon) ACanvas->Font()->Assign(ribbon->Fonts()->GetGroupFont());
   if (ribbon) {
-    // The body and, collapsed, the button and caption over it: the bar painter's layer.
+    // The body, or collapsed the button and caption alone: the bar painter's layer.
     TdxRibbonBarPainter* layer = ribbon->BarPainter();
     if (layer && Collapsed() && Bar()) {
-      DrawShownBody(dc);
       layer->DrawBarBackgroundLayer(this, dc, ClientRect());
       return;
     }

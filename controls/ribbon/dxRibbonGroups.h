@@ -171,6 +171,8 @@ public:
   // Left 2, top 2, right 3 and the caption band at the bottom; none while collapsed.
   TRect BorderSizes(TdxBarDockingStyle Style) const override;
   bool ShowsMark() const override { return Collapsed(); }
+  // Hot while the keyboard has chosen the group, else its own state.
+  Integer CurrentMarkState() const override;
   // A group's items take their shortcuts while its tab is not shown or the ribbon is minimized.
   bool IsWindowShowing() const override { return true; }
   // Collapsed, the whole window is the drop-down part, hinted with the group's caption.

@@ -10,6 +10,8 @@
 #include "dxBarHints.h"
 #include "dxBarSubItems.h"
 #include "dxRibbonGroups.h"
+#include "dxRibbonPainter.h"
+#include "dxRibbonSkins.h"
 
 #include <gtest/gtest.h>
 
@@ -890,6 +892,33 @@ TEST_F(RibbonGroupsFitTest, ACollapsedGroupIsHotAllOverAndHintsItsCaption) {
   EXPECT_EQ(0, help->MarkState());
 }
 
+// A collapsed group chosen by the keyboard reports its drop-down part hot; once the keyboard
+// moves on, or drops the group down, its own state shows again.
+TEST_F(RibbonGroupsFitTest, AGroupChosenByTheKeyboardReportsItsDropDownPartHot) {
+  OpenFixed(true);
+  SetAreaWidth(350);
+  TdxRibbonGroupBarControl* help = Group(2);
+  ASSERT_TRUE(help->Collapsed());
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, help->AccessibilityHelper());
+  EXPECT_EQ(0, help->MarkState());
+  EXPECT_EQ(1, help->CurrentMarkState()) << "chosen";
+  TdxBarItemControl* open = Group(0)->Bar()->ItemLinks()->GetLink(0)->Control();
+  ASSERT_NE(nullptr, open);
+  nav->ChangeSelectedObject(true, open->AccessibilityHelper());
+  EXPECT_EQ(0, help->CurrentMarkState()) << "the keyboard moved on";
+  nav->ChangeSelectedObject(true, help->AccessibilityHelper());
+  FDisplay.Key(VK_RETURN, "\r");
+  Pump();
+  ASSERT_TRUE(help->CollapsedPopup() && help->CollapsedPopup()->Visible());
+  EXPECT_EQ(2, help->CurrentMarkState()) << "dropped down";
+  FDisplay.Key(VK_ESCAPE, "\x1b");
+  Pump();
+  nav->LeaveKeyboardNavigation();
+  EXPECT_EQ(0, help->CurrentMarkState());
+}
+
 } // namespace
 
 namespace {
@@ -947,6 +976,41 @@ TEST_F(RibbonGroupsFitTest, GroupsDrawTheirBodyThroughTheBarPaintersLayer) {
   for (Integer y = 0; y < help->ClientHeight(); ++y)
     for (Integer x = 0; x < help->ClientWidth(); ++x) filled += ScreenAt(help, x, y) == RGB(255, 0, 255);
   EXPECT_EQ(help->ClientWidth() * help->ClientHeight(), filled);
+}
+
+// A collapsed group shows the bar painter's collapsed group and nothing of the body it would have
+// expanded: in every scheme, and in low colour, where that body's caption line would cross it.
+TEST_F(RibbonGroupsFitTest, ACollapsedGroupShowsOnlyItsCollapsedLook) {
+  OpenFixed(true);
+  // The schemes are shared: none is left in low colour for the tests after this one.
+  struct TLowColour {
+    TdxCustomRibbonSkin* Scheme = nullptr;
+    ~TLowColour() {
+      if (Scheme) Scheme->SetLowColor(false);
+    }
+  } low;
+  for (const char* scheme : {"Blue", "Black", "Silver"})
+    for (const bool lowColour : {false, true}) {
+      SCOPED_TRACE(String(scheme) + (lowColour ? " in low colour" : ""));
+      Ribbon->SetColorSchemeName(scheme);
+      ASSERT_EQ(String(scheme), Ribbon->ColorSchemeName());
+      if (low.Scheme) low.Scheme->SetLowColor(false);
+      low.Scheme = Ribbon->ColorScheme();
+      low.Scheme->SetLowColor(lowColour);
+      SetAreaWidth(350);
+      TdxRibbonGroupBarControl* help = Group(2);
+      ASSERT_TRUE(help->Collapsed());
+      help->Invalidate();
+      Pump();
+      TBitmap alone;
+      alone.SetSize(help->ClientWidth(), help->ClientHeight());
+      Ribbon->BarPainter()->DrawCollapsedGroup(help, alone.Canvas()->Handle(), help->ClientRect());
+      Integer differ = 0;
+      for (Integer y = 0; y < help->ClientHeight(); ++y)
+        for (Integer x = 0; x < help->ClientWidth(); ++x)
+          differ += GetPixel(alone.Canvas()->Handle(), x, y) != ScreenAt(help, x, y);
+      EXPECT_EQ(0, differ);
+    }
 }
 
 } // namespace

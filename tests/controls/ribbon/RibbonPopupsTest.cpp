@@ -231,6 +231,39 @@ TEST_F(RibbonPopups, AnArrowKeyStartsKeyboardNavigationInTheGroups) {
   EXPECT_NE(nullptr, active->SelectedControl());
 }
 
+// Escape from the groups gives the keyboard back to the tab they dropped down from, however the
+// keyboard came into them: Enter on the selected tab, or an arrow after a click on it.
+TEST_F(RibbonPopups, EscapeFromTheGroupsSelectsTheirTabAgain) {
+  TdxRibbon* r = MinimizedRibbon();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  const struct {
+    const char* How;
+    Integer Tab;
+    bool ByEnter;
+  } cases[] = {{"Enter on the tab", 1, true}, {"a click and Right", 0, false}};
+  for (const auto& c : cases) {
+    TdxRibbonTab* tab = r->Tabs()->Items(c.Tab);
+    if (c.ByEnter) {
+      nav->ChangeSelectedObject(true, tab->AccessibilityHelper());
+      FDisplay.Key(VK_RETURN, "\r");
+    } else {
+      ClickTab(r, c.Tab);
+      FDisplay.Key(VK_RIGHT);
+    }
+    Pump();
+    ASSERT_TRUE(r->IsTabGroupsPopupOpen()) << c.How;
+    ASSERT_NE(nullptr, GetActiveBarControl()) << c.How << ": the keyboard is in the groups";
+    FDisplay.Key(VK_ESCAPE, "\x1b");
+    Pump();
+    EXPECT_FALSE(r->IsTabGroupsPopupOpen()) << c.How;
+    EXPECT_EQ(tab->AccessibilityHelper(), nav->CurrentObject()) << c.How;
+    EXPECT_EQ(tab, r->ActiveTab()) << c.How;
+    nav->LeaveKeyboardNavigation();
+    Pump();
+  }
+}
+
 // The keys that start it are the bars' own navigation keys: Tab does, Ctrl+Tab does not.
 TEST_F(RibbonPopups, OnlyTheBarsNavigationKeysStartKeyboardNavigationInTheGroups) {
   TdxRibbon* r = MinimizedRibbon();
