@@ -207,6 +207,46 @@ TEST_F(ComboBoxTest, RevertableDoubleClickTogglesBetweenTwoItems) {
   }
 }
 
+// An editor that may not start editing keeps its item: the item and the shown text stay one.
+TEST_F(ComboBoxTest, StepsThatMayNotEditLeaveTheItemAndTheText) {
+  combo->Properties()->Items()->Add("MP4");
+  combo->Properties()->Items()->Add("AVI");
+  combo->Properties()->Items()->Add("MKV");
+  combo->Properties()->SetRevertable(true);
+  int changes = 0;
+  combo->Properties()->OnChange = [&](TObject*) { ++changes; };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  } steps[] = {
+      {"double click", [&] {
+         SendMessage(Inner(combo)->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+         Pump();
+       }},
+      {"Down", [&] { Key(VK_DOWN); }},
+      {"Up", [&] { Key(VK_UP); }},
+      {"Page Down", [&] { Key(VK_NEXT); }},
+      {"Ctrl+End", [&] { Key(VK_END, true); }},
+  };
+  for (const bool readOnly : {true, false}) {
+    combo->Properties()->SetReadOnly(readOnly);
+    // Without read-only the editing handler refuses.
+    combo->OnEditing = [&](TObject*, bool& canEdit) { canEdit = readOnly; };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.name) + (readOnly ? ", read-only" : ", editing refused"));
+      combo->SetItemIndex(1);
+      Focus(other);
+      Focus(combo);
+      changes = 0;
+      s.act();
+      EXPECT_FALSE(combo->IsPopupOpen());
+      EXPECT_EQ(combo->ItemIndex(), 1);
+      EXPECT_EQ(combo->Text(), "AVI");
+      EXPECT_EQ(changes, 0);
+    }
+  }
+}
+
 TEST_F(ComboBoxTest, SizeableListResizesByWholeRowsAndKeepsItsSize) {
   Fill(30);
   combo->Properties()->SetDropDownSizeable(true);
