@@ -247,6 +247,29 @@ TEST_F(ComboBoxTest, StepsThatMayNotEditLeaveTheItemAndTheText) {
   }
 }
 
+// The list style alone chooses how text is entered; a hidden cursor does not stop typing.
+TEST_F(ComboBoxTest, TheListStyleChoosesTheEntryModeWhateverTheCursor) {
+  combo->Properties()->Items()->Add("MP4");
+  combo->Properties()->Items()->Add("AVI");
+  combo->Properties()->SetHideCursor(true);
+  struct Case {
+    TcxEditDropDownListStyle style;
+    TcxTextEntryMode mode;
+  } cases[] = {{lsEditList, temFreeText}, {lsEditFixedList, temListText}, {lsFixedList, temListOnly}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    combo->Properties()->SetDropDownListStyle(c.style);
+    EXPECT_EQ(combo->Properties()->TextEntryMode(), c.mode);
+    combo->SetItemIndex(0);
+    Focus(other);
+    Focus(combo);
+    Type("a");
+    EXPECT_EQ(combo->InnerEditShowsText(), c.mode != temListOnly);
+    EXPECT_EQ(combo->ItemIndex(), 1) << "the typed letter finds its item";
+    EXPECT_EQ(combo->Text(), "AVI");
+  }
+}
+
 TEST_F(ComboBoxTest, SizeableListResizesByWholeRowsAndKeepsItsSize) {
   Fill(30);
   combo->Properties()->SetDropDownSizeable(true);
