@@ -270,6 +270,23 @@ TEST_F(ComboBoxTest, TheListStyleChoosesTheEntryModeWhateverTheCursor) {
   }
 }
 
+// The published combo box carries the published properties; the base combo box only the base ones.
+TEST_F(ComboBoxTest, EachComboBoxClassCarriesItsOwnPropertiesClass) {
+  auto* base = Add<TcxCustomComboBox>(10, 40);
+  struct Case {
+    TcxCustomComboBox* edit;
+    TClass properties;
+  } cases[] = {{base, TcxCustomComboBoxProperties::StaticClass()}, {combo, TcxComboBoxProperties::StaticClass()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ClassTypeOf(c.edit)->ClassName);
+    EXPECT_EQ(ClassTypeOf(c.edit->Properties())->ClassName, c.properties->ClassName);
+    c.edit->ComboProperties()->Items()->Add("MP4");
+    c.edit->SetItemIndex(0);
+    EXPECT_EQ(c.edit->Text(), "MP4");
+  }
+  delete base;
+}
+
 TEST_F(ComboBoxTest, SizeableListResizesByWholeRowsAndKeepsItsSize) {
   Fill(30);
   combo->Properties()->SetDropDownSizeable(true);
