@@ -485,7 +485,8 @@ bool TcxCustomCheckBoxViewInfo::RepaintControlPart(TWinControl* AControl, const 
   if (!AControl || !AControl->HandleAllocated()) return false;
   const bool result = TcxCustomTextEditViewInfo::RepaintControlPart(AControl, AInnerRect, AOld);
   auto* old = dynamic_cast<TcxCustomCheckBoxViewInfo*>(AOld);
-  bool box = !old || old->BoxMouseState != BoxMouseState || old->DisplayState != DisplayState;
+  // Without an earlier look the box counts as changed.
+  const bool box = !old || old->BoxMouseState != BoxMouseState || old->DisplayState != DisplayState;
   // Caption and focus frame follow the focus and the text.
   const bool rest = old && (old->FocusFrameRect != FocusFrameRect || old->DisplayedText != DisplayedText ||
                             old->TextBounds != TextBounds || old->BoxRect != BoxRect || old->Enabled != Enabled);
@@ -497,7 +498,7 @@ bool TcxCustomCheckBoxViewInfo::RepaintControlPart(TWinControl* AControl, const 
     const TRect r = ShiftRectByPoint(BoxRect, Origin);
     InvalidateRect(AControl->Handle(), &r, FALSE);
   }
-  return result || (old && (box || rest));
+  return result || box || rest;
 }
 
 // =============================================================================================

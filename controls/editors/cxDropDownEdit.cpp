@@ -1520,7 +1520,6 @@ void TcxCustomComboBoxProperties::SetDropDownRows(Integer Value) {
 }
 
 TcxTextEntryMode TcxCustomComboBoxProperties::TextEntryMode() {
-  if (HideCursor()) return temNoTyping;
   switch (FDropDownListStyle) {
     case lsEditFixedList: return temListText;
     case lsFixedList: return temListOnly;

@@ -526,7 +526,7 @@ public:
   }
   TcxComboBoxLookupData* ComboLookup() const { return static_cast<TcxComboBoxLookupData*>(LookupData()); }
 
-  TcxCustomEditProperties* CreateProperties() override { return new TcxComboBoxProperties(this); }
+  TcxCustomEditProperties* CreateProperties() override { return new TcxCustomComboBoxProperties(this); }
   TcxCustomTextEditLookupData* CreateLookupData() override { return new TcxComboBoxLookupData(this); }
   TcxCustomInnerTextEdit* CreateInnerTextEdit() override { return new TcxCustomComboBoxInnerEdit(this); }
   bool CanDropDown() override;
@@ -555,6 +555,7 @@ class TcxComboBox : public TcxCustomComboBox {
   VC_DECLARE_CLASS(TcxComboBox, TcxCustomComboBox)
 public:
   using TcxCustomComboBox::TcxCustomComboBox;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxComboBoxProperties(this); }
   TcxComboBoxProperties* Properties() { return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::Properties()); }
   void SetProperties(TcxComboBoxProperties* Value) { Properties()->Assign(Value); }
 };

@@ -681,10 +681,17 @@ void TcxCustomTextEditLookupData::Navigate(TcxLookupDirection ADirection, bool A
   }
   TcxCustomTextEdit* edit = Edit();
   const bool shown = FList && FList->HandleAllocated() && IsWindowVisible(FList->Handle());
-  if (!FList || !shown || (edit->ActiveProperties()->ImmediateUpdateText() && edit->StartEditing()))
-    WriteCurrentKey(Variant(target));
-  else
-    SelectListIndex(target);
+  if (shown) {
+    if (!edit->ActiveProperties()->ImmediateUpdateText() || !edit->StartEditing()) {
+      SelectListIndex(target);
+      return;
+    }
+  } else if (target != FCurrentKey && !edit->StartEditing()) {
+    // The value follows the key only when editing may start: a key moved without it would leave
+    // the item apart from the shown text.
+    return;
+  }
+  WriteCurrentKey(Variant(target));
 }
 
 void TcxCustomTextEditLookupData::SyncWithEditText() {

@@ -113,6 +113,38 @@ TEST_F(CheckBoxTest, ClicksCycleThroughTheStates) {
   Counted(1, 1);
 }
 
+// A look with nothing before it, or a box whose state changed, repaints the box and reports it.
+TEST_F(CheckBoxTest, TheBoxIsRepaintedWhenItsLookIsNewOrChanged) {
+  TcxCustomCheckBoxViewInfo* info = box->CheckViewInfo();
+  struct Case {
+    const char* name;
+    bool hasOld;
+    void (*change)(TcxCustomCheckBoxViewInfo&);
+    bool repainted;
+  } cases[] = {
+      {"no earlier look", false, [](TcxCustomCheckBoxViewInfo&) {}, true},
+      {"the same look", true, [](TcxCustomCheckBoxViewInfo&) {}, false},
+      {"another check state", true, [](TcxCustomCheckBoxViewInfo& o) { o.DisplayState = cbsChecked; }, true},
+      {"another mouse state", true, [](TcxCustomCheckBoxViewInfo& o) { o.BoxMouseState = cmsHot; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The earlier look is worked out the way the box works out its own.
+    std::unique_ptr<TcxCustomEditViewInfo> old(box->CreateViewInfo());
+    std::unique_ptr<TcxCustomEditViewData> data(box->CreateViewData());
+    data->Calculate(box->Canvas(), TRect{0, 0, box->Width(), box->Height()}, TPoint{-1, -1}, 0, TShiftState{},
+                    old.get(), false);
+    c.change(static_cast<TcxCustomCheckBoxViewInfo&>(*old));
+    ValidateRect(box->Handle(), nullptr);
+    EXPECT_EQ(info->RepaintControlPart(box, TRect{0, 0, 0, 0}, c.hasOld ? old.get() : nullptr), c.repainted);
+    RECT dirty{};
+    GetUpdateRect(box->Handle(), &dirty, FALSE);
+    TRect covered;
+    IntersectRect(&covered, &dirty, &info->BoxRect);
+    EXPECT_EQ(covered == info->BoxRect, c.repainted);
+  }
+}
+
 TEST_F(CheckBoxTest, SettingTheStateFiresOnlyOnAChange) {
   box->SetChecked(true);
   Counted(1, 1);

@@ -207,6 +207,86 @@ TEST_F(ComboBoxTest, RevertableDoubleClickTogglesBetweenTwoItems) {
   }
 }
 
+// An editor that may not start editing keeps its item: the item and the shown text stay one.
+TEST_F(ComboBoxTest, StepsThatMayNotEditLeaveTheItemAndTheText) {
+  combo->Properties()->Items()->Add("MP4");
+  combo->Properties()->Items()->Add("AVI");
+  combo->Properties()->Items()->Add("MKV");
+  combo->Properties()->SetRevertable(true);
+  int changes = 0;
+  combo->Properties()->OnChange = [&](TObject*) { ++changes; };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  } steps[] = {
+      {"double click", [&] {
+         SendMessage(Inner(combo)->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+         Pump();
+       }},
+      {"Down", [&] { Key(VK_DOWN); }},
+      {"Up", [&] { Key(VK_UP); }},
+      {"Page Down", [&] { Key(VK_NEXT); }},
+      {"Ctrl+End", [&] { Key(VK_END, true); }},
+  };
+  for (const bool readOnly : {true, false}) {
+    combo->Properties()->SetReadOnly(readOnly);
+    // Without read-only the editing handler refuses.
+    combo->OnEditing = [&](TObject*, bool& canEdit) { canEdit = readOnly; };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.name) + (readOnly ? ", read-only" : ", editing refused"));
+      combo->SetItemIndex(1);
+      Focus(other);
+      Focus(combo);
+      changes = 0;
+      s.act();
+      EXPECT_FALSE(combo->IsPopupOpen());
+      EXPECT_EQ(combo->ItemIndex(), 1);
+      EXPECT_EQ(combo->Text(), "AVI");
+      EXPECT_EQ(changes, 0);
+    }
+  }
+}
+
+// The list style alone chooses how text is entered; a hidden cursor does not stop typing.
+TEST_F(ComboBoxTest, TheListStyleChoosesTheEntryModeWhateverTheCursor) {
+  combo->Properties()->Items()->Add("MP4");
+  combo->Properties()->Items()->Add("AVI");
+  combo->Properties()->SetHideCursor(true);
+  struct Case {
+    TcxEditDropDownListStyle style;
+    TcxTextEntryMode mode;
+  } cases[] = {{lsEditList, temFreeText}, {lsEditFixedList, temListText}, {lsFixedList, temListOnly}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    combo->Properties()->SetDropDownListStyle(c.style);
+    EXPECT_EQ(combo->Properties()->TextEntryMode(), c.mode);
+    combo->SetItemIndex(0);
+    Focus(other);
+    Focus(combo);
+    Type("a");
+    EXPECT_EQ(combo->InnerEditShowsText(), c.mode != temListOnly);
+    EXPECT_EQ(combo->ItemIndex(), 1) << "the typed letter finds its item";
+    EXPECT_EQ(combo->Text(), "AVI");
+  }
+}
+
+// The published combo box carries the published properties; the base combo box only the base ones.
+TEST_F(ComboBoxTest, EachComboBoxClassCarriesItsOwnPropertiesClass) {
+  auto* base = Add<TcxCustomComboBox>(10, 40);
+  struct Case {
+    TcxCustomComboBox* edit;
+    TClass properties;
+  } cases[] = {{base, TcxCustomComboBoxProperties::StaticClass()}, {combo, TcxComboBoxProperties::StaticClass()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ClassTypeOf(c.edit)->ClassName);
+    EXPECT_EQ(ClassTypeOf(c.edit->Properties())->ClassName, c.properties->ClassName);
+    c.edit->ComboProperties()->Items()->Add("MP4");
+    c.edit->SetItemIndex(0);
+    EXPECT_EQ(c.edit->Text(), "MP4");
+  }
+  delete base;
+}
+
 TEST_F(ComboBoxTest, SizeableListResizesByWholeRowsAndKeepsItsSize) {
   Fill(30);
   combo->Properties()->SetDropDownSizeable(true);
