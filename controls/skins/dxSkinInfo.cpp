@@ -37,7 +37,12 @@ TdxSkinInfo::TSkinGiven::~TSkinGiven() {
   if (!FInfo) return;
   TdxSkinInfo* Info = std::exchange(FInfo, nullptr);
   Info->FGiven = nullptr;
-  Info->FinishConstruction();
+  try {
+    Info->FinishConstruction();
+  } catch (...) {
+    // Not thrown from here: the first use of the info finishes it again and reports the failure.
+    Info->FFinishedAs = nullptr;
+  }
 }
 
 TdxSkinInfo::TdxSkinInfo(const TSkinGiven& ASkin) : FSkin(ASkin.FSkin) {
