@@ -25,6 +25,7 @@ void InitializeBarUnits() {
 void FinalizeBarUnits() {
   FinalizedxStatusBar();
   FinalizedxRibbon();
+  FinalizeRibbonSchemes();
   FinalizeSkinnedPainterBrushes();
   FinalizeBarPainters();
   FinalizeDxBarControls();

@@ -334,14 +334,9 @@ void TcxCustomInnerListView::Dispatch(TMessage& Message) {
       }
       return;
     case WM_SETFOCUS:
-      TListView::Dispatch(Message);
-      if (ForContainer() && !ComponentState().Contains(csDestroying) &&
-          reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
-        FContainer->InnerFocusChanged();
-      return;
     case WM_KILLFOCUS:
       TListView::Dispatch(Message);
-      if (ForContainer()) FContainer->InnerFocusChanged();
+      if (ForContainer()) FContainer->InnerFocusChanged(this, Message);
       return;
     case WM_NCCALCSIZE:
       TListView::Dispatch(Message);

@@ -257,8 +257,6 @@ public:
   bool InnerMouseWheel(TShiftState Shift, Integer Delta, TPoint P) { return DoMouseWheel(Shift, Delta, P); }
   void InnerClick() { Click(); }
   void InnerDblClick() { DblClick(); }
-  // The container's state and look follow the inner list's focus, as for a focus of its own.
-  void InnerFocusChanged() { FocusChanged(); }
 
 protected:
   void DoFontChanged() override;

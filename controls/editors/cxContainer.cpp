@@ -1230,6 +1230,13 @@ void TcxContainer::FocusChanged() {
   RefreshAtCursor(false);
 }
 
+void TcxContainer::InnerFocusChanged(TWinControl* AInner, const TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS && (AInner->ComponentState().Contains(csDestroying) ||
+                                     reinterpret_cast<HWND>(Message.WParam) == Handle()))
+    return;
+  FocusChanged();
+}
+
 bool TcxContainer::RefreshAtCursor(bool AIsMouseEvent) {
   if (!HandleAllocated() || IsBeingDestroyed() || FRefreshGuard) return false;
   FRefreshGuard = true;

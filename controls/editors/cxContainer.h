@@ -437,6 +437,10 @@ public:
   bool RefreshAtCursor(bool AIsMouseEvent);
   // The focus moved elsewhere without a focus message reaching the container (a popup closed).
   void FocusChanged();
+  // The inner control's focus came or went (its WM_SETFOCUS or WM_KILLFOCUS, already handled):
+  // the container's state and look follow it, as for a focus of its own. Focus handed over from
+  // the container itself, or reaching an inner control that goes, changes nothing.
+  void InnerFocusChanged(TWinControl* AInner, const TMessage& Message);
   void AttachInnerControl(TWinControl* AControl);
   // The inner control is made anew with the container, so a layout never holds it.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;

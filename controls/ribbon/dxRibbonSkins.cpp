@@ -115,6 +115,8 @@ void UnregisterRibbonSchemes() {
 
 void InitializeRibbonSchemes() { SharedUnitsLoader()->RegisterUnit(&RegisterRibbonSchemes, &UnregisterRibbonSchemes); }
 
+void FinalizeRibbonSchemes() { SharedUnitsLoader()->UnregisterUnit(&UnregisterRibbonSchemes); }
+
 // ---------------------------------------------------------------------------------------------
 // Unit routines
 

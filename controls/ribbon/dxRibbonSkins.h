@@ -279,3 +279,5 @@ void RegisterRibbonSchemes();
 void UnregisterRibbonSchemes();
 // Hands the two routines to the units loader, which runs the first at once.
 void InitializeRibbonSchemes();
+// Takes the second routine back from the units loader, which runs it.
+void FinalizeRibbonSchemes();

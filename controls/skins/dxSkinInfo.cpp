@@ -33,15 +33,28 @@ void SetElementColor(TdxSkinElement* AElement, TColor AColor) {
 
 }  // namespace
 
-TdxSkinInfo::TdxSkinInfo(TdxSkin* ASkin) : FSkin(ASkin) {
+TdxSkinInfo::TSkinGiven::~TSkinGiven() {
+  if (!FInfo) return;
+  TdxSkinInfo* Info = std::exchange(FInfo, nullptr);
+  Info->FGiven = nullptr;
+  try {
+    Info->FinishConstruction();
+  } catch (...) {
+    // Not thrown from here: the first use of the info finishes it again and reports the failure.
+    Info->FFinishedAs = nullptr;
+  }
+}
+
+TdxSkinInfo::TdxSkinInfo(const TSkinGiven& ASkin) : FSkin(ASkin.FSkin) {
   if (FSkin) FSkin->AddListener(this);
   TdxSkinInfo::BindSkinElements();
-  FOwnPassOnly = true;
+  ASkin.FInfo = this;
+  FGiven = &ASkin;
 }
 
 void TdxSkinInfo::FinishConstruction() {
-  if (!FOwnPassOnly) return;
-  FOwnPassOnly = false;
+  if (FinishedWhole()) return;
+  FFinishedAs = &typeid(*this);
   {
     // The info's own bindings are in place: a descendant's pass finds its inherited part done,
     // and what its own part adds to the skin is bound after it, as in any pass.
@@ -61,9 +74,20 @@ void TdxSkinInfo::FinishConstruction() {
 }
 
 TdxSkinInfo::~TdxSkinInfo() {
+  // One whose making threw goes before the statement ends.
+  if (FGiven) FGiven->FInfo = nullptr;
   TdxSkin* Skin = FSkin;
   SetSkin(nullptr);
   delete Skin;
+}
+
+void TdxSkinInfo::operator delete(TdxSkinInfo* AInfo, std::destroying_delete_t) {
+  void* Whole = dynamic_cast<void*>(AInfo);
+  TdxSkin* Skin = AInfo->FSkin;
+  AInfo->SetSkin(nullptr);
+  AInfo->~TdxSkinInfo();
+  delete Skin;
+  ::operator delete(Whole);
 }
 
 void TdxSkinInfo::SetSkin(TdxSkin* ASkin) {
@@ -166,7 +190,7 @@ void TdxSkinInfo::BindSkinElements() {
     }
   };
   if (std::exchange(FSkipOwnPass, false)) return;
-  FOwnPassOnly = false;
+  FFinishedAs = &typeid(*this);
   bool Trailing = FRebindPending;
   FRebindPending = false;
   {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <memory>
+#include <new>
+#include <typeinfo>
 
 class TdxSkinInfo;
 
@@ -264,9 +266,28 @@ public:
 
 class TdxSkinInfo : public TcxIUnknownObject, public IdxSkinChangeListener, public IdxSkinInfo {
 public:
+  // The skin given to the constructor. It lives to the end of the statement that makes the info,
+  // when the info is whole, and then finishes it: a descendant's own bindings are made before the
+  // program reads them.
+  class TSkinGiven {
+  public:
+    TSkinGiven(TdxSkin* ASkin) : FSkin(ASkin) {}
+    TSkinGiven(const TSkinGiven&) = delete;
+    TSkinGiven& operator=(const TSkinGiven&) = delete;
+    ~TSkinGiven();
+
+  private:
+    friend class TdxSkinInfo;
+    TdxSkin* FSkin;
+    mutable TdxSkinInfo* FInfo = nullptr;
+  };
+
   // Takes the skin over (null for none) and binds it.
-  explicit TdxSkinInfo(TdxSkin* ASkin);
+  explicit TdxSkinInfo(const TSkinGiven& ASkin);
   ~TdxSkinInfo() override;
+  // Unbinds while the whole info is alive, so a descendant's ReleaseSkinBindings runs, then frees
+  // the skin.
+  void operator delete(TdxSkinInfo* AInfo, std::destroying_delete_t);
 
   void SetSkin(TdxSkin* ASkin);
   TdxSkin* Skin() const {
@@ -275,8 +296,9 @@ public:
   }
   TdxSkin* GetSkin() override { return Skin(); }
   // The constructor binds with the info's own pass; a descendant's own bindings are made here,
-  // once the info is whole. Whoever makes an info runs it; an info made with plain new runs it
-  // on first use (its lookups, or a painter or skinned form finding it). Nothing once done.
+  // once the info is whole. The end of the statement that made the info runs it; a descendant
+  // whose own constructor takes a plain skin gets it on first use (its lookups, or a painter or
+  // skinned form finding it). Nothing once done for the info's class.
   void FinishConstruction();
 
   virtual void BindSkinElements();
@@ -366,8 +388,9 @@ public:
 
 private:
   void FinishConstructionOnce() const {
-    if (FOwnPassOnly) const_cast<TdxSkinInfo*>(this)->FinishConstruction();
+    if (!FinishedWhole()) const_cast<TdxSkinInfo*>(this)->FinishConstruction();
   }
+  bool FinishedWhole() const { return FFinishedAs && *FFinishedAs == typeid(*this); }
   void BindElements();
   void AdjustFormElements();
   void BindScrollBars();
@@ -381,9 +404,10 @@ private:
   std::unique_ptr<TdxSkinScrollInfo> FScrollBarElements[2][6];
   bool FBinding = false;
   bool FRebindPending = false;
-  // Bound by the constructor's own pass only; FSkipOwnPass keeps that pass from running twice
-  // while a descendant binds its own once whole.
-  bool FOwnPassOnly = false;
+  // The class whose bindings the last whole pass made: the constructor's own pass is the info's
+  // class only. FSkipOwnPass keeps that pass from running twice while a descendant binds its own.
+  const std::type_info* FFinishedAs = nullptr;
+  const TSkinGiven* FGiven = nullptr;
   bool FSkipOwnPass = false;
   int FBindCount = 0;
   int FBindDepth = 0;

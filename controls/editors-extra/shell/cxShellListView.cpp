@@ -358,14 +358,9 @@ void TcxInnerShellListView::Dispatch(TMessage& Message) {
       }
       return;
     case WM_SETFOCUS:
-      TcxCustomInnerShellListView::Dispatch(Message);
-      if (ForContainer() && !ComponentState().Contains(csDestroying) &&
-          reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
-        FContainer->DoFocusChanged();
-      return;
     case WM_KILLFOCUS:
       TcxCustomInnerShellListView::Dispatch(Message);
-      if (ForContainer()) FContainer->DoFocusChanged();
+      if (ForContainer()) FContainer->InnerFocusChanged(this, Message);
       return;
     case WM_NCCALCSIZE:
       TcxCustomInnerShellListView::Dispatch(Message);

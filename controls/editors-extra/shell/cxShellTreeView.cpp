@@ -49,14 +49,9 @@ void TcxInnerShellTreeView::Dispatch(TMessage& Message) {
       PaintScrollCorner();
       return;
     case WM_SETFOCUS:
-      TcxCustomInnerShellTreeView::Dispatch(Message);
-      if (ForContainer() && !ComponentState().Contains(csDestroying) &&
-          reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
-        FContainer->DoFocusChanged();
-      return;
     case WM_KILLFOCUS:
       TcxCustomInnerShellTreeView::Dispatch(Message);
-      if (ForContainer()) FContainer->DoFocusChanged();
+      if (ForContainer()) FContainer->InnerFocusChanged(this, Message);
       return;
     case CM_MOUSELEAVE:
       TcxCustomInnerShellTreeView::Dispatch(Message);

@@ -39,6 +39,20 @@ public:
   int OwnPasses = 0;
 };
 
+// A program's info that lets go of what it bound in its own release, counting them.
+class TReleasingInfo : public TBadgeInfo {
+public:
+  TReleasingInfo(TdxSkin* ASkin, int* AReleases) : TBadgeInfo(ASkin), FReleases(AReleases) {}
+  void ReleaseSkinBindings() override {
+    TBadgeInfo::ReleaseSkinBindings();
+    Badge = nullptr;
+    ++*FReleases;
+  }
+
+private:
+  int* FReleases;
+};
+
 }  // namespace
 
 // However a program's info is made, its own elements are bound once it is whole, before a
@@ -50,6 +64,12 @@ TEST_F(TSkinTest, AProgramsInfoBindsItsOwnElementsOnceWhole) {
          Own = std::make_unique<TBadgeInfo>(new TdxSkin("Bare"));
          Own->FinishConstruction();
          return Own.get();
+       }},
+      {"with new, its own field read straight after",
+       [](std::unique_ptr<TBadgeInfo>& Own) {
+         auto* Info = new TBadgeInfo(new TdxSkin("Bare"));
+         Own.reset(Info);
+         return Info;
        }},
       {"with new, read through its lookups",
        [](std::unique_ptr<TBadgeInfo>& Own) {
@@ -192,4 +212,28 @@ TEST_F(TSkinTest, InfoAnswersAsUncountedInterfaceObject) {
   EXPECT_EQ(Base->_AddRef(), -1);
   EXPECT_EQ(Base->_Release(), -1);
   EXPECT_EQ(Info.Skin(), Skin);
+}
+
+// However a program's info is freed, its own release runs once, while it is whole.
+TEST_F(TSkinTest, AProgramsInfoReleasesItsOwnBindingsWhenFreed) {
+  const std::pair<const char*, std::function<void(TReleasingInfo*)>> Ways[] = {
+      {"delete", [](TReleasingInfo* Info) { delete Info; }},
+      {"its owner as an object", [](TReleasingInfo* Info) { std::unique_ptr<TObject> Owner(Info); }},
+      {"its painter unregistered",
+       [](TReleasingInfo* Info) {
+         TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
+         ASSERT_TRUE(Registry->RegisterPainter("TestSkin", TTestSkinPainter::Instance(), std::unique_ptr<TObject>(Info)));
+         EXPECT_TRUE(Registry->UnregisterPainter("TestSkin"));
+       }},
+  };
+  for (const auto& [Way, Free] : Ways) {
+    SCOPED_TRACE(Way);
+    int Releases = 0;
+    auto* Info = new TReleasingInfo(new TdxSkin("Bare"), &Releases);
+    ASSERT_NE(Info->Skin(), nullptr);
+    ASSERT_NE(Info->Badge, nullptr);
+    Releases = 0;
+    Free(Info);
+    EXPECT_EQ(Releases, 1);
+  }
 }

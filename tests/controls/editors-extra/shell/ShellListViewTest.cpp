@@ -5,10 +5,12 @@
 #include "cxShellTreeView.h"
 #include "ShellViewTest.h"
 #include "Menus.h"
+#include "StdCtrls.h"
 #include "ShellAPI.h"
 #include "dxSkinsUnits.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace shell_list_view_test {
 
@@ -381,6 +383,79 @@ TEST_F(ShellListViewTest, TheTreeShowsInfoTipsOnlyWhenAskedTo) {
   EXPECT_TRUE(restAndLook());
   t->SetShowInfoTips(false);
   EXPECT_FALSE(restAndLook());
+}
+
+// The list's and the tree's state and look follow their inner control's focus however it comes
+// and goes: by code, by Tab or by a click, each shows its focused style while it has the focus and
+// its normal style once the focus has left.
+TEST_F(ShellListViewTest, TheFocusedLookFollowsTheInnerControlsFocus) {
+  const std::string dir = Folder(1);
+  struct TView {
+    TcxContainer* View;
+    TWinControl* Inner;
+    bool ShowsItsColour;  // the list shows its colour below its rows; the tree's rows fill it
+  };
+  const struct {
+    const char* Name;
+    std::function<TView(TForm*)> Make;
+  } kinds[] = {
+      {"tree",
+       [&](TForm* f) {
+         auto* tree = Add<TcxShellTreeView>(f, 8, 8, 300, 300);
+         return TView{tree, tree->InnerTree(), false};
+       }},
+      {"list",
+       [&](TForm* f) {
+         auto* list = new TcxCustomShellListView(f);
+         list->SetParent(f);
+         list->SetBounds(8, 8, 300, 300);
+         list->SetViewStyle(vsList);
+         list->Root()->SetCustomPath(dir);
+         list->Root()->SetBrowseFolder(bfCustomPath);
+         return TView{list, list->InnerListView(), true};
+       }},
+  };
+  for (const auto& kind : kinds) {
+    TForm* f = NewForm(400, 400);
+    auto* box = Add<TEdit>(f, 8, 340, 60, 20);
+    box->SetTabOrder(0);
+    const TView view = kind.Make(f);
+    view.View->Style()->SetColor(clWhite);
+    view.View->StyleFocused()->SetColor(clYellow);
+    Pump();
+    TWinControl* inner = view.Inner;
+    const TPoint empty{inner->ClientWidth() - 6, inner->ClientHeight() - 6};
+    const auto looks = [&](TColor c) {
+      EXPECT_EQ(ColorToRGB(inner->Color()), ColorToRGB(c));
+      if (view.ShowsItsColour) EXPECT_EQ(ScreenAt(inner, empty.x, empty.y), ColorToRGB(c) & 0xFFFFFF);
+    };
+    const struct {
+      const char* Name;
+      std::function<void()> In, Out;
+    } ways[] = {
+        {"by code", [&] { inner->SetFocus(); }, [&] { box->SetFocus(); }},
+        {"by Tab", [&] { FDisplay.Key(VK_TAB, "\t"); }, [&] { FDisplay.Key(VK_TAB, "\t"); }},
+        {"by a click", [&] { ClickAt(inner, empty.x, empty.y); }, [&] { ClickAt(box, 5, 5); }},
+    };
+    for (const auto& w : ways) {
+      SCOPED_TRACE(std::string(kind.Name) + ", " + w.Name);
+      box->SetFocus();
+      MoveTo(f, 390, 390);  // the mouse away from the view
+      Pump();
+      ASSERT_FALSE(view.View->ViewInfo()->ContainerState & csActive);
+      w.In();
+      Pump();
+      ASSERT_TRUE(inner->Focused());
+      EXPECT_TRUE(view.View->ViewInfo()->ContainerState & csActive);
+      looks(clYellow);
+      MoveTo(f, 390, 390);
+      w.Out();
+      Pump();
+      ASSERT_TRUE(box->Focused());
+      EXPECT_FALSE(view.View->ViewInfo()->ContainerState & csActive);
+      looks(clWhite);
+    }
+  }
 }
 
 TEST_F(ShellListViewTest, AssignedOptionsTakeTheNavigationSwitchAndReadTheFolderAgain) {
