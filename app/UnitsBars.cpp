@@ -25,7 +25,6 @@ void InitializeBarUnits() {
 void FinalizeBarUnits() {
   FinalizedxStatusBar();
   FinalizedxRibbon();
-  FinalizeRibbonSchemes();
   FinalizeSkinnedPainterBrushes();
   FinalizeBarPainters();
   FinalizeDxBarControls();

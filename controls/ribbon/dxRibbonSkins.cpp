@@ -115,8 +115,6 @@ void UnregisterRibbonSchemes() {
 
 void InitializeRibbonSchemes() { SharedUnitsLoader()->RegisterUnit(&RegisterRibbonSchemes, &UnregisterRibbonSchemes); }
 
-void FinalizeRibbonSchemes() { SharedUnitsLoader()->UnregisterUnit(&UnregisterRibbonSchemes); }
-
 // ---------------------------------------------------------------------------------------------
 // Unit routines
 

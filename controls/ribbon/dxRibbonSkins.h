@@ -279,5 +279,3 @@ void RegisterRibbonSchemes();
 void UnregisterRibbonSchemes();
 // Hands the two routines to the units loader, which runs the first at once.
 void InitializeRibbonSchemes();
-// Takes the second routine back from the units loader, which runs it.
-void FinalizeRibbonSchemes();
