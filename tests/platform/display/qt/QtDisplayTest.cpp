@@ -804,6 +804,8 @@ protected:
     std::string Settings;
     void End(int signal = SIGTERM) {
       if (Pid <= 0) return;
+      // (one the test held still goes on, or it could not end)
+      kill(-Pid, SIGCONT);
       kill(-Pid, Kill ? SIGKILL : signal);
       // one that hangs on the way out (fluxbox, now and then) is killed after a while
       int status = 0;
@@ -975,6 +977,12 @@ protected:
     xcb_flush(C);
     return answered;
   }
+  // The same for a window manager that answers no such request (fluxbox): a window of another
+  // program mapped after the program's requests is taken over once it has handled them.
+  bool WindowManagerHandledAll() {
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    return WindowManagerTakes();
+  }
   // The window manager has handled all it was sent until now, and the program all the server
   // reported by then.
   void Settle() {
@@ -1002,6 +1010,19 @@ protected:
   }
   static bool Has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  // Asks the window manager to bring a window forward, from iconified too, as a task bar would.
+  void ActivateAsATaskBar(HWND h) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = XWindow(h);
+    m.type = Atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // a pager's request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
   }
   // Asks the window manager to add states to a window's _NET_WM_STATE or take them away, as a pager
   // or the window manager's own menu would.
@@ -2063,22 +2084,58 @@ TEST_F(QtBackEndOnX, AFormIconifiedAndBroughtBackBeforeTheProgramLooksComesBack)
     ShowWindow(form, SW_MINIMIZE);
     xcb_flush(C);
     ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = XWindow(form);
-    m.type = Atom("_NET_ACTIVE_WINDOW");
-    m.data.data32[0] = 2;  // a pager's request
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&m));
-    xcb_flush(C);
+    ActivateAsATaskBar(form);
     ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
     EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
     // and it stays so once the window manager has handled whatever the program asked meanwhile
     Settle();
     EXPECT_EQ(WmState(form), 1u);
     EXPECT_FALSE(IsIconic(form));
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A form minimized while no window manager ran (the layer's caption bar) is iconified by one that
+// starts, which brings it back (its task bar) before the program reads either news, as on a loaded
+// machine: the form comes back where it was instead of being iconified again. fluxbox takes the
+// windows over before it names itself on the root window, openbox after.
+TEST_F(QtBackEndOnX, AFormAStartingWindowManagerIconifiesAndBringsBackBeforeTheProgramLooksComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts a window manager of its own";
+  const QRect normal(20, 20, 300, 200);
+  for (const char* manager : {"openbox", "fluxbox"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal.x(),
+                               normal.y(), normal.width(), normal.height(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    ShowWindow(form, SW_MINIMIZE);
+    const QSize bar(GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == bar; }));
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    // the window manager holds still until the program has asked it to iconify the form
+    kill(-wm.Pid, SIGSTOP);
+    ASSERT_TRUE(PumpUntil([&] { return bool(Native(form)->windowStates() & Qt::WindowMinimized); }));
+    xcb_flush(C);
+    kill(-wm.Pid, SIGCONT);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
+    ActivateAsATaskBar(form);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1 && Viewable(form); }));
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+    // and it stays so once the window manager has handled whatever the program asked meanwhile
+    ASSERT_TRUE(WindowManagerHandledAll());
+    Pump();
+    EXPECT_EQ(WmState(form), 1u);
+    EXPECT_FALSE(IsIconic(form));
+    RECT r{};
+    EXPECT_TRUE(PumpUntil([&] {
+      GetWindowRect(form, &r);
+      return Viewable(form) && ServerRect(form) == normal && QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) == normal;
+    })) << "at " << r.left << "," << r.top << " on the server " << ServerRect(form).x() << "," << ServerRect(form).y();
     DestroyWindow(form);
     Pump();
   }
