@@ -189,9 +189,12 @@ public:
     else if (kind == XCB_DESTROY_NOTIFY)
       again = FCheck != XCB_WINDOW_NONE && reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == FCheck;
     if (again) {
+      // One that started and ended before the program read a word of it (killed while starting)
+      // changes nothing running, but it had the requests sent meanwhile and took them along.
       const bool was = FRuns;
+      const xcb_window_t named = FCheck;
       FKnown = false;
-      if (Runs() != was && FChanged) FChanged();
+      if ((Runs() != was || FCheck != named) && FChanged) FChanged();
     }
     return false;
   }
@@ -462,6 +465,27 @@ public:
     if (!ActivateWhenShown) requestActivate();
   }
   void Request(const QSize& s) { Remember(Requested, s); }
+  // Puts the native window on the server where Qt has it, where it stands elsewhere: a window
+  // manager that ended took the requests it had not handled yet along.
+  void PlaceOnServerAgain() {
+    xcb_connection_t* c = X11Connection();
+    if (!c || !handle() || !isVisible()) return;
+    const xcb_window_t win = static_cast<xcb_window_t>(winId());
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        g ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, g->root, 0, 0), nullptr) : nullptr;
+    if (g && t) {
+      const QRect want = geometry();
+      if (QRect(t->dst_x, t->dst_y, g->width, g->height) != want) {
+        const uint32_t v[] = {uint32_t(want.x()), uint32_t(want.y()), uint32_t(want.width()), uint32_t(want.height())};
+        xcb_configure_window(c, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                         XCB_CONFIG_WINDOW_HEIGHT, v);
+        xcb_flush(c);
+      }
+    }
+    free(t);
+    free(g);
+  }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
 protected:
@@ -792,6 +816,8 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
           KeepRecord(impl, w.get(), w->isVisible());
       }
       for (HWND h : minimized) WindowChanged(h);
+      if (!impl->Wm->Runs())
+        for (auto& [h, w] : impl->Windows) w->PlaceOnServerAgain();
     });
   }, [impl](xcb_window_t x, uint32_t sequence) {
     // a window the desktop brings back from being iconified is restored in the layer as well

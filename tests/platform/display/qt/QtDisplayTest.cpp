@@ -804,9 +804,10 @@ protected:
     std::string Settings;
     void End(int signal = SIGTERM) {
       if (Pid <= 0) return;
-      // (one the test held still goes on, or it could not end)
-      kill(-Pid, SIGCONT);
-      kill(-Pid, Kill ? SIGKILL : signal);
+      const int sent = Kill ? SIGKILL : signal;
+      kill(-Pid, sent);
+      // (one the test held still goes on to take it)
+      if (sent != SIGKILL) kill(-Pid, SIGCONT);
       // one that hangs on the way out (fluxbox, now and then) is killed after a while
       int status = 0;
       for (int i = 0; i < 500 && waitpid(Pid, &status, WNOHANG) == 0; ++i) QThread::msleep(20);
@@ -2136,6 +2137,44 @@ TEST_F(QtBackEndOnX, AFormAStartingWindowManagerIconifiesAndBringsBackBeforeTheP
       GetWindowRect(form, &r);
       return Viewable(form) && ServerRect(form) == normal && QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) == normal;
     })) << "at " << r.left << "," << r.top << " on the server " << ServerRect(form).x() << "," << ServerRect(form).y();
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A form minimized just after a window manager started, before the program heard of it, asks that
+// window manager for the caption bar's place and size; one killed before it handled the request
+// takes it along: the caption bar stands at the foot of the screen all the same, on the server too.
+TEST_F(QtBackEndOnX, ACaptionBarAskedOfAWindowManagerKilledBeforeItAnsweredStandsWhereTheLayerPutIt) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts a window manager of its own";
+  for (const char* manager : {"openbox", "fluxbox"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    kill(-wm.Pid, SIGSTOP);
+    ShowWindow(form, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(form));
+    // the request is on the server, with the window manager, when it dies
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    wm.End(SIGKILL);
+    // (the layer may move the bar meanwhile, to the room the window manager's bars left)
+    const QSize size(GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED));
+    QRect bar;
+    EXPECT_TRUE(PumpUntil([&] {
+      RECT r{};
+      GetWindowRect(form, &r);
+      bar = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      return bar.size() == size && Viewable(form) && ServerRect(form) == bar;
+    })) << "at " << ServerRect(form).x() << "," << ServerRect(form).y() << " " << ServerRect(form).width() << "x"
+        << ServerRect(form).height() << ", the layer's at " << bar.x() << "," << bar.y();
+    EXPECT_TRUE(IsIconic(form));
     DestroyWindow(form);
     Pump();
   }
