@@ -1101,8 +1101,14 @@ protected:
 };
 
 TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindowManagerBy) {
-  const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
-  if (wm) ServerUntil([&] { return WindowManagerRuns(); });
+  // A window manager runs unless bare; one that says no word of being ready (icewm) is waited on
+  // until it takes windows over, and the program hears of it before it shows any.
+  const bool wm = std::string(getenv("VC_QT_ON_X")) != "bare";
+  if (wm) {
+    ASSERT_TRUE(WindowManagerTakes());
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    Pump();
+  }
   ASSERT_EQ(WindowManagerRuns(), wm);
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
   const std::vector<uint32_t> supported = Property(root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
