@@ -465,28 +465,33 @@ public:
     if (!ActivateWhenShown) requestActivate();
   }
   void Request(const QSize& s) { Remember(Requested, s); }
-  // Puts the native window on the server where Qt has it, where it stands elsewhere: a window
-  // manager that ended took the requests it had not handled yet along.
+  void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
+  // Puts the native window on the server where the layer last gave it, where it stands elsewhere:
+  // a window manager that ended took the requests it had not handled yet along. Qt may have taken
+  // the server's place meanwhile, which the layer learns of a caption bar never.
   void PlaceOnServerAgain() {
     xcb_connection_t* c = X11Connection();
-    if (!c || !handle() || !isVisible()) return;
+    if (!c || !handle() || !isVisible() || Given.isEmpty()) return;
     const xcb_window_t win = static_cast<xcb_window_t>(winId());
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
     xcb_translate_coordinates_reply_t* t =
         g ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, g->root, 0, 0), nullptr) : nullptr;
-    if (g && t) {
-      const QRect want = geometry();
-      if (QRect(t->dst_x, t->dst_y, g->width, g->height) != want) {
-        const uint32_t v[] = {uint32_t(want.x()), uint32_t(want.y()), uint32_t(want.width()), uint32_t(want.height())};
-        xcb_configure_window(c, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                         XCB_CONFIG_WINDOW_HEIGHT, v);
-        xcb_flush(c);
-      }
-    }
+    const bool elsewhere = g && t && QRect(t->dst_x, t->dst_y, g->width, g->height) != Given;
     free(t);
     free(g);
+    if (!elsewhere) return;
+    if (geometry() != Given) {
+      if (size() != Given.size()) Request(Given.size());
+      if (position() != Given.topLeft()) RequestAt(Given.topLeft());
+      setGeometry(Given);
+    } else {
+      // (Qt has the place already and would send nothing)
+      const uint32_t v[] = {uint32_t(Given.x()), uint32_t(Given.y()), uint32_t(Given.width()), uint32_t(Given.height())};
+      xcb_configure_window(c, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                       XCB_CONFIG_WINDOW_HEIGHT, v);
+      xcb_flush(c);
+    }
   }
-  void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
 protected:
   // A size or place the window manager (or anyone outside) gave the native window becomes the
