@@ -854,6 +854,13 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         // A window manager starting takes a caption bar as a normal window, and one busy starting
         // may pass over the request to iconify it: it is asked again.
         Iconify(x);
+        // Where the state is the window manager's, it has the window and answers: a normal state
+        // reported after the request is the user bringing the window back.
+        if (!w->OwnRecord)
+          if (xcb_connection_t* c = X11Connection()) {
+            w->IconifyAsked = true;
+            w->IconifySequence = xcb_no_operation(c).sequence;
+          }
       }
       return;
     }

@@ -2186,6 +2186,77 @@ TEST_F(QtBackEndOnX, ACaptionBarAskedOfAWindowManagerKilledBeforeItAnsweredStand
   }
 }
 
+// A window manager that names itself before it takes the windows over (openbox) gets the caption
+// bar's request to iconify before it has the form, and is asked again once it takes it; when it
+// iconifies the form and the user brings it back before the program reads either news, the form
+// comes back instead of being iconified again. The test plays that window manager.
+TEST_F(QtBackEndOnX, AFormAskedAgainToBeIconifiedAndBroughtBackBeforeTheProgramLooksComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "plays a window manager of its own";
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && WmState(form) == 1; }));
+  ShowWindow(form, SW_MINIMIZE);
+  Pump();
+  xcb_connection_t* wm = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const xcb_window_t check = xcb_generate_id(wm);
+  xcb_create_window(wm, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t named = Atom("_NET_SUPPORTING_WM_CHECK"), record = Atom("WM_STATE");
+  for (xcb_window_t w : {check, root}) xcb_change_property(wm, XCB_PROP_MODE_REPLACE, w, named, XCB_ATOM_WINDOW, 32, 1, &check);
+  xcb_flush(wm);
+  const xcb_window_t x = XWindow(form);
+  auto write = [&](uint32_t state) {
+    const uint32_t v[2] = {state, XCB_WINDOW_NONE};
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, x, record, record, 32, 2, v);
+    free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  };
+  // the requests to iconify the form that reached the window manager
+  const xcb_atom_t change = Atom("WM_CHANGE_STATE");
+  int asked = 0;
+  auto read = [&] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(wm)) {
+      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->window == x && m->type == change && m->data.data32[0] == 3) ++asked;
+      }
+      free(e);
+    }
+  };
+  // the program hands the form over, before the window manager has it
+  ASSERT_TRUE(PumpUntil([&] {
+    read();
+    return asked > 0;
+  }));
+  // it takes the form over as a normal window, and is asked again
+  const int before = asked;
+  write(1);
+  ASSERT_TRUE(PumpUntil([&] {
+    read();
+    return asked > before;
+  }));
+  // it iconifies the form, and the user brings it back, all before the program reads a word
+  write(3);
+  write(1);
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+  // and nothing asks to iconify it again
+  free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  const int after = asked;
+  read();
+  EXPECT_EQ(asked, after);
+  EXPECT_FALSE(IsIconic(form));
+  DestroyWindow(form);
+  xcb_delete_property(wm, root, named);
+  xcb_destroy_window(wm, check);
+  xcb_disconnect(wm);
+  Pump();
+}
+
 // A form minimized as soon as the window manager shows it, before the program read that news,
 // stays iconified: the activation it was shown with does not bring it back.
 TEST_F(QtBackEndOnX, AFormMinimizedAsSoonAsItShowsStaysIconified) {
