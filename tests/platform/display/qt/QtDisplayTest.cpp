@@ -2124,6 +2124,12 @@ TEST_F(QtBackEndOnX, AFormAStartingWindowManagerIconifiesAndBringsBackBeforeTheP
     ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == bar; }));
     TOwnWindowManager wm;
     ASSERT_TRUE(StartWindowManager(wm, manager));
+    // Done with the window it was tried on (its list names the form alone): held still amid that,
+    // it could hold the server too.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    ASSERT_TRUE(ServerUntil([&] {
+      return Property(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW) == std::vector<uint32_t>{XWindow(form)};
+    }));
     // the window manager holds still until the program has asked it to iconify the form
     kill(-wm.Pid, SIGSTOP);
     ASSERT_TRUE(PumpUntil([&] { return bool(Native(form)->windowStates() & Qt::WindowMinimized); }));
@@ -2151,39 +2157,43 @@ TEST_F(QtBackEndOnX, AFormAStartingWindowManagerIconifiesAndBringsBackBeforeTheP
 // A form minimized just after a window manager started, before the program heard of it, asks that
 // window manager for the caption bar's place and size; one killed before it handled the request
 // takes it along: the caption bar stands at the foot of the screen all the same, on the server too.
+// The test plays that window manager.
 TEST_F(QtBackEndOnX, ACaptionBarAskedOfAWindowManagerKilledBeforeItAnsweredStandsWhereTheLayerPutIt) {
-  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts a window manager of its own";
-  for (const char* manager : {"openbox", "fluxbox"}) {
-    SCOPED_TRACE(manager);
-    if (!Installed(manager)) {
-      std::printf("%s is not installed: not tried\n", manager);
-      continue;
-    }
-    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
-                               nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
-    TOwnWindowManager wm;
-    ASSERT_TRUE(StartWindowManager(wm, manager));
-    kill(-wm.Pid, SIGSTOP);
-    ShowWindow(form, SW_MINIMIZE);
-    ASSERT_TRUE(IsIconic(form));
-    // the request is on the server, with the window manager, when it dies
-    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
-    wm.End(SIGKILL);
-    // (the layer may move the bar meanwhile, to the room the window manager's bars left)
-    const QSize size(GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED));
-    QRect bar;
-    EXPECT_TRUE(PumpUntil([&] {
-      RECT r{};
-      GetWindowRect(form, &r);
-      bar = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-      return bar.size() == size && Viewable(form) && ServerRect(form) == bar;
-    })) << "at " << ServerRect(form).x() << "," << ServerRect(form).y() << " " << ServerRect(form).width() << "x"
-        << ServerRect(form).height() << ", the layer's at " << bar.x() << "," << bar.y();
-    EXPECT_TRUE(IsIconic(form));
-    DestroyWindow(form);
-    Pump();
-  }
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "plays a window manager of its own";
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+  xcb_connection_t* wm = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const xcb_window_t check = xcb_generate_id(wm);
+  xcb_create_window(wm, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t named = Atom("_NET_SUPPORTING_WM_CHECK");
+  for (xcb_window_t w : {check, root}) xcb_change_property(wm, XCB_PROP_MODE_REPLACE, w, named, XCB_ATOM_WINDOW, 32, 1, &check);
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  // minimized before the program read a word of the window manager: the request goes to it
+  ShowWindow(form, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(form));
+  free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+  // and it ends without handling it
+  xcb_disconnect(wm);
+  // (the layer may move the bar meanwhile, to the room a window manager's bars left)
+  const QSize size(GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED));
+  QRect bar;
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r{};
+    GetWindowRect(form, &r);
+    bar = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return bar.size() == size && Viewable(form) && ServerRect(form) == bar;
+  })) << "at " << ServerRect(form).x() << "," << ServerRect(form).y() << " " << ServerRect(form).width() << "x"
+      << ServerRect(form).height() << ", the layer's at " << bar.x() << "," << bar.y();
+  EXPECT_TRUE(IsIconic(form));
+  DestroyWindow(form);
+  Pump();
 }
 
 // A window manager that names itself before it takes the windows over (openbox) gets the caption
