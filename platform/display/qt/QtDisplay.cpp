@@ -132,7 +132,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 // root window's name changes or the check window goes.
 class TWindowManagerWatch : public QAbstractNativeEventFilter {
 public:
-  TWindowManagerWatch(std::function<void()> changed, std::function<void(xcb_window_t, uint16_t)> stateChanged)
+  TWindowManagerWatch(std::function<void()> changed, std::function<void(xcb_window_t, uint32_t)> stateChanged)
       : FChanged(std::move(changed)), FStateChanged(std::move(stateChanged)) {}
   bool Runs() {
     if (FKnown) return FRuns;
@@ -167,11 +167,11 @@ public:
     }
     // a request after the last record the layer kept itself: a state reported with its sequence
     // number or a later one is the window manager's
-    if (FRuns) FSince = uint16_t(xcb_no_operation(c).sequence);
+    if (FRuns) FSince = xcb_no_operation(c).sequence;
     return FRuns;
   }
   // Whether the server reported an event (its sequence number) after the window manager was known.
-  bool Since(uint16_t sequence) const { return FRuns && int16_t(uint16_t(sequence - FSince)) >= 0; }
+  bool Since(uint32_t sequence) const { return FRuns && int32_t(sequence - FSince) >= 0; }
   ~TWindowManagerWatch() override {
     if (FWatching && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
   }
@@ -183,14 +183,18 @@ public:
     if (kind == XCB_PROPERTY_NOTIFY) {
       auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
       again = p->atom == FAtom;
-      if (p->atom == FState && FStateChanged) FStateChanged(p->window, p->sequence);
+      // (the whole sequence number, which the connection keeps with each event)
+      if (p->atom == FState && FStateChanged) FStateChanged(p->window, e->full_sequence);
     }
     else if (kind == XCB_DESTROY_NOTIFY)
       again = FCheck != XCB_WINDOW_NONE && reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == FCheck;
     if (again) {
+      // One that started and ended before the program read a word of it (killed while starting)
+      // changes nothing running, but it had the requests sent meanwhile and took them along.
       const bool was = FRuns;
+      const xcb_window_t named = FCheck;
       FKnown = false;
-      if (Runs() != was && FChanged) FChanged();
+      if ((Runs() != was || FCheck != named) && FChanged) FChanged();
     }
     return false;
   }
@@ -209,11 +213,11 @@ private:
     return named;
   }
   std::function<void()> FChanged;
-  std::function<void(xcb_window_t, uint16_t)> FStateChanged;
+  std::function<void(xcb_window_t, uint32_t)> FStateChanged;
   bool FKnown = false, FRuns = false, FWatching = false;
   xcb_atom_t FAtom = XCB_ATOM_NONE, FState = XCB_ATOM_NONE;
   xcb_window_t FCheck = XCB_WINDOW_NONE;
-  uint16_t FSince = 0;
+  uint32_t FSince = 0;
 };
 
 // The window manager's state of a window (WM_STATE): normal, iconic, or 0 when it has none.
@@ -443,13 +447,16 @@ public:
   // server reported before it had the request (its sequence number before `IconifySequence`) is
   // older news.
   bool IconifyAsked = false;
-  uint16_t IconifySequence = 0;
+  uint32_t IconifySequence = 0;
   // The window comes back in the layer once the events read so far are handled: the state read
   // normal meanwhile is that change, not a window manager passing over the request to iconify.
   bool Returning = false;
   // The record the layer last kept for the window without a window manager (1 mapped, 0 not, -1
   // none kept since a window manager ran).
   int Recorded = -1;
+  // A state the server reports with this sequence number or a later one was written after the
+  // layer's record, by a window manager: the record is no longer the layer's own.
+  uint32_t RecordSince = 0;
   // Asks the desktop to activate the window. Qt holds the request of a window the server has not
   // shown yet until it shows, and sends it then even if the window was minimized meanwhile: the
   // window manager would bring the iconified window straight back. The layer holds it itself.
@@ -459,6 +466,32 @@ public:
   }
   void Request(const QSize& s) { Remember(Requested, s); }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
+  // Puts the native window on the server where the layer last gave it, where it stands elsewhere:
+  // a window manager that ended took the requests it had not handled yet along. Qt may have taken
+  // the server's place meanwhile, which the layer learns of a caption bar never.
+  void PlaceOnServerAgain() {
+    xcb_connection_t* c = X11Connection();
+    if (!c || !handle() || !isVisible() || Given.isEmpty()) return;
+    const xcb_window_t win = static_cast<xcb_window_t>(winId());
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        g ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, g->root, 0, 0), nullptr) : nullptr;
+    const bool elsewhere = g && t && QRect(t->dst_x, t->dst_y, g->width, g->height) != Given;
+    free(t);
+    free(g);
+    if (!elsewhere) return;
+    if (geometry() != Given) {
+      if (size() != Given.size()) Request(Given.size());
+      if (position() != Given.topLeft()) RequestAt(Given.topLeft());
+      setGeometry(Given);
+    } else {
+      // (Qt has the place already and would send nothing)
+      const uint32_t v[] = {uint32_t(Given.x()), uint32_t(Given.y()), uint32_t(Given.width()), uint32_t(Given.height())};
+      xcb_configure_window(c, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                       XCB_CONFIG_WINDOW_HEIGHT, v);
+      xcb_flush(c);
+    }
+  }
 
 protected:
   // A size or place the window manager (or anyone outside) gave the native window becomes the
@@ -740,6 +773,7 @@ void KeepRecord(TQtDisplay::TImpl* impl, TNativeWindow* w, bool mapped) {
   // what a window manager had iconified is in nobody's hands any more
   w->Iconified = false;
   KeepRecordWithoutWm(x, w, mapped);
+  w->RecordSince = xcb_no_operation(x).sequence;
 }
 }  // namespace qt_display
 
@@ -787,21 +821,25 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
           KeepRecord(impl, w.get(), w->isVisible());
       }
       for (HWND h : minimized) WindowChanged(h);
+      if (!impl->Wm->Runs())
+        for (auto& [h, w] : impl->Windows) w->PlaceOnServerAgain();
     });
-  }, [impl](xcb_window_t x, uint16_t sequence) {
+  }, [impl](xcb_window_t x, uint32_t sequence) {
     // a window the desktop brings back from being iconified is restored in the layer as well
     for (auto& [h, w] : impl->Windows) {
       if (!w->handle() || static_cast<xcb_window_t>(w->winId()) != x) continue;
       const uint32_t state = WmState(x);
       w->Held = state && impl->Wm->Since(sequence);
-      if (w->Held) w->OwnRecord = false;
+      // A window manager starting may take the window over before it names itself (fluxbox): its
+      // state is written after the layer's record all the same, and the window is in its hands.
+      if (w->Held || (state && w->OwnRecord && int32_t(sequence - w->RecordSince) >= 0)) w->OwnRecord = false;
       if (state == kNormalState)
         if (xcb_connection_t* c = X11Connection()) AskToMapAs(c, w.get(), false);
       if (state == kIconicState) {
         w->Iconified = true;
         w->IconifyAsked = false;
       } else if (w->Iconified || (state == kNormalState && w->IconifyAsked &&
-                                  int16_t(uint16_t(sequence - w->IconifySequence)) >= 0)) {
+                                  int32_t(sequence - w->IconifySequence) >= 0)) {
         w->Iconified = false;
         w->IconifyAsked = false;
         if (state == kNormalState) {
@@ -816,6 +854,13 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         // A window manager starting takes a caption bar as a normal window, and one busy starting
         // may pass over the request to iconify it: it is asked again.
         Iconify(x);
+        // Where the state is the window manager's, it has the window and answers: a normal state
+        // reported after the request is the user bringing the window back.
+        if (!w->OwnRecord)
+          if (xcb_connection_t* c = X11Connection()) {
+            w->IconifyAsked = true;
+            w->IconifySequence = xcb_no_operation(c).sequence;
+          }
       }
       return;
     }
@@ -1164,7 +1209,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
                         (w->Held || (!w->OwnRecord && WmState(static_cast<xcb_window_t>(w->winId())) == kNormalState));
       w->showMinimized();
       // a request after Qt's: the server's reports that name it or a later one came after the request
-      if (w->IconifyAsked) w->IconifySequence = uint16_t(xcb_no_operation(x).sequence);
+      if (w->IconifyAsked) w->IconifySequence = xcb_no_operation(x).sequence;
     }
     return;
   }

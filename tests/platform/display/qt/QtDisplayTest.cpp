@@ -804,7 +804,10 @@ protected:
     std::string Settings;
     void End(int signal = SIGTERM) {
       if (Pid <= 0) return;
-      kill(-Pid, Kill ? SIGKILL : signal);
+      const int sent = Kill ? SIGKILL : signal;
+      kill(-Pid, sent);
+      // (one the test held still goes on to take it)
+      if (sent != SIGKILL) kill(-Pid, SIGCONT);
       // one that hangs on the way out (fluxbox, now and then) is killed after a while
       int status = 0;
       for (int i = 0; i < 500 && waitpid(Pid, &status, WNOHANG) == 0; ++i) QThread::msleep(20);
@@ -975,6 +978,12 @@ protected:
     xcb_flush(C);
     return answered;
   }
+  // The same for a window manager that answers no such request (fluxbox): a window of another
+  // program mapped after the program's requests is taken over once it has handled them.
+  bool WindowManagerHandledAll() {
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    return WindowManagerTakes();
+  }
   // The window manager has handled all it was sent until now, and the program all the server
   // reported by then.
   void Settle() {
@@ -1002,6 +1011,19 @@ protected:
   }
   static bool Has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  // Asks the window manager to bring a window forward, from iconified too, as a task bar would.
+  void ActivateAsATaskBar(HWND h) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = XWindow(h);
+    m.type = Atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // a pager's request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(C);
   }
   // Asks the window manager to add states to a window's _NET_WM_STATE or take them away, as a pager
   // or the window manager's own menu would.
@@ -1079,8 +1101,14 @@ protected:
 };
 
 TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindowManagerBy) {
-  const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
-  if (wm) ServerUntil([&] { return WindowManagerRuns(); });
+  // A window manager runs unless bare; one that says no word of being ready (icewm) is waited on
+  // until it takes windows over, and the program hears of it before it shows any.
+  const bool wm = std::string(getenv("VC_QT_ON_X")) != "bare";
+  if (wm) {
+    ASSERT_TRUE(WindowManagerTakes());
+    free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+    Pump();
+  }
   ASSERT_EQ(WindowManagerRuns(), wm);
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
   const std::vector<uint32_t> supported = Property(root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
@@ -2063,16 +2091,7 @@ TEST_F(QtBackEndOnX, AFormIconifiedAndBroughtBackBeforeTheProgramLooksComesBack)
     ShowWindow(form, SW_MINIMIZE);
     xcb_flush(C);
     ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = XWindow(form);
-    m.type = Atom("_NET_ACTIVE_WINDOW");
-    m.data.data32[0] = 2;  // a pager's request
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&m));
-    xcb_flush(C);
+    ActivateAsATaskBar(form);
     ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1; }));
     EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
     // and it stays so once the window manager has handled whatever the program asked meanwhile
@@ -2082,6 +2101,170 @@ TEST_F(QtBackEndOnX, AFormIconifiedAndBroughtBackBeforeTheProgramLooksComesBack)
     DestroyWindow(form);
     Pump();
   }
+}
+
+// A form minimized while no window manager ran (the layer's caption bar) is iconified by one that
+// starts, which brings it back (its task bar) before the program reads either news, as on a loaded
+// machine: the form comes back where it was instead of being iconified again. fluxbox takes the
+// windows over before it names itself on the root window, openbox after.
+TEST_F(QtBackEndOnX, AFormAStartingWindowManagerIconifiesAndBringsBackBeforeTheProgramLooksComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "starts a window manager of its own";
+  const QRect normal(20, 20, 300, 200);
+  for (const char* manager : {"openbox", "fluxbox"}) {
+    SCOPED_TRACE(manager);
+    if (!Installed(manager)) {
+      std::printf("%s is not installed: not tried\n", manager);
+      continue;
+    }
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal.x(),
+                               normal.y(), normal.width(), normal.height(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    ShowWindow(form, SW_MINIMIZE);
+    const QSize bar(GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && ServerRect(form).size() == bar; }));
+    TOwnWindowManager wm;
+    ASSERT_TRUE(StartWindowManager(wm, manager));
+    // Done with the window it was tried on (its list names the form alone): held still amid that,
+    // it could hold the server too.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    ASSERT_TRUE(ServerUntil([&] {
+      return Property(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW) == std::vector<uint32_t>{XWindow(form)};
+    }));
+    // the window manager holds still until the program has asked it to iconify the form
+    kill(-wm.Pid, SIGSTOP);
+    ASSERT_TRUE(PumpUntil([&] { return bool(Native(form)->windowStates() & Qt::WindowMinimized); }));
+    xcb_flush(C);
+    kill(-wm.Pid, SIGCONT);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 3; }));
+    ActivateAsATaskBar(form);
+    ASSERT_TRUE(ServerUntil([&] { return WmState(form) == 1 && Viewable(form); }));
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+    // and it stays so once the window manager has handled whatever the program asked meanwhile
+    ASSERT_TRUE(WindowManagerHandledAll());
+    Pump();
+    EXPECT_EQ(WmState(form), 1u);
+    EXPECT_FALSE(IsIconic(form));
+    RECT r{};
+    EXPECT_TRUE(PumpUntil([&] {
+      GetWindowRect(form, &r);
+      return Viewable(form) && ServerRect(form) == normal && QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) == normal;
+    })) << "at " << r.left << "," << r.top << " on the server " << ServerRect(form).x() << "," << ServerRect(form).y();
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
+// A form minimized just after a window manager started, before the program heard of it, asks that
+// window manager for the caption bar's place and size; one killed before it handled the request
+// takes it along: the caption bar stands at the foot of the screen all the same, on the server too.
+// The test plays that window manager.
+TEST_F(QtBackEndOnX, ACaptionBarAskedOfAWindowManagerKilledBeforeItAnsweredStandsWhereTheLayerPutIt) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "plays a window manager of its own";
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+  xcb_connection_t* wm = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const xcb_window_t check = xcb_generate_id(wm);
+  xcb_create_window(wm, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t named = Atom("_NET_SUPPORTING_WM_CHECK");
+  for (xcb_window_t w : {check, root}) xcb_change_property(wm, XCB_PROP_MODE_REPLACE, w, named, XCB_ATOM_WINDOW, 32, 1, &check);
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  // minimized before the program read a word of the window manager: the request goes to it
+  ShowWindow(form, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(form));
+  free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+  // and it ends without handling it
+  xcb_disconnect(wm);
+  // (the layer may move the bar meanwhile, to the room a window manager's bars left)
+  const QSize size(GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED));
+  QRect bar;
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r{};
+    GetWindowRect(form, &r);
+    bar = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return bar.size() == size && Viewable(form) && ServerRect(form) == bar;
+  })) << "at " << ServerRect(form).x() << "," << ServerRect(form).y() << " " << ServerRect(form).width() << "x"
+      << ServerRect(form).height() << ", the layer's at " << bar.x() << "," << bar.y();
+  EXPECT_TRUE(IsIconic(form));
+  DestroyWindow(form);
+  Pump();
+}
+
+// A window manager that names itself before it takes the windows over (openbox) gets the caption
+// bar's request to iconify before it has the form, and is asked again once it takes it; when it
+// iconifies the form and the user brings it back before the program reads either news, the form
+// comes back instead of being iconified again. The test plays that window manager.
+TEST_F(QtBackEndOnX, AFormAskedAgainToBeIconifiedAndBroughtBackBeforeTheProgramLooksComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "plays a window manager of its own";
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && WmState(form) == 1; }));
+  ShowWindow(form, SW_MINIMIZE);
+  Pump();
+  xcb_connection_t* wm = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const xcb_window_t check = xcb_generate_id(wm);
+  xcb_create_window(wm, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t named = Atom("_NET_SUPPORTING_WM_CHECK"), record = Atom("WM_STATE");
+  for (xcb_window_t w : {check, root}) xcb_change_property(wm, XCB_PROP_MODE_REPLACE, w, named, XCB_ATOM_WINDOW, 32, 1, &check);
+  xcb_flush(wm);
+  const xcb_window_t x = XWindow(form);
+  auto write = [&](uint32_t state) {
+    const uint32_t v[2] = {state, XCB_WINDOW_NONE};
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, x, record, record, 32, 2, v);
+    free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  };
+  // the requests to iconify the form that reached the window manager
+  const xcb_atom_t change = Atom("WM_CHANGE_STATE");
+  int asked = 0;
+  auto read = [&] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(wm)) {
+      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->window == x && m->type == change && m->data.data32[0] == 3) ++asked;
+      }
+      free(e);
+    }
+  };
+  // the program hands the form over, before the window manager has it
+  ASSERT_TRUE(PumpUntil([&] {
+    read();
+    return asked > 0;
+  }));
+  // it takes the form over as a normal window, and is asked again
+  const int before = asked;
+  write(1);
+  ASSERT_TRUE(PumpUntil([&] {
+    read();
+    return asked > before;
+  }));
+  // it iconifies the form, and the user brings it back, all before the program reads a word
+  write(3);
+  write(1);
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+  // and nothing asks to iconify it again
+  free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  const int after = asked;
+  read();
+  EXPECT_EQ(asked, after);
+  EXPECT_FALSE(IsIconic(form));
+  DestroyWindow(form);
+  xcb_delete_property(wm, root, named);
+  xcb_destroy_window(wm, check);
+  xcb_disconnect(wm);
+  Pump();
 }
 
 // A form minimized as soon as the window manager shows it, before the program read that news,
