@@ -81,23 +81,6 @@ RZ_COLOR_SETTER(TRzTextColors, Selected, FSelected)
 RZ_COLOR_SETTER(TRzTextColors, Unselected, FUnselected)
 #undef RZ_COLOR_SETTER
 
-void TRzTabColors::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TRzTabColors*>(Source);
-  if (!s) return TPersistent::Assign(Source);
-  SetHighlightBar(s->HighlightBar());
-  SetShadow(s->Shadow());
-  SetUnselected(s->Unselected());
-}
-
-void TRzTextColors::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TRzTextColors*>(Source);
-  if (!s) return TPersistent::Assign(Source);
-  SetDisabledHighlight(s->DisabledHighlight());
-  SetDisabledShadow(s->DisabledShadow());
-  SetSelected(s->Selected());
-  SetUnselected(s->Unselected());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Region cache
 

@@ -5,7 +5,9 @@
 #include "RzTabs.h"
 #include "Streaming.h"
 
+#include <climits>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -274,6 +276,33 @@ TEST_F(TabsTest, WithoutASelectedTabTheCardFrameIsClosed) {
   std::vector<Integer> want = {0, 3, c.left, c.top, 4, c.right, c.top, 4, c.right, c.bottom,
                                4, c.left, c.bottom, 4, c.left, c.top};
   EXPECT_EQ(t->FrameCommands(), want);
+}
+
+// The colour objects are set colour by colour, as a layout sets and stores them; handing the
+// control a whole object of colours is refused and changes none of its own.
+TEST_F(TabsTest, ColourObjectsTakeTheirColoursOneByOneAndRefuseAWholeObject) {
+  RegisterClass(TRzTabControl::StaticClass());
+  auto* t = NewTabs({"One"});
+  FForm->SetName("frmColours");
+  t->SetName("Strip");
+  t->TabColors()->SetHighlightBar(clRed);
+  t->TextColors()->SetSelected(clBlue);
+  const String text = WriteComponentToText(FForm);
+  EXPECT_NE(text.find("TabColors.HighlightBar = clRed"), String::npos) << text;
+  EXPECT_NE(text.find("TextColors.Selected = clBlue"), String::npos) << text;
+  auto* read = Reloaded(t);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->TabColors()->HighlightBar(), clRed);
+  EXPECT_EQ(read->TextColors()->Selected(), clBlue);
+
+  TRzTabColors tabColors;
+  tabColors.SetHighlightBar(clLime);
+  EXPECT_THROW(t->SetTabColors(&tabColors), EConvertError);
+  TRzTextColors textColors;
+  textColors.SetSelected(clLime);
+  EXPECT_THROW(t->SetTextColors(&textColors), EConvertError);
+  EXPECT_EQ(t->TabColors()->HighlightBar(), clRed);
+  EXPECT_EQ(t->TextColors()->Selected(), clBlue);
 }
 
 class TabPaintTest : public TabsTest {
