@@ -1976,9 +1976,14 @@ void TRzCustomTabControl::Dispatch(TMessage& Message) {
       InvalidateLayout();
       return;
     case CM_COLORCHANGED:
+      if (FUseColoredTabs) {
+        // Coloured tabs do not show the control's colour: nothing to repaint, the children take it.
+        Brush()->SetColor(Color());
+        NotifyControls(CM_PARENTCOLORCHANGED);
+        return;
+      }
       TCustomControl::Dispatch(Message);
-      if (FUseColoredTabs) NotifyControls(CM_PARENTCOLORCHANGED);
-      else Redraw();
+      Redraw();
       return;
     case CM_PARENTCOLORCHANGED:
       TCustomControl::Dispatch(Message);

@@ -305,6 +305,37 @@ TEST_F(TabsTest, ColourObjectsTakeTheirColoursOneByOneAndRefuseAWholeObject) {
   EXPECT_EQ(t->TextColors()->Selected(), clBlue);
 }
 
+// A child that counts how often its parent tells it the parent's colour changed.
+class TParentColourWatcher : public TCustomControl {
+public:
+  explicit TParentColourWatcher(TComponent* AOwner) : TCustomControl(AOwner) {}
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_PARENTCOLORCHANGED) ++Told;
+    TCustomControl::Dispatch(Message);
+  }
+  int Told = 0;
+};
+
+// A new colour repaints plain tabs; coloured tabs do not show the control's colour, so their
+// control only tells its children, once.
+TEST_F(TabsTest, AColourChangeRepaintsPlainTabsAndColouredTabsOnlyTellTheChildren) {
+  for (bool coloured : {false, true}) {
+    SCOPED_TRACE(coloured ? "coloured tabs" : "plain tabs");
+    auto* t = NewTabs({"One", "Two"});
+    auto* child = Add<TParentColourWatcher>(t, 10, 40, 50, 20);
+    t->SetUseColoredTabs(coloured);
+    ShowAndPaint(FForm);
+    RECT dirty;
+    ASSERT_FALSE(GetUpdateRect(t->Handle(), &dirty, FALSE));
+    child->Told = 0;
+    t->SetColor(TColor(0x123456));
+    EXPECT_EQ(child->Told, 1);
+    EXPECT_EQ(GetUpdateRect(t->Handle(), &dirty, FALSE) != FALSE, !coloured);
+    delete FForm;
+    FForm = nullptr;
+  }
+}
+
 class TabPaintTest : public TabsTest {
 public:
   // The tab strip drawn on the screen; the tab colours come from the events and colour objects.
