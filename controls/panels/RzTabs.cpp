@@ -1589,7 +1589,8 @@ void TRzCustomTabControl::PaintTabContent(TCanvas* C, Integer Index, const TRect
   }
   if (!t->Caption.empty()) {
     SIZE whole = MeasureCaption(t->Caption, bold);
-    TRect tr = text;
+    // Narrowed in place: the focus frame below hugs the caption's block.
+    TRect& tr = text;
     if (FTextOrientation == orHorizontal) {
       Integer spare = (tr.bottom - tr.top) - whole.cy;
       if (FTextAlignmentVertical == vaCenter) tr.top += spare / 2, tr.bottom = tr.top + whole.cy;

@@ -495,6 +495,65 @@ TEST_F(TabPaintTest, TheShadowStaysWhenTheWholeControlIsExposedDuringAHover) {
   shadowShown("hovering again");
 }
 
+// The focus frame follows the caption's block placed by the vertical alignment: centred or at the
+// bottom of a tall tab it encloses the caption and is about one text line high; at the top the
+// block keeps the whole height.
+TEST_F(TabPaintTest, TheFocusFrameHugsTheCaptionWhereverItSits) {
+  auto* t = Shown({"Effect", "Trim"});
+  t->SetTabStyle(tsRoundCorners);
+  t->SetTabHeight(36);
+  t->SetHotTrack(false);
+  t->SetTabIndex(0);
+  t->TextColors()->SetSelected(clRed);
+  t->SetFocus();
+  Pump();
+  ASSERT_TRUE(t->Focused());
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(t->Font());
+  const int line = measure.Canvas()->TextHeight("Effect");
+  struct Box {
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+    void Add(int x, int y) { l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y); }
+  };
+  const struct {
+    TRzVerticalAlignment Alignment;
+    bool Hugs;
+  } cases[] = {{vaCenter, true}, {vaBottom, true}, {vaTop, false}};
+  int centreTop = INT_MAX;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Alignment));
+    t->SetTextAlignmentVertical(c.Alignment);
+    const TRect tab = t->TabBounds(0);
+    auto grab = [&](bool focusFrame) {
+      t->SetShowFocusRect(focusFrame);
+      t->Repaint();
+      Pump();
+      std::vector<COLORREF> px;
+      for (int y = tab.top; y < tab.bottom; ++y)
+        for (int x = tab.left; x < tab.right; ++x) px.push_back(ScreenAt(t, x, y));
+      return px;
+    };
+    const std::vector<COLORREF> plain = grab(false), framed = grab(true);
+    Box caption, frame;
+    const int w = tab.right - tab.left;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      const int x = tab.left + int(i) % w, y = tab.top + int(i) / w;
+      if (plain[i] == RGB(255, 0, 0)) caption.Add(x, y);
+      if (plain[i] != framed[i]) frame.Add(x, y);
+    }
+    ASSERT_NE(caption.l, INT_MAX);
+    ASSERT_NE(frame.l, INT_MAX);
+    EXPECT_LT(frame.l, caption.l);
+    EXPECT_GT(frame.r, caption.r);
+    EXPECT_LE(frame.t, caption.t);
+    EXPECT_GE(frame.b, caption.b);
+    EXPECT_EQ(frame.b - frame.t + 1 <= line + 1, c.Hugs) << frame.b - frame.t + 1 << " rows";
+    if (c.Alignment == vaCenter) centreTop = frame.t;
+    if (c.Alignment == vaBottom) EXPECT_GT(frame.t, centreTop);
+    if (c.Alignment == vaTop) EXPECT_LT(frame.t, centreTop);
+  }
+}
+
 TEST_F(TabPaintTest, PageControlsOnEverySide) {
   FForm = NewForm(640, 440);
   TRzTabOrientation sides[] = {toTop, toBottom, toLeft, toRight};
