@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <functional>
-#include <memory>
 #include <set>
 
 namespace {
