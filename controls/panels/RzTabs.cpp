@@ -81,23 +81,6 @@ RZ_COLOR_SETTER(TRzTextColors, Selected, FSelected)
 RZ_COLOR_SETTER(TRzTextColors, Unselected, FUnselected)
 #undef RZ_COLOR_SETTER
 
-void TRzTabColors::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TRzTabColors*>(Source);
-  if (!s) return TPersistent::Assign(Source);
-  SetHighlightBar(s->HighlightBar());
-  SetShadow(s->Shadow());
-  SetUnselected(s->Unselected());
-}
-
-void TRzTextColors::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TRzTextColors*>(Source);
-  if (!s) return TPersistent::Assign(Source);
-  SetDisabledHighlight(s->DisabledHighlight());
-  SetDisabledShadow(s->DisabledShadow());
-  SetSelected(s->Selected());
-  SetUnselected(s->Unselected());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Region cache
 
@@ -1606,7 +1589,8 @@ void TRzCustomTabControl::PaintTabContent(TCanvas* C, Integer Index, const TRect
   }
   if (!t->Caption.empty()) {
     SIZE whole = MeasureCaption(t->Caption, bold);
-    TRect tr = text;
+    // Narrowed in place: the focus frame below hugs the caption's block.
+    TRect& tr = text;
     if (FTextOrientation == orHorizontal) {
       Integer spare = (tr.bottom - tr.top) - whole.cy;
       if (FTextAlignmentVertical == vaCenter) tr.top += spare / 2, tr.bottom = tr.top + whole.cy;
@@ -1993,9 +1977,14 @@ void TRzCustomTabControl::Dispatch(TMessage& Message) {
       InvalidateLayout();
       return;
     case CM_COLORCHANGED:
+      if (FUseColoredTabs) {
+        // Coloured tabs do not show the control's colour: nothing to repaint, the children take it.
+        Brush()->SetColor(Color());
+        NotifyControls(CM_PARENTCOLORCHANGED);
+        return;
+      }
       TCustomControl::Dispatch(Message);
-      if (FUseColoredTabs) NotifyControls(CM_PARENTCOLORCHANGED);
-      else Redraw();
+      Redraw();
       return;
     case CM_PARENTCOLORCHANGED:
       TCustomControl::Dispatch(Message);

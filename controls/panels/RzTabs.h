@@ -70,8 +70,6 @@ class TRzTabColors : public TPersistent {
   VC_DECLARE_CLASS(TRzTabColors, TPersistent)
 public:
   explicit TRzTabColors(TRzCustomTabControl* Control = nullptr) : FControl(Control) {}
-  // The control's TabColors setter hands its value here.
-  void Assign(TPersistent* Source) override;
   TColor HighlightBar() const { return FHighlightBar; }
   virtual void SetHighlightBar(TColor Value);
   TColor Shadow() const { return FShadow; }
@@ -88,8 +86,6 @@ class TRzTextColors : public TPersistent {
   VC_DECLARE_CLASS(TRzTextColors, TPersistent)
 public:
   explicit TRzTextColors(TRzCustomTabControl* Control = nullptr) : FControl(Control) {}
-  // The control's TextColors setter hands its value here.
-  void Assign(TPersistent* Source) override;
   TColor DisabledHighlight() const { return FDisabledHighlight; }
   virtual void SetDisabledHighlight(TColor Value);
   TColor DisabledShadow() const { return FDisabledShadow; }

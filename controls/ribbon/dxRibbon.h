@@ -1018,6 +1018,8 @@ private:
   void RenewGroupsDockControlSite();
   // The site's scroll buttons and their hit test (kinds 5 and 6), in ribbon coordinates.
   void GroupsSiteHitTest(Integer X, Integer Y, TdxRibbonHitInfo& AHitInfo);
+  // The site's scroll buttons worked out afresh, none while the groups area is not shown.
+  void CalculateGroupsSite();
   void InvalidateGroupsSite();
 
   TdxRibbonTab* FActiveTab = nullptr;

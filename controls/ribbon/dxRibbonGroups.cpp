@@ -1209,6 +1209,10 @@ void TdxCustomRibbon::GroupsSiteHitTest(Integer X, Integer Y, TdxRibbonHitInfo& 
     site->ViewInfo()->HitTest(TPoint{X, Y}, AHitInfo);
 }
 
+void TdxCustomRibbon::CalculateGroupsSite() {
+  if (auto* site = dynamic_cast<TdxRibbonGroupsDockControlSite*>(FGroupsDockControlSite)) site->ViewInfo()->Calculate();
+}
+
 TdxBarDockControl* TdxRibbonTab::CreateDockControl() { return new TdxRibbonGroupsDockControl(this); }
 
 void TdxRibbonTab::CalculateDockControl(const TRect& R) {

@@ -364,6 +364,8 @@ void TdxRibbonViewInfo::CalculateGroupsArea() {
   }
   if (FRibbon->IsTabGroupsPopupOpen()) return;
   if (TcxControl* site = FRibbon->GroupsDockControlSite()) site->SetBoundsRect(FGroupsAreaBounds);
+  // Hidden groups keep no scroll buttons; shown ones get theirs again as their dock control is placed.
+  FRibbon->CalculateGroupsSite();
   if (HasTabGroups())
     for (Integer i = 0; i < FRibbon->Tabs()->Count(); ++i) FRibbon->Tabs()->Items(i)->UpdateDockControl();
 }

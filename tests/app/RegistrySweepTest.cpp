@@ -626,6 +626,8 @@ const std::vector<TExclusion>& AssignExclusions() {
       {"TcxCustomLabel", "Properties.ShowEndEllipsis", "the label's properties copy everything but this plain field"},
       {"TdxBarManager", "ImageOptions.CacheGlyphs", "image options copy everything but whether glyphs are cached"},
       {"TNxCustomEdit", "InnerMargins.*", "the margins have no Assign of their own; a program sets the four sides"},
+      {"TRzCustomTabControl", "TabColors.*", "the tab colours have no Assign of their own; each colour is set alone"},
+      {"TRzCustomTabControl", "TextColors.*", "nor the text colours"},
       {"TcxCustomCheckBox", "Properties.Caption", "the check box's properties copy everything but the caption"},
       {"TcxCustomProgressBar", "Properties.Text", "the progress bar's properties copy its look, not its text"},
       {"TcxCustomProgressBar", "Properties.AnimationSpeed", "nor the speed of its animation"},

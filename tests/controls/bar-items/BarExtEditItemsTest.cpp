@@ -8,6 +8,7 @@
 #include "dxBarPainters.h"
 #include "DateUtils.h"
 #include "Nls.h"
+#include "StdCtl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // the pixels of captions, check marks, buttons, statics, progress bars and docks in each look.
 #include "controls/bars/BarsTestUtil.h"
 #include "ImgList.h"
+#include "dxBarExtItems.h"
 #include "dxBarPainters.h"
 #include "dxOffice11.h"
 #include "cxLookAndFeels.h"

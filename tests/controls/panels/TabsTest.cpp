@@ -5,6 +5,7 @@
 #include "RzTabs.h"
 #include "Streaming.h"
 
+#include <climits>
 #include <functional>
 #include <set>
 
@@ -276,6 +277,64 @@ TEST_F(TabsTest, WithoutASelectedTabTheCardFrameIsClosed) {
   EXPECT_EQ(t->FrameCommands(), want);
 }
 
+// The colour objects are set colour by colour, as a layout sets and stores them; handing the
+// control a whole object of colours is refused and changes none of its own.
+TEST_F(TabsTest, ColourObjectsTakeTheirColoursOneByOneAndRefuseAWholeObject) {
+  RegisterClass(TRzTabControl::StaticClass());
+  auto* t = NewTabs({"One"});
+  FForm->SetName("frmColours");
+  t->SetName("Strip");
+  t->TabColors()->SetHighlightBar(clRed);
+  t->TextColors()->SetSelected(clBlue);
+  const String text = WriteComponentToText(FForm);
+  EXPECT_NE(text.find("TabColors.HighlightBar = clRed"), String::npos) << text;
+  EXPECT_NE(text.find("TextColors.Selected = clBlue"), String::npos) << text;
+  auto* read = Reloaded(t);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->TabColors()->HighlightBar(), clRed);
+  EXPECT_EQ(read->TextColors()->Selected(), clBlue);
+
+  TRzTabColors tabColors;
+  tabColors.SetHighlightBar(clLime);
+  EXPECT_THROW(t->SetTabColors(&tabColors), EConvertError);
+  TRzTextColors textColors;
+  textColors.SetSelected(clLime);
+  EXPECT_THROW(t->SetTextColors(&textColors), EConvertError);
+  EXPECT_EQ(t->TabColors()->HighlightBar(), clRed);
+  EXPECT_EQ(t->TextColors()->Selected(), clBlue);
+}
+
+// A child that counts how often its parent tells it the parent's colour changed.
+class TParentColourWatcher : public TCustomControl {
+public:
+  explicit TParentColourWatcher(TComponent* AOwner) : TCustomControl(AOwner) {}
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_PARENTCOLORCHANGED) ++Told;
+    TCustomControl::Dispatch(Message);
+  }
+  int Told = 0;
+};
+
+// A new colour repaints plain tabs; coloured tabs do not show the control's colour, so their
+// control only tells its children, once.
+TEST_F(TabsTest, AColourChangeRepaintsPlainTabsAndColouredTabsOnlyTellTheChildren) {
+  for (bool coloured : {false, true}) {
+    SCOPED_TRACE(coloured ? "coloured tabs" : "plain tabs");
+    auto* t = NewTabs({"One", "Two"});
+    auto* child = Add<TParentColourWatcher>(t, 10, 40, 50, 20);
+    t->SetUseColoredTabs(coloured);
+    ShowAndPaint(FForm);
+    RECT dirty;
+    ASSERT_FALSE(GetUpdateRect(t->Handle(), &dirty, FALSE));
+    child->Told = 0;
+    t->SetColor(TColor(0x123456));
+    EXPECT_EQ(child->Told, 1);
+    EXPECT_EQ(GetUpdateRect(t->Handle(), &dirty, FALSE) != FALSE, !coloured);
+    delete FForm;
+    FForm = nullptr;
+  }
+}
+
 class TabPaintTest : public TabsTest {
 public:
   // The tab strip drawn on the screen; the tab colours come from the events and colour objects.
@@ -433,6 +492,65 @@ TEST_F(TabPaintTest, TheShadowStaysWhenTheWholeControlIsExposedDuringAHover) {
   MoveTo(t, Centre(t, 1).x, Centre(t, 1).y);
   t->Update();
   shadowShown("hovering again");
+}
+
+// The focus frame follows the caption's block placed by the vertical alignment: centred or at the
+// bottom of a tall tab it encloses the caption and is about one text line high; at the top the
+// block keeps the whole height.
+TEST_F(TabPaintTest, TheFocusFrameHugsTheCaptionWhereverItSits) {
+  auto* t = Shown({"Effect", "Trim"});
+  t->SetTabStyle(tsRoundCorners);
+  t->SetTabHeight(36);
+  t->SetHotTrack(false);
+  t->SetTabIndex(0);
+  t->TextColors()->SetSelected(clRed);
+  t->SetFocus();
+  Pump();
+  ASSERT_TRUE(t->Focused());
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(t->Font());
+  const int line = measure.Canvas()->TextHeight("Effect");
+  struct Box {
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+    void Add(int x, int y) { l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y); }
+  };
+  const struct {
+    TRzVerticalAlignment Alignment;
+    bool Hugs;
+  } cases[] = {{vaCenter, true}, {vaBottom, true}, {vaTop, false}};
+  int centreTop = INT_MAX;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Alignment));
+    t->SetTextAlignmentVertical(c.Alignment);
+    const TRect tab = t->TabBounds(0);
+    auto grab = [&](bool focusFrame) {
+      t->SetShowFocusRect(focusFrame);
+      t->Repaint();
+      Pump();
+      std::vector<COLORREF> px;
+      for (int y = tab.top; y < tab.bottom; ++y)
+        for (int x = tab.left; x < tab.right; ++x) px.push_back(ScreenAt(t, x, y));
+      return px;
+    };
+    const std::vector<COLORREF> plain = grab(false), framed = grab(true);
+    Box caption, frame;
+    const int w = tab.right - tab.left;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      const int x = tab.left + int(i) % w, y = tab.top + int(i) / w;
+      if (plain[i] == RGB(255, 0, 0)) caption.Add(x, y);
+      if (plain[i] != framed[i]) frame.Add(x, y);
+    }
+    ASSERT_NE(caption.l, INT_MAX);
+    ASSERT_NE(frame.l, INT_MAX);
+    EXPECT_LT(frame.l, caption.l);
+    EXPECT_GT(frame.r, caption.r);
+    EXPECT_LE(frame.t, caption.t);
+    EXPECT_GE(frame.b, caption.b);
+    EXPECT_EQ(frame.b - frame.t + 1 <= line + 1, c.Hugs) << frame.b - frame.t + 1 << " rows";
+    if (c.Alignment == vaCenter) centreTop = frame.t;
+    if (c.Alignment == vaBottom) EXPECT_GT(frame.t, centreTop);
+    if (c.Alignment == vaTop) EXPECT_LT(frame.t, centreTop);
+  }
 }
 
 TEST_F(TabPaintTest, PageControlsOnEverySide) {

@@ -404,6 +404,47 @@ TEST_F(RibbonGroupsFitTest, AClickOnTheSiteReachesTheControllerInRibbonCoordinat
   EXPECT_EQ(0, Ribbon->Controller()->ScrollKind());
 }
 
+// Hidden groups keep no scroll buttons: no point of the ribbon answers as one, and the pointer
+// where the right button was neither lights nor scrolls the hidden groups.
+TEST_F(RibbonGroupsFitTest, HiddenGroupsLeaveNoScrollButtonsBehind) {
+  for (bool headers : {false, true}) {
+    SCOPED_TRACE(headers ? "tab headers shown" : "no tab headers");
+    OpenFixed(false);
+    Ribbon->SetShowTabHeaders(headers);
+    Pump();
+    SetAreaWidth(400);
+    auto* site = static_cast<TdxRibbonGroupsDockControlSite*>(Ribbon->GroupsDockControlSite());
+    ASSERT_EQ(2, site->ViewInfo()->ShownButtons());
+    const TRect button = site->ViewInfo()->RightScrollButtonBounds();
+    const Integer buttonX = site->Left() + (button.left + button.right) / 2;
+    Ribbon->SetShowTabGroups(false);
+    Pump();
+    EXPECT_EQ(0, site->ViewInfo()->ShownButtons());
+    EXPECT_TRUE(IsRectEmpty(&site->ViewInfo()->RightScrollButtonBounds()));
+    Integer hits = 0;
+    for (Integer y = 0; y < Ribbon->ClientHeight(); ++y)
+      for (Integer x = 0; x < Ribbon->ClientWidth(); ++x) {
+        TdxRibbonHitInfo hit{};
+        Ribbon->ViewInfo()->HitTest(x, y, hit);
+        hits += hit.Kind == dxRibbonHit::GroupsScrollLeft || hit.Kind == dxRibbonHit::GroupsScrollRight;
+      }
+    EXPECT_EQ(0, hits);
+    const Integer scrolled = Dock()->GroupsViewInfo()->ScrollPosition();
+    const TPoint p = Ribbon->ClientToScreen(TPoint{buttonX, Ribbon->ClientHeight() / 2});
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    EXPECT_EQ(0, Ribbon->Controller()->HotKind());
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(0, Ribbon->Controller()->ScrollKind());
+    EXPECT_EQ(scrolled, Dock()->GroupsViewInfo()->ScrollPosition());
+    FDisplay.Release();
+    Pump();
+    delete Form;
+    Form = nullptr;
+  }
+}
+
 TEST_F(RibbonGroupsFitTest, KeyTipBaseLinesNameWhatIsMissing) {
   OpenFixed(true);
   TdxRibbonGroupBarControlViewInfo* vi = Group(0)->GroupViewInfo();
