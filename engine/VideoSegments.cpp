@@ -30,6 +30,8 @@ SegmentTuning gTuning;
 std::atomic<int> gLastSegments{0};
 std::atomic<int> gLastOwnWarmUps{0};
 std::atomic<int64_t> gLastWarmUpFrames{0};
+std::atomic<int64_t> gLastRateDrops{0};
+std::atomic<int64_t> gLastDecodedFrames{0};
 std::vector<int64_t> gLastFrames;  // under gTuningLock
 
 constexpr double kMinSegmentSeconds = 2;
@@ -214,6 +216,20 @@ int LastOwnWarmUps() { return gLastOwnWarmUps; }
 
 int64_t LastWarmUpFrames() { return gLastWarmUpFrames; }
 
+int64_t LastRateDrops() { return gLastRateDrops; }
+
+int64_t LastDecodedFrames() { return gLastDecodedFrames; }
+
+void CountDecoding(int64_t dropped, int64_t decoded) {
+  gLastRateDrops += dropped;
+  gLastDecodedFrames += decoded;
+}
+
+bool DecodeDroppedFrames() {
+  std::lock_guard<std::mutex> guard(gTuningLock);
+  return gTuning.DecodeDropped;
+}
+
 std::vector<int64_t> LastSegmentFrames() {
   std::lock_guard<std::mutex> guard(gTuningLock);
   return gLastFrames;
@@ -230,6 +246,8 @@ void ConversionJob::PlanSegments() {
   gLastSegments = 0;
   gLastOwnWarmUps = 0;
   gLastWarmUpFrames = 0;
+  gLastRateDrops = 0;
+  gLastDecodedFrames = 0;
   {
     std::lock_guard<std::mutex> guard(gTuningLock);
     gLastFrames.clear();
@@ -658,10 +676,17 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     out->pts = slot;
     return toEncode.Push(out);
   };
+  // Frames of the segment (or of its lead-in) that the rate leaves out: its first few frames are
+  // always decoded, as the chain starts on them.
+  RateDropFilter rateDrop;
+  if (!DecodeDroppedFrames())
+    rateDrop = RateDropFilter(st, FRate, FromRefTime(FSetup.Start + FInputStart, st->time_base),
+                              FromRefTime(segStart + 2 * frameTime + FInputStart, st->time_base), RateDropEnd(st));
   bool needKey = true;  // after a seek, frames count from a key frame on
   auto seek = [&](int64_t target) -> bool {
     // Never before the input's start: some formats land on no key frame there.
     int64_t ts = av_rescale_q(std::max<int64_t>(0, target) + FInputStart, ref, AV_TIME_BASE_Q);
+    rateDrop.Clear();
     avcodec_flush_buffers(dec);
     haveHeld = false;
     needKey = true;
@@ -672,7 +697,9 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     Fail(erInputFile);
     return false;
   };
+  int64_t decoded = 0;  // frames the decoder gave
   auto handle = [&](AVFrame* f) -> bool {
+    ++decoded;
     int64_t ts = f->best_effort_timestamp;
     int64_t t = ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : InputTime(ts, st->time_base);
     const bool late = t != AV_NOPTS_VALUE && t > segStart;
@@ -704,6 +731,27 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   if (warmFirst < seg.First)
     leadIn = LeadInFilter(st, FromRefTime(FSetup.Start + av_rescale_q(seg.First, slotBase, ref) + FInputStart,
                                           st->time_base));
+  // The packets the rate filter no longer holds back to the decoder (at the end, all of them).
+  auto decodeHeld = [&](bool end) -> bool {
+    bool dropped = false;
+    while (!complete && !feed.Done) {
+      AVPacket* p = rateDrop.Pop(end, &dropped);
+      if (!p) return true;
+      leadIn.Apply(dec, p);
+      // Frames that show well before the frames the encoder takes serve only as references: those
+      // no other frame refers to need no decoding.
+      const bool early = p->pts != AV_NOPTS_VALUE && InputTime(p->pts, st->time_base) < segStart - kDecodeAllBefore;
+      dec->skip_frame = early || dropped ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+      avcodec_send_packet(dec, p);
+      av_packet_free(&p);
+      while (!complete && !feed.Done && avcodec_receive_frame(dec, frame) >= 0) {
+        const bool handled = handle(frame);
+        av_frame_unref(frame);
+        if (!handled) return false;
+      }
+    }
+    return true;
+  };
   if (ok) ok = seek(segStart - frameTime);
   while (ok && !complete && !feed.Done && FGate.Pass()) {
     int err = av_read_frame(in, read);
@@ -715,21 +763,15 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
       break;
     }
     if (err < 0) break;
-    if (read->stream_index == st->index) {
-      leadIn.Apply(dec, read);
-      // Frames that show well before the frames the encoder takes serve only as references: those
-      // no other frame refers to need no decoding.
-      const bool early = read->pts != AV_NOPTS_VALUE && InputTime(read->pts, st->time_base) < segStart - kDecodeAllBefore;
-      dec->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-      avcodec_send_packet(dec, read);
+    if (read->stream_index == st->index && !rateDrop.Push(read)) {
+      Fail(erDecoder);
+      ok = false;
     }
     av_packet_unref(read);
-    while (ok && !complete && !feed.Done && avcodec_receive_frame(dec, frame) >= 0) {
-      ok = handle(frame);
-      av_frame_unref(frame);
-    }
+    if (ok) ok = decodeHeld(false);
   }
   ok = ok && !FAborted;
+  if (ok && !complete) ok = decodeHeld(true);
   if (ok && !complete) {
     // The end of the input (or of the range) inside this segment: everything left goes out.
     avcodec_send_packet(dec, nullptr);
@@ -748,6 +790,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   }
   encoder.join();
   ok = ok && encoded;
+  CountDecoding(rateDrop.Dropped(), decoded);
   for (auto& [f, slot] : warm) av_frame_free(&f);
   avcodec_free_context(&enc);
   av_packet_free(&pkt);
@@ -832,6 +875,80 @@ void ConversionJob::SegmentWriter() {
     ok = !FAborted && WriteAudioUpTo(INT64_MAX);
     if (over) break;
   }
+}
+
+namespace {
+// Packets held back: more than the reordering depth of most streams. Where the frame shown next
+// lies further ahead, a later frame takes its place, which only ever drops fewer frames.
+constexpr size_t kRateLookAhead = 16;
+constexpr size_t kRateSeen = 32;
+}  // namespace
+
+RateDropFilter::RateDropFilter(AVStream* st, AVRational rate, int64_t origin, int64_t from, int64_t to)
+    : FOn(rate.num > 0 && rate.den > 0 && st->time_base.num > 0 && st->time_base.den > 0),
+      FRate(rate),
+      FTimeBase(st->time_base),
+      FOrigin(origin),
+      FFrom(from),
+      FTo(to) {}
+
+RateDropFilter& RateDropFilter::operator=(RateDropFilter&& other) noexcept {
+  if (this == &other) return *this;
+  Clear();
+  FOn = other.FOn, FRate = other.FRate, FTimeBase = other.FTimeBase;
+  FOrigin = other.FOrigin, FFrom = other.FFrom, FTo = other.FTo;
+  FAhead.swap(other.FAhead);
+  FSent.swap(other.FSent);
+  FFirstShown = other.FFirstShown;
+  FDropped = other.FDropped;
+  return *this;
+}
+
+bool RateDropFilter::Push(AVPacket* pkt) {
+  AVPacket* copy = av_packet_alloc();
+  if (!copy) return false;
+  av_packet_move_ref(copy, pkt);
+  FAhead.push_back(copy);
+  return true;
+}
+
+void RateDropFilter::Clear() {
+  for (AVPacket* p : FAhead) av_packet_free(&p);
+  FAhead.clear();
+  FSent.clear();
+  FFirstShown = AV_NOPTS_VALUE;
+}
+
+bool RateDropFilter::Drops(int64_t pts) const {
+  if (!FOn || pts == AV_NOPTS_VALUE || pts < FFrom) return false;
+  // Never the first frame the rate filter gets: that one also fills the slots before it.
+  if (FFirstShown == AV_NOPTS_VALUE || FFirstShown >= pts) return false;
+  int64_t next = INT64_MAX;
+  for (int64_t t : FSent)
+    if (t > pts) next = std::min(next, t);
+  for (const AVPacket* p : FAhead)
+    if (p->pts != AV_NOPTS_VALUE && p->pts > pts) next = std::min(next, p->pts);
+  if (next == INT64_MAX || (FTo != AV_NOPTS_VALUE && next >= FTo)) return false;
+  // The slots as the rate filter rounds the times: to the nearest, halves away from zero.
+  const AVRational out = av_inv_q(FRate);
+  const auto slot = [&](int64_t t) { return av_rescale_q_rnd(t - FOrigin, FTimeBase, out, AV_ROUND_NEAR_INF); };
+  return slot(next) <= slot(pts);
+}
+
+AVPacket* RateDropFilter::Pop(bool end, bool* dropped) {
+  *dropped = false;
+  if (FAhead.empty() || (!end && FAhead.size() <= kRateLookAhead)) return nullptr;
+  AVPacket* pkt = FAhead.front();
+  FAhead.pop_front();
+  const int64_t pts = pkt->pts;
+  *dropped = Drops(pts);
+  if (*dropped) ++FDropped;
+  if (pts != AV_NOPTS_VALUE) {
+    FSent.push_back(pts);
+    if (FSent.size() > kRateSeen) FSent.pop_front();
+    if (!*dropped && pts >= FOrigin && (FFirstShown == AV_NOPTS_VALUE || pts < FFirstShown)) FFirstShown = pts;
+  }
+  return pkt;
 }
 
 }  // namespace engine::conv
