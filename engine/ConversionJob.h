@@ -92,6 +92,9 @@ std::vector<int64_t> BalanceSegments(int64_t slots, int64_t step, int64_t count,
                                      const std::function<double(int64_t, int64_t)>& cost);
 // Segments of the last conversion that started; 0 for the single pipeline.
 int LastSegmentCount();
+// Threads of each segment worker's decoder in the last conversion that started; 0 for the single
+// pipeline.
+int LastDecoderThreads();
 // Segments of the last conversion that started whose encoders warmed up on their own first frames.
 int LastOwnWarmUps();
 // The frames of each segment of the last conversion that started.

@@ -32,6 +32,7 @@ std::atomic<int> gLastOwnWarmUps{0};
 std::atomic<int64_t> gLastWarmUpFrames{0};
 std::atomic<int64_t> gLastRateDrops{0};
 std::atomic<int64_t> gLastDecodedFrames{0};
+std::atomic<int> gLastDecoderThreads{0};
 std::vector<int64_t> gLastFrames;  // under gTuningLock
 
 constexpr double kMinSegmentSeconds = 2;
@@ -49,6 +50,8 @@ constexpr int kMinWorkers = 3;
 // Input pixels decoded for each output pixel encoded from which segments lose: each worker
 // decodes on its own, where the single pipeline's decoder runs on every core.
 constexpr double kDecodeHeavy = 8;
+// Input pixels decoded for each output pixel encoded from which a worker's decoder takes two threads.
+constexpr double kDecodeOutlasts = 1.5;
 // Frames between a segment's decoding and its encoder, as the memory allows.
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
 constexpr int64_t kDecodeAllBefore = kRefPerSecond;  // every frame decoded from this long before a segment
@@ -220,6 +223,8 @@ int64_t LastRateDrops() { return gLastRateDrops; }
 
 int64_t LastDecodedFrames() { return gLastDecodedFrames; }
 
+int LastDecoderThreads() { return gLastDecoderThreads; }
+
 void CountDecoding(int64_t dropped, int64_t decoded) {
   gLastRateDrops += dropped;
   gLastDecodedFrames += decoded;
@@ -248,6 +253,7 @@ void ConversionJob::PlanSegments() {
   gLastWarmUpFrames = 0;
   gLastRateDrops = 0;
   gLastDecodedFrames = 0;
+  gLastDecoderThreads = 0;
   {
     std::lock_guard<std::mutex> guard(gTuningLock);
     gLastFrames.clear();
@@ -402,12 +408,16 @@ void ConversionJob::PlanSegments() {
       decodeFrom[leadIn][i] = double(key - FSetup.Start) / kRefPerSecond;
     }
   }
-  auto cost = [&](int64_t first, int64_t end) {
+  auto decodeCost = [&](int64_t first, int64_t end) {
     const bool own = ownWarmUp(first, end);
     const double decoded = double(end) / av_q2d(FRate) - decodeFrom[!own][size_t(first / gop)];
-    const int64_t warm = first > 0 ? std::min(FWarmUp, first) : 0;
-    return decodePixels * std::max(0.0, decoded) + encodePixels * double(end - first + warm);
+    return decodePixels * std::max(0.0, decoded);
   };
+  auto encodeCost = [&](int64_t first, int64_t end) {
+    const int64_t warm = first > 0 ? std::min(FWarmUp, first) : 0;
+    return encodePixels * double(end - first + warm);
+  };
+  auto cost = [&](int64_t first, int64_t end) { return decodeCost(first, end) + encodeCost(first, end); };
   std::vector<int64_t> firsts = BalanceSegments(slots, gop, count, cost);
   FSegments.resize(firsts.size());
   for (size_t k = 0; k < firsts.size(); ++k) {
@@ -423,9 +433,21 @@ void ConversionJob::PlanSegments() {
     for (size_t k = 0; k < firsts.size(); ++k)
       gLastFrames.push_back((k + 1 < firsts.size() ? firsts[k + 1] : slots) - firsts[k]);
   }
+  // A worker's decoder and encoder run side by side: where decoding takes far longer (the key
+  // frames lie far apart, or the rate leaves many frames out), the decoder gets a second thread,
+  // which gives the same frames.
+  double decoding = 0, encoding = 0;
+  for (size_t k = 0; k < firsts.size(); ++k) {
+    const int64_t end = k + 1 < firsts.size() ? firsts[k + 1] : slots;
+    decoding += decodeCost(firsts[k], end);
+    encoding += encodeCost(firsts[k], end);
+  }
+  if (tuning.DecoderThreads <= 0 && tuning.Workers <= 0 && decoding >= kDecodeOutlasts * encoding)
+    FDecoderThreads = std::max(FDecoderThreads, 2);
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
   FInput.TakeProbe(&FProbe);
   gLastSegments = int(FSegments.size());
+  gLastDecoderThreads = FDecoderThreads;
   Log(LogInfo,
       "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each, warming up on %s",
       FSegments.size(), seconds, FWorkers, FEncoderThreads, FDecoderThreads,

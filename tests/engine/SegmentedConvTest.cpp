@@ -700,6 +700,38 @@ TEST(SegmentedConvTest, InputsCostlierToDecodeThanToEncodeKeepOnePipeline) {
   }
 }
 
+// A worker's decoder and encoder run side by side: where its decoding takes far longer than its
+// encoding (the input's key frames lie far apart, so each worker decodes from far before its
+// segment), the decoder runs on two threads; with a key frame each second, on one.
+TEST(SegmentedConvTest, WorkersDecodingFarLongerThanTheyEncodeDecodeOnTwoThreads) {
+  std::string dir = FreshDir("decoder-threads");
+  std::string oneKey = MakeClip("motion-one-key-frame.mp4", "-i " + Quote(MotionClip()) +
+                                                                " -c:v libx264 -preset veryfast -g 250 -c:a copy");
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* family;
+    int threads;
+  } cases[] = {{"a key frame each second", MotionClip(), "mp4", 1},
+               {"one key frame", oneKey, "mp4", 2},
+               {"one key frame, to 15 fps", oneKey, "flv", 2}};
+  for (const Case& c : cases) {
+    const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
+                                    [&](const Family& x) { return std::string(x.Name) == c.family; });
+    SegmentTuning tuning;
+    tuning.SegmentSeconds = 2.0;
+    tuning.Idle = 8;
+    SetSegmentTuning(tuning);
+    Task t = FamilyTask(f, c.input, dir + "/" + std::to_string(c.threads) + "-" + f.Name + "." + f.Ext);
+    const int code = Convert(t);
+    SetSegmentTuning(SegmentTuning{});
+    ASSERT_EQ(code, 0) << c.name;
+    EXPECT_GE(LastSegmentCount(), 3) << c.name;
+    EXPECT_EQ(engine::conv::LastDecoderThreads(), c.threads) << c.name;
+    EXPECT_EQ(CountFrames(t.Output), 8 * f.FpsDen / f.FpsNum) << c.name;
+  }
+}
+
 // Frames the rate leaves out, where no other frame refers to them, go undecoded: a 30 fps input
 // with B-frames converted to 25 and 15 fps gives the very file that decoding every frame gives,
 // from fewer decoded frames, in segments and in one pipeline, whole and for a range; at 29.97 fps
