@@ -51,7 +51,7 @@ constexpr int kMinWorkers = 3;
 // decodes on its own, where the single pipeline's decoder runs on every core.
 constexpr double kDecodeHeavy = 8;
 // Input pixels decoded for each output pixel encoded from which a worker's decoder takes two threads.
-constexpr double kDecodeOutlasts = 1.5;
+constexpr double kDecodeOutlasts = 1.25;
 // Frames between a segment's decoding and its encoder, as the memory allows.
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
 constexpr int64_t kDecodeAllBefore = kRefPerSecond;  // every frame decoded from this long before a segment
@@ -449,9 +449,10 @@ void ConversionJob::PlanSegments() {
   gLastSegments = int(FSegments.size());
   gLastDecoderThreads = FDecoderThreads;
   Log(LogInfo,
-      "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each, warming up on %s",
+      "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each, warming up on %s; "
+      "%.2f input pixels decoded for each pixel encoded",
       FSegments.size(), seconds, FWorkers, FEncoderThreads, FDecoderThreads,
-      FOwnWarmUp ? "their own first frames" : "a lead-in");
+      FOwnWarmUp ? "their own first frames" : "a lead-in", encoding > 0 ? decoding / encoding : 0.0);
 }
 
 bool ConversionJob::QueueAudio(AVPacket* pkt) {
