@@ -158,7 +158,7 @@ class RateDropFilter {
   int64_t FOrigin = 0, FFrom = 0, FTo = 0;
   std::deque<AVPacket*> FAhead;
   std::deque<int64_t> FSent;  // times of the packets passed on lately
-  int64_t FFirstShown = AV_NOPTS_VALUE;  // earliest time from `from` on decoded in full
+  int64_t FFirstShown = AV_NOPTS_VALUE;  // earliest time from the origin on decoded in full
   int64_t FDropped = 0;
 };
 
