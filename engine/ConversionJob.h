@@ -77,6 +77,7 @@ struct SegmentTuning {
   double WarmUpSeconds = 0;   // frames each segment's encoder takes only to settle its rate control
   int64_t FrameMemory = 0;    // bytes the workers may hold in frames together; 0: as the machine allows
   double Idle = -1;           // cores taken as idle instead of those measured; below 0: measured
+  bool DecodeDropped = false;  // frames the rate leaves out are decoded all the same
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
 // The group time code of an opened MPEG-1/2 encoder's next frame (the encoder counts on from it
@@ -91,12 +92,21 @@ std::vector<int64_t> BalanceSegments(int64_t slots, int64_t step, int64_t count,
                                      const std::function<double(int64_t, int64_t)>& cost);
 // Segments of the last conversion that started; 0 for the single pipeline.
 int LastSegmentCount();
+// Threads of each segment worker's decoder in the last conversion that started; 0 for the single
+// pipeline.
+int LastDecoderThreads();
 // Segments of the last conversion that started whose encoders warmed up on their own first frames.
 int LastOwnWarmUps();
 // The frames of each segment of the last conversion that started.
 std::vector<int64_t> LastSegmentFrames();
 // Frames the encoders of the last conversion took only to warm up, all segments together.
 int64_t LastWarmUpFrames();
+// Frames of the last conversion that the rate left out, handed to the decoder to skip where no
+// other frame refers to them; and the frames its video decoders gave, all of them together.
+int64_t LastRateDrops();
+int64_t LastDecodedFrames();
+void CountDecoding(int64_t dropped, int64_t decoded);
+bool DecodeDroppedFrames();
 
 // A segment's lead-in frames before the last key frame of the input at or before the segment's
 // start only settle the encoder's rate control, and no frame of the segment refers to them: they
@@ -113,6 +123,43 @@ class LeadInFilter {
 
  private:
   int64_t FFrom = -1;  // file position of that key frame; the filter runs from there on
+};
+
+// Frames the rate filter leaves out, told from the time stamps of the frames shown around them:
+// those that no other frame refers to need not be decoded. The input's packets, in decoding order,
+// are held back a few, so that the time of the frame shown after each is known. The filter takes
+// a frame to the output slot nearest its time, and shows the last frame of each slot: a frame whose
+// slot the next frame shares is never shown, unless it is the first one the filter gets.
+class RateDropFilter {
+ public:
+  RateDropFilter() = default;  // drops nothing
+  // rate: the output's; origin: the input time (stream time base) of the output's frame 0; frames
+  // from `from` on, followed by a frame before `to`, may be dropped (`to` AV_NOPTS_VALUE: no end).
+  RateDropFilter(AVStream* st, AVRational rate, int64_t origin, int64_t from, int64_t to);
+  ~RateDropFilter() { Clear(); }
+  RateDropFilter(RateDropFilter&& other) noexcept { *this = std::move(other); }
+  RateDropFilter& operator=(RateDropFilter&& other) noexcept;
+  RateDropFilter(const RateDropFilter&) = delete;
+  RateDropFilter& operator=(const RateDropFilter&) = delete;
+  // Takes the packet (its reference moves in); false when there is no memory for it.
+  bool Push(AVPacket* pkt);
+  // The next packet for the decoder, or null while too few are held (all of them at the end);
+  // *dropped: its frame is left out by the rate.
+  AVPacket* Pop(bool end, bool* dropped);
+  // After a seek: the packets held and the times seen are of another place.
+  void Clear();
+  int64_t Dropped() const { return FDropped; }
+
+ private:
+  bool Drops(int64_t pts) const;
+
+  bool FOn = false;
+  AVRational FRate{0, 1}, FTimeBase{0, 1};
+  int64_t FOrigin = 0, FFrom = 0, FTo = 0;
+  std::deque<AVPacket*> FAhead;
+  std::deque<int64_t> FSent;  // times of the packets passed on lately
+  int64_t FFirstShown = AV_NOPTS_VALUE;  // earliest time from the origin on decoded in full
+  int64_t FDropped = 0;
 };
 
 // One piece of the video: output frames [First, End) on the range's frame grid; End -1 runs to
@@ -190,6 +237,9 @@ private:
   uint8_t PrepareAudio(const AVOutputFormat* ofmt);
   uint8_t OpenOutput(const MediaMapEntry* container);
   std::string VideoChain(int64_t shift) const;
+  // Where frames shown next stop telling which frames the rate leaves out: the range's end, as
+  // the chain cuts it (in the stream's time base; AV_NOPTS_VALUE: the input's end).
+  int64_t RateDropEnd(AVStream* st) const;
   std::string AudioChain() const;
   int BuildAudioGraph(const AVFrame* frame);
   AVCodecContext* NewVideoEncoder(int threads, int64_t firstFrame);

@@ -706,8 +706,9 @@ void ConversionJob::Controller() {
   if (ok) {
     FTempCreated = false;
     FPosition = FFinalPosition;
-    Log(LogInfo, "conversion finished: %lld frames, %lld samples", (long long)FFramesOut.load(),
-        (long long)FSamplesOut.load());
+    Log(LogInfo, "conversion finished: %lld frames, %lld samples; %lld frames decoded, %lld left out by the rate",
+        (long long)FFramesOut.load(), (long long)FSamplesOut.load(), (long long)LastDecodedFrames(),
+        (long long)LastRateDrops());
   } else {
     unlink(FTempPath.c_str());
     FTempCreated = false;
@@ -852,6 +853,12 @@ bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in
   return PullVideo(feed, sink);
 }
 
+int64_t ConversionJob::RateDropEnd(AVStream* st) const {
+  if (FEnd <= 0) return AV_NOPTS_VALUE;
+  return FromRefTime(FEnd + FInputStart - av_rescale_q(1, av_inv_q(FRate), AVRational{1, int(kRefPerSecond)}),
+                     st->time_base);
+}
+
 void ConversionJob::VideoDecodeLoop() {
   AVStream* st = FInput.VideoStream();
   AVFrame* frame = av_frame_alloc();
@@ -859,28 +866,55 @@ void ConversionJob::VideoDecodeLoop() {
   feed.SkipBefore = FSetup.Start - 2 * kRefPerSecond;  // far before the range
   bool warned = false;
   FrameSink toEncoder = [this](AVFrame* out) { return FVideoFrames.Push(out); };
+  // Frames the rate leaves out, but for the first few of the range, on which the chain starts;
+  // not where the time stamps may jump.
+  RateDropFilter rateDrop;
+  if (!DecodeDroppedFrames() && !TimeLineMender::MayJump(FInput.Context())) {
+    const int64_t frameTime = av_rescale_q(1, av_inv_q(FRate), AVRational{1, int(kRefPerSecond)});
+    rateDrop = RateDropFilter(st, FRate, FromRefTime(FSetup.Start + FInputStart, st->time_base),
+                              FromRefTime(FSetup.Start + 2 * frameTime + FInputStart, st->time_base), RateDropEnd(st));
+  }
+  int64_t decoded = 0;  // frames the decoder gave
+  auto decodeHeld = [&](bool end) -> bool {
+    bool dropped = false;
+    while (!feed.Done) {
+      AVPacket* held = rateDrop.Pop(end, &dropped);
+      if (!held) return true;
+      FVideoDec->skip_frame = dropped ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+      int err = avcodec_send_packet(FVideoDec, held);
+      av_packet_free(&held);
+      if (err < 0 && err != AVERROR(EAGAIN) && !warned) {
+        Log(LogWarning, "damaged video data skipped (%s)", AvErrorText(err).c_str());
+        warned = true;
+      }
+      while (!feed.Done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
+        ++decoded;
+        const bool fed = FeedVideo(feed, st, FInput.Context(), frame, toEncoder);
+        av_frame_unref(frame);
+        if (!fed) return false;
+      }
+    }
+    return true;
+  };
   AVPacket* pkt = nullptr;
   bool ok = true;
   while (ok && !feed.Done && FGate.Pass() && FVideoPackets.Pop(&pkt)) {
-    int err = avcodec_send_packet(FVideoDec, pkt);
+    ok = rateDrop.Push(pkt);
     av_packet_free(&pkt);
-    if (err < 0 && err != AVERROR(EAGAIN) && !warned) {
-      Log(LogWarning, "damaged video data skipped (%s)", AvErrorText(err).c_str());
-      warned = true;
-    }
-    while (ok && !feed.Done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
-      ok = FeedVideo(feed, st, FInput.Context(), frame, toEncoder);
-      av_frame_unref(frame);
-    }
+    if (!ok) Fail(erDecoder);
+    if (ok) ok = decodeHeld(false);
   }
+  if (ok && !FAborted) ok = decodeHeld(true);
   if (ok && !FAborted) {
     avcodec_send_packet(FVideoDec, nullptr);
     while (ok && !feed.Done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
+      ++decoded;
       ok = FeedVideo(feed, st, FInput.Context(), frame, toEncoder);
       av_frame_unref(frame);
     }
     if (ok) FlushVideo(feed, toEncoder);
   }
+  CountDecoding(rateDrop.Dropped(), decoded);
   // Past the range the demuxer still reads on for the audio.
   FVideoPackets.Leave();
   av_frame_free(&frame);

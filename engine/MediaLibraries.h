@@ -73,6 +73,7 @@ extern "C" {
   X(avutil, av_pix_fmt_desc_get) \
   X(avutil, av_reduce) \
   X(avutil, av_rescale_q) \
+  X(avutil, av_rescale_q_rnd) \
   X(avutil, av_samples_set_silence) \
   X(avutil, av_strdup) \
   X(avutil, av_strerror) \
@@ -221,6 +222,7 @@ std::vector<std::string>& LibraryFiles();
 #define av_pix_fmt_desc_get (::engine::media::Functions().av_pix_fmt_desc_get)
 #define av_reduce (::engine::media::Functions().av_reduce)
 #define av_rescale_q (::engine::media::Functions().av_rescale_q)
+#define av_rescale_q_rnd (::engine::media::Functions().av_rescale_q_rnd)
 #define av_samples_set_silence (::engine::media::Functions().av_samples_set_silence)
 #define av_strdup (::engine::media::Functions().av_strdup)
 #define av_strerror (::engine::media::Functions().av_strerror)

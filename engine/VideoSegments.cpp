@@ -30,6 +30,9 @@ SegmentTuning gTuning;
 std::atomic<int> gLastSegments{0};
 std::atomic<int> gLastOwnWarmUps{0};
 std::atomic<int64_t> gLastWarmUpFrames{0};
+std::atomic<int64_t> gLastRateDrops{0};
+std::atomic<int64_t> gLastDecodedFrames{0};
+std::atomic<int> gLastDecoderThreads{0};
 std::vector<int64_t> gLastFrames;  // under gTuningLock
 
 constexpr double kMinSegmentSeconds = 2;
@@ -47,6 +50,8 @@ constexpr int kMinWorkers = 3;
 // Input pixels decoded for each output pixel encoded from which segments lose: each worker
 // decodes on its own, where the single pipeline's decoder runs on every core.
 constexpr double kDecodeHeavy = 8;
+// Input pixels decoded for each output pixel encoded from which a worker's decoder takes two threads.
+constexpr double kDecodeOutlasts = 1.25;
 // Frames between a segment's decoding and its encoder, as the memory allows.
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
 constexpr int64_t kDecodeAllBefore = kRefPerSecond;  // every frame decoded from this long before a segment
@@ -214,6 +219,22 @@ int LastOwnWarmUps() { return gLastOwnWarmUps; }
 
 int64_t LastWarmUpFrames() { return gLastWarmUpFrames; }
 
+int64_t LastRateDrops() { return gLastRateDrops; }
+
+int64_t LastDecodedFrames() { return gLastDecodedFrames; }
+
+int LastDecoderThreads() { return gLastDecoderThreads; }
+
+void CountDecoding(int64_t dropped, int64_t decoded) {
+  gLastRateDrops += dropped;
+  gLastDecodedFrames += decoded;
+}
+
+bool DecodeDroppedFrames() {
+  std::lock_guard<std::mutex> guard(gTuningLock);
+  return gTuning.DecodeDropped;
+}
+
 std::vector<int64_t> LastSegmentFrames() {
   std::lock_guard<std::mutex> guard(gTuningLock);
   return gLastFrames;
@@ -230,6 +251,9 @@ void ConversionJob::PlanSegments() {
   gLastSegments = 0;
   gLastOwnWarmUps = 0;
   gLastWarmUpFrames = 0;
+  gLastRateDrops = 0;
+  gLastDecodedFrames = 0;
+  gLastDecoderThreads = 0;
   {
     std::lock_guard<std::mutex> guard(gTuningLock);
     gLastFrames.clear();
@@ -384,12 +408,16 @@ void ConversionJob::PlanSegments() {
       decodeFrom[leadIn][i] = double(key - FSetup.Start) / kRefPerSecond;
     }
   }
-  auto cost = [&](int64_t first, int64_t end) {
+  auto decodeCost = [&](int64_t first, int64_t end) {
     const bool own = ownWarmUp(first, end);
     const double decoded = double(end) / av_q2d(FRate) - decodeFrom[!own][size_t(first / gop)];
-    const int64_t warm = first > 0 ? std::min(FWarmUp, first) : 0;
-    return decodePixels * std::max(0.0, decoded) + encodePixels * double(end - first + warm);
+    return decodePixels * std::max(0.0, decoded);
   };
+  auto encodeCost = [&](int64_t first, int64_t end) {
+    const int64_t warm = first > 0 ? std::min(FWarmUp, first) : 0;
+    return encodePixels * double(end - first + warm);
+  };
+  auto cost = [&](int64_t first, int64_t end) { return decodeCost(first, end) + encodeCost(first, end); };
   std::vector<int64_t> firsts = BalanceSegments(slots, gop, count, cost);
   FSegments.resize(firsts.size());
   for (size_t k = 0; k < firsts.size(); ++k) {
@@ -405,13 +433,26 @@ void ConversionJob::PlanSegments() {
     for (size_t k = 0; k < firsts.size(); ++k)
       gLastFrames.push_back((k + 1 < firsts.size() ? firsts[k + 1] : slots) - firsts[k]);
   }
+  // A worker's decoder and encoder run side by side: where decoding takes far longer (the key
+  // frames lie far apart, or the rate leaves many frames out), the decoder gets a second thread,
+  // which gives the same frames.
+  double decoding = 0, encoding = 0;
+  for (size_t k = 0; k < firsts.size(); ++k) {
+    const int64_t end = k + 1 < firsts.size() ? firsts[k + 1] : slots;
+    decoding += decodeCost(firsts[k], end);
+    encoding += encodeCost(firsts[k], end);
+  }
+  if (tuning.DecoderThreads <= 0 && tuning.Workers <= 0 && decoding >= kDecodeOutlasts * encoding)
+    FDecoderThreads = std::max(FDecoderThreads, 2);
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
   FInput.TakeProbe(&FProbe);
   gLastSegments = int(FSegments.size());
+  gLastDecoderThreads = FDecoderThreads;
   Log(LogInfo,
-      "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each, warming up on %s",
+      "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each, warming up on %s; "
+      "%.2f input pixels decoded for each pixel encoded",
       FSegments.size(), seconds, FWorkers, FEncoderThreads, FDecoderThreads,
-      FOwnWarmUp ? "their own first frames" : "a lead-in");
+      FOwnWarmUp ? "their own first frames" : "a lead-in", encoding > 0 ? decoding / encoding : 0.0);
 }
 
 bool ConversionJob::QueueAudio(AVPacket* pkt) {
@@ -658,10 +699,17 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     out->pts = slot;
     return toEncode.Push(out);
   };
+  // Frames of the segment (or of its lead-in) that the rate leaves out: its first few frames are
+  // always decoded, as the chain starts on them.
+  RateDropFilter rateDrop;
+  if (!DecodeDroppedFrames())
+    rateDrop = RateDropFilter(st, FRate, FromRefTime(FSetup.Start + FInputStart, st->time_base),
+                              FromRefTime(segStart + 2 * frameTime + FInputStart, st->time_base), RateDropEnd(st));
   bool needKey = true;  // after a seek, frames count from a key frame on
   auto seek = [&](int64_t target) -> bool {
     // Never before the input's start: some formats land on no key frame there.
     int64_t ts = av_rescale_q(std::max<int64_t>(0, target) + FInputStart, ref, AV_TIME_BASE_Q);
+    rateDrop.Clear();
     avcodec_flush_buffers(dec);
     haveHeld = false;
     needKey = true;
@@ -672,7 +720,9 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     Fail(erInputFile);
     return false;
   };
+  int64_t decoded = 0;  // frames the decoder gave
   auto handle = [&](AVFrame* f) -> bool {
+    ++decoded;
     int64_t ts = f->best_effort_timestamp;
     int64_t t = ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : InputTime(ts, st->time_base);
     const bool late = t != AV_NOPTS_VALUE && t > segStart;
@@ -704,6 +754,27 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   if (warmFirst < seg.First)
     leadIn = LeadInFilter(st, FromRefTime(FSetup.Start + av_rescale_q(seg.First, slotBase, ref) + FInputStart,
                                           st->time_base));
+  // The packets the rate filter no longer holds back to the decoder (at the end, all of them).
+  auto decodeHeld = [&](bool end) -> bool {
+    bool dropped = false;
+    while (!complete && !feed.Done) {
+      AVPacket* p = rateDrop.Pop(end, &dropped);
+      if (!p) return true;
+      leadIn.Apply(dec, p);
+      // Frames that show well before the frames the encoder takes serve only as references: those
+      // no other frame refers to need no decoding.
+      const bool early = p->pts != AV_NOPTS_VALUE && InputTime(p->pts, st->time_base) < segStart - kDecodeAllBefore;
+      dec->skip_frame = early || dropped ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+      avcodec_send_packet(dec, p);
+      av_packet_free(&p);
+      while (!complete && !feed.Done && avcodec_receive_frame(dec, frame) >= 0) {
+        const bool handled = handle(frame);
+        av_frame_unref(frame);
+        if (!handled) return false;
+      }
+    }
+    return true;
+  };
   if (ok) ok = seek(segStart - frameTime);
   while (ok && !complete && !feed.Done && FGate.Pass()) {
     int err = av_read_frame(in, read);
@@ -715,21 +786,15 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
       break;
     }
     if (err < 0) break;
-    if (read->stream_index == st->index) {
-      leadIn.Apply(dec, read);
-      // Frames that show well before the frames the encoder takes serve only as references: those
-      // no other frame refers to need no decoding.
-      const bool early = read->pts != AV_NOPTS_VALUE && InputTime(read->pts, st->time_base) < segStart - kDecodeAllBefore;
-      dec->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-      avcodec_send_packet(dec, read);
+    if (read->stream_index == st->index && !rateDrop.Push(read)) {
+      Fail(erDecoder);
+      ok = false;
     }
     av_packet_unref(read);
-    while (ok && !complete && !feed.Done && avcodec_receive_frame(dec, frame) >= 0) {
-      ok = handle(frame);
-      av_frame_unref(frame);
-    }
+    if (ok) ok = decodeHeld(false);
   }
   ok = ok && !FAborted;
+  if (ok && !complete) ok = decodeHeld(true);
   if (ok && !complete) {
     // The end of the input (or of the range) inside this segment: everything left goes out.
     avcodec_send_packet(dec, nullptr);
@@ -748,6 +813,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   }
   encoder.join();
   ok = ok && encoded;
+  CountDecoding(rateDrop.Dropped(), decoded);
   for (auto& [f, slot] : warm) av_frame_free(&f);
   avcodec_free_context(&enc);
   av_packet_free(&pkt);
@@ -832,6 +898,80 @@ void ConversionJob::SegmentWriter() {
     ok = !FAborted && WriteAudioUpTo(INT64_MAX);
     if (over) break;
   }
+}
+
+namespace {
+// Packets held back: more than the reordering depth of most streams. Where the frame shown next
+// lies further ahead, a later frame takes its place, which only ever drops fewer frames.
+constexpr size_t kRateLookAhead = 16;
+constexpr size_t kRateSeen = 32;
+}  // namespace
+
+RateDropFilter::RateDropFilter(AVStream* st, AVRational rate, int64_t origin, int64_t from, int64_t to)
+    : FOn(rate.num > 0 && rate.den > 0 && st->time_base.num > 0 && st->time_base.den > 0),
+      FRate(rate),
+      FTimeBase(st->time_base),
+      FOrigin(origin),
+      FFrom(from),
+      FTo(to) {}
+
+RateDropFilter& RateDropFilter::operator=(RateDropFilter&& other) noexcept {
+  if (this == &other) return *this;
+  Clear();
+  FOn = other.FOn, FRate = other.FRate, FTimeBase = other.FTimeBase;
+  FOrigin = other.FOrigin, FFrom = other.FFrom, FTo = other.FTo;
+  FAhead.swap(other.FAhead);
+  FSent.swap(other.FSent);
+  FFirstShown = other.FFirstShown;
+  FDropped = other.FDropped;
+  return *this;
+}
+
+bool RateDropFilter::Push(AVPacket* pkt) {
+  AVPacket* copy = av_packet_alloc();
+  if (!copy) return false;
+  av_packet_move_ref(copy, pkt);
+  FAhead.push_back(copy);
+  return true;
+}
+
+void RateDropFilter::Clear() {
+  for (AVPacket* p : FAhead) av_packet_free(&p);
+  FAhead.clear();
+  FSent.clear();
+  FFirstShown = AV_NOPTS_VALUE;
+}
+
+bool RateDropFilter::Drops(int64_t pts) const {
+  if (!FOn || pts == AV_NOPTS_VALUE || pts < FFrom) return false;
+  // Never the first frame the rate filter gets: that one also fills the slots before it.
+  if (FFirstShown == AV_NOPTS_VALUE || FFirstShown >= pts) return false;
+  int64_t next = INT64_MAX;
+  for (int64_t t : FSent)
+    if (t > pts) next = std::min(next, t);
+  for (const AVPacket* p : FAhead)
+    if (p->pts != AV_NOPTS_VALUE && p->pts > pts) next = std::min(next, p->pts);
+  if (next == INT64_MAX || (FTo != AV_NOPTS_VALUE && next >= FTo)) return false;
+  // The slots as the rate filter rounds the times: to the nearest, halves away from zero.
+  const AVRational out = av_inv_q(FRate);
+  const auto slot = [&](int64_t t) { return av_rescale_q_rnd(t - FOrigin, FTimeBase, out, AV_ROUND_NEAR_INF); };
+  return slot(next) <= slot(pts);
+}
+
+AVPacket* RateDropFilter::Pop(bool end, bool* dropped) {
+  *dropped = false;
+  if (FAhead.empty() || (!end && FAhead.size() <= kRateLookAhead)) return nullptr;
+  AVPacket* pkt = FAhead.front();
+  FAhead.pop_front();
+  const int64_t pts = pkt->pts;
+  *dropped = Drops(pts);
+  if (*dropped) ++FDropped;
+  if (pts != AV_NOPTS_VALUE) {
+    FSent.push_back(pts);
+    if (FSent.size() > kRateSeen) FSent.pop_front();
+    if (!*dropped && pts >= FOrigin && (FFirstShown == AV_NOPTS_VALUE || pts < FFirstShown)) FFirstShown = pts;
+  }
+  return pkt;
 }
 
 }  // namespace engine::conv

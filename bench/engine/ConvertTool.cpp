@@ -1,14 +1,16 @@
 // Converts files to one profile family through the engine's C entry points, making the calls the
 // core makes, one task after another as the progress window runs a batch.
 //
-//   vc_convert [--log FILE] [--single | --workers N [--threads N] [--decoder-threads N] [--lead-in] [--warm-up S]] [--controls] [--segments FILE] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
+//   vc_convert [--log FILE] [--single | --workers N [--threads N] [--decoder-threads N] [--lead-in] [--warm-up S]] [--idle N] [--decode-dropped] [--controls] [--segments FILE] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
 //
 // --single keeps the video in one pipeline (for comparisons); --workers N splits the video over N
 // workers whatever the rest of the machine does (to count the work on a shared machine), each
 // encoding on --threads threads where the encoder's slices allow (1 by default) and decoding on
 // --decoder-threads threads (1 by default); --lead-in warms each segment's encoder up on the
 // frames before the segment rather than on its own first frames; --warm-up S makes that warm-up S
-// seconds long; --log writes the engine's log;
+// seconds long; --idle N plans the split as if N cores were idle (as on a quiet or a busy machine,
+// whatever this one does); --decode-dropped decodes the frames the frame rate leaves out all the
+// same (for comparisons); --log writes the engine's log;
 // --controls pauses the first task a second in, reports the processor time spent from 100 ms
 // after the pause on (0 when every thread holds), then cancels it and reports how long that took;
 // --segments FILE appends, per task, the number of video segments it ran in (0: one pipeline).
@@ -146,6 +148,16 @@ int main(int argc, char** argv) {
       engine::conv::SetSegmentTuning(tuning);
       argc -= 2;
       argv += 2;
+    } else if (argc > 2 && std::string(argv[1]) == "--idle") {
+      tuning.Idle = std::max(0.0, std::atof(argv[2]));
+      engine::conv::SetSegmentTuning(tuning);
+      argc -= 2;
+      argv += 2;
+    } else if (argc > 1 && std::string(argv[1]) == "--decode-dropped") {
+      tuning.DecodeDropped = true;
+      engine::conv::SetSegmentTuning(tuning);
+      argc -= 1;
+      argv += 1;
     } else if (argc > 1 && std::string(argv[1]) == "--lead-in") {
       tuning.LeadIn = true;
       engine::conv::SetSegmentTuning(tuning);
@@ -162,7 +174,7 @@ int main(int argc, char** argv) {
   }
   const bench::Family* family = argc >= 4 && argc % 2 == 0 ? bench::FindFamily(argv[1]) : nullptr;
   if (!family) {
-    std::fprintf(stderr, "usage: vc_convert [--log FILE] [--single | --workers N [--threads N] [--decoder-threads N] [--lead-in] [--warm-up S]] [--controls] [--segments FILE] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
+    std::fprintf(stderr, "usage: vc_convert [--log FILE] [--single | --workers N [--threads N] [--decoder-threads N] [--lead-in] [--warm-up S]] [--idle N] [--decode-dropped] [--controls] [--segments FILE] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
     for (const bench::Family& f : bench::kFamilies) std::fprintf(stderr, " %s", f.Key);
     std::fprintf(stderr, "\n");
     return 100;

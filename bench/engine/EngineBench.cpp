@@ -1,22 +1,24 @@
 // Our engine against the ffmpeg tool, both timed as whole processes: vc_convert (the engine's C
 // entry points, called as the core calls them) and ffmpeg with the same encoders and settings.
-// Per profile family and clip size: one warm-up pair, then N pairs in alternating order; the
+// Per profile family and clip: one warm-up pair, then N pairs in alternating order; the
 // table gives the median of the per-pair ratios (ours / tool; below 1 means ours is faster) and
 // the output sizes. Then a batch: four 1080p files converted one after another by one vc_convert
 // process (as the progress window runs the task list) against four ffmpeg processes at once.
-// A second table runs the video families at 1080p with --busy N cores kept busy (half of them by
-// default) by busy-loop processes, started before a family's runs and stopped after, the same for
-// both sides of each pair. Then how a pause holds and how long a cancel takes in the middle of a
+// A second table runs the video families on the 1080p clips with --busy N cores kept busy (half
+// of them by default) by busy-loop processes, started before a family's runs and stopped after,
+// the same for both sides of each pair. Then how a pause holds and how long a cancel takes in the middle of a
 // 1080p conversion. Last, a 10 s 4K 60 fps HEVC clip converted to the --uhd family (DVD by
 // default): wall time and peak resident set of the whole process, ours against the tool's.
 //
-//   engine_bench [--pairs N] [--only KEY,KEY] [--sizes 480,1080] [--seconds S] [--batch KEY|none]
-//                [--busy N] [--uhd KEY|none]
-// --sizes none leaves the first table out, --busy 0 the second, --batch none the batch and the
-// pause and cancel, --uhd none the 4K clip.
+//   engine_bench [--pairs N] [--only KEY,KEY] [--sizes 480,1080] [--camera 30,25] [--seconds S]
+//                [--batch KEY|none] [--busy N] [--uhd KEY|none]
+// --sizes none leaves its clips out of the first table, --camera none the camera clips out of both,
+// --busy 0 the second table, --batch none the batch and the pause and cancel, --uhd none the 4K clip.
 //
 // Inputs are H.264 (x264, keyframe every 2 s) with AAC audio in MP4, generated once into
-// $TMPDIR/vc-engine-bench; the 4K clip is HEVC (x265) with AAC audio.
+// $TMPDIR/vc-engine-bench; beside them 1080p clips as a camera gives them (--camera, at 30 and
+// 25 frames a second: x264's own key frame spacing of 250 frames, mono 44.1 kHz sound), and the
+// 4K clip, HEVC (x265) with AAC audio.
 #include "BenchFamilies.h"
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -148,6 +151,29 @@ std::string Clip(int height, int seconds, int variant = 0) {
   return path;
 }
 
+// 1080p H.264 and AAC in MP4 as a camera records it: the encoder's own key frame spacing (a key
+// frame every 250 frames, so a seek lands up to 10 s before where it was asked for), mono sound.
+std::string CameraClip(int rate, int seconds) {
+  std::string path = BenchDir() + "/camera1080p" + std::to_string(rate) + "-" + std::to_string(seconds) + "s.mp4";
+  if (FileSize(path) > 0) return path;
+  std::printf("generating %s ...\n", path.c_str());
+  std::fflush(stdout);
+  std::string temp = path + ".tmp.mp4";
+  const std::string length = ":duration=" + std::to_string(seconds);
+  Args cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+              "testsrc2=size=1920x1080:rate=" + std::to_string(rate) + length, "-f", "lavfi", "-i",
+              "sine=frequency=440" + length, "-c:v", "libx264", "-crf", "23", "-preset", "veryfast", "-pix_fmt",
+              "yuv420p", "-c:a", "aac", "-b:a", "160k", temp};
+  if (RunAll({cmd}) < 0 || std::rename(temp.c_str(), path.c_str()) != 0) return {};
+  return path;
+}
+
+// A clip of a table: its name in the rows, and how it is made (an empty path when it cannot be).
+struct TableClip {
+  std::string Label;
+  std::function<std::string()> Make;
+};
+
 // HEVC (x265) 4K at 60 fps with AAC audio, as a newer camera or phone gives.
 std::string UhdClip(int seconds) {
   std::string path = BenchDir() + "/clip2160p60-hevc-" + std::to_string(seconds) + "s.mp4";
@@ -259,16 +285,16 @@ std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
-// One table row per family and clip size; false when a clip cannot be made.
-bool RunTable(const std::string& tool, const std::vector<int>& sizes, const std::vector<std::string>& only,
-              bool videoOnly, int seconds, int pairs) {
+// One table row per family and clip; false when a clip cannot be made.
+bool RunTable(const std::string& tool, const std::vector<TableClip>& clips, const std::vector<std::string>& only,
+              bool videoOnly, int pairs) {
   std::printf("%-14s %6s %8s %8s %6s %13s %10s %10s %6s\n", "family", "clip", "ours s", "tool s", "ratio", "(pairs)",
               "ours KB", "tool KB", "segs");
   const std::string dir = BenchDir();
-  for (int height : sizes) {
-    std::string clip = Clip(height, seconds);
+  for (const TableClip& c : clips) {
+    std::string clip = c.Make();
     if (clip.empty()) {
-      std::printf("cannot generate the %dp clip\n", height);
+      std::printf("cannot generate the %s clip\n", c.Label.c_str());
       return false;
     }
     for (const Family& f : bench::kFamilies) {
@@ -278,10 +304,10 @@ bool RunTable(const std::string& tool, const std::vector<int>& sizes, const std:
       PairResult r =
           Measure({{tool, "--segments", SegmentsFile(), f.Key, clip, oursOut}}, {ToolCommand(f, clip, toolOut)}, pairs);
       if (r.Ratio < 0) {
-        std::printf("%-14s %5dp failed\n", f.Name, height);
+        std::printf("%-14s %6s failed\n", f.Name, c.Label.c_str());
       } else {
-        std::printf("%-14s %5dp %8.2f %8.2f %6.2f %13s %10lld %10lld %6s\n", f.Name, height, r.Ours, r.Tool, r.Ratio,
-                    ("(" + r.Spread + ")").c_str(), FileSize(oursOut) / 1024, FileSize(toolOut) / 1024,
+        std::printf("%-14s %6s %8.2f %8.2f %6.2f %13s %10lld %10lld %6s\n", f.Name, c.Label.c_str(), r.Ours, r.Tool,
+                    r.Ratio, ("(" + r.Spread + ")").c_str(), FileSize(oursOut) / 1024, FileSize(toolOut) / 1024,
                     r.Segments.c_str());
       }
       std::fflush(stdout);
@@ -299,6 +325,7 @@ int main(int argc, char** argv) {
   int busy = int(std::thread::hardware_concurrency() / 2);
   std::vector<std::string> only;
   std::vector<int> sizes = {480, 1080};
+  std::vector<int> cameraRates = {30, 25};
   std::string batch = "mp4", uhd = "dvd";
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string opt = argv[i], value = argv[i + 1];
@@ -311,7 +338,12 @@ int main(int argc, char** argv) {
     if (opt == "--sizes") {
       sizes.clear();
       for (const std::string& s : Split(value))
-        if (std::atoi(s.c_str()) > 0) sizes.push_back(std::atoi(s.c_str()));  // none: no such table
+        if (std::atoi(s.c_str()) > 0) sizes.push_back(std::atoi(s.c_str()));  // none: no such clips
+    }
+    if (opt == "--camera") {
+      cameraRates.clear();
+      for (const std::string& s : Split(value))
+        if (std::atoi(s.c_str()) > 0) cameraRates.push_back(std::atoi(s.c_str()));
     }
   }
   const std::string tool = ConvertTool();
@@ -323,19 +355,29 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency(), LoadText().c_str(), seconds, pairs);
   std::printf("ratio = our wall time / the tool's (median of the pairs, min-max in brackets); segs = video\n"
               "segments of our runs (0: one pipeline; the engine splits over the cores left idle, and over\n"
-              "half of them on a busy machine)\n\n");
-  if (!sizes.empty()) {
-    if (!RunTable(tool, sizes, only, false, seconds, pairs)) return 1;
+              "half of them on a busy machine); camNN = 1080p at NN frames a second, a key frame every\n"
+              "250 frames, mono sound\n\n");
+  std::vector<TableClip> quietClips, busyClips;
+  for (int height : sizes)
+    quietClips.push_back({std::to_string(height) + "p", [height, seconds] { return Clip(height, seconds); }});
+  busyClips.push_back({"1080p", [seconds] { return Clip(1080, seconds); }});
+  for (int rate : cameraRates) {
+    TableClip c{"cam" + std::to_string(rate), [rate, seconds] { return CameraClip(rate, seconds); }};
+    quietClips.push_back(c);
+    busyClips.push_back(c);
+  }
+  if (!quietClips.empty()) {
+    if (!RunTable(tool, quietClips, only, false, pairs)) return 1;
     std::printf("load after the table: %s\n", LoadText().c_str());
   }
-  if (busy > 0) {
-    std::printf("\nvideo families at 1080p with %d cores kept busy by busy loops (load before: %s)\n", busy,
-                LoadText().c_str());
+  if (busy > 0 && !busyClips.empty()) {
+    std::printf("\nvideo families on the 1080p clips with %d cores kept busy by busy loops (load before: %s)\n",
+                busy, LoadText().c_str());
     std::fflush(stdout);
     bool made;
     {
       BusyLoad load(busy);
-      made = RunTable(tool, {1080}, only, true, seconds, pairs);
+      made = RunTable(tool, busyClips, only, true, pairs);
       std::printf("load with the busy loops: %s\n", LoadText().c_str());
     }
     if (!made) return 1;

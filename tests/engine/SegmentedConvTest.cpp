@@ -700,6 +700,95 @@ TEST(SegmentedConvTest, InputsCostlierToDecodeThanToEncodeKeepOnePipeline) {
   }
 }
 
+// A worker's decoder and encoder run side by side: where its decoding takes far longer than its
+// encoding (the input's key frames lie far apart, so each worker decodes from far before its
+// segment), the decoder runs on two threads; with a key frame each second, on one.
+TEST(SegmentedConvTest, WorkersDecodingFarLongerThanTheyEncodeDecodeOnTwoThreads) {
+  std::string dir = FreshDir("decoder-threads");
+  std::string oneKey = MakeClip("motion-one-key-frame.mp4", "-i " + Quote(MotionClip()) +
+                                                                " -c:v libx264 -preset veryfast -g 250 -c:a copy");
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* family;
+    int threads;
+  } cases[] = {{"a key frame each second", MotionClip(), "mp4", 1},
+               {"one key frame", oneKey, "mp4", 2},
+               {"one key frame, to 15 fps", oneKey, "flv", 2}};
+  for (const Case& c : cases) {
+    const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
+                                    [&](const Family& x) { return std::string(x.Name) == c.family; });
+    SegmentTuning tuning;
+    tuning.SegmentSeconds = 2.0;
+    tuning.Idle = 8;
+    SetSegmentTuning(tuning);
+    Task t = FamilyTask(f, c.input, dir + "/" + std::to_string(c.threads) + "-" + f.Name + "." + f.Ext);
+    const int code = Convert(t);
+    SetSegmentTuning(SegmentTuning{});
+    ASSERT_EQ(code, 0) << c.name;
+    EXPECT_GE(LastSegmentCount(), 3) << c.name;
+    EXPECT_EQ(engine::conv::LastDecoderThreads(), c.threads) << c.name;
+    EXPECT_EQ(CountFrames(t.Output), 8 * f.FpsDen / f.FpsNum) << c.name;
+  }
+}
+
+// Frames the rate leaves out, where no other frame refers to them, go undecoded: a 30 fps input
+// with B-frames converted to 25 and 15 fps gives the very file that decoding every frame gives,
+// from fewer decoded frames, in segments and in one pipeline, whole and for a range; at 29.97 fps
+// the rate leaves none of its 8 s out, and every frame is decoded.
+TEST(SegmentedConvTest, FramesTheRateLeavesOutGoUndecoded) {
+  std::string dir = FreshDir("rate-drops");
+  // B-frames no other frame refers to, as a camera's encoder makes them.
+  std::string clip = MakeClip("motion30-bframes.mp4",
+                              "-f lavfi -i testsrc2=size=320x240:rate=30:duration=8 "
+                              "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=8 "
+                              "-ac 2 -c:v libx264 -preset veryfast -g 60 -pix_fmt yuv420p -c:a aac -b:a 96k -shortest");
+  struct Case {
+    const char* family;
+    int64_t start, length;
+    bool drops;
+  } cases[] = {{"mp4", 0, 0, true}, {"flv", 0, 0, true}, {"flv", 15000000, 50000000, true}, {"mpeg2", 0, 0, false}};
+  for (const Case& c : cases) {
+    const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
+                                    [&](const Family& x) { return std::string(x.Name) == c.family; });
+    for (bool segmented : {false, true}) {
+      const std::string what = std::string(c.family) + " from " + std::to_string(c.start / 10000000.0) + " s" +
+                               (segmented ? " in segments" : " in one pipeline");
+      std::string outputs[2];
+      int64_t decoded[2] = {}, dropped[2] = {};
+      for (int all = 0; all < 2; ++all) {
+        SegmentTuning tuning;
+        tuning.Off = !segmented;
+        tuning.SegmentSeconds = segmented ? 1.5 : 0;
+        tuning.Workers = segmented ? 3 : 0;
+        tuning.DecodeDropped = all == 1;
+        SetSegmentTuning(tuning);
+        Task t = FamilyTask(f, clip, dir + "/" + std::to_string(all) + (segmented ? "-split." : "-single.") + f.Ext);
+        t.Start = c.start, t.Length = c.length;
+        const int code = Convert(t);
+        SetSegmentTuning(SegmentTuning{});
+        ASSERT_EQ(code, 0) << what;
+        EXPECT_EQ(LastSegmentCount() >= 3, segmented) << what;
+        outputs[all] = ReadFile(t.Output);
+        decoded[all] = engine::conv::LastDecodedFrames();
+        dropped[all] = engine::conv::LastRateDrops();
+      }
+      EXPECT_FALSE(outputs[0].empty()) << what;
+      EXPECT_TRUE(outputs[0] == outputs[1]) << what << ": " << outputs[0].size() << " bytes, decoding every frame "
+                                            << outputs[1].size();
+      EXPECT_EQ(dropped[1], 0) << what;
+      EXPECT_GT(decoded[1], 0) << what;
+      if (c.drops) {
+        EXPECT_GT(dropped[0], 0) << what;
+        EXPECT_LT(decoded[0], decoded[1]) << what;
+      } else {
+        EXPECT_EQ(dropped[0], 0) << what;
+        EXPECT_EQ(decoded[0], decoded[1]) << what;
+      }
+    }
+  }
+}
+
 // The engine at a pause: the position, the size of the partial file in the folder, and the
 // processor ticks of every thread but the caller's.
 struct PausedState {
