@@ -1698,6 +1698,7 @@ void TcxControl::Dispatch(TMessage& Message) {
 // ---- own scroll bars ----
 
 void TcxControl::CreateScrollBars() {
+  FScrollBarsDecided = true;
   if (!HasOwnScrollBars() || FSizeGrip) return;
   FHScrollBar = new TcxControlScrollBar(nullptr);
   FHScrollBar->SetKind(sbHorizontal);
@@ -1715,6 +1716,7 @@ void TcxControl::CreateScrollBars() {
 }
 
 void TcxControl::DestroyScrollBars() {
+  FScrollBarsDecided = true;
   if (!FSizeGrip) return;
   if (gSettingsController) gSettingsController->UnregisterControl(this);
   delete FSizeGrip;
@@ -1812,7 +1814,8 @@ void TcxControl::RefreshScrollBars() {
 
 void TcxControl::UpdateScrollBarData(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer ASmallChange,
                                      Integer APageSize, Integer APosition, bool AAllowShow, bool AAllowHide) {
-  TcxControlScrollBar* bar = ScrollBarOf(AKind);
+  // data given before the control is parented waits on its bars
+  TcxControlScrollBar* bar = AKind == sbHorizontal ? HScrollBar() : VScrollBar();
   if (!bar) return;
   TcxScrollBarData& d = bar->Data();
   bool modeAllows = AKind == sbHorizontal ? (FScrollBars == ssHorizontal || FScrollBars == ssBoth)

@@ -554,9 +554,10 @@ public:
   void SetScrollBars(TScrollStyle Value);
   bool FocusOnClick() const { return FFocusOnClick; }
   void SetFocusOnClick(bool Value) { FFocusOnClick = Value; }
-  TcxControlScrollBar* HScrollBar() const { return FHScrollBar; }
-  TcxControlScrollBar* VScrollBar() const { return FVScrollBar; }
-  TcxSizeGrip* SizeGrip() const { return FSizeGrip; }
+  // A control made with plain new has its bars from the start: the first to reach them makes them.
+  TcxControlScrollBar* HScrollBar() const { return WithScrollBars()->FHScrollBar; }
+  TcxControlScrollBar* VScrollBar() const { return WithScrollBars()->FVScrollBar; }
+  TcxSizeGrip* SizeGrip() const { return WithScrollBars()->FSizeGrip; }
   Integer ScrollBarsLockCount() const { return FScrollBarsLockCount; }
   void LockScrollBars() { ++FScrollBarsLockCount; }
   // Runs the recalculation that came due while locked.
@@ -712,6 +713,12 @@ protected:
   void ScrollBarScrolled(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
 
 private:
+  // Only the bars, not the rest of AfterConstruction: a descendant's constructor may reach them,
+  // while the whole object is not there to be finished.
+  TcxControl* WithScrollBars() const {
+    if (!FScrollBarsDecided && !IsDestroying()) const_cast<TcxControl*>(this)->EnsureScrollBars();
+    return const_cast<TcxControl*>(this);
+  }
   void AfterSteps(TMessage& Message);
   void WMContextMenu(TMessage& Message);
   void CNKeyDown(TMessage& Message);
@@ -755,6 +762,8 @@ private:
   bool FLastParentBackground = true;
   bool FClassAnswersTaken = false;
   bool FConstructionFinished = false;
+  // Set once the bars were made or freed on purpose; until then reaching them makes them.
+  bool FScrollBarsDecided = false;
   TNotifyEvent FOnFocusChanged;
   TRect FAreaRect{0, 0, 0, 0};
 };

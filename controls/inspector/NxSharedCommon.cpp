@@ -42,11 +42,16 @@ void TGraphicsProvider::VerticalGradient(TCanvas* Canvas, const TRect& R, TColor
 }
 
 namespace {
-void DrawTextClear(TCanvas* Canvas, const TRect& R, const String& Text, UINT Flags) {
+// Clip, when given, cuts the text at the caller's rectangle where the text's own rectangle is larger.
+void DrawTextClear(TCanvas* Canvas, const TRect& R, const String& Text, UINT Flags, const TRect* Clip = nullptr) {
   TBrushStyle old = Canvas->Brush()->Style();
   Canvas->Brush()->SetStyle(bsClear);
   RECT r = R;
-  DrawText(Canvas->Handle(), Text.c_str(), static_cast<int>(Text.size()), &r, Flags);
+  HDC dc = Canvas->Handle();
+  const int saved = Clip ? SaveDC(dc) : 0;
+  if (Clip) IntersectClipRect(dc, Clip->left, Clip->top, Clip->right, Clip->bottom);
+  DrawText(dc, Text.c_str(), static_cast<int>(Text.size()), &r, Flags);
+  if (Clip) RestoreDC(dc, saved);
   Canvas->Brush()->SetStyle(old);
 }
 UINT AlignFlags(TAlignment A) {
@@ -64,11 +69,28 @@ void TGraphicsProvider::DrawTextRect(TCanvas* Canvas, const TRect& R, bool Right
 void TGraphicsProvider::DrawTextFormatted(TCanvas* Canvas, const TRect& R, TBiDiMode BiDiMode, const String& Text,
                                           bool WordWrap, TVerticalAlignment VerticalAlignment, TAlignment Alignment) {
   UINT f = DT_NOPREFIX | AlignFlags(Alignment);
-  f |= WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
-  if (VerticalAlignment == vaMiddle) f |= DT_VCENTER;
-  if (VerticalAlignment == vaBottom) f |= DT_BOTTOM;
   if (BiDiMode == bdRightToLeft) f |= DT_RTLREADING;
-  DrawTextClear(Canvas, R, Text, f);
+  if (!WordWrap || VerticalAlignment == vaTop) {
+    f |= WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+    if (VerticalAlignment == vaMiddle) f |= DT_VCENTER;
+    if (VerticalAlignment == vaBottom) f |= DT_BOTTOM;
+    DrawTextClear(Canvas, R, Text, f);
+    return;
+  }
+  // DrawText places only a single line vertically: the wrapped lines are measured and moved.
+  f |= DT_WORDBREAK;
+  RECT m{R.left, R.top, R.right, R.top};
+  DrawText(Canvas->Handle(), Text.c_str(), static_cast<int>(Text.size()), &m, f | DT_CALCRECT);
+  const Integer height = m.bottom - m.top, room = R.bottom - R.top - height;
+  TRect r = R;
+  r.top += VerticalAlignment == vaMiddle ? room / 2 : room;
+  if (room >= 0) {
+    DrawTextClear(Canvas, r, Text, f);
+    return;
+  }
+  // Lines past the rectangle are cut at its edges, as a single line's are.
+  r.bottom = r.top + height;
+  DrawTextClear(Canvas, r, Text, f, &R);
 }
 
 TColor TMaskProvider::Blend(TColor A, TColor B, int Weight) {

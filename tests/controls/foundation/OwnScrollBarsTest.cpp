@@ -136,6 +136,73 @@ TEST_F(OwnScrollBarsTest, TheLockCountDefersTheRecalculation) {
   EXPECT_TRUE(c->VScrollBar()->Visible());
 }
 
+// A control made with plain new has its bars and grip before it is parented, whichever of them is
+// reached first; one that answers it has no own bars has none.
+TEST_F(OwnScrollBarsTest, TheBarsExistFromConstruction) {
+  class TBarsControl : public TTestControl {
+  public:
+    TBarsControl(TComponent* AOwner, bool AOwnBars) : TTestControl(AOwner), OwnBars(AOwnBars) {}
+    bool OwnBars;
+    bool HasOwnScrollBars() override { return OwnBars; }
+  };
+  const struct {
+    const char* Name;
+    std::function<void(TcxControl*)> Reach;
+  } ways[] = {
+      {"horizontal bar", [](TcxControl* c) { (void)c->HScrollBar(); }},
+      {"vertical bar", [](TcxControl* c) { (void)c->VScrollBar(); }},
+      {"grip", [](TcxControl* c) { (void)c->SizeGrip(); }},
+      {"scroll data", [](TcxControl* c) { c->UpdateScrollBarData(sbVertical, 0, 99, 1, 10, 0, true, true); }},
+  };
+  TControlForm form;
+  for (bool own : {true, false})
+    for (auto& way : ways) {
+      auto* c = new TBarsControl(&form, own);
+      way.Reach(c);
+      const auto [h, v, grip] = std::tuple(c->HScrollBar(), c->VScrollBar(), c->SizeGrip());
+      EXPECT_EQ(h != nullptr && v != nullptr && grip != nullptr, own) << way.Name << (own ? "" : ", no own bars");
+      if (own && h && v && grip) {
+        EXPECT_EQ(std::tuple(h->Kind(), v->Kind()), std::tuple(sbHorizontal, sbVertical)) << way.Name;
+        EXPECT_FALSE(h->Visible() || v->Visible() || grip->Visible()) << way.Name;
+      }
+      c->SetParent(&form);
+      Application->ProcessMessages();
+      EXPECT_EQ(std::tuple(c->HScrollBar(), c->VScrollBar(), c->SizeGrip()), std::tuple(h, v, grip))
+          << way.Name << ": the same bars once parented";
+      if (own && h && v && grip)
+        EXPECT_TRUE(h->Parent() == c && v->Parent() == c && grip->Parent() == c) << way.Name;
+      delete c;
+    }
+}
+
+// Data given to the bars before the control is parented waits on them until the control applies it.
+TEST_F(OwnScrollBarsTest, ScrollDataGivenBeforeTheParentIsKept) {
+  TControlForm form;
+  auto* c = new TTestControl(&form);
+  c->SetBounds(10, 170, 200, 100);
+  c->UpdateScrollBarData(sbVertical, 0, 999, 1, 100, 30, true, true);
+  c->UpdateScrollBarData(sbHorizontal, 0, 99, 1, 100, 0, true, false);
+  TcxControlScrollBar* v = c->VScrollBar();
+  TcxControlScrollBar* h = c->HScrollBar();
+  ASSERT_TRUE(v && h);
+  const TcxScrollBarData& vd = v->Data();
+  EXPECT_EQ(std::tuple(vd.Min, vd.Max, vd.Position, vd.PageSize, vd.Enabled, vd.Visible),
+            std::tuple(0, 999, 30, 100, true, true));
+  EXPECT_EQ(std::tuple(h->Data().Enabled, h->Data().Visible), std::tuple(false, true)) << "nothing to scroll";
+  EXPECT_FALSE(v->Visible()) << "shown only once applied";
+
+  c->SetParent(&form);
+  Application->ProcessMessages();
+  ASSERT_TRUE(c->HandleAllocated());
+  v->ApplyData();
+  h->ApplyData();
+  EXPECT_TRUE(v->Visible());
+  EXPECT_EQ(std::tuple(v->Min(), v->Max(), v->Position(), v->PageSize(), Integer(v->LargeChange())),
+            std::tuple(0, 999, 30, 100, 100));
+  EXPECT_TRUE(h->Visible());
+  EXPECT_FALSE(h->Enabled());
+}
+
 TEST_F(OwnScrollBarsTest, TheMetricsMessageResizesTheBars) {
   TControlForm form;
   TTestControl* c = form.Control;

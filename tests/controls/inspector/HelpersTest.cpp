@@ -115,3 +115,42 @@ TEST(InspectorHelpers, PlusMinusBox) {
   EXPECT_EQ(At(*b, 2, 2), RGB(0, 0, 0));
   EXPECT_EQ(At(*b, 4, 5), ColorToRGB(clWindow) & 0xFFFFFF);
 }
+
+// Wrapped lines are placed as a block: the whole block in the middle or at the bottom, cut at the
+// rectangle's edges when it is taller. The picture to expect is the block drawn top-aligned where it
+// belongs, with the rows outside the rectangle left blank.
+TEST(InspectorHelpers, WrappedTextIsPlacedVerticallyAsABlock) {
+  const String text = "word word word word word word";
+  const UINT wrap = DT_WORDBREAK | DT_NOPREFIX | DT_CENTER;
+  const struct {
+    const char* Name;
+    TRect R;
+  } rects[] = {{"room to spare", TRect{0, 10, 60, 90}}, {"too short", TRect{0, 40, 60, 55}}};
+  for (const auto& k : rects) {
+    auto probe = Filled(60, 100, clWhite);
+    RECT m{k.R.left, k.R.top, k.R.right, k.R.top};
+    DrawText(probe->Canvas()->Handle(), text.c_str(), -1, &m, wrap | DT_CALCRECT);
+    const int height = m.bottom - m.top, room = (k.R.bottom - k.R.top) - height;
+    ASSERT_GT(height, 2 * probe->Canvas()->TextHeight("W")) << "the text wraps to three lines or more";
+    for (auto [va, offset] : {std::pair{vaTop, 0}, std::pair{vaMiddle, room / 2}, std::pair{vaBottom, room}}) {
+      auto got = Filled(60, 100, clWhite);
+      got->Canvas()->Font()->SetColor(clBlack);
+      TGraphicsProvider::DrawTextFormatted(got->Canvas(), k.R, bdLeftToRight, text, true, va, taCenter);
+      auto want = Filled(60, 100, clWhite);
+      want->Canvas()->Font()->SetColor(clBlack);
+      want->Canvas()->Brush()->SetStyle(bsClear);
+      RECT at{k.R.left, k.R.top + offset, k.R.right, k.R.top + offset + height};
+      DrawText(want->Canvas()->Handle(), text.c_str(), -1, &at, wrap | DT_NOCLIP);
+      int ink = 0, wrong = 0;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 60; ++x) {
+          const bool inside = y >= k.R.top && y < k.R.bottom;
+          const COLORREF expected = inside ? At(*want, x, y) : RGB(255, 255, 255);
+          ink += At(*got, x, y) != RGB(255, 255, 255);
+          wrong += At(*got, x, y) != expected;
+        }
+      EXPECT_GT(ink, 20) << k.Name << " va " << int(va);
+      EXPECT_EQ(wrong, 0) << k.Name << " va " << int(va);
+    }
+  }
+}
