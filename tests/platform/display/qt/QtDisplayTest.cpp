@@ -820,13 +820,39 @@ protected:
       if (GroupRuns(Pid)) kill(-Pid, SIGKILL);
       for (int i = 0; i < 500 && GroupRuns(Pid); ++i) QThread::msleep(20);
       Pid = 0;
+      // The server lets go of the root window once it has read that the connection closed: the
+      // next one to start would find it taken and give up.
+      for (int i = 0; i < 1500 && !RootFree(); ++i) QThread::msleep(20);
       if (!Settings.empty()) std::filesystem::remove_all(Settings);
       Settings.clear();
     }
+    // Whether no one manages the root window's children (a window manager's hold on them).
+    static bool RootFree() {
+      xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+      bool free_ = false;
+      if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_generic_error_t* e =
+            xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &redirect));
+        free_ = e == nullptr;
+        free(e);
+      }
+      // (the hold goes with the connection)
+      xcb_disconnect(c);
+      return free_;
+    }
+    // What the window manager wrote, told when it does not take the screen.
+    std::string Said() const {
+      std::ifstream f(Log);
+      return Log.empty() ? std::string() : std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    std::string Log;
     // What one killed left on the root window goes with it, or the next test's program would take
     // a window manager for running and ask it, not the server, for the keyboard.
     ~TOwnWindowManager() {
       End();
+      if (!Log.empty()) std::filesystem::remove(Log);
       xcb_connection_t* c = xcb_connect(nullptr, nullptr);
       if (!xcb_connection_has_error(c)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -873,8 +899,14 @@ protected:
   bool StartWindowManager(TOwnWindowManager& wm, std::string program = "openbox") {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
+    // its words go to a file, told should it not take the screen
+    char log[] = "/tmp/vc-wm-log-XXXXXX";
+    const int fd = mkstemp(log);
+    if (fd >= 0) close(fd);
+    if (!wm.Log.empty()) std::filesystem::remove(wm.Log);
+    wm.Log = fd >= 0 ? log : "";
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, fd >= 0 ? log : "/dev/null", O_WRONLY | O_APPEND, 0);
     // xfwm4 reads its settings over a session bus of its own
     std::vector<std::string> words{program};
     if (program == "xfwm4") words = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
@@ -901,7 +933,15 @@ protected:
     posix_spawnattr_destroy(&group);
     posix_spawn_file_actions_destroy(&quiet);
     if (!spawned) wm.Pid = 0;
-    return spawned && WindowManagerTakes();
+    if (spawned && WindowManagerTakes()) return true;
+    int status = 0;
+    const bool ended = spawned && waitpid(wm.Pid, &status, WNOHANG) == wm.Pid;
+    std::printf("%s did not take the screen: %s, %s, the root %s; it said: %s\n", program.c_str(),
+                !spawned ? "not started" : ended ? ("ended (" + std::to_string(status) + ")").c_str() : "running",
+                WindowManagerRuns() ? "named itself" : "never named itself",
+                TOwnWindowManager::RootFree() ? "free" : "held", wm.Said().c_str());
+    if (ended) wm.Pid = 0;
+    return false;
   }
   // Waits until the display's window manager manages windows: it names itself on the root window
   // well before it has taken over the windows there, so a window of its own is mapped and waited on.
