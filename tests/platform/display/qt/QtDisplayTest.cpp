@@ -2008,12 +2008,27 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
     }
     ASSERT_TRUE(IsIconic(form));
     if (wm.Pid) {
+      // each change of the window manager's state of the form, the layer's and Qt's, told on failure
+      std::string seen, last;
+      auto look = [&] {
+        const std::string now = "state " + std::to_string(WmState(form)) + (IsIconic(form) ? " minimized" : " normal") +
+                                ((Native(form)->windowStates() & Qt::WindowMinimized) ? " (Qt minimized)" : "");
+        if (now != last) seen += (last.empty() ? "" : ", ") + now;
+        last = now;
+      };
       // iconified, the program has heard of it, and brought back by the window manager (its window
       // list, a task bar)
-      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3 && (Native(form)->windowStates() & Qt::WindowMinimized); }))
-          << WmState(form);
+      ASSERT_TRUE(PumpUntil([&] {
+        look();
+        return WmState(form) == 3 && (Native(form)->windowStates() & Qt::WindowMinimized);
+      })) << seen;
       ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))}));
-      EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && WmState(form) == 1; }));
+      seen += "; brought back: ";
+      last.clear();
+      EXPECT_TRUE(PumpUntil([&] {
+        look();
+        return !IsIconic(form) && WmState(form) == 1;
+      })) << seen;
     } else {
       // the caption bar at the foot of the screen, where the native window is
       RECT r{};
