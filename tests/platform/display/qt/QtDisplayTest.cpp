@@ -2322,6 +2322,76 @@ TEST_F(QtBackEndOnX, AFormAskedAgainToBeIconifiedAndBroughtBackBeforeTheProgramL
   Pump();
 }
 
+// A window manager that takes a caption bar over asks to be asked again; it iconifies the form
+// before the program has settled its windows under it, and the user brings the form back before
+// the program read that news: the form comes back, nothing asks to iconify it once more.
+TEST_F(QtBackEndOnX, AFormIconifiedBeforeTheProgramSettledUnderANewWindowManagerComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "plays a window manager of its own";
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && WmState(form) == 1; }));
+  ShowWindow(form, SW_MINIMIZE);
+  Pump();
+  xcb_connection_t* wm = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const xcb_window_t x = XWindow(form);
+  const xcb_atom_t named = Atom("_NET_SUPPORTING_WM_CHECK"), record = Atom("WM_STATE"), change = Atom("WM_CHANGE_STATE");
+  auto write = [&](uint32_t state) {
+    const uint32_t v[2] = {state, XCB_WINDOW_NONE};
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, x, record, record, 32, 2, v);
+    free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  };
+  int asked = 0;
+  auto read = [&] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(wm)) {
+      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->window == x && m->type == change && m->data.data32[0] == 3) ++asked;
+      }
+      free(e);
+    }
+  };
+  // it names itself and takes the form over as a normal window, before the program reads a word
+  const xcb_window_t check = xcb_generate_id(wm);
+  xcb_create_window(wm, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  for (xcb_window_t w : {check, root}) xcb_change_property(wm, XCB_PROP_MODE_REPLACE, w, named, XCB_ATOM_WINDOW, 32, 1, &check);
+  write(1);
+  // the program reads both and asks for the form to be iconified, one step at a time
+  const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!asked && std::chrono::steady_clock::now() < due) {
+    QCoreApplication::processEvents();
+    read();
+    if (!asked) QThread::msleep(1);
+  }
+  ASSERT_GT(asked, 0);
+  // the window manager iconifies it at once, and the user brings it back
+  write(3);
+  // (the program settles its windows under it, reading nothing from the server)
+  QCoreApplication::sendPostedEvents();
+  write(1);
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+  // and nothing asks to iconify it again
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  read();
+  const int after = asked;
+  Pump();
+  free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  read();
+  EXPECT_EQ(asked, after);
+  EXPECT_FALSE(IsIconic(form));
+  DestroyWindow(form);
+  xcb_delete_property(wm, root, named);
+  xcb_destroy_window(wm, check);
+  xcb_disconnect(wm);
+  Pump();
+}
+
 // A form minimized as soon as the window manager shows it, before the program read that news,
 // stays iconified: the activation it was shown with does not bring it back.
 TEST_F(QtBackEndOnX, AFormMinimizedAsSoonAsItShowsStaysIconified) {
