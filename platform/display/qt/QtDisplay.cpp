@@ -1204,12 +1204,16 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     }
     if (x && !w->isVisible() && w->handle()) AskToMapAs(x, w, true);
     if (!(w->windowStates() & Qt::WindowMinimized) || !w->isVisible()) {
+      // A request already waiting keeps waiting from when it was made: the window manager may have
+      // answered it meanwhile (iconic, or normal again once the user brought the window back), and
+      // the state read now is news the program has not read yet.
+      const bool waiting = w->IconifyAsked && x && w->isVisible() && w->handle();
       // (a window manager still taking the window over writes its state after the request)
-      w->IconifyAsked = x && w->isVisible() && w->handle() &&
-                        (w->Held || (!w->OwnRecord && WmState(static_cast<xcb_window_t>(w->winId())) == kNormalState));
+      w->IconifyAsked = waiting || (x && w->isVisible() && w->handle() &&
+                                    (w->Held || (!w->OwnRecord && WmState(static_cast<xcb_window_t>(w->winId())) == kNormalState)));
       w->showMinimized();
       // a request after Qt's: the server's reports that name it or a later one came after the request
-      if (w->IconifyAsked) w->IconifySequence = xcb_no_operation(x).sequence;
+      if (w->IconifyAsked && !waiting) w->IconifySequence = xcb_no_operation(x).sequence;
     }
     return;
   }

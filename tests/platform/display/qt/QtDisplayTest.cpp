@@ -820,13 +820,39 @@ protected:
       if (GroupRuns(Pid)) kill(-Pid, SIGKILL);
       for (int i = 0; i < 500 && GroupRuns(Pid); ++i) QThread::msleep(20);
       Pid = 0;
+      // The server lets go of the root window once it has read that the connection closed: the
+      // next one to start would find it taken and give up.
+      for (int i = 0; i < 1500 && !RootFree(); ++i) QThread::msleep(20);
       if (!Settings.empty()) std::filesystem::remove_all(Settings);
       Settings.clear();
     }
+    // Whether no one manages the root window's children (a window manager's hold on them).
+    static bool RootFree() {
+      xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+      bool free_ = false;
+      if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_generic_error_t* e =
+            xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &redirect));
+        free_ = e == nullptr;
+        free(e);
+      }
+      // (the hold goes with the connection)
+      xcb_disconnect(c);
+      return free_;
+    }
+    // What the window manager wrote, told when it does not take the screen.
+    std::string Said() const {
+      std::ifstream f(Log);
+      return Log.empty() ? std::string() : std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    std::string Log;
     // What one killed left on the root window goes with it, or the next test's program would take
     // a window manager for running and ask it, not the server, for the keyboard.
     ~TOwnWindowManager() {
       End();
+      if (!Log.empty()) std::filesystem::remove(Log);
       xcb_connection_t* c = xcb_connect(nullptr, nullptr);
       if (!xcb_connection_has_error(c)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -873,8 +899,14 @@ protected:
   bool StartWindowManager(TOwnWindowManager& wm, std::string program = "openbox") {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
+    // its words go to a file, told should it not take the screen
+    char log[] = "/tmp/vc-wm-log-XXXXXX";
+    const int fd = mkstemp(log);
+    if (fd >= 0) close(fd);
+    if (!wm.Log.empty()) std::filesystem::remove(wm.Log);
+    wm.Log = fd >= 0 ? log : "";
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, fd >= 0 ? log : "/dev/null", O_WRONLY | O_APPEND, 0);
     // xfwm4 reads its settings over a session bus of its own
     std::vector<std::string> words{program};
     if (program == "xfwm4") words = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
@@ -901,7 +933,15 @@ protected:
     posix_spawnattr_destroy(&group);
     posix_spawn_file_actions_destroy(&quiet);
     if (!spawned) wm.Pid = 0;
-    return spawned && WindowManagerTakes();
+    if (spawned && WindowManagerTakes()) return true;
+    int status = 0;
+    const bool ended = spawned && waitpid(wm.Pid, &status, WNOHANG) == wm.Pid;
+    std::printf("%s did not take the screen: %s, %s, the root %s; it said: %s\n", program.c_str(),
+                !spawned ? "not started" : ended ? ("ended (" + std::to_string(status) + ")").c_str() : "running",
+                WindowManagerRuns() ? "named itself" : "never named itself",
+                TOwnWindowManager::RootFree() ? "free" : "held", wm.Said().c_str());
+    if (ended) wm.Pid = 0;
+    return false;
   }
   // Waits until the display's window manager manages windows: it names itself on the root window
   // well before it has taken over the windows there, so a window of its own is mapped and waited on.
@@ -1968,12 +2008,27 @@ TEST_F(QtBackEndOnX, AMinimizedFormComesBackWhetherAWindowManagerCameOrWent) {
     }
     ASSERT_TRUE(IsIconic(form));
     if (wm.Pid) {
+      // each change of the window manager's state of the form, the layer's and Qt's, told on failure
+      std::string seen, last;
+      auto look = [&] {
+        const std::string now = "state " + std::to_string(WmState(form)) + (IsIconic(form) ? " minimized" : " normal") +
+                                ((Native(form)->windowStates() & Qt::WindowMinimized) ? " (Qt minimized)" : "");
+        if (now != last) seen += (last.empty() ? "" : ", ") + now;
+        last = now;
+      };
       // iconified, the program has heard of it, and brought back by the window manager (its window
       // list, a task bar)
-      ASSERT_TRUE(PumpUntil([&] { return WmState(form) == 3 && (Native(form)->windowStates() & Qt::WindowMinimized); }))
-          << WmState(form);
+      ASSERT_TRUE(PumpUntil([&] {
+        look();
+        return WmState(form) == 3 && (Native(form)->windowStates() & Qt::WindowMinimized);
+      })) << seen;
       ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(form))}));
-      EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && WmState(form) == 1; }));
+      seen += "; brought back: ";
+      last.clear();
+      EXPECT_TRUE(PumpUntil([&] {
+        look();
+        return !IsIconic(form) && WmState(form) == 1;
+      })) << seen;
     } else {
       // the caption bar at the foot of the screen, where the native window is
       RECT r{};
@@ -2257,6 +2312,76 @@ TEST_F(QtBackEndOnX, AFormAskedAgainToBeIconifiedAndBroughtBackBeforeTheProgramL
   free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
   free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
   const int after = asked;
+  read();
+  EXPECT_EQ(asked, after);
+  EXPECT_FALSE(IsIconic(form));
+  DestroyWindow(form);
+  xcb_delete_property(wm, root, named);
+  xcb_destroy_window(wm, check);
+  xcb_disconnect(wm);
+  Pump();
+}
+
+// A window manager that takes a caption bar over asks to be asked again; it iconifies the form
+// before the program has settled its windows under it, and the user brings the form back before
+// the program read that news: the form comes back, nothing asks to iconify it once more.
+TEST_F(QtBackEndOnX, AFormIconifiedBeforeTheProgramSettledUnderANewWindowManagerComesBack) {
+  if (std::string(getenv("VC_QT_ON_X")) != "bare") GTEST_SKIP() << "plays a window manager of its own";
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && WmState(form) == 1; }));
+  ShowWindow(form, SW_MINIMIZE);
+  Pump();
+  xcb_connection_t* wm = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const xcb_window_t x = XWindow(form);
+  const xcb_atom_t named = Atom("_NET_SUPPORTING_WM_CHECK"), record = Atom("WM_STATE"), change = Atom("WM_CHANGE_STATE");
+  auto write = [&](uint32_t state) {
+    const uint32_t v[2] = {state, XCB_WINDOW_NONE};
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, x, record, record, 32, 2, v);
+    free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  };
+  int asked = 0;
+  auto read = [&] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(wm)) {
+      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->window == x && m->type == change && m->data.data32[0] == 3) ++asked;
+      }
+      free(e);
+    }
+  };
+  // it names itself and takes the form over as a normal window, before the program reads a word
+  const xcb_window_t check = xcb_generate_id(wm);
+  xcb_create_window(wm, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  for (xcb_window_t w : {check, root}) xcb_change_property(wm, XCB_PROP_MODE_REPLACE, w, named, XCB_ATOM_WINDOW, 32, 1, &check);
+  write(1);
+  // the program reads both and asks for the form to be iconified, one step at a time
+  const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!asked && std::chrono::steady_clock::now() < due) {
+    QCoreApplication::processEvents();
+    read();
+    if (!asked) QThread::msleep(1);
+  }
+  ASSERT_GT(asked, 0);
+  // the window manager iconifies it at once, and the user brings it back
+  write(3);
+  // (the program settles its windows under it, reading nothing from the server)
+  QCoreApplication::sendPostedEvents();
+  write(1);
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form) && IsWindowVisible(form); }));
+  // and nothing asks to iconify it again
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
+  read();
+  const int after = asked;
+  Pump();
+  free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+  free(xcb_get_input_focus_reply(wm, xcb_get_input_focus(wm), nullptr));
   read();
   EXPECT_EQ(asked, after);
   EXPECT_FALSE(IsIconic(form));
