@@ -539,7 +539,18 @@ void TdxBar::ShowBarControl() {
   try {
     PlaceBarControl();
   } catch (...) {
+    // The error may rise while the dock arranges this window: the dock lets it go before it is
+    // freed, or freeing it would arrange the row through the half-destroyed window.
+    TdxBarControl* w = GetBarControl();
+    TdxDockControl* d = w ? (w->DockControl() ? w->DockControl() : GetEffectiveDockControl()) : nullptr;
+    if (d) {
+      const bool was = d->DestroyingBarWindows();
+      d->SetDestroyingBarWindows(true);
+      TdxBarFinally restore{[d, was] { d->SetDestroyingBarWindows(was); }};
+      d->UndockBar(w, nullptr, false);
+    }
     FItemLinks->FreeBarControl();
+    if (d) d->Rearrange();
     throw;
   }
   if (IsFloatingWithWindow()) GetBarControl()->UpdateAlphaBlend();
