@@ -333,8 +333,8 @@ TEST_F(BarItemControlsTest, AKindWithoutViewLevelsIsRefusedByItsOwnName) {
   }
 }
 
-// Such a kind shown in a docked bar: the error reaches the program and the bar, its window gone,
-// leaves the dock whole.
+// Such a kind shown in a docked or a floating bar: the error reaches the program and the bar, its
+// window gone, leaves the dock whole.
 TEST_F(BarItemControlsTest, AKindWithoutViewLevelsInADockedBarRaisesToTheProgram) {
   RegisterBarItemClass(TNoLevelsButton::StaticClass(), &NoLevelsButtonControlRec, true);
   TdxBarFinally unregister{[] { UnregisterBarItemClass(TNoLevelsButton::StaticClass()); }};
@@ -344,18 +344,23 @@ TEST_F(BarItemControlsTest, AKindWithoutViewLevelsInADockedBarRaisesToTheProgram
   other->SetVisible(true);
   Bar->SetVisible(false);
   Bar->ItemLinks()->AddItemLink(Add<TNoLevelsButton>("None"));
-  String message;
-  try {
-    Bar->SetVisible(true);
-  } catch (const Exception& e) {
-    message = e.Message();
+  for (TdxBarDockingStyle style : {dsTop, dsNone}) {
+    SCOPED_TRACE(style);
+    Bar->SetVisible(false);
+    Bar->SetDockingStyle(style);
+    String message;
+    try {
+      Bar->SetVisible(true);
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, "TNoLevelsButtonControl.GetPossibleViewLevels = []");
+    EXPECT_EQ(Bar->GetBarControl(), nullptr);
+    ASSERT_NE(other->GetBarControl(), nullptr);
+    other->GetBarControl()->Repaint();
+    Application->ProcessMessages();
+    EXPECT_GT(other->GetBarControl()->Width(), 0);
   }
-  EXPECT_EQ(message, "TNoLevelsButtonControl.GetPossibleViewLevels = []");
-  EXPECT_EQ(Bar->GetBarControl(), nullptr);
-  ASSERT_NE(other->GetBarControl(), nullptr);
-  other->GetBarControl()->Repaint();
-  Application->ProcessMessages();
-  EXPECT_GT(other->GetBarControl()->Width(), 0);
 }
 
 TEST_F(BarItemControlsTest, LargeButtonsTakeTheHotImageWhenNoLargeOne) {
