@@ -830,8 +830,8 @@ public:
   bool HandleShortCut(TShortCut ShortCut);
   // The painter of the bar's effective site, else the manager's.
   TdxBarPainter* EffectivePainter() const;
-  // Left plus right, and top plus bottom, of the frame the bar's window takes in a docking style;
-  // 0 without a window.
+  // Left plus right, and top plus bottom, of the frame the bar's window takes in a docking style,
+  // as its painter gives it, with or without a window.
   Integer GetBorderWidth(TdxBarDockingStyle Style) const;
   Integer GetBorderHeight(TdxBarDockingStyle Style) const;
 

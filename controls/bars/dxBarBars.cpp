@@ -2,6 +2,7 @@
 #include "dxBar.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarPainters.h"
 #include "dxBarStrs.h"
 
 namespace {
@@ -268,8 +269,9 @@ void TdxBar::SetItemLinks(TdxBarItemLinks* Value) {
 
 bool TdxBar::CanMove() const {
   TdxBarManager* m = GetBarManager();
-  TdxBarDockingStyles all = FNotDocking + (m ? m->NotDocking() : TdxBarDockingStyles());
-  return (all * AllDockingStyles) != AllDockingStyles;
+  // Either list refusing every style alone pins the bar; the two together do not.
+  const auto refusesAll = [](TdxBarDockingStyles S) { return (S * AllDockingStyles) == AllDockingStyles; };
+  return !refusesAll(FNotDocking) && !(m && refusesAll(m->NotDocking()));
 }
 
 TdxBar* TdxBar::GetNextBar() const {
@@ -522,14 +524,31 @@ TdxBarPainter* TdxBar::EffectivePainter() const {
   return m ? m->Painter() : nullptr;
 }
 
+// Without a window the painter is asked as the window would ask it, a size grip aside.
+static TRect BarBordersOf(const TdxBar* B, TdxBarDockingStyle Style) {
+  TdxBarPainter* painter = B->EffectivePainter();
+  if (!painter) return TRect{};
+  TdxBarNonClientQuery q;
+  q.Docking = Style;
+  q.SingleBorder = B->BorderStyle() != bbsNone;
+  q.IsMainMenu = B->IsMainMenu();
+  q.ShowsGrip = !q.IsMainMenu;
+  q.StatusBarLike = Style == dsBottom && B->WholeRow();
+  q.SizeGrip = false;
+  q.ExtraBorders = true;
+  return painter->BarNonClientBorders(q);
+}
+
 Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
-  TdxBarControl* w = GetBarControl();
-  return w ? w->BorderWidth(Style) : 0;
+  if (TdxBarControl* w = GetBarControl()) return w->BorderWidth(Style);
+  const TRect b = BarBordersOf(this, Style);
+  return b.left + b.right;
 }
 
 Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
-  TdxBarControl* w = GetBarControl();
-  return w ? w->BorderHeight(Style) : 0;
+  if (TdxBarControl* w = GetBarControl()) return w->BorderHeight(Style);
+  const TRect b = BarBordersOf(this, Style);
+  return b.top + b.bottom;
 }
 
 void TdxBar::ShowBarControl() {
@@ -539,7 +558,18 @@ void TdxBar::ShowBarControl() {
   try {
     PlaceBarControl();
   } catch (...) {
+    // The error may rise while the dock arranges this window: the dock lets it go before it is
+    // freed, or freeing it would arrange the row through the half-destroyed window.
+    TdxBarControl* w = GetBarControl();
+    TdxDockControl* d = w ? (w->DockControl() ? w->DockControl() : GetEffectiveDockControl()) : nullptr;
+    if (d) {
+      const bool was = d->DestroyingBarWindows();
+      d->SetDestroyingBarWindows(true);
+      TdxBarFinally restore{[d, was] { d->SetDestroyingBarWindows(was); }};
+      d->UndockBar(w, nullptr, false);
+    }
     FItemLinks->FreeBarControl();
+    if (d) d->Rearrange();
     throw;
   }
   if (IsFloatingWithWindow()) GetBarControl()->UpdateAlphaBlend();
@@ -786,7 +816,7 @@ void TdxBar::Assign(TPersistent* Source) {
   SetOldName(src->FOldName);
   SetOneOnRow(src->FOneOnRow);
   SetRotateWhenVertical(src->FRotateWhenVertical);
-  SetRow(src->FRow);
+  SetRow(src->Row());
   SetShowMark(src->FShowMark);
   SetSizeGrip(src->FSizeGrip);
   SetWholeRow(src->FWholeRow);

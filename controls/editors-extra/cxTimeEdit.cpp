@@ -55,9 +55,10 @@ const TcxTimeEditFormat& TimeEditFormats(TcxTimeEditTimeFormat AFormat, bool AUs
 }
 
 void BuildTimeEditLocaleMasks() {
-  const String shown = FormatDateTime("hh:mm:ss AMPM", 1.5);
+  // One mask place per letter, however many bytes the locale's words take.
+  const std::u32string shown = Utf8ToCodePoints(FormatDateTime("hh:mm:ss AMPM", 1.5));
   String pattern;
-  for (size_t i = 8; i < shown.size(); ++i) pattern += shown[i] == ' ' ? ' ' : 'c';
+  for (size_t i = 8; i < shown.size(); ++i) pattern += shown[i] == U' ' ? ' ' : 'c';
   pattern = TrimRight(pattern);
   static const char* const kDigits[] = {"00:00:00", "00:00", "00"};
   for (Integer f = tfHourMinSec; f <= tfHour; ++f)
@@ -112,7 +113,19 @@ bool CheckTimeItemChar(TcxCustomMaskEdit* AEdit, char32_t& Key, Integer APositio
     if (differ < am.size() && SameTextNoCase(Key, am[differ])) chosen = &am;
     else if (differ < pm.size() && SameTextNoCase(Key, pm[differ])) chosen = &pm;
     if (!chosen) return false;
-    write(AItem.Start, *chosen, AItem.Start - 1 + static_cast<Integer>(chosen->size()));
+    // The designator shown now goes whole, however long the new one is.
+    const size_t from = static_cast<size_t>(AItem.Start - 1);
+    const auto shows = [&](const std::u32string& ADesignator) {
+      if (from + ADesignator.size() > text.size()) return false;
+      for (size_t i = 0; i < ADesignator.size(); ++i)
+        if (!SameTextNoCase(text[from + i], ADesignator[i])) return false;
+      return true;
+    };
+    const std::u32string& longer = am.size() >= pm.size() ? am : pm;
+    const std::u32string& shorter = am.size() >= pm.size() ? pm : am;
+    size_t old = shows(longer) ? longer.size() : shows(shorter) ? shorter.size() : chosen->size();
+    if (from <= text.size()) text.replace(from, std::min(old, text.size() - from), *chosen);
+    write(AItem.Start, std::u32string(), AItem.Start + AItem.Length);
     Key = 0;
     return true;
   }

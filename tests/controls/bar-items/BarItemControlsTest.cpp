@@ -22,7 +22,17 @@ class TNoLevelsButtonControl : public TdxBarButtonControl {
 public:
   using TdxBarButtonControl::TdxBarButtonControl;
   TdxBarItemViewLevels GetPossibleViewLevels() const override { return TdxBarItemViewLevels(); }
+  static TdxBarItemControl* Make(TdxBarItemLink* ALink) { return new TNoLevelsButtonControl(ALink); }
 };
+const TdxBarItemControlClassRec NoLevelsButtonControlRec{"TNoLevelsButtonControl", &TNoLevelsButtonControl::Make};
+
+// A button kind whose controls offer no view level.
+class TNoLevelsButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TNoLevelsButton, TdxBarButton)
+public:
+  explicit TNoLevelsButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TNoLevelsButton) {}
 
 // A button kind that drops its menu a little to the right of where its control asks.
 class TShiftedDropDownButton : public TdxBarButton {
@@ -320,6 +330,36 @@ TEST_F(BarItemControlsTest, AKindWithoutViewLevelsIsRefusedByItsOwnName) {
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "TNoLevelsButtonControl.GetPossibleViewLevels = []");
+  }
+}
+
+// Such a kind shown in a docked or a floating bar: the error reaches the program and the bar, its
+// window gone, leaves the dock whole.
+TEST_F(BarItemControlsTest, AKindWithoutViewLevelsInADockedBarRaisesToTheProgram) {
+  RegisterBarItemClass(TNoLevelsButton::StaticClass(), &NoLevelsButtonControlRec, true);
+  TdxBarFinally unregister{[] { UnregisterBarItemClass(TNoLevelsButton::StaticClass()); }};
+  TdxBar* other = Manager->Bars()->Add();
+  other->SetDockingStyle(dsTop);
+  other->ItemLinks()->AddItemLink(Add("Open"));
+  other->SetVisible(true);
+  Bar->SetVisible(false);
+  Bar->ItemLinks()->AddItemLink(Add<TNoLevelsButton>("None"));
+  for (TdxBarDockingStyle style : {dsTop, dsNone}) {
+    SCOPED_TRACE(style);
+    Bar->SetVisible(false);
+    Bar->SetDockingStyle(style);
+    String message;
+    try {
+      Bar->SetVisible(true);
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, "TNoLevelsButtonControl.GetPossibleViewLevels = []");
+    EXPECT_EQ(Bar->GetBarControl(), nullptr);
+    ASSERT_NE(other->GetBarControl(), nullptr);
+    other->GetBarControl()->Repaint();
+    Application->ProcessMessages();
+    EXPECT_GT(other->GetBarControl()->Width(), 0);
   }
 }
 

@@ -65,6 +65,71 @@ TEST_F(BarAssignTest, ACopiedBarKeepsItsDockControlsAndFont) {
   EXPECT_EQ(copy->Font()->Name(), Manager->Font()->Name());
 }
 
+// A copy takes the row the bar lies in now, not a row asked for that the site did not have.
+TEST_F(BarAssignTest, ACopyTakesTheRowTheBarLiesInNow) {
+  TdxBar* first = NewBar("First");
+  TdxBar* second = NewBar("Second");
+  for (TdxBar* b : {first, second}) {
+    b->SetDockingStyle(dsTop);
+    b->SetVisible(true);
+    Pump();
+  }
+  // Outside an update lock a row far past the last adds just one.
+  second->SetRow(5);
+  Pump();
+  const Integer row = second->Row();
+  ASSERT_LT(row, 5);
+  TdxBar* copy = NewBar("Copy");
+  copy->Assign(second);
+  EXPECT_EQ(copy->Row(), row);
+}
+
+// A bar is pinned when its own list or its manager's refuses every docking style; the two lists
+// together refusing all of them do not pin it.
+TEST_F(BarAssignTest, ABarCanMoveUnlessOneListRefusesEveryStyle) {
+  TdxBar* bar = NewBar("Bar");
+  using S = TdxBarDockingStyles;
+  const S all = S() << dsNone << dsLeft << dsTop << dsRight << dsBottom;
+  const struct {
+    const char* Name;
+    S Bar, Manager;
+    bool CanMove;
+  } Cases[] = {
+      {"none refused", S(), S(), true},
+      {"split between the two", S() << dsLeft << dsTop, S() << dsNone << dsRight << dsBottom, true},
+      {"the bar's refuses all", all, S(), false},
+      {"the manager's refuses all", S() << dsTop, all, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    bar->SetNotDocking(C.Bar);
+    Manager->SetNotDocking(C.Manager);
+    EXPECT_EQ(bar->CanMove(), C.CanMove);
+  }
+}
+
+// The frame a bar's window takes is known before the window is made, and is the window's own.
+TEST_F(BarAssignTest, BorderSizesAreTheSameWithAndWithoutAWindow) {
+  TdxBar* bar = NewBar("Bar");
+  bar->SetDockingStyle(dsTop);
+  ASSERT_EQ(bar->GetBarControl(), nullptr);
+  const TdxBarDockingStyle styles[] = {dsNone, dsLeft, dsTop, dsRight, dsBottom};
+  Integer without[5][2];
+  for (int i = 0; i < 5; ++i) {
+    without[i][0] = bar->GetBorderWidth(styles[i]);
+    without[i][1] = bar->GetBorderHeight(styles[i]);
+  }
+  bar->SetVisible(true);
+  Pump();
+  ASSERT_NE(bar->GetBarControl(), nullptr);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(bar->GetBorderWidth(styles[i]) + bar->GetBorderHeight(styles[i]), 0);
+    EXPECT_EQ(without[i][0], bar->GetBorderWidth(styles[i]));
+    EXPECT_EQ(without[i][1], bar->GetBorderHeight(styles[i]));
+  }
+}
+
 TEST_F(BarAssignTest, DockingStyleAndControlTogether) {
   TdxBar* bar = NewBar("Bar");
   bar->SetDockingStyle(dsTop);

@@ -1717,10 +1717,12 @@ TEST_F(BarWindowsTest, ABarAnswersItsSitesPainterItsFrameAndAFreeName) {
     EXPECT_EQ(c.Bar->GetBorderWidth(c.Style), w->Width() - w->ClientWidth());
     EXPECT_EQ(c.Bar->GetBorderHeight(c.Style), w->Height() - w->ClientHeight());
   }
-  // A floating frame is thicker than the docked one; a bar without a window has none.
+  // A floating frame is thicker than the docked one; a bar without a window keeps its frame.
   EXPECT_GT(tools->GetBorderHeight(dsNone), tools->GetBorderHeight(dsTop));
+  const Integer frame = tools->GetBorderWidth(dsNone);
   tools->SetVisible(false);
-  EXPECT_EQ(tools->GetBorderWidth(dsNone), 0);
+  ASSERT_EQ(tools->GetBarControl(), nullptr);
+  EXPECT_EQ(tools->GetBorderWidth(dsNone), frame);
   EXPECT_EQ(Manager->Bars()->MakeUniqueName("Spare"), "Spare1");
   Manager->Bars()->Add()->SetName("Spare1");
   EXPECT_EQ(Manager->Bars()->MakeUniqueName("Spare"), "Spare2");

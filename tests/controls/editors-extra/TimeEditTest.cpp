@@ -312,6 +312,49 @@ TEST_F(CxTimeEditTest, DesignatorsOfOtherLengthsFollowTheLocale) {
   EXPECT_EQ(e->SelLength(), 3);
 }
 
+// With designators of different lengths, the one typed at the first differing letter replaces the
+// other whole, and the time follows it.
+TEST_F(CxTimeEditTest, ATypedDesignatorReplacesOneOfAnotherLength) {
+  Locale->Set(LOCALE_S1159, "vor");
+  Locale->Set(LOCALE_S2359, "nach");
+  char intl[] = "intl";
+  SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl));
+  Pump();
+  const struct {
+    const char* Time;
+    const char* Key;
+    const char* Text;
+    double Seconds;
+  } Cases[] = {
+      {"03:00:00", "n", "03:00:00 nach", 15 * 3600},
+      {"15:00:00", "v", "03:00:00 vor", 3 * 3600},
+      {"15:00:00", "n", "03:00:00 nach", 15 * 3600},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Time) + " " + C.Key);
+    TcxTimeEdit* e = Edit(false);
+    Place(e, C.Time, 9);
+    FDisplay.Type(C.Key);
+    Pump();
+    EXPECT_EQ(e->Text(), C.Text);
+    EXPECT_DOUBLE_EQ(e->Value().AsDouble(), C.Seconds);
+    // the caret goes past the item's two places, whatever the designator's length
+    EXPECT_EQ(e->SelStart(), 12);
+    delete e;
+  }
+}
+
+// Designators of letters written in more than one byte take one mask place per letter.
+TEST_F(CxTimeEditTest, DesignatorMasksCountLettersNotBytes) {
+  Locale->Set(LOCALE_S1159, "\xCE\xA0\xCE\x9C");
+  Locale->Set(LOCALE_S2359, "\xCE\x9C\xCE\x9C");
+  char intl[] = "intl";
+  SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl));
+  Pump();
+  EXPECT_EQ(TimeEditFormats(tfHourMinSec, false).EditMask, "00:00:00 cc;1;0");
+  EXPECT_EQ(TimeEditFormats(tfHour, false).EditMask, "00 cc;1;0");
+}
+
 // A time edit's layout, read into another time edit, is written again the same: the value reads
 // back of the kind it was written as.
 TEST_F(CxTimeEditTest, ALayoutReadBackIsWrittenTheSame) {
